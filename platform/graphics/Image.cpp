@@ -1,0 +1,118 @@
+#include "platform/graphics/Image.h"
+
+#include <cstring>
+#include <new>
+
+namespace korv::platform {
+
+bool Image::allocate(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    std::uint32_t* raw = new (std::nothrow) std::uint32_t[size_t(width) * size_t(height)];
+    if (!raw)
+        return false;
+    m_pixels.reset(raw);
+    m_width = width;
+    m_height = height;
+    m_pointWidth = width;
+    m_pointHeight = height;
+    return true;
+}
+
+Image::Image(int width, int height)
+{
+    if (allocate(width, height))
+        std::memset(m_pixels.get(), 0, size_t(width) * size_t(height) * 4);
+}
+
+Image Image::uninitialized(int width, int height)
+{
+    Image image;
+    image.allocate(width, height);
+    return image;
+}
+
+Image Image::fromARGB32Premultiplied(int width, int height, const void* data, qsizetype stride)
+{
+    Image image = uninitialized(width, height);
+    if (image.isNull() || !data)
+        return {};
+    const auto* src = static_cast<const std::uint8_t*>(data);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.m_pixels.get() + size_t(y) * size_t(width), src + y * stride, size_t(width) * 4);
+    return image;
+}
+
+Image Image::fromQImage(const QImage& source)
+{
+    if (source.isNull())
+        return {};
+    const QImage converted = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return fromARGB32Premultiplied(converted.width(), converted.height(), converted.constBits(),
+                                   converted.bytesPerLine());
+}
+
+Image Image::withPointSize(double width, double height) const
+{
+    Image copy = *this;
+    if (!copy.isNull()) {
+        copy.m_pointWidth = width;
+        copy.m_pointHeight = height;
+    }
+    return copy;
+}
+
+Image Image::withIccProfile(const QByteArray& profile) const
+{
+    Image copy = *this;
+    if (!copy.isNull())
+        copy.m_icc = profile;
+    return copy;
+}
+
+const std::uint32_t* Image::constScanLine(int y) const
+{
+    return m_pixels.get() + size_t(y) * size_t(m_width);
+}
+
+std::uint32_t* Image::scanLine(int y)
+{
+    detach();
+    return m_pixels.get() + size_t(y) * size_t(m_width);
+}
+
+const std::uint8_t* Image::constBits() const
+{
+    return reinterpret_cast<const std::uint8_t*>(m_pixels.get());
+}
+
+std::uint8_t* Image::bits()
+{
+    if (isNull())
+        return nullptr;
+    detach();
+    return reinterpret_cast<std::uint8_t*>(m_pixels.get());
+}
+
+void Image::detach()
+{
+    if (!m_pixels || m_pixels.use_count() == 1)
+        return;
+    const size_t count = size_t(m_width) * size_t(m_height);
+    std::shared_ptr<std::uint32_t[]> copy(new std::uint32_t[count]);
+    std::memcpy(copy.get(), m_pixels.get(), count * 4);
+    m_pixels = std::move(copy);
+}
+
+QImage Image::toQImage() const
+{
+    if (isNull())
+        return {};
+    auto* keep = new std::shared_ptr<std::uint32_t[]>(m_pixels);
+    return QImage(reinterpret_cast<const uchar*>(m_pixels.get()), m_width, m_height, m_width * 4,
+                  QImage::Format_ARGB32_Premultiplied,
+                  [](void* p) { delete static_cast<std::shared_ptr<std::uint32_t[]>*>(p); }, keep);
+}
+
+}  // namespace korv::platform

@@ -1,0 +1,160 @@
+#include "platform/imageio/ImageDestination.h"
+
+#include "platform/imageio/BmpCodec.h"
+#include "platform/imageio/MetadataCodec.h"
+#include "platform/imageio/PixelConversion.h"
+#include "platform/imageio/VipsRuntime.h"
+
+#include <QSaveFile>
+
+#include <vips/vips.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace korv::platform {
+namespace {
+
+bool carriesMetadata(ImageDestination::Format format)
+{
+    return format == ImageDestination::Format::Jpeg || format == ImageDestination::Format::Png
+        || format == ImageDestination::Format::Tiff || format == ImageDestination::Format::Heic;
+}
+
+void setBlob(VipsImage* image, const char* name, const QByteArray& data)
+{
+    if (data.isEmpty())
+        return;
+    vips_image_set_blob_copy(image, name, data.constData(), size_t(data.size()));
+}
+
+}  // namespace
+
+std::optional<ImageDestination::Format> ImageDestination::formatForIdentifier(const QString& identifier)
+{
+    if (identifier == QLatin1String("public.jpeg"))
+        return Format::Jpeg;
+    if (identifier == QLatin1String("public.png"))
+        return Format::Png;
+    if (identifier == QLatin1String("public.tiff"))
+        return Format::Tiff;
+    if (identifier == QLatin1String("com.compuserve.gif"))
+        return Format::Gif;
+    if (identifier == QLatin1String("com.microsoft.bmp") || identifier == QLatin1String("public.bmp"))
+        return Format::Bmp;
+    if (identifier == QLatin1String("public.jpeg-2000") || identifier == QLatin1String("public.jp2"))
+        return Format::Jpeg2000;
+    if (identifier == QLatin1String("public.heic"))
+        return Format::Heic;
+    return std::nullopt;
+}
+
+ImageDestination::ImageDestination(const QString& path, Format format)
+    : m_path(path)
+    , m_format(format)
+{
+}
+
+bool ImageDestination::write(const Image& image)
+{
+    m_error.clear();
+    if (image.isNull()) {
+        m_error = QStringLiteral("No image to write");
+        return false;
+    }
+    ensureVips();
+    const bool withMetadata = m_hasProperties && carriesMetadata(m_format);
+    const QByteArray exif = withMetadata ? MetadataCodec::exifForOutput(m_properties, image.width(), image.height())
+                                         : QByteArray();
+    QByteArray encoded;
+    if (m_format == Format::Bmp) {
+        encoded = encodeBmp(image);
+    } else {
+        const bool alpha = m_format != Format::Jpeg && !isOpaque(image);
+        const QByteArray pixels = interleavedFromImage(image, alpha);
+        VipsImage* vi = vips_image_new_from_memory(pixels.constData(), size_t(pixels.size()), image.width(),
+                                                   image.height(), alpha ? 4 : 3, VIPS_FORMAT_UCHAR);
+        if (!vi) {
+            m_error = takeVipsError();
+            return false;
+        }
+        vi->Type = VIPS_INTERPRETATION_sRGB;
+        double dpiW = m_properties.value(QStringLiteral("DPIWidth")).toDouble();
+        double dpiH = m_properties.value(QStringLiteral("DPIHeight")).toDouble();
+        vi->Xres = (dpiW > 0 ? dpiW : 72.0) / 25.4;
+        vi->Yres = (dpiH > 0 ? dpiH : 72.0) / 25.4;
+        setBlob(vi, VIPS_META_ICC_NAME, image.iccProfile());
+        if (withMetadata && (m_format == Format::Png || m_format == Format::Heic)) {
+            // libvips writes these two formats' EXIF and XMP itself.
+            if (!exif.isEmpty())
+                setBlob(vi, VIPS_META_EXIF_NAME, QByteArray("Exif\0\0", 6) + exif);
+            setBlob(vi, VIPS_META_XMP_NAME, m_properties.rawXmp());
+            vips_image_set_int(vi, VIPS_META_ORIENTATION, m_properties.orientation());
+        }
+        void* buffer = nullptr;
+        size_t length = 0;
+        int failed = -1;
+        switch (m_format) {
+        case Format::Jpeg: {
+            const int q = std::clamp(int(std::lround(m_quality * 100.0)), 1, 100);
+            failed = vips_jpegsave_buffer(vi, &buffer, &length, "Q", q, nullptr);
+            break;
+        }
+        case Format::Png:
+            failed = vips_pngsave_buffer(vi, &buffer, &length, "compression", 6, nullptr);
+            break;
+        case Format::Tiff:
+            failed = vips_tiffsave_buffer(vi, &buffer, &length, "compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW,
+                                          "predictor", VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL, nullptr);
+            break;
+        case Format::Gif:
+            failed = vips_gifsave_buffer(vi, &buffer, &length, nullptr);
+            break;
+        case Format::Jpeg2000:
+            failed = vips_jp2ksave_buffer(vi, &buffer, &length, "Q", 90, nullptr);
+            break;
+        case Format::Heic:
+            failed = vips_heifsave_buffer(vi, &buffer, &length, "Q", 90, "compression",
+                                          VIPS_FOREIGN_HEIF_COMPRESSION_HEVC, nullptr);
+            break;
+        case Format::Bmp:
+            break;
+        }
+        g_object_unref(vi);
+        if (failed || !buffer) {
+            m_error = takeVipsError();
+            if (buffer)
+                g_free(buffer);
+            return false;
+        }
+        encoded = QByteArray(static_cast<const char*>(buffer), qsizetype(length));
+        g_free(buffer);
+        if (withMetadata && (m_format == Format::Jpeg || m_format == Format::Tiff)
+            && (!exif.isEmpty() || !m_properties.rawIptc().isEmpty() || !m_properties.rawXmp().isEmpty())
+            && !MetadataCodec::embed(encoded, exif, m_properties)) {
+            m_error = QStringLiteral("Cannot write the metadata of %1").arg(m_path);
+            return false;
+        }
+    }
+    if (encoded.isEmpty()) {
+        m_error = QStringLiteral("Cannot encode %1").arg(m_path);
+        return false;
+    }
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_error = file.errorString();
+        return false;
+    }
+    if (file.write(encoded) != encoded.size()) {
+        m_error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        m_error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace korv::platform

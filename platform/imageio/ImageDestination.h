@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+#include "platform/imageio/ImageProperties.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace korv::platform {
+
+// Encodes one Image into a file. The file is written to a temporary name in the target
+// folder and renamed into place, so a failed write leaves neither a partial file nor a
+// damaged old one.
+class ImageDestination {
+public:
+    enum class Format { Jpeg, Png, Tiff, Gif, Bmp, Jpeg2000, Heic };
+
+    // Format of an identifier ("public.jpeg", "public.png", "public.tiff", "com.compuserve.gif",
+    // "com.microsoft.bmp", "public.bmp", "public.jpeg-2000", "public.jp2", "public.heic").
+    static std::optional<Format> formatForIdentifier(const QString& identifier);
+
+    ImageDestination(const QString& path, Format format);
+
+    // JPEG quality 0.0 to 1.0; other formats ignore it. Without it JPEG uses 0.9.
+    void setQuality(double quality) { m_quality = quality; }
+    // Metadata to write (EXIF, IPTC, XMP, orientation); formats that hold none ignore it.
+    void setProperties(const ImageProperties& properties) { m_properties = properties; m_hasProperties = true; }
+
+    // Writes the file; false, with errorString(), when it could not be completed.
+    bool write(const Image& image);
+    QString errorString() const { return m_error; }
+
+private:
+    QString m_path;
+    Format m_format;
+    double m_quality = 0.9;
+    ImageProperties m_properties;
+    bool m_hasProperties = false;
+    QString m_error;
+};
+
+}  // namespace korv::platform

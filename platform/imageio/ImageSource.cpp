@@ -1,0 +1,340 @@
+#include "platform/imageio/ImageSource.h"
+
+#include "platform/imageio/BmpCodec.h"
+#include "platform/imageio/MetadataCodec.h"
+#include "platform/imageio/PixelConversion.h"
+#include "platform/imageio/VipsRuntime.h"
+
+#include <QFile>
+
+#include <vips/vips.h>
+
+#include <atomic>
+#include <cmath>
+
+namespace korv::platform {
+namespace {
+
+std::atomic<qint64> g_pixelLimit{250'000'000};
+
+enum class Kind { Unknown, Jpeg, Png, Tiff, Gif, Bmp, Jpeg2000, Heif, WebP };
+
+Kind sniff(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Kind::Unknown;
+    const QByteArray head = file.read(32);
+    auto starts = [&](const char* magic, int length, int at = 0) {
+        return head.size() >= at + length && head.mid(at, length) == QByteArray(magic, length);
+    };
+    if (starts("\xFF\xD8\xFF", 3))
+        return Kind::Jpeg;
+    if (starts("\x89PNG\r\n\x1A\n", 8))
+        return Kind::Png;
+    if (starts("II*\0", 4) || starts("MM\0*", 4))
+        return Kind::Tiff;
+    if (starts("GIF87a", 6) || starts("GIF89a", 6))
+        return Kind::Gif;
+    if (starts("BM", 2))
+        return Kind::Bmp;
+    if (starts("\0\0\0\x0CjP  \r\n\x87\n", 12) || starts("\xFF\x4F\xFF\x51", 4))
+        return Kind::Jpeg2000;
+    if (starts("RIFF", 4) && starts("WEBP", 4, 8))
+        return Kind::WebP;
+    if (starts("ftyp", 4, 4)) {
+        const QByteArray brand = head.mid(8, 4);
+        for (const char* b : {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1", "avif"})
+            if (brand == b)
+                return Kind::Heif;
+    }
+    return Kind::Unknown;
+}
+
+QString identifierOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Jpeg: return QStringLiteral("public.jpeg");
+    case Kind::Png: return QStringLiteral("public.png");
+    case Kind::Tiff: return QStringLiteral("public.tiff");
+    case Kind::Gif: return QStringLiteral("com.compuserve.gif");
+    case Kind::Bmp: return QStringLiteral("com.microsoft.bmp");
+    case Kind::Jpeg2000: return QStringLiteral("public.jpeg-2000");
+    case Kind::Heif: return QStringLiteral("public.heic");
+    case Kind::WebP: return QStringLiteral("org.webmproject.webp");
+    case Kind::Unknown: break;
+    }
+    return {};
+}
+
+// Opens the file with the loader of its kind (never by name parsing: a path may hold "[").
+VipsImage* load(Kind kind, const QByteArray& path, int shrink)
+{
+    VipsImage* out = nullptr;
+    const char* p = path.constData();
+    int failed = -1;
+    switch (kind) {
+    case Kind::Jpeg:
+        failed = vips_jpegload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, "shrink",
+                               shrink, nullptr);
+        break;
+    case Kind::Png:
+        failed = vips_pngload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+        break;
+    case Kind::Tiff:
+        failed = vips_tiffload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+        break;
+    case Kind::Gif:
+        failed = vips_gifload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+        break;
+    case Kind::Jpeg2000:
+        failed = vips_jp2kload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+        break;
+    case Kind::Heif:
+        failed = vips_heifload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+        break;
+    case Kind::WebP:
+        failed = vips_webpload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+        break;
+    case Kind::Bmp:
+    case Kind::Unknown:
+        break;
+    }
+    if (failed) {
+        if (out)
+            g_object_unref(out);
+        return nullptr;
+    }
+    return out;
+}
+
+struct VipsRef {
+    VipsImage* image = nullptr;
+    explicit VipsRef(VipsImage* i = nullptr) : image(i) {}
+    ~VipsRef() { if (image) g_object_unref(image); }
+    VipsRef(const VipsRef&) = delete;
+    VipsRef& operator=(const VipsRef&) = delete;
+    void reset(VipsImage* i) { if (image) g_object_unref(image); image = i; }
+};
+
+QByteArray blob(VipsImage* image, const char* name)
+{
+    if (vips_image_get_typeof(image, name) == 0)
+        return {};
+    const void* data = nullptr;
+    size_t length = 0;
+    if (vips_image_get_blob(image, name, &data, &length) || !data)
+        return {};
+    return QByteArray(static_cast<const char*>(data), qsizetype(length));
+}
+
+QString colorModelOf(VipsInterpretation interpretation)
+{
+    switch (interpretation) {
+    case VIPS_INTERPRETATION_B_W:
+    case VIPS_INTERPRETATION_GREY16: return QStringLiteral("Gray");
+    case VIPS_INTERPRETATION_CMYK: return QStringLiteral("CMYK");
+    case VIPS_INTERPRETATION_LAB:
+    case VIPS_INTERPRETATION_LABS: return QStringLiteral("Lab");
+    default: return QStringLiteral("RGB");
+    }
+}
+
+}  // namespace
+
+struct ImageSource::Private {
+    QString path;
+    QByteArray nativePath;
+    Kind kind = Kind::Unknown;
+    bool valid = false;
+    QString error;
+    int pages = 0;
+    int width = 0;
+    int height = 0;
+    double dpiWidth = 72;
+    double dpiHeight = 72;
+    ImageProperties properties;
+
+    void fail(const QString& why)
+    {
+        valid = false;
+        error = why;
+        properties = ImageProperties();
+    }
+};
+
+ImageSource::ImageSource(const QString& path)
+    : d(std::make_unique<Private>())
+{
+    ensureVips();
+    d->path = path;
+    d->nativePath = QFile::encodeName(path);
+    d->kind = sniff(path);
+    if (d->kind == Kind::Unknown) {
+        d->fail(QStringLiteral("Not an image file we can read: %1").arg(path));
+        return;
+    }
+
+    QVariantMap& values = d->properties.values();
+    if (d->kind == Kind::Bmp) {
+        if (!readBmpSize(path, d->width, d->height)) {
+            d->fail(QStringLiteral("Damaged BMP file: %1").arg(path));
+            return;
+        }
+        d->pages = 1;
+        values.insert(QStringLiteral("Depth"), 8);
+        values.insert(QStringLiteral("ColorModel"), QStringLiteral("RGB"));
+    } else {
+        VipsRef header(load(d->kind, d->nativePath, 1));
+        if (!header.image) {
+            d->fail(QStringLiteral("Cannot read %1: %2").arg(path, takeVipsError()));
+            return;
+        }
+        VipsImage* im = header.image;
+        d->width = vips_image_get_width(im);
+        d->height = vips_image_get_height(im);
+        d->pages = std::max(1, vips_image_get_n_pages(im));
+        const double xres = vips_image_get_xres(im) * 25.4;
+        const double yres = vips_image_get_yres(im) * 25.4;
+        // libvips reports 1 pixel per millimetre when a file states no resolution.
+        if (std::abs(xres - 25.4) > 1e-6 && xres > 0)
+            d->dpiWidth = xres;
+        if (std::abs(yres - 25.4) > 1e-6 && yres > 0)
+            d->dpiHeight = yres;
+        const VipsBandFormat format = vips_image_get_format(im);
+        values.insert(QStringLiteral("Depth"), format == VIPS_FORMAT_USHORT ? 16 : 8);
+        values.insert(QStringLiteral("ColorModel"), colorModelOf(vips_image_guess_interpretation(im)));
+        const int bands = vips_image_get_bands(im);
+        values.insert(QStringLiteral("HasAlpha"), vips_image_hasalpha(im) != 0 || bands == 2 || bands == 4);
+        const QByteArray icc = blob(im, VIPS_META_ICC_NAME);
+        if (!icc.isEmpty()) {
+            d->properties.setIccProfile(icc);
+            const QString name = MetadataCodec::iccDescription(icc);
+            if (!name.isEmpty())
+                values.insert(QStringLiteral("ProfileName"), name);
+        }
+    }
+    if (qint64(d->width) * qint64(d->height) > pixelLimit()) {
+        d->fail(QStringLiteral("%1 has %2 × %3 pixels, more than the limit of %4")
+                    .arg(path).arg(d->width).arg(d->height).arg(pixelLimit()));
+        return;
+    }
+    values.insert(QStringLiteral("PixelWidth"), d->width);
+    values.insert(QStringLiteral("PixelHeight"), d->height);
+    values.insert(QStringLiteral("DPIWidth"), d->dpiWidth);
+    values.insert(QStringLiteral("DPIHeight"), d->dpiHeight);
+    MetadataCodec::read(path, d->properties);
+    d->valid = true;
+}
+
+ImageSource::~ImageSource() = default;
+
+bool ImageSource::isValid() const { return d->valid; }
+QString ImageSource::errorString() const { return d->error; }
+QString ImageSource::path() const { return d->path; }
+QString ImageSource::typeIdentifier() const { return d->valid ? identifierOf(d->kind) : QString(); }
+int ImageSource::imageCount() const { return d->valid ? d->pages : 0; }
+int ImageSource::storedWidth() const { return d->valid ? d->width : 0; }
+int ImageSource::storedHeight() const { return d->valid ? d->height : 0; }
+int ImageSource::orientation() const { return d->properties.orientation(); }
+int ImageSource::uprightWidth() const { return orientation() >= 5 ? storedHeight() : storedWidth(); }
+int ImageSource::uprightHeight() const { return orientation() >= 5 ? storedWidth() : storedHeight(); }
+const ImageProperties& ImageSource::properties() const { return d->properties; }
+
+int ImageSource::shrinkFactorFor(int minWidth, int minHeight) const
+{
+    if (!d->valid || d->kind != Kind::Jpeg)
+        return 1;
+    int shrink = 1;
+    for (int candidate : {2, 4, 8}) {
+        // libjpeg's reduced decode rounds up.
+        const int w = (uprightWidth() + candidate - 1) / candidate;
+        const int h = (uprightHeight() + candidate - 1) / candidate;
+        if (w >= minWidth && h >= minHeight)
+            shrink = candidate;
+    }
+    return shrink;
+}
+
+Image ImageSource::createImage(Orientation orientation, int shrink) const
+{
+    if (!d->valid)
+        return {};
+    Image image;
+    if (d->kind == Kind::Bmp) {
+        image = decodeBmp(d->path);
+    } else {
+        if (d->kind != Kind::Jpeg || (shrink != 2 && shrink != 4 && shrink != 8))
+            shrink = 1;
+        VipsRef im(load(d->kind, d->nativePath, shrink));
+        if (!im.image) {
+            takeVipsError();
+            return {};
+        }
+        bool keepProfile = true;
+        if (vips_image_get_format(im.image) == VIPS_FORMAT_USHORT) {
+            VipsImage* shifted = nullptr;
+            VipsImage* narrow = nullptr;
+            const VipsInterpretation was = vips_image_guess_interpretation(im.image);
+            if (vips_rshift_const1(im.image, &shifted, 8, nullptr)
+                || vips_cast(shifted, &narrow, VIPS_FORMAT_UCHAR, nullptr)) {
+                if (shifted)
+                    g_object_unref(shifted);
+                takeVipsError();
+                return {};
+            }
+            g_object_unref(shifted);
+            narrow->Type = was == VIPS_INTERPRETATION_GREY16 ? VIPS_INTERPRETATION_B_W
+                         : was == VIPS_INTERPRETATION_RGB16  ? VIPS_INTERPRETATION_sRGB
+                                                             : was;
+            im.reset(narrow);
+        }
+        const VipsInterpretation interpretation = vips_image_guess_interpretation(im.image);
+        if (interpretation != VIPS_INTERPRETATION_sRGB && interpretation != VIPS_INTERPRETATION_RGB
+            && interpretation != VIPS_INTERPRETATION_B_W) {
+            // CMYK, Lab and the like become sRGB through their embedded profile.
+            VipsImage* rgb = nullptr;
+            if (vips_colourspace(im.image, &rgb, VIPS_INTERPRETATION_sRGB, nullptr)) {
+                takeVipsError();
+                return {};
+            }
+            im.reset(rgb);
+            keepProfile = false;
+        }
+        if (interpretation == VIPS_INTERPRETATION_B_W)
+            keepProfile = false;
+        if (vips_image_get_format(im.image) != VIPS_FORMAT_UCHAR) {
+            VipsImage* narrow = nullptr;
+            if (vips_cast(im.image, &narrow, VIPS_FORMAT_UCHAR, nullptr)) {
+                takeVipsError();
+                return {};
+            }
+            im.reset(narrow);
+        }
+        const int bands = vips_image_get_bands(im.image);
+        if (bands < 1 || bands > 4)
+            return {};
+        size_t size = 0;
+        void* memory = vips_image_write_to_memory(im.image, &size);
+        if (!memory) {
+            takeVipsError();
+            return {};
+        }
+        image = imageFromInterleaved(static_cast<const std::uint8_t*>(memory), vips_image_get_width(im.image),
+                                     vips_image_get_height(im.image), bands);
+        g_free(memory);
+        if (keepProfile && !image.isNull())
+            image = image.withIccProfile(d->properties.iccProfile());
+    }
+    if (image.isNull())
+        return {};
+    image = image.withPointSize(d->width * 72.0 / d->dpiWidth, d->height * 72.0 / d->dpiHeight);
+    if (orientation == Orientation::Upright)
+        image = applyOrientation(image, this->orientation());
+    return image;
+}
+
+qint64 ImageSource::pixelLimit() { return g_pixelLimit.load(); }
+void ImageSource::setPixelLimit(qint64 pixels) { g_pixelLimit.store(pixels); }
+
+}  // namespace korv::platform

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+#include "platform/imageio/ImageProperties.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace korv::platform {
+
+// An image file opened for reading: its type, its first image's properties, and its pixels,
+// decoded as stored or upright, at full or reduced size. Opening reads the header only.
+// Files that are not images, are damaged or exceed the pixel limit are invalid and decode
+// to a null Image; nothing here throws.
+class ImageSource {
+public:
+    enum class Orientation { AsStored, Upright };
+
+    explicit ImageSource(const QString& path);
+    ~ImageSource();
+    ImageSource(const ImageSource&) = delete;
+    ImageSource& operator=(const ImageSource&) = delete;
+
+    bool isValid() const;
+    QString errorString() const;
+    QString path() const;
+
+    // Identifier of the file's type from its content ("public.jpeg"), empty when unknown.
+    QString typeIdentifier() const;
+    // Number of images (pages or frames) in the file.
+    int imageCount() const;
+    // Size of image 0 as stored, before the orientation is applied.
+    int storedWidth() const;
+    int storedHeight() const;
+    // Size as a person sees it (orientations 5 to 8 swap the sides).
+    int uprightWidth() const;
+    int uprightHeight() const;
+    int orientation() const;
+
+    // Properties of image 0 (empty for an invalid source).
+    const ImageProperties& properties() const;
+
+    // Decodes image 0. shrink > 1 asks for a picture reduced by that factor (1, 2, 4 or 8)
+    // where the format can decode so (JPEG); other formats decode at full size.
+    Image createImage(Orientation orientation = Orientation::AsStored, int shrink = 1) const;
+
+    // The largest decode shrink for which the upright picture is still at least
+    // minWidth × minHeight (1 where the format has no reduced decode).
+    int shrinkFactorFor(int minWidth, int minHeight) const;
+
+    // Pictures with more pixels than this are refused (default 250 million).
+    static qint64 pixelLimit();
+    static void setPixelLimit(qint64 pixels);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+}  // namespace korv::platform

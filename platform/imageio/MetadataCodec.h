@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/imageio/ImageProperties.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace korv::platform {
+
+// Exiv2 at the boundary: reads a file's metadata into ImageProperties, and prepares the
+// metadata blocks an output file receives.
+class MetadataCodec {
+public:
+    // Fills the groups, the orientation and the raw EXIF/IPTC/XMP blocks from the file.
+    // Blocks libvips found (for formats Exiv2 cannot read) fill the gaps.
+    static void read(const QString& path, ImageProperties& properties);
+
+    // The EXIF block (TIFF structure) for an output of the given pixel size: the source's
+    // EXIF with the orientation of the properties, the new pixel dimensions and no thumbnail
+    // (it would show the picture before the edit). Empty when the source had no EXIF and the
+    // orientation is 1.
+    static QByteArray exifForOutput(const ImageProperties& properties, int width, int height);
+
+    // Writes EXIF, IPTC and XMP into an encoded JPEG or TIFF held in memory; the file keeps
+    // the tags that describe its own pixels. False when Exiv2 fails.
+    static bool embed(QByteArray& encoded, const QByteArray& exif, const ImageProperties& properties);
+
+    // The description of an ICC profile ("sRGB IEC61966-2.1"), empty when it has none.
+    static QString iccDescription(const QByteArray& profile);
+};
+
+}  // namespace korv::platform

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+
+namespace korv::platform {
+
+// Interleaved 8-bit grey, grey+alpha, RGB or RGBA (straight alpha) into a premultiplied Image.
+Image imageFromInterleaved(const std::uint8_t* data, int width, int height, int bands);
+
+// The Image as interleaved 8-bit RGBA (straight alpha) or, with alpha dropped, RGB.
+// Dropping alpha keeps the premultiplied colour, which is the picture over black.
+QByteArray interleavedFromImage(const Image& image, bool withAlpha);
+
+bool isOpaque(const Image& image);
+
+// Turns stored pixels upright for an EXIF orientation (1 to 8).
+Image applyOrientation(const Image& image, int orientation);
+
+}  // namespace korv::platform

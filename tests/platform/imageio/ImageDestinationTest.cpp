@@ -1,0 +1,97 @@
+#include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImageSource.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace korv::platform;
+using namespace korv::test;
+
+namespace {
+
+Image halfTransparentSquare()
+{
+    Image image(20, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            image.scanLine(y)[x] = x < 10 ? packARGB(255, 255, 0, 0) : packARGB(128, 0, 0, 128);
+    return image;
+}
+
+TEST(ImageDestinationTest, EveryFormatWritesAFileOtherToolsRead)
+{
+    QTemporaryDir dir;
+    const struct {
+        ImageDestination::Format format;
+        const char* name;
+        const char* magick;
+    } cases[] = {
+        {ImageDestination::Format::Jpeg, "a.jpg", "JPEG"},   {ImageDestination::Format::Png, "a.png", "PNG"},
+        {ImageDestination::Format::Tiff, "a.tiff", "TIFF"},  {ImageDestination::Format::Gif, "a.gif", "GIF"},
+        {ImageDestination::Format::Bmp, "a.bmp", "BMP"},     {ImageDestination::Format::Jpeg2000, "a.jp2", "JP2"},
+        {ImageDestination::Format::Heic, "a.heic", "HEIC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ImageDestination destination(path, c.format);
+        ASSERT_TRUE(destination.write(halfTransparentSquare())) << destination.errorString().toStdString();
+        EXPECT_EQ(identify(path, QStringLiteral("%m %w %h")), QStringLiteral("%1 20 10").arg(QLatin1String(c.magick)));
+        // ImageMagick shows HEIC in YCbCr: libheif's own tool is the reader there.
+        QString readable = path;
+        if (c.format == ImageDestination::Format::Heic) {
+            readable = path + QStringLiteral(".png");
+            ASSERT_EQ(runTool(QStringLiteral("heif-convert"), {path, readable}).exitCode, 0);
+        }
+        const QString left = pixelAt(readable, 2, 5);
+        EXPECT_TRUE(left.startsWith(QStringLiteral("25"))) << left.toStdString();
+    }
+    // Formats with alpha keep the transparent half; our own BMP writer included.
+    EXPECT_EQ(pixelAt(dir.filePath(QStringLiteral("a.png")), 15, 5), QStringLiteral("0,0,255,128"));
+    EXPECT_EQ(pixelAt(dir.filePath(QStringLiteral("a.bmp")), 15, 5), QStringLiteral("0,0,255,128"));
+}
+
+TEST(ImageDestinationTest, AFailedWriteLeavesTheOldFileAndNoLitter)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("keep.png"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old bytes");
+    old.close();
+
+    ImageDestination destination(path, ImageDestination::Format::Png);
+    EXPECT_FALSE(destination.write(Image()));
+    QFile check(path);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("old bytes"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.png")});
+
+    ImageDestination nowhere(dir.filePath(QStringLiteral("missing/out.png")), ImageDestination::Format::Png);
+    EXPECT_FALSE(nowhere.write(halfTransparentSquare()));
+    EXPECT_FALSE(nowhere.errorString().isEmpty());
+}
+
+TEST(ImageDestinationTest, WritesTheGivenOrientationAndDropsTheOldThumbnail)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.jpg"));
+    makeCameraJpeg(source, 64, 48, 6);
+    exiftoolWrite(source, {QStringLiteral("-ThumbnailImage<=") + source});
+    ImageSource in(source);
+    const QString out = dir.filePath(QStringLiteral("out.jpg"));
+    ImageDestination destination(out, ImageDestination::Format::Jpeg);
+    destination.setProperties(in.properties().uprightCopy());
+    ASSERT_TRUE(destination.write(in.createImage(ImageSource::Orientation::Upright)));
+    const QJsonObject tags = exiftoolRead(out);
+    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Orientation")).toInt(), 1);
+    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("KorvCam"));
+    EXPECT_FALSE(tags.contains(QStringLiteral("EXIF:ThumbnailImage")));
+    EXPECT_EQ(identify(out, QStringLiteral("%w %h")), QStringLiteral("48 64"));
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+#include "platform/imageio/ImageSource.h"
+#include "support/Fixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace korv::platform;
+using namespace korv::test;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb rgbAt(const Image& image, int x, int y)
+{
+    const auto p = image.pixel(x, y);
+    return {redOf(p), greenOf(p), blueOf(p)};
+}
+
+::testing::AssertionResult near(const Rgb& actual, const Rgb& expected, int tolerance = 12)
+{
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance
+        && std::abs(actual.b - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << actual.r << "," << actual.g << "," << actual.b
+                                         << ") expected (" << expected.r << "," << expected.g << ","
+                                         << expected.b << ")";
+}
+
+quint32 crc32Of(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void appendChunk(QByteArray& png, const char* type, const QByteArray& data)
+{
+    auto be32 = [](quint32 v) {
+        QByteArray bytes;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.append(char((v >> shift) & 0xff));
+        return bytes;
+    };
+    const QByteArray body = QByteArray(type, 4) + data;
+    png += be32(quint32(data.size())) + body + be32(crc32Of(body));
+}
+
+void writeHugePng(const QString& path)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    header += QByteArray("\x00\x00\x9c\x40\x00\x00\x9c\x40", 8);  // 40000 × 40000
+    header += QByteArray("\x08\x02\x00\x00\x00", 5);                // 8-bit RGB
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", qCompress(QByteArray(1 + 40000 * 3, '\0')).mid(4));
+    appendChunk(png, "IEND", {});
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(png);
+}
+
+class ImageSourceTest : public ::testing::Test {
+protected:
+    QString file(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+// The upright picture is 60 × 40: red top left, lime top right, blue bottom left, yellow
+// bottom right. Each orientation stores it turned the other way, so decoding upright must
+// bring every colour back to its corner.
+TEST_F(ImageSourceTest, EveryOrientationDecodesUpright)
+{
+    const QString upright = file(QStringLiteral("upright.png"));
+    convert({QStringLiteral("-size"), QStringLiteral("30x20"), QStringLiteral("("), QStringLiteral("xc:red"),
+             QStringLiteral("xc:lime"), QStringLiteral("+append"), QStringLiteral(")"), QStringLiteral("("),
+             QStringLiteral("xc:blue"), QStringLiteral("xc:yellow"), QStringLiteral("+append"), QStringLiteral(")"),
+             QStringLiteral("-append"), upright});
+    const struct {
+        int orientation;
+        QStringList storeAs;
+    } cases[] = {
+        {1, {}},
+        {2, {QStringLiteral("-flop")}},
+        {3, {QStringLiteral("-rotate"), QStringLiteral("180")}},
+        {4, {QStringLiteral("-flip")}},
+        {5, {QStringLiteral("-transpose")}},
+        {6, {QStringLiteral("-rotate"), QStringLiteral("-90")}},
+        {7, {QStringLiteral("-transverse")}},
+        {8, {QStringLiteral("-rotate"), QStringLiteral("90")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const QString stored = file(QStringLiteral("o%1.jpg").arg(c.orientation));
+        convert(QStringList{upright} + c.storeAs + QStringList{QStringLiteral("-quality"), QStringLiteral("100"), stored});
+        exiftoolWrite(stored, {QStringLiteral("-Orientation#=%1").arg(c.orientation)});
+
+        ImageSource source(stored);
+        ASSERT_TRUE(source.isValid());
+        EXPECT_EQ(source.orientation(), c.orientation);
+        const Image image = source.createImage(ImageSource::Orientation::Upright);
+        ASSERT_EQ(image.width(), 60);
+        ASSERT_EQ(image.height(), 40);
+        EXPECT_TRUE(near(rgbAt(image, 2, 2), {255, 0, 0}));
+        EXPECT_TRUE(near(rgbAt(image, 57, 2), {0, 255, 0}));
+        EXPECT_TRUE(near(rgbAt(image, 2, 37), {0, 0, 255}));
+        EXPECT_TRUE(near(rgbAt(image, 57, 37), {255, 255, 0}));
+        EXPECT_EQ(source.uprightWidth(), 60);
+        EXPECT_EQ(source.uprightHeight(), 40);
+    }
+}
+
+TEST_F(ImageSourceTest, ReadsEverySupportedFormat)
+{
+    const QString base = file(QStringLiteral("base.png"));
+    convert({QStringLiteral("-size"), QStringLiteral("48x32"), QStringLiteral("xc:#C86432"),
+             QStringLiteral("PNG24:") + base});
+    ASSERT_EQ(runTool(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("95"), base, QStringLiteral("-o"),
+                                                    file(QStringLiteral("photo.heic"))})
+                  .exitCode,
+              0);
+    convert({base, file(QStringLiteral("photo.jp2"))});
+    const struct {
+        const char* name;
+        QStringList options;
+        Rgb colour;
+        const char* identifier;
+    } cases[] = {
+        {"rgb.jpg", {}, {200, 100, 50}, "public.jpeg"},
+        {"grey.jpg", {QStringLiteral("-colorspace"), QStringLiteral("Gray")}, {118, 118, 118}, "public.jpeg"},
+        {"palette.png", {QStringLiteral("-type"), QStringLiteral("Palette")}, {200, 100, 50}, "public.png"},
+        {"grey.png", {QStringLiteral("-colorspace"), QStringLiteral("Gray")}, {118, 118, 118}, "public.png"},
+        {"greyalpha.png", {QStringLiteral("-colorspace"), QStringLiteral("Gray"), QStringLiteral("-alpha"),
+                           QStringLiteral("on"), QStringLiteral("-type"), QStringLiteral("GrayscaleAlpha")},
+         {118, 118, 118}, "public.png"},
+        {"rgba.png", {QStringLiteral("-alpha"), QStringLiteral("on")}, {200, 100, 50}, "public.png"},
+        {"deep.png", {QStringLiteral("-depth"), QStringLiteral("16")}, {200, 100, 50}, "public.png"},
+        {"photo.tiff", {}, {200, 100, 50}, "public.tiff"},
+        {"photo.gif", {}, {200, 100, 50}, "com.compuserve.gif"},
+        {"photo.bmp", {}, {200, 100, 50}, "com.microsoft.bmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        convert(QStringList{base} + c.options + QStringList{file(QString::fromLatin1(c.name))});
+    }
+    auto check = [&](const QString& name, const Rgb& colour, const char* identifier, int tolerance) {
+        SCOPED_TRACE(name.toStdString());
+        ImageSource source(file(name));
+        ASSERT_TRUE(source.isValid()) << source.errorString().toStdString();
+        EXPECT_EQ(source.typeIdentifier(), QString::fromLatin1(identifier));
+        const Image image = source.createImage();
+        ASSERT_EQ(image.width(), 48);
+        ASSERT_EQ(image.height(), 32);
+        EXPECT_TRUE(near(rgbAt(image, 10, 10), colour, tolerance));
+        EXPECT_EQ(alphaOf(image.pixel(10, 10)), 255);
+    };
+    for (const auto& c : cases)
+        check(QString::fromLatin1(c.name), c.colour, c.identifier, 12);
+    // CMYK without a profile of its own goes through a generic press profile, unlike
+    // ImageMagick's plain arithmetic: only the hue is comparable.
+    convert({base, QStringLiteral("-colorspace"), QStringLiteral("CMYK"), file(QStringLiteral("cmyk.jpg"))});
+    check(QStringLiteral("cmyk.jpg"), {200, 110, 60}, "public.jpeg", 25);
+    check(QStringLiteral("photo.heic"), {200, 100, 50}, "public.heic", 12);
+    check(QStringLiteral("photo.jp2"), {200, 100, 50}, "public.jpeg-2000", 12);
+}
+
+TEST_F(ImageSourceTest, MultiPageFilesDecodeTheirFirstImage)
+{
+    const QString tiff = file(QStringLiteral("pages.tiff"));
+    convert({QStringLiteral("xc:red[20x10]"), QStringLiteral("xc:lime[20x10]"), QStringLiteral("xc:blue[20x10]"), tiff});
+    const QString gif = file(QStringLiteral("anim.gif"));
+    convert({QStringLiteral("-delay"), QStringLiteral("10"), QStringLiteral("xc:red[20x10]"),
+             QStringLiteral("xc:blue[20x10]"), gif});
+    for (const QString& path : {tiff, gif}) {
+        ImageSource source(path);
+        ASSERT_TRUE(source.isValid());
+        EXPECT_GE(source.imageCount(), 2);
+        EXPECT_TRUE(near(rgbAt(source.createImage(), 5, 5), {255, 0, 0}));
+    }
+}
+
+TEST_F(ImageSourceTest, BadFilesAreRefusedWithoutCrashing)
+{
+    QFile empty(file(QStringLiteral("empty.jpg")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QFile text(file(QStringLiteral("text.jpg")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("this is not a photo\n");
+    text.close();
+
+    const QString whole = file(QStringLiteral("whole.jpg"));
+    convert({QStringLiteral("-size"), QStringLiteral("400x300"), QStringLiteral("plasma:"), whole});
+    QFile in(whole);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    QFile truncated(file(QStringLiteral("truncated.jpg")));
+    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
+    truncated.write(bytes.left(bytes.size() / 3));
+    truncated.close();
+
+    // A valid PNG header that declares 40000 × 40000 pixels, far over the pixel limit.
+    writeHugePng(file(QStringLiteral("huge.png")));
+
+    for (const char* name : {"empty.jpg", "text.jpg", "truncated.jpg", "huge.png", "missing.jpg"}) {
+        SCOPED_TRACE(name);
+        ImageSource source(file(QString::fromLatin1(name)));
+        EXPECT_TRUE(source.createImage().isNull());
+        EXPECT_TRUE(source.createImage(ImageSource::Orientation::Upright).isNull());
+    }
+    EXPECT_FALSE(ImageSource(file(QStringLiteral("huge.png"))).isValid());
+    EXPECT_FALSE(ImageSource(file(QStringLiteral("text.jpg"))).isValid());
+}
+
+TEST_F(ImageSourceTest, ReducedDecodeKeepsAtLeastTheAskedSize)
+{
+    const QString path = file(QStringLiteral("big.jpg"));
+    makeCameraJpeg(path, 800, 600, 6);
+    ImageSource source(path);
+    ASSERT_TRUE(source.isValid());
+    // Upright the photo is 600 × 800.
+    EXPECT_EQ(source.shrinkFactorFor(150, 200), 4);
+    EXPECT_EQ(source.shrinkFactorFor(151, 200), 2);
+    EXPECT_EQ(source.shrinkFactorFor(600, 800), 1);
+    EXPECT_EQ(source.shrinkFactorFor(10, 10), 8);
+    const Image quarter = source.createImage(ImageSource::Orientation::Upright, 4);
+    EXPECT_EQ(quarter.width(), 150);
+    EXPECT_EQ(quarter.height(), 200);
+    // Turned upright, the stored bottom-left quadrant (blue) is at the top left.
+    EXPECT_TRUE(near(rgbAt(quarter, 3, 3), {0, 0, 255}, 20));
+
+    const QString png = file(QStringLiteral("big.png"));
+    convert({path, png});
+    EXPECT_EQ(ImageSource(png).shrinkFactorFor(10, 10), 1);
+}
+
+TEST_F(ImageSourceTest, PropertiesCarryTheCameraMetadata)
+{
+    const QString path = file(QStringLiteral("camera.jpg"));
+    makeCameraJpeg(path, 64, 48, 6);
+    ImageSource source(path);
+    ASSERT_TRUE(source.isValid());
+    const ImageProperties& p = source.properties();
+    EXPECT_EQ(p.value(QStringLiteral("PixelWidth")).toInt(), 64);
+    EXPECT_EQ(p.value(QStringLiteral("PixelHeight")).toInt(), 48);
+    EXPECT_EQ(p.orientation(), 6);
+    EXPECT_EQ(p.value(QStringLiteral("ColorModel")).toString(), QStringLiteral("RGB"));
+    EXPECT_EQ(p.value(QStringLiteral("Depth")).toInt(), 8);
+    EXPECT_EQ(p.groupValue(ImageProperties::kTIFF, QStringLiteral("Make")).toString(), QStringLiteral("KorvCam"));
+    EXPECT_EQ(p.groupValue(ImageProperties::kExif, QStringLiteral("DateTimeOriginal")).toString(),
+              QStringLiteral("2024:05:06 07:08:09"));
+    EXPECT_NEAR(p.groupValue(ImageProperties::kGPS, QStringLiteral("Latitude")).toDouble(), 59.9, 1e-6);
+    EXPECT_EQ(p.groupValue(ImageProperties::kGPS, QStringLiteral("LatitudeRef")).toString(), QStringLiteral("N"));
+    EXPECT_EQ(p.groupValue(ImageProperties::kIPTC, QStringLiteral("ObjectName")).toString(), QStringLiteral("Harbour"));
+    EXPECT_EQ(p.groupValue(ImageProperties::kIPTC, QStringLiteral("Keywords")).toStringList(),
+              QStringList{QStringLiteral("boat")});
+    EXPECT_TRUE(p.rawXmp().contains("Harbour at dawn"));
+    EXPECT_FALSE(p.rawExif().isEmpty());
+    EXPECT_FALSE(p.rawIptc().isEmpty());
+
+    const ImageProperties upright = p.uprightCopy();
+    EXPECT_EQ(upright.orientation(), 1);
+    EXPECT_EQ(upright.groupValue(ImageProperties::kTIFF, QStringLiteral("Orientation")).toInt(), 1);
+    EXPECT_EQ(p.orientation(), 6);
+}
+
+TEST_F(ImageSourceTest, PointSizeFollowsTheResolution)
+{
+    const QString path = file(QStringLiteral("dpi.png"));
+    convert({QStringLiteral("-size"), QStringLiteral("300x150"), QStringLiteral("xc:white"), QStringLiteral("-units"),
+             QStringLiteral("PixelsPerInch"), QStringLiteral("-density"), QStringLiteral("144"), path});
+    ImageSource source(path);
+    EXPECT_NEAR(source.properties().value(QStringLiteral("DPIWidth")).toDouble(), 144, 0.5);
+    const Image image = source.createImage();
+    EXPECT_NEAR(image.pointWidth(), 150, 0.5);
+    EXPECT_NEAR(image.pointHeight(), 75, 0.5);
+
+    const QString plain = file(QStringLiteral("plain.jpg"));
+    convert({QStringLiteral("-size"), QStringLiteral("30x20"), QStringLiteral("xc:white"), plain});
+    exiftoolWrite(plain, {QStringLiteral("-all=")});
+    EXPECT_NEAR(ImageSource(plain).properties().value(QStringLiteral("DPIWidth")).toDouble(), 72, 0.5);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "support/Fixtures.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace korv::test {
+
+ToolResult runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ToolResult result;
+    if (!process.waitForStarted(10000))
+        return result;
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+void convert(const QStringList& arguments)
+{
+    const ToolResult r = runTool(QStringLiteral("convert"), arguments);
+    ASSERT_EQ(r.exitCode, 0) << "convert " << arguments.join(' ').toStdString() << ": " << r.err.toStdString();
+}
+
+void exiftoolWrite(const QString& path, const QStringList& tags)
+{
+    QStringList args{QStringLiteral("-q"), QStringLiteral("-overwrite_original")};
+    args << tags << path;
+    const ToolResult r = runTool(QStringLiteral("exiftool"), args);
+    ASSERT_EQ(r.exitCode, 0) << "exiftool: " << r.err.toStdString();
+}
+
+QJsonObject exiftoolRead(const QString& path)
+{
+    const ToolResult r = runTool(QStringLiteral("exiftool"),
+                                 {QStringLiteral("-j"), QStringLiteral("-n"), QStringLiteral("-G"), path});
+    const QJsonArray array = QJsonDocument::fromJson(r.out).array();
+    return array.isEmpty() ? QJsonObject() : array.first().toObject();
+}
+
+QString identify(const QString& path, const QString& format)
+{
+    const ToolResult r = runTool(QStringLiteral("identify"),
+                                 {QStringLiteral("-format"), format, path + QStringLiteral("[0]")});
+    return QString::fromUtf8(r.out).trimmed();
+}
+
+QString pixelAt(const QString& path, int x, int y)
+{
+    const ToolResult r = runTool(
+        QStringLiteral("convert"),
+        {path + QStringLiteral("[0]"), QStringLiteral("-alpha"), QStringLiteral("on"), QStringLiteral("-depth"),
+         QStringLiteral("8"), QStringLiteral("-crop"), QStringLiteral("1x1+%1+%2").arg(x).arg(y),
+         QStringLiteral("-format"), QStringLiteral("%[fx:int(255*u.r+0.5)],%[fx:int(255*u.g+0.5)],%[fx:int(255*u.b+0.5)],%[fx:int(255*u.a+0.5)]"),
+         QStringLiteral("info:")});
+    return QString::fromUtf8(r.out).trimmed();
+}
+
+QString sha256(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+}
+
+void makeCameraJpeg(const QString& path, int width, int height, int orientation)
+{
+    // Four coloured quadrants make orientation mistakes visible.
+    const QString size = QStringLiteral("%1x%2").arg(width / 2).arg(height / 2);
+    convert({QStringLiteral("-size"), size, QStringLiteral("("), QStringLiteral("xc:red"), QStringLiteral("xc:lime"),
+             QStringLiteral("+append"), QStringLiteral(")"), QStringLiteral("("), QStringLiteral("xc:blue"),
+             QStringLiteral("xc:yellow"), QStringLiteral("+append"), QStringLiteral(")"), QStringLiteral("-append"),
+             QStringLiteral("-resize"),
+             QStringLiteral("%1x%2!").arg(width).arg(height), QStringLiteral("-quality"), QStringLiteral("92"), path});
+    exiftoolWrite(path, {QStringLiteral("-EXIF:Make=KorvCam"), QStringLiteral("-EXIF:Model=K1"),
+                         QStringLiteral("-EXIF:DateTimeOriginal=2024:05:06 07:08:09"),
+                         QStringLiteral("-EXIF:Orientation#=%1").arg(orientation),
+                         QStringLiteral("-EXIF:GPSLatitude=59.9"), QStringLiteral("-EXIF:GPSLatitudeRef=N"),
+                         QStringLiteral("-EXIF:GPSLongitude=10.7"), QStringLiteral("-EXIF:GPSLongitudeRef=E"),
+                         QStringLiteral("-IPTC:ObjectName=Harbour"), QStringLiteral("-IPTC:Keywords=boat"),
+                         QStringLiteral("-XMP-dc:Title=Harbour at dawn")});
+}
+
+LogCapture::LogCapture()
+{
+    m_previous = platform::Log::setSink([this](platform::Log::Stream stream, const QString& text) {
+        if (stream == platform::Log::Stream::SystemLog)
+            m_lines << text;
+        else
+            m_stderr += text;
+    });
+}
+
+LogCapture::~LogCapture() { platform::Log::setSink(std::move(m_previous)); }
+
+}  // namespace korv::test

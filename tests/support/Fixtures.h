@@ -1,0 +1,56 @@
+#pragma once
+
+// Helpers that make test photos at run time and read files back with independent tools.
+
+#include "platform/log/Log.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace korv::test {
+
+struct ToolResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a program to completion (60 s at most).
+ToolResult runTool(const QString& program, const QStringList& arguments);
+
+// ImageMagick `convert` with the given arguments; fails the test when it fails.
+void convert(const QStringList& arguments);
+// `exiftool` writing tags into a file in place (arguments like "-Make=Canon").
+void exiftoolWrite(const QString& path, const QStringList& tags);
+// `exiftool -j -n -G` of one file: the first object of its JSON answer ("EXIF:Make" keys).
+QJsonObject exiftoolRead(const QString& path);
+// `identify -format FORMAT file[0]`.
+QString identify(const QString& path, const QString& format);
+// Pixel (x, y), counted from the top left, as "r,g,b,a" 0-255 read by ImageMagick.
+QString pixelAt(const QString& path, int x, int y);
+QString sha256(const QString& path);
+
+// A JPEG of the given size with camera EXIF, GPS, IPTC and XMP (Make "KorvCam", Model
+// "K1", DateTimeOriginal "2024:05:06 07:08:09", GPS 59.9 N 10.7 E, IPTC ObjectName "Harbour",
+// Keywords "boat", XMP Title "Harbour at dawn") and the given EXIF orientation.
+void makeCameraJpeg(const QString& path, int width, int height, int orientation = 1);
+
+// Captures log lines while alive.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList lines() const { return m_lines; }
+    QString standardError() const { return m_stderr; }
+
+private:
+    QStringList m_lines;
+    QString m_stderr;
+    platform::Log::Sink m_previous;
+};
+
+}  // namespace korv::test

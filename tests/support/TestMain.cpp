@@ -1,0 +1,25 @@
+// Every test process runs with a private home and the offscreen platform, so no test
+// touches a real home folder or needs a display.
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/korv-test-home-XXXXXX"));
+    const QByteArray root = home.path().toUtf8();
+    setenv("HOME", root.constData(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QDir().mkpath(QString::fromUtf8(root + "/data"));
+    QDir().mkpath(QString::fromUtf8(root + "/config"));
+
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
