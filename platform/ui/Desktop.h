@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+namespace korv::platform {
+
+// Hands URLs and files to the person's desktop: the browser, the file manager.
+class DesktopService {
+public:
+    virtual ~DesktopService() = default;
+    virtual bool openUrl(const QUrl& url) = 0;
+    // Shows the file selected in a file manager window.
+    virtual bool revealFile(const QString& path) = 0;
+};
+
+// The program's desktop: QDesktopServices for URLs; for files the file manager's
+// org.freedesktop.FileManager1 ShowItems call on the session bus, or, where no file manager
+// answers it, the file's folder opened as a URL.
+class SystemDesktop final : public DesktopService {
+public:
+    bool openUrl(const QUrl& url) override;
+    bool revealFile(const QString& path) override;
+};
+
+// Keeps the requests instead of starting programs, for tests.
+class RecordingDesktop final : public DesktopService {
+public:
+    bool openUrl(const QUrl& url) override;
+    bool revealFile(const QString& path) override;
+
+    QList<QUrl> openedUrls() const { return m_urls; }
+    QStringList revealedFiles() const { return m_files; }
+
+private:
+    QList<QUrl> m_urls;
+    QStringList m_files;
+};
+
+class Desktop {
+public:
+    // False for an invalid URL.
+    static bool openUrl(const QUrl& url);
+    // False for an empty path or a file that does not exist; the path is made absolute.
+    static bool revealFile(const QString& path);
+
+    static DesktopService& service();
+    // Installs a service and answers the previous one; null restores the system desktop.
+    static std::shared_ptr<DesktopService> setService(std::shared_ptr<DesktopService> service);
+};
+
+}  // namespace korv::platform

@@ -1,0 +1,147 @@
+#include "platform/ui/Dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace korv::platform {
+namespace {
+
+std::shared_ptr<DialogProvider>& installedProvider()
+{
+    static std::shared_ptr<DialogProvider> provider = std::make_shared<FileDialogProvider>();
+    return provider;
+}
+
+QString nameFilter(const QStringList& types)
+{
+    QStringList patterns;
+    for (const QString& type : types)
+        patterns << QStringLiteral("*.") + type;
+    return QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+bool hasAllowedType(const QString& path, const QStringList& types)
+{
+    if (types.isEmpty())
+        return true;
+    const QString suffix = QFileInfo(path).suffix();
+    for (const QString& type : types) {
+        if (suffix.compare(type, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString withoutTrailingSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+}  // namespace
+
+QStringList FileDialogProvider::runOpenPanel(QWidget* parent, const OpenPanelOptions& options)
+{
+    QFileDialog dialog(parent, options.message, options.directory);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const bool foldersOnly = options.canChooseDirectories && !options.canChooseFiles;
+    if (foldersOnly) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setFileMode(options.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        if (!options.allowedTypes.isEmpty())
+            dialog.setNameFilter(nameFilter(options.allowedTypes));
+    }
+    dialog.setOption(QFileDialog::ReadOnly, !options.canCreateDirectories);
+    if (!options.prompt.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, options.prompt);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    QStringList chosen;
+    for (const QString& path : dialog.selectedFiles()) {
+        if (foldersOnly || QFileInfo(path).isDir() || hasAllowedType(path, options.allowedTypes))
+            chosen << withoutTrailingSlash(path);
+    }
+    return chosen;
+}
+
+QString FileDialogProvider::runSavePanel(QWidget* parent, const SavePanelOptions& options)
+{
+    QFileDialog dialog(parent, options.message, options.directory);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!options.allowedTypes.isEmpty())
+        dialog.setNameFilter(nameFilter(options.allowedTypes));
+    if (!options.prompt.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, options.prompt);
+    if (!options.suggestedName.isEmpty())
+        dialog.selectFile(options.suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    QString path = dialog.selectedFiles().constFirst();
+    if (!hasAllowedType(path, options.allowedTypes))
+        path += QLatin1Char('.') + options.allowedTypes.constFirst();
+    return path;
+}
+
+QStringList ScriptedDialogs::next()
+{
+    if (m_answers.empty()) {
+        ++m_unanswered;
+        return {};
+    }
+    QStringList answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+QStringList ScriptedDialogs::runOpenPanel(QWidget*, const OpenPanelOptions& options)
+{
+    m_openRequests << options;
+    return next();
+}
+
+QString ScriptedDialogs::runSavePanel(QWidget*, const SavePanelOptions& options)
+{
+    m_saveRequests << options;
+    return next().value(0);
+}
+
+QStringList Dialogs::openFiles(QWidget* parent, const OpenPanelOptions& options)
+{
+    return provider().runOpenPanel(parent, options);
+}
+
+QString Dialogs::chooseFolder(QWidget* parent, const QString& message, const QString& prompt, const QString& directory)
+{
+    OpenPanelOptions options;
+    options.message = message;
+    options.prompt = prompt;
+    options.directory = directory;
+    options.canChooseFiles = false;
+    options.canChooseDirectories = true;
+    options.canCreateDirectories = true;
+    const QStringList chosen = provider().runOpenPanel(parent, options);
+    return chosen.isEmpty() ? QString() : withoutTrailingSlash(chosen.constLast());
+}
+
+QString Dialogs::saveFile(QWidget* parent, const SavePanelOptions& options)
+{
+    return provider().runSavePanel(parent, options);
+}
+
+DialogProvider& Dialogs::provider() { return *installedProvider(); }
+
+std::shared_ptr<DialogProvider> Dialogs::setProvider(std::shared_ptr<DialogProvider> provider)
+{
+    std::shared_ptr<DialogProvider> previous = std::move(installedProvider());
+    installedProvider() = provider ? std::move(provider) : std::make_shared<FileDialogProvider>();
+    return previous;
+}
+
+}  // namespace korv::platform

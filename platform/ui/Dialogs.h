@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+
+class QWidget;
+
+namespace korv::platform {
+
+struct OpenPanelOptions {
+    QString message;           // what the panel asks for
+    QString prompt;            // text of the accept button; empty: the default
+    QString directory;         // folder the panel starts in; empty: its default
+    QStringList allowedTypes;  // file extensions without the dot, any case; empty: any file
+    bool canChooseFiles = true;
+    bool canChooseDirectories = false;
+    bool allowsMultipleSelection = false;
+    bool canCreateDirectories = false;
+};
+
+struct SavePanelOptions {
+    QString message;
+    QString prompt;
+    QString directory;
+    QString suggestedName;
+    QStringList allowedTypes;  // the first is appended when the chosen name has none of them
+};
+
+// Runs open and save panels modally. A cancelled panel answers an empty list or text.
+class DialogProvider {
+public:
+    virtual ~DialogProvider() = default;
+    virtual QStringList runOpenPanel(QWidget* parent, const OpenPanelOptions& options) = 0;
+    virtual QString runSavePanel(QWidget* parent, const SavePanelOptions& options) = 0;
+};
+
+// The program's panels: QFileDialog. Chosen files of a type that is not allowed are left out.
+class FileDialogProvider final : public DialogProvider {
+public:
+    QStringList runOpenPanel(QWidget* parent, const OpenPanelOptions& options) override;
+    QString runSavePanel(QWidget* parent, const SavePanelOptions& options) override;
+};
+
+// Answers panels from a queue, for tests: each panel takes the next answer; a save panel
+// takes the first path of it. With the queue empty a panel is cancelled and counted.
+class ScriptedDialogs final : public DialogProvider {
+public:
+    void answer(const QStringList& paths) { m_answers.push_back(paths); }
+    // A cancelled panel answers nothing.
+    void answerCancel() { m_answers.push_back(QStringList()); }
+
+    QStringList runOpenPanel(QWidget* parent, const OpenPanelOptions& options) override;
+    QString runSavePanel(QWidget* parent, const SavePanelOptions& options) override;
+
+    QList<OpenPanelOptions> openRequests() const { return m_openRequests; }
+    QList<SavePanelOptions> saveRequests() const { return m_saveRequests; }
+    int pendingAnswers() const { return static_cast<int>(m_answers.size()); }
+    // Panels that found no answer waiting.
+    int unansweredPanels() const { return m_unanswered; }
+
+private:
+    QStringList next();
+
+    std::deque<QStringList> m_answers;
+    QList<OpenPanelOptions> m_openRequests;
+    QList<SavePanelOptions> m_saveRequests;
+    int m_unanswered = 0;
+};
+
+class Dialogs {
+public:
+    // Chosen paths in the panel's order; empty when cancelled.
+    static QStringList openFiles(QWidget* parent, const OpenPanelOptions& options);
+    // One folder, without a trailing "/"; empty when cancelled.
+    static QString chooseFolder(QWidget* parent, const QString& message = QString(),
+                                const QString& prompt = QString(), const QString& directory = QString());
+    // The path to write; empty when cancelled.
+    static QString saveFile(QWidget* parent, const SavePanelOptions& options);
+
+    static DialogProvider& provider();
+    // Installs a provider and answers the previous one; null restores the file dialogs.
+    static std::shared_ptr<DialogProvider> setProvider(std::shared_ptr<DialogProvider> provider);
+};
+
+}  // namespace korv::platform

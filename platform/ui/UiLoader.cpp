@@ -1,0 +1,89 @@
+#include "platform/ui/UiLoader.h"
+
+#include "platform/log/Log.h"
+#include "platform/ui/ColorWell.h"
+#include "platform/ui/PanelContainer.h"
+#include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/RadioMatrix.h"
+#include "platform/ui/SegmentedControl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+#include <functional>
+#include <utility>
+
+namespace korv::platform {
+namespace {
+
+using Factory = std::function<QWidget*(QWidget*)>;
+
+const QList<std::pair<QString, Factory>>& factories()
+{
+    static const QList<std::pair<QString, Factory>> list{
+        {QStringLiteral("SegmentedControl"), [](QWidget* p) { return new SegmentedControl(p); }},
+        {QStringLiteral("ColorWell"), [](QWidget* p) { return new ColorWell(p); }},
+        {QStringLiteral("RadioMatrix"), [](QWidget* p) { return new RadioMatrix(p); }},
+        {QStringLiteral("ProgressIndicator"), [](QWidget* p) { return new ProgressIndicator(p); }},
+        {QStringLiteral("PanelContainer"), [](QWidget* p) { return new PanelContainer(p); }},
+    };
+    return list;
+}
+
+}  // namespace
+
+UiLoader::UiLoader(QObject* parent)
+    : QUiLoader(parent)
+{
+}
+
+QWidget* UiLoader::createWidget(const QString& className, QWidget* parent, const QString& name)
+{
+    static const QString prefix = QStringLiteral("korv::platform::");
+    const QString bare = className.startsWith(prefix) ? className.mid(prefix.size()) : className;
+    for (const auto& [ownName, create] : factories()) {
+        if (ownName == bare) {
+            QWidget* widget = create(parent);
+            widget->setObjectName(name);
+            return widget;
+        }
+    }
+    return QUiLoader::createWidget(className, parent, name);
+}
+
+QStringList UiLoader::ownClassNames()
+{
+    QStringList names;
+    for (const auto& entry : factories())
+        names << entry.first;
+    return names;
+}
+
+QWidget* loadUi(QIODevice& device, QWidget* parent)
+{
+    UiLoader loader;
+    QWidget* root = loader.load(&device, parent);
+    if (!root)
+        Log::line(QStringLiteral("Failed to load form: %1").arg(loader.errorString()));
+    return root;
+}
+
+QWidget* loadUi(const QString& pathOrResource, QWidget* parent)
+{
+    QFile file(pathOrResource);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Log::line(QStringLiteral("Failed to open form %1: %2").arg(pathOrResource, file.errorString()));
+        return nullptr;
+    }
+    UiLoader loader;
+    // Images named in the form are found beside it.
+    loader.setWorkingDirectory(QFileInfo(pathOrResource).absoluteDir());
+    QWidget* root = loader.load(&file, parent);
+    if (!root)
+        Log::line(QStringLiteral("Failed to load form %1: %2").arg(pathOrResource, loader.errorString()));
+    return root;
+}
+
+}  // namespace korv::platform

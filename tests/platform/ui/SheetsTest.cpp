@@ -1,0 +1,136 @@
+#include "platform/ui/Alerts.h"
+#include "platform/ui/Sheets.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace korv::platform;
+
+namespace {
+
+QList<QMessageBox*> visibleBoxes(QWidget& window)
+{
+    QList<QMessageBox*> result;
+    for (QMessageBox* box : window.findChildren<QMessageBox*>()) {
+        if (box->isVisible())
+            result << box;
+    }
+    return result;
+}
+
+QString informativeText(QMessageBox* box) { return box->informativeText(); }
+
+}  // namespace
+
+TEST(Sheets, BeginReturnsAtOnceAndCompletesOnce)
+{
+    QWidget window;
+    window.show();
+    auto* sheet = new QDialog;
+    QList<int> results;
+    EXPECT_TRUE(Sheets::begin(sheet, &window, [&results](int result) { results << result; }));
+    EXPECT_TRUE(Sheets::isShown(sheet));
+    EXPECT_EQ(sheet->parentWidget(), &window);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(results.isEmpty());
+
+    // A sheet that is shown cannot begin again.
+    EXPECT_FALSE(Sheets::begin(sheet, &window, [&results](int) { results << -99; }));
+
+    Sheets::end(sheet, 7);
+    EXPECT_FALSE(Sheets::isShown(sheet));
+    EXPECT_EQ(results, QList<int>{7});
+
+    // The sheet can be shown again; the earlier completion does not run a second time.
+    EXPECT_TRUE(Sheets::begin(sheet, &window, [&results](int result) { results << 100 + result; }));
+    Sheets::end(sheet, QDialog::Accepted);
+    EXPECT_EQ(results, (QList<int>{7, 101}));
+    Sheets::end(sheet, 5);  // not shown: nothing happens
+    EXPECT_EQ(results.size(), 2);
+
+    EXPECT_FALSE(Sheets::begin(nullptr, &window));
+    EXPECT_FALSE(Sheets::isShown(nullptr));
+}
+
+TEST(Sheets, RunModalAnswersTheResult)
+{
+    EXPECT_EQ(Sheets::runModal(nullptr), -1);
+    QDialog panel;
+    QTimer::singleShot(0, &panel, [&panel] { panel.done(3); });
+    EXPECT_EQ(Sheets::runModal(&panel), 3);
+}
+
+TEST(Alerts, ASecondAlertUpdatesTheShownSheet)
+{
+    QWidget window;
+    window.show();
+    auto* child = new QWidget(&window);
+    SheetAlertSink sink;
+
+    sink.showAlert(child, QStringLiteral("Missing destination."), QStringLiteral("Choose a folder."));
+    QList<QMessageBox*> boxes = visibleBoxes(window);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(boxes[0]->text(), QStringLiteral("Missing destination."));
+    EXPECT_EQ(informativeText(boxes[0]), QStringLiteral("Choose a folder."));
+    EXPECT_EQ(sink.shownAlert(&window), boxes[0]);
+
+    sink.showAlert(&window, QStringLiteral("<b>Failed</b>"), QStringLiteral("photo <2>.jpg"));
+    boxes = visibleBoxes(window);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->text(), QStringLiteral("<b>Failed</b>"));
+    EXPECT_EQ(boxes[0]->textFormat(), Qt::PlainText);
+    EXPECT_EQ(informativeText(boxes[0]), QStringLiteral("photo <2>.jpg"));
+
+    // Once the person closes it, the next alert drops down anew.
+    boxes[0]->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(sink.shownAlert(&window), nullptr);
+    sink.showAlert(&window, QStringLiteral("Again"), QString());
+    boxes = visibleBoxes(window);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->text(), QStringLiteral("Again"));
+}
+
+TEST(Alerts, AlertsOnDifferentWindowsAreSeparate)
+{
+    QWidget first;
+    QWidget second;
+    first.show();
+    second.show();
+    SheetAlertSink sink;
+    sink.showAlert(&first, QStringLiteral("one"), QString());
+    sink.showAlert(&second, QStringLiteral("two"), QString());
+    ASSERT_EQ(visibleBoxes(first).size(), 1);
+    ASSERT_EQ(visibleBoxes(second).size(), 1);
+    EXPECT_EQ(visibleBoxes(first)[0]->text(), QStringLiteral("one"));
+}
+
+TEST(Alerts, ACapturingSinkTakesTheAlerts)
+{
+    QWidget window;
+    auto recorder = std::make_shared<RecordingAlertSink>();
+    const std::shared_ptr<AlertSink> previous = Alerts::setSink(recorder);
+    Alerts::show(&window, QStringLiteral("No photos to process."), QStringLiteral("Add photos first."));
+    Alerts::show(nullptr, QStringLiteral("Second"), QString());
+    EXPECT_EQ(&Alerts::sink(), recorder.get());
+    Alerts::setSink(previous);
+
+    ASSERT_EQ(recorder->alerts().size(), 2);
+    EXPECT_EQ(recorder->alerts()[0].window, &window);
+    EXPECT_EQ(recorder->alerts()[0].title, QStringLiteral("No photos to process."));
+    EXPECT_EQ(recorder->alerts()[0].message, QStringLiteral("Add photos first."));
+    EXPECT_EQ(recorder->alerts()[1].title, QStringLiteral("Second"));
+    EXPECT_TRUE(window.findChildren<QMessageBox*>().isEmpty());
+
+    // A null sink restores the sheets.
+    const std::shared_ptr<AlertSink> restored = Alerts::setSink(nullptr);
+    EXPECT_NE(dynamic_cast<SheetAlertSink*>(&Alerts::sink()), nullptr);
+    Alerts::setSink(restored);
+}
