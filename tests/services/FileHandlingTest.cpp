@@ -1,0 +1,408 @@
+#include "FileTestHelpers.h"
+#include "UrlCatcher.h"
+
+#include "services/cNSFileHandling.h"
+#include "support/Fixtures.h"
+
+#include <QDesktopServices>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace korv::test;
+
+namespace {
+
+class FileHandling : public ::testing::Test {
+protected:
+    QString path(const QString& relative) const { return m_dir.path() + "/" + relative; }
+
+    QTemporaryDir m_dir;
+    cNSFileHandling m_files;
+};
+
+enum class Op { Copy, Move, Link };
+
+QString run(cNSFileHandling& files, Op op, const QString& source, const QString& destination)
+{
+    switch (op) {
+    case Op::Copy: return files.hCopyFileTo(source, destination);
+    case Op::Move: return files.hMoveFileTo(source, destination);
+    case Op::Link: return files.hAliasFileTo(source, destination);
+    }
+    return {};
+}
+
+const char* nameOf(Op op) { return op == Op::Copy ? "copy" : op == Op::Move ? "move" : "link"; }
+
+}  // namespace
+
+TEST_F(FileHandling, CreateDirectory)
+{
+    ASSERT_TRUE(QDir().mkpath(path("a")));
+    ASSERT_TRUE(writeFile(path("file"), "x"));
+    EXPECT_EQ(m_files.hCreateDirectory(path("a")), "EXISTS");
+    EXPECT_EQ(m_files.hCreateDirectory(path("file")), "EXISTS");
+    EXPECT_TRUE(QFileInfo(path("file")).isFile());
+    EXPECT_EQ(m_files.hCreateDirectory(path("a/b/c")), "OK");
+    EXPECT_TRUE(QFileInfo(path("a/b/c")).isDir());
+    EXPECT_EQ(m_files.hCreateDirectory(path("file/sub")), "FAILED");
+    EXPECT_EQ(m_files.hCreateDirectory(""), "FAILED");
+}
+
+TEST_F(FileHandling, CopyMoveAndLinkIntoAMissingFolderAndOverAnOldFile)
+{
+    for (Op op : {Op::Copy, Op::Move, Op::Link}) {
+        const QString base = path(nameOf(op));
+        const QString source = base + "/in/photo.jpg";
+        ASSERT_TRUE(writeFile(source, "new photo"));
+
+        const QString fresh = base + "/out/deeper/photo.jpg";
+        EXPECT_EQ(run(m_files, op, source, fresh), "OK") << nameOf(op);
+        if (op == Op::Link) {
+            EXPECT_TRUE(isSymLink(fresh));
+            EXPECT_EQ(QFile::symLinkTarget(fresh), source);
+        }
+        EXPECT_EQ(readFile(fresh), "new photo") << nameOf(op);
+        EXPECT_EQ(QFileInfo::exists(source), op != Op::Move) << nameOf(op);
+
+        if (op == Op::Move) {
+            ASSERT_TRUE(writeFile(source, "new photo"));
+        }
+        const QString old = base + "/out/old.jpg";
+        ASSERT_TRUE(writeFile(old, "an older and longer file"));
+        EXPECT_EQ(run(m_files, op, source, old), "OK") << nameOf(op);
+        EXPECT_EQ(readFile(old), "new photo") << nameOf(op);
+        // Nothing temporary is left beside the result.
+        EXPECT_EQ(entriesOf(base + "/out"), QStringList({"deeper", "old.jpg"})) << nameOf(op);
+    }
+}
+
+TEST_F(FileHandling, LinkKeepsTheSourceTextUnchanged)
+{
+    ASSERT_TRUE(writeFile(path("in/a.jpg"), "a"));
+    EXPECT_EQ(m_files.hAliasFileTo("../in/a.jpg", path("out/a.jpg")), "OK");
+    EXPECT_EQ(QFile::symLinkTarget(path("out/a.jpg")), path("in/a.jpg"));
+    char target[256] = {};
+    ASSERT_GT(::readlink(QFile::encodeName(path("out/a.jpg")).constData(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "../in/a.jpg");
+    // A relative text that names the destination itself would make a link to nothing.
+    EXPECT_EQ(m_files.hAliasFileTo("a.jpg", path("in/a.jpg")), "Failed");
+    EXPECT_EQ(readFile(path("in/a.jpg")), "a");
+}
+
+TEST_F(FileHandling, AFailingOperationLeavesTheOldTargetAsItWas)
+{
+    const QString target = path("out/target.jpg");
+    ASSERT_TRUE(writeFile(target, "old target"));
+    // A folder whose copy breaks off half-way: the named pipe cannot be copied.
+    ASSERT_TRUE(writeFile(path("album/1.jpg"), "one"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("album/2.pipe")).constData(), 0600), 0);
+
+    EXPECT_EQ(m_files.hCopyFileTo(path("missing.jpg"), target), "Failed");
+    EXPECT_EQ(m_files.hMoveFileTo(path("missing.jpg"), target), "Failed");
+    EXPECT_EQ(m_files.hCopyFileTo(path("album"), target), "Failed");
+    EXPECT_EQ(readFile(target), "old target");
+    EXPECT_EQ(entriesOf(path("out")), QStringList({"target.jpg"}));
+}
+
+TEST_F(FileHandling, FailsWhereTheFolderCannotBeMadeOrAFolderWouldBeReplaced)
+{
+    ASSERT_TRUE(writeFile(path("source.jpg"), "s"));
+    ASSERT_TRUE(writeFile(path("blocker"), "a file where a folder should be"));
+    ASSERT_TRUE(writeFile(path("folder/keep.txt"), "keep"));
+    for (Op op : {Op::Copy, Op::Move, Op::Link}) {
+        EXPECT_EQ(run(m_files, op, path("source.jpg"), path("blocker/sub/x.jpg")), "Failed") << nameOf(op);
+        EXPECT_EQ(run(m_files, op, path("source.jpg"), path("folder")), "Failed") << nameOf(op);
+        EXPECT_EQ(readFile(path("folder/keep.txt")), "keep") << nameOf(op);
+        EXPECT_EQ(readFile(path("source.jpg")), "s") << nameOf(op);
+    }
+}
+
+TEST_F(FileHandling, ADestinationThatIsTheSourceIsLeftUntouched)
+{
+    const QString source = path("photos/a.jpg");
+    ASSERT_TRUE(writeFile(source, "the only copy"));
+    ASSERT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(path("photos/hard.jpg")).constData()), 0);
+    ASSERT_TRUE(QFile::link(path("photos"), path("alias-of-photos")));
+    ASSERT_TRUE(QFile::link(source, path("photos/soft.jpg")));
+
+    struct Case {
+        QString source;
+        QString destination;
+    };
+    const Case cases[] = {
+        {source, source},
+        {source, path("photos/./sub/../a.jpg")},
+        {source, path("alias-of-photos/a.jpg")},
+        {source, path("photos/hard.jpg")},
+        // A link moved or copied over the file it points to would destroy it.
+        {path("photos/soft.jpg"), source},
+    };
+    for (const Case& c : cases) {
+        for (Op op : {Op::Copy, Op::Move, Op::Link}) {
+            const QString answer = run(m_files, op, c.source, c.destination);
+            EXPECT_EQ(answer, op == Op::Link ? "Failed" : "OK") << nameOf(op) << " " << c.destination.toStdString();
+            EXPECT_FALSE(isSymLink(source));
+            EXPECT_EQ(readFile(source), "the only copy") << nameOf(op) << " " << c.destination.toStdString();
+        }
+    }
+}
+
+TEST_F(FileHandling, ALinkAtTheDestinationIsReplacedNotFollowed)
+{
+    ASSERT_TRUE(writeFile(path("a.jpg"), "a"));
+    ASSERT_TRUE(writeFile(path("b.jpg"), "b"));
+    ASSERT_TRUE(QFile::link(path("a.jpg"), path("out.jpg")));
+    EXPECT_EQ(m_files.hCopyFileTo(path("b.jpg"), path("out.jpg")), "OK");
+    EXPECT_FALSE(isSymLink(path("out.jpg")));
+    EXPECT_EQ(readFile(path("out.jpg")), "b");
+    EXPECT_EQ(readFile(path("a.jpg")), "a");
+}
+
+TEST_F(FileHandling, CopyKeepsModeAndModificationTime)
+{
+    const QString source = path("a.sh");
+    ASSERT_TRUE(writeFile(source, "#!/bin/sh\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0751), 0);
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime when(QDate(2020, 1, 2), QTime(3, 4, 5));
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+    file.close();
+
+    EXPECT_EQ(m_files.hCopyFileTo(source, path("copy/a.sh")), "OK");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("copy/a.sh")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0751u);
+    EXPECT_EQ(QFileInfo(path("copy/a.sh")).lastModified(), when);
+}
+
+TEST_F(FileHandling, MoveAFolderOverAFile)
+{
+    ASSERT_TRUE(writeFile(path("album/1.jpg"), "one"));
+    ASSERT_TRUE(writeFile(path("out/album"), "a file in the way"));
+    EXPECT_EQ(m_files.hMoveFileTo(path("album"), path("out/album")), "OK");
+    EXPECT_EQ(readFile(path("out/album/1.jpg")), "one");
+    EXPECT_FALSE(QFileInfo::exists(path("album")));
+    EXPECT_EQ(entriesOf(path("out")), QStringList({"album"}));
+}
+
+TEST_F(FileHandling, DeleteFiles)
+{
+    EXPECT_EQ(m_files.hDeleteFiles({}), "OK");
+    EXPECT_EQ(m_files.hDeleteFiles({QUrl::fromLocalFile(path("missing")), QUrl("https://example.org/x")}), "OK");
+
+    ASSERT_TRUE(writeFile(path("scratch/a.jpg"), "a"));
+    ASSERT_TRUE(writeFile(path("scratch/sub/b.jpg"), "b"));
+    ASSERT_TRUE(writeFile(path("elsewhere/keep.jpg"), "keep"));
+    ASSERT_TRUE(QFile::link(path("elsewhere"), path("scratch/link")));
+    EXPECT_EQ(m_files.hDeleteFiles({QUrl::fromLocalFile(path("scratch/a.jpg")), QUrl::fromLocalFile(path("scratch/sub")),
+                                    QUrl::fromLocalFile(path("scratch/link"))}),
+              "OK");
+    EXPECT_EQ(entriesOf(path("scratch")), QStringList());
+    // Removing a link never reaches what it points to.
+    EXPECT_EQ(readFile(path("elsewhere/keep.jpg")), "keep");
+}
+
+TEST_F(FileHandling, WriteTextFileReplacesTheWholeFile)
+{
+    const QString page = path("page.html");
+    ASSERT_TRUE(writeFile(page, QByteArray(1000, 'x')));
+    m_files.hWritHTMLFile(page, QString::fromUtf8("<p>Ærø</p>"));
+    EXPECT_EQ(readFile(page), QByteArray("<p>\xc3\x86r\xc3\xb8</p>"));
+    m_files.hWritHTMLFile(path("no/such/folder/page.html"), "x");
+    EXPECT_FALSE(QFileInfo::exists(path("no")));
+}
+
+TEST_F(FileHandling, CopiesThatNeverReplace)
+{
+    ASSERT_TRUE(writeFile(path("a.jpg"), "a"));
+    ASSERT_TRUE(writeFile(path("dest/taken.jpg"), "taken"));
+
+    m_files.hRenameFile2(path("a.jpg"), path("dest/new name.jpg"));
+    EXPECT_EQ(readFile(path("dest/new name.jpg")), "a");
+    m_files.hRenameFile2(path("a.jpg"), path("dest/taken.jpg"));
+    EXPECT_EQ(readFile(path("dest/taken.jpg")), "taken");
+    EXPECT_EQ(readFile(path("a.jpg")), "a");
+    m_files.hRenameFile2(path("a.jpg"), path("missing/b.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(path("missing")));
+
+    ASSERT_TRUE(writeFile(path("tree/x/1.txt"), "1"));
+    ASSERT_TRUE(QFile::link("x/1.txt", path("tree/link")));
+    EXPECT_EQ(m_files.hCopyFolderTo(path("tree"), path("tree-copy")), "Success");
+    EXPECT_EQ(readFile(path("tree-copy/x/1.txt")), "1");
+    EXPECT_TRUE(isSymLink(path("tree-copy/link")));
+    EXPECT_EQ(m_files.hCopyFolderTo(path("tree"), path("tree-copy")), "Failed");
+    EXPECT_EQ(m_files.hCopyFolderTo(path("missing"), path("other")), "Failed");
+    EXPECT_EQ(entriesOf(path("dest")), QStringList({"new name.jpg", "taken.jpg"}));
+}
+
+TEST_F(FileHandling, UncalledCopyAndRenameOperations)
+{
+    ASSERT_TRUE(writeFile(path("app/Korvalume"), "program"));
+    ASSERT_TRUE(writeFile(path("app/readme.txt"), "readme"));
+    ASSERT_TRUE(QDir().mkpath(path("app/folder")));
+
+    EXPECT_EQ(m_files.hCopyFileToDest(path("app/readme.txt"), path("into/here")), "OK");
+    EXPECT_EQ(readFile(path("into/here/readme.txt")), "readme");
+
+    ASSERT_TRUE(writeFile(path("install/readme.txt"), "older readme"));
+    LogCapture log;
+    EXPECT_EQ(m_files.hCopyAppTo(path("app/Korvalume"), path("install")), "Success");
+    EXPECT_EQ(readFile(path("install/Korvalume")), "program");
+    EXPECT_EQ(readFile(path("install/readme.txt")), "older readme");
+    EXPECT_FALSE(QFileInfo::exists(path("install/folder")));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().first().startsWith("Error Copying: ")) << log.lines().first().toStdString();
+
+    m_files.hRenameFile(path("app/readme.txt"), "notes.txt");
+    EXPECT_EQ(readFile(path("app/notes.txt")), "readme");
+    m_files.hRenameFile(path("app/notes.txt"), "../escaped.txt");
+    EXPECT_EQ(readFile(path("app/.._escaped.txt")), "readme");
+    m_files.hRenameFile(path("app/.._escaped.txt"), "..");
+    m_files.hRenameFile(path("app/.._escaped.txt"), "Korvalume");
+    EXPECT_EQ(readFile(path("app/.._escaped.txt")), "readme");
+    EXPECT_EQ(readFile(path("app/Korvalume")), "program");
+}
+
+TEST_F(FileHandling, TypeExistenceAndData)
+{
+    ASSERT_TRUE(writeFile(path("a.JPG"), "x"));
+    ASSERT_TRUE(writeFile(path("notes"), "x"));
+    EXPECT_EQ(cNSFileHandling::hGetFileType(path("a.JPG")), "public.jpeg");
+    EXPECT_EQ(cNSFileHandling::hGetFileType(path("notes")), "public.data");
+    EXPECT_EQ(cNSFileHandling::hGetFileType(m_dir.path()), "public.folder");
+    EXPECT_EQ(cNSFileHandling::hGetFileType(path("missing.jpg")), "");
+
+    ASSERT_TRUE(QFile::link(path("missing"), path("dangling")));
+    EXPECT_EQ(m_files.hCheckIfFileExist(path("a.JPG")), "OK");
+    EXPECT_EQ(m_files.hCheckIfFileExist(m_dir.path()), "OK");
+    EXPECT_EQ(m_files.hCheckIfFileExist(path("missing")), "NO");
+    EXPECT_EQ(m_files.hCheckIfFileExist(path("dangling")), "NO");
+
+    const QByteArray bytes("\x00\x01\xff" "data", 7);
+    m_files.writeNSDataToFile(bytes, path("data.bin"));
+    EXPECT_EQ(m_files.readNSDataFromFile(path("data.bin")), bytes);
+    EXPECT_EQ(m_files.readNSDataFromFile(path("missing")), std::nullopt);
+    EXPECT_EQ(m_files.readNSDataFromFile(m_dir.path()), std::nullopt);
+}
+
+TEST_F(FileHandling, PropertyLists)
+{
+    const QString plist = path("Info.plist");
+    const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+    <key>Name</key><string>Korvalume</string>
+    <key>Build</key><integer>42</integer>
+    <key>Ratio</key><real>0.5</real>
+    <key>Enabled</key><true/>
+    <key>Blob</key><data>AAEC</data>
+    <key>List</key><array><string>a</string><integer>1</integer></array>
+    <key>Nested</key><dict><key>Inner</key><false/></dict>
+</dict>
+</plist>
+)";
+    ASSERT_TRUE(writeFile(plist, xml));
+    EXPECT_EQ(m_files.readPlist(plist, "Name"), QVariant("Korvalume"));
+    EXPECT_EQ(m_files.readPlist(plist, "Build").toLongLong(), 42);
+    EXPECT_EQ(m_files.readPlist(plist, "Ratio").toDouble(), 0.5);
+    EXPECT_EQ(m_files.readPlist(plist, "Enabled"), QVariant(true));
+    EXPECT_EQ(m_files.readPlist(plist, "Blob").toByteArray(), QByteArray("\x00\x01\x02", 3));
+    EXPECT_EQ(m_files.readPlist(plist, "List").toList().size(), 2);
+    EXPECT_EQ(m_files.readPlist(plist, "Nested").toMap().value("Inner"), QVariant(false));
+    EXPECT_FALSE(m_files.readPlist(plist, "Missing").isValid());
+    EXPECT_FALSE(m_files.readPlist(path("missing.plist"), "Name").isValid());
+
+    m_files.writeToPlist(plist, "Name", QString("Renamed"));
+    m_files.writeToPlist(plist, "When", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
+    EXPECT_EQ(m_files.readPlist(plist, "Name"), QVariant("Renamed"));
+    EXPECT_EQ(m_files.readPlist(plist, "Build").toLongLong(), 42);
+    EXPECT_EQ(m_files.readPlist(plist, "When").toDateTime(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
+    EXPECT_EQ(m_files.readPlist(plist, "Nested").toMap().value("Inner"), QVariant(false));
+
+    // Nothing is made of a file that is not a property list, or of no file.
+    ASSERT_TRUE(writeFile(path("text.plist"), "just text"));
+    m_files.writeToPlist(path("text.plist"), "Name", QString("x"));
+    EXPECT_EQ(readFile(path("text.plist")), "just text");
+    m_files.writeToPlist(path("none.plist"), "Name", QString("x"));
+    EXPECT_FALSE(QFileInfo::exists(path("none.plist")));
+}
+
+TEST_F(FileHandling, SizeText)
+{
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "Zero KB"},         {1, "1 byte"},          {999, "999 bytes"},         {1000, "1 KB"},
+        {1499, "1 KB"},         {1500, "2 KB"},         {999499, "999 KB"},         {999500, "1 MB"},
+        {1234567, "1.2 MB"},    {5000000, "5 MB"},      {3450000000LL, "3.45 GB"}, {2100000000000LL, "2.1 TB"},
+    };
+    for (const auto& [size, text] : cases) {
+        QFile file(path("sized"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(size));
+        file.close();
+        EXPECT_EQ(m_files.getFileSize(path("sized")), text) << size;
+    }
+    // An unreadable size leaves the last text standing; a new object has none.
+    EXPECT_EQ(m_files.getFileSize(path("missing")), "2.1 TB");
+    EXPECT_EQ(m_files.myFileSizeStr, "2.1 TB");
+    EXPECT_EQ(cNSFileHandling().getFileSize(path("missing")), "");
+}
+
+TEST_F(FileHandling, DatesAsFileNameText)
+{
+    const QString photo = path("photo.jpg");
+    ASSERT_TRUE(writeFile(photo, "x"));
+    QFile file(photo);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)), QFileDevice::FileModificationTime));
+    file.close();
+
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    for (const char* mode : {"0", "1", "2"})
+        EXPECT_EQ(m_files.hGetModificationDateFile(photo, mode), "6-May-2024T07-08-09") << mode;
+    EXPECT_EQ(m_files.dateString, "6-May-2024T07-08-09");
+    EXPECT_EQ(m_files.hGetModificationDateFile(photo, "3"), "");
+    EXPECT_EQ(m_files.hGetModificationDateFile(path("missing"), "0"), "");
+
+    const QDateTime birth = QFileInfo(photo).birthTime();
+    const QString created = m_files.hGetCreationDateFile(photo, "0");
+    if (birth.isValid())
+        EXPECT_EQ(created, QLocale::c().toString(birth, "d-MMM-yyyyTHH-mm-ss"));
+    else
+        EXPECT_EQ(created, "");
+    EXPECT_FALSE(created.contains(' ') || created.contains(',') || created.contains(':'));
+    EXPECT_EQ(m_files.hGetCreationDateFile(path("missing"), "0"), "");
+    QLocale::setDefault(before);
+}
+
+TEST_F(FileHandling, RevealOpensTheFolderWithoutAFileManagerService)
+{
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    ASSERT_TRUE(writeFile(path("shown/a.jpg"), "a"));
+    m_files.hShowInFinder(path("shown/a.jpg"));
+    m_files.hShowInFinder(path("missing.jpg"));
+    m_files.hShowInFinder("");
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(catcher.urls, QList<QUrl>({QUrl::fromLocalFile(path("shown"))}));
+}
+
+TEST_F(FileHandling, CustomIconWithoutDesktopMetadataChangesNothing)
+{
+    ASSERT_TRUE(writeFile(path("icons/a.c-action"), "record"));
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::red);
+    m_files.hAddIconToFile(path("icons/a.c-action"), icon);
+    m_files.hAddIconToFile(path("icons/missing"), icon);
+    EXPECT_EQ(entriesOf(path("icons")), QStringList({"a.c-action"}));
+    EXPECT_EQ(readFile(path("icons/a.c-action")), "record");
+}
