@@ -1,0 +1,497 @@
+#include "platform/graphics/BitmapContext.h"
+
+#include "platform/graphics/BitmapContextPrivate.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korv::platform {
+
+namespace {
+
+std::shared_ptr<cairo_surface_t> newMask(int width, int height)
+{
+    return {cairo_image_surface_create(CAIRO_FORMAT_A8, width, height), cairo_surface_destroy};
+}
+
+// The bitmap's coordinates (y upwards) to a target's pixels (y downwards).
+cairo_matrix_t baseMatrix(const BitmapContext::Private& p, const Target& t)
+{
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, 1, 0, 0, -1, -t.area.x, p.height - t.area.y);
+    return m;
+}
+
+}  // namespace
+
+BitmapContext::Private::~Private()
+{
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+        cairo_destroy(it->cr);
+        cairo_surface_destroy(it->surface);
+    }
+}
+
+BitmapContext::BitmapContext(int width, int height, AlphaInfo alphaInfo)
+    : d(std::make_unique<Private>())
+{
+    d->states.emplace_back();
+    if (width <= 0 || height <= 0)
+        return;
+    const cairo_format_t format = alphaInfo == AlphaInfo::NoneSkipFirst ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+    cairo_surface_t* surface = cairo_image_surface_create(format, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return;
+    }
+    cairo_t* cr = cairo_create(surface);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        return;
+    }
+    d->width = width;
+    d->height = height;
+    d->hasAlpha = alphaInfo != AlphaInfo::NoneSkipFirst;
+    Target target;
+    target.surface = surface;
+    target.cr = cr;
+    target.area = {0, 0, width, height};
+    d->targets.push_back(target);
+    const cairo_matrix_t base = baseMatrix(*d, d->targets.back());
+    cairo_set_matrix(cr, &base);
+}
+
+BitmapContext::~BitmapContext() = default;
+BitmapContext::BitmapContext(BitmapContext&&) noexcept = default;
+BitmapContext& BitmapContext::operator=(BitmapContext&&) noexcept = default;
+
+bool BitmapContext::isNull() const { return d->targets.empty(); }
+int BitmapContext::width() const { return d->width; }
+int BitmapContext::height() const { return d->height; }
+bool BitmapContext::hasAlpha() const { return d->hasAlpha; }
+
+Image BitmapContext::makeImage() const
+{
+    if (isNull())
+        return {};
+    cairo_surface_t* surface = d->targets.front().surface;
+    cairo_surface_flush(surface);
+    Image image = Image::fromARGB32Premultiplied(d->width, d->height, cairo_image_surface_get_data(surface),
+                                                 cairo_image_surface_get_stride(surface));
+    if (!d->hasAlpha && !image.isNull()) {
+        for (int y = 0; y < image.height(); ++y) {
+            std::uint32_t* row = image.scanLine(y);
+            for (int x = 0; x < image.width(); ++x)
+                row[x] |= 0xff000000u;
+        }
+    }
+    return image;
+}
+
+void BitmapContext::saveGState()
+{
+    if (isNull())
+        return;
+    cairo_save(d->target().cr);
+    d->states.push_back(d->state());
+}
+
+void BitmapContext::restoreGState()
+{
+    if (isNull() || d->states.size() <= d->target().stateDepth + 1)
+        return;
+    cairo_restore(d->target().cr);
+    d->states.pop_back();
+}
+
+void BitmapContext::Private::applyTransform(const cairo_matrix_t& m)
+{
+    if (targets.empty() || state().degenerate)
+        return;
+    cairo_t* cr = target().cr;
+    cairo_matrix_t current;
+    cairo_get_matrix(cr, &current);
+    cairo_matrix_t next;
+    cairo_matrix_multiply(&next, &m, &current);
+    cairo_matrix_t check = next;
+    const bool finite = std::isfinite(next.xx) && std::isfinite(next.yx) && std::isfinite(next.xy) &&
+                        std::isfinite(next.yy) && std::isfinite(next.x0) && std::isfinite(next.y0);
+    // Cairo stops working for good after a singular matrix, so such a transform only marks the
+    // state as one in which nothing can be drawn.
+    if (!finite || cairo_matrix_invert(&check) != CAIRO_STATUS_SUCCESS) {
+        state().degenerate = true;
+        return;
+    }
+    cairo_set_matrix(cr, &next);
+}
+
+void BitmapContext::translate(double dx, double dy)
+{
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, dx, dy);
+    d->applyTransform(m);
+}
+
+void BitmapContext::rotate(double radians)
+{
+    cairo_matrix_t m;
+    cairo_matrix_init_rotate(&m, radians);
+    d->applyTransform(m);
+}
+
+void BitmapContext::scale(double sx, double sy)
+{
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, sx, sy);
+    d->applyTransform(m);
+}
+
+void BitmapContext::concat(const AffineTransform& transform)
+{
+    d->applyTransform(cairo::toCairo(transform));
+}
+
+AffineTransform BitmapContext::ctm() const
+{
+    if (isNull())
+        return {};
+    cairo_matrix_t full;
+    cairo_get_matrix(d->targets.back().cr, &full);
+    cairo_matrix_t base = baseMatrix(*d, d->targets.back());
+    cairo_matrix_invert(&base);
+    cairo_matrix_t user;
+    cairo_matrix_multiply(&user, &full, &base);
+    return cairo::fromCairo(user);
+}
+
+void BitmapContext::setAlpha(double alpha)
+{
+    if (std::isnan(alpha))
+        return;
+    d->state().alpha = std::clamp(alpha, 0.0, 1.0);
+}
+
+void BitmapContext::setBlendMode(BlendMode mode) { d->state().blendMode = mode; }
+void BitmapContext::setShouldAntialias(bool antialias) { d->state().antialias = antialias; }
+void BitmapContext::setInterpolationQuality(InterpolationQuality quality) { d->state().interpolation = quality; }
+
+void BitmapContext::setShadow(double dx, double dy, double blur, const Color& color)
+{
+    GraphicsState& s = d->state();
+    s.shadow = color.alpha > 0 && std::isfinite(dx) && std::isfinite(dy);
+    // Farther than this a shadow lands outside any bitmap.
+    s.shadowDx = std::clamp(dx, -1e6, 1e6);
+    s.shadowDy = std::clamp(dy, -1e6, 1e6);
+    s.shadowBlur = blur;
+    s.shadowColor = color;
+}
+
+void BitmapContext::setShadow(double dx, double dy, double blur)
+{
+    setShadow(dx, dy, blur, Color{0, 0, 0, 1.0 / 3.0});
+}
+
+void BitmapContext::clearShadow() { d->state().shadow = false; }
+
+void BitmapContext::setFillColor(const Color& color) { d->state().fillColor = color; }
+void BitmapContext::setStrokeColor(const Color& color) { d->state().strokeColor = color; }
+void BitmapContext::setLineWidth(double width) { d->state().lineWidth = std::isfinite(width) ? width : 0; }
+void BitmapContext::setLineCap(LineCap cap) { d->state().lineCap = cap; }
+void BitmapContext::setLineJoin(LineJoin join) { d->state().lineJoin = join; }
+
+void BitmapContext::setMiterLimit(double limit)
+{
+    if (std::isfinite(limit))
+        d->state().miterLimit = limit;
+}
+
+void BitmapContext::setLineDash(double phase, const std::vector<double>& lengths)
+{
+    double total = 0;
+    bool valid = std::isfinite(phase);
+    for (double length : lengths) {
+        valid = valid && std::isfinite(length) && length >= 0;
+        total += length;
+    }
+    GraphicsState& s = d->state();
+    if (!valid || !(total > 0)) {
+        s.dashes.clear();
+        s.dashPhase = 0;
+        return;
+    }
+    s.dashes = lengths;
+    s.dashPhase = phase;
+}
+
+void BitmapContext::fillRect(const Rect& rect)
+{
+    if (!cairo::isDrawable(rect))
+        return;
+    DrawItem item;
+    item.rect = rect;
+    item.color = d->state().fillColor;
+    d->draw(&item, 1);
+}
+
+void BitmapContext::strokeRect(const Rect& rect)
+{
+    Path path;
+    path.addRect(rect);
+    strokePath(path);
+}
+
+void BitmapContext::clearRect(const Rect& rect)
+{
+    if (!d->canDraw() || !cairo::isDrawable(rect))
+        return;
+    cairo_t* cr = d->target().cr;
+    const Rect r = rect.standardized();
+    cairo_save(cr);
+    cairo_set_antialias(cr, d->state().antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    if (d->state().maskClip) {
+        cairo_identity_matrix(cr);
+        cairo_mask_surface(cr, d->state().maskClip.get(), 0, 0);
+    } else {
+        cairo_paint(cr);
+    }
+    cairo_restore(cr);
+}
+
+void BitmapContext::fillPath(const Path& path, FillRule rule)
+{
+    if (path.isEmpty() || !cairo::isDrawable(path))
+        return;
+    DrawItem item;
+    item.path = &path;
+    item.rule = rule;
+    item.color = d->state().fillColor;
+    d->draw(&item, 1);
+}
+
+void BitmapContext::strokePath(const Path& path)
+{
+    if (path.isEmpty() || !cairo::isDrawable(path) || !(d->state().lineWidth > 0))
+        return;
+    DrawItem item;
+    item.shape = DrawItem::Shape::Stroke;
+    item.path = &path;
+    item.color = d->state().strokeColor;
+    d->draw(&item, 1);
+}
+
+void BitmapContext::drawImage(const Image& image, const Rect& rect)
+{
+    if (image.isNull() || !d->canDraw())
+        return;
+    cairo_surface_t* surface = cairo::surfaceFor(image);
+    cairo_pattern_t* pattern =
+        cairo::imagePattern(surface, image.width(), image.height(), rect, d->filter(), CAIRO_EXTEND_PAD);
+    if (pattern) {
+        DrawItem item;
+        item.rect = rect;
+        item.source = DrawItem::Source::Pattern;
+        item.pattern = pattern;
+        d->draw(&item, 1);
+        cairo_pattern_destroy(pattern);
+    }
+    cairo_surface_destroy(surface);
+}
+
+void BitmapContext::drawTiledImage(const Image& image, const Rect& rect)
+{
+    if (image.isNull() || !d->canDraw())
+        return;
+    cairo_surface_t* surface = cairo::surfaceFor(image);
+    cairo_pattern_t* pattern =
+        cairo::imagePattern(surface, image.width(), image.height(), rect, d->filter(), CAIRO_EXTEND_REPEAT);
+    if (pattern) {
+        DrawItem item;
+        item.shape = DrawItem::Shape::Paint;
+        item.source = DrawItem::Source::Pattern;
+        item.pattern = pattern;
+        d->draw(&item, 1);
+        cairo_pattern_destroy(pattern);
+    }
+    cairo_surface_destroy(surface);
+}
+
+void BitmapContext::drawLinearGradient(const Gradient& gradient, Point start, Point end, bool extend)
+{
+    if (gradient.isEmpty() || !cairo::isDrawable(start) || !cairo::isDrawable(end))
+        return;
+    DrawItem item;
+    item.shape = DrawItem::Shape::Paint;
+    item.source = DrawItem::Source::LinearGradient;
+    item.gradient = &gradient;
+    item.start = start;
+    item.end = end;
+    item.extend = extend;
+    d->draw(&item, 1);
+}
+
+void BitmapContext::drawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius,
+                                       Point endCenter, double endRadius, bool extend)
+{
+    if (gradient.isEmpty() || !cairo::isDrawable(startCenter) || !cairo::isDrawable(endCenter) ||
+        !std::isfinite(startRadius) || !std::isfinite(endRadius))
+        return;
+    DrawItem item;
+    item.shape = DrawItem::Shape::Paint;
+    item.source = DrawItem::Source::RadialGradient;
+    item.gradient = &gradient;
+    item.start = startCenter;
+    item.end = endCenter;
+    item.startRadius = startRadius;
+    item.endRadius = endRadius;
+    item.extend = extend;
+    d->draw(&item, 1);
+}
+
+void BitmapContext::clipToRect(const Rect& rect)
+{
+    Path path;
+    path.addRect(rect);
+    clipToPath(path);
+}
+
+void BitmapContext::clipToPath(const Path& path, FillRule rule)
+{
+    if (isNull())
+        return;
+    cairo_t* cr = d->target().cr;
+    cairo_new_path(cr);
+    if (d->canDraw() && cairo::isDrawable(path))
+        cairo::setPath(cr, path);
+    cairo_set_antialias(cr, d->state().antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_fill_rule(cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+}
+
+void BitmapContext::Private::setMaskClip(const std::shared_ptr<cairo_surface_t>& mask)
+{
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
+        return;
+    GraphicsState& s = state();
+    if (s.maskClip) {
+        cairo_t* cr = cairo_create(mask.get());
+        cairo_set_source_surface(cr, s.maskClip.get(), 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+    }
+    s.maskClip = mask;
+}
+
+void BitmapContext::clipToStrokedPath(const Path& path)
+{
+    if (isNull())
+        return;
+    const Target& t = d->target();
+    auto mask = newMask(t.area.width, t.area.height);
+    if (d->canDraw() && cairo::isDrawable(path) && d->state().lineWidth > 0 && !path.isEmpty()) {
+        cairo_t* cr = cairo_create(mask.get());
+        cairo_matrix_t m;
+        cairo_get_matrix(t.cr, &m);
+        cairo_set_matrix(cr, &m);
+        cairo_set_antialias(cr, d->state().antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        d->applyStroke(cr);
+        cairo::setPath(cr, path);
+        cairo_stroke(cr);
+        cairo_destroy(cr);
+    }
+    d->setMaskClip(mask);
+}
+
+void BitmapContext::clipToMask(const Rect& rect, const Image& image, MaskKind kind)
+{
+    if (isNull())
+        return;
+    const Target& t = d->target();
+    auto mask = newMask(t.area.width, t.area.height);
+    if (d->canDraw() && !image.isNull()) {
+        cairo_surface_t* source =
+            kind == MaskKind::Luminance ? cairo::luminanceSurface(image) : cairo::surfaceFor(image);
+        cairo_pattern_t* pattern =
+            cairo::imagePattern(source, image.width(), image.height(), rect, d->filter(), CAIRO_EXTEND_PAD);
+        if (pattern) {
+            cairo_t* cr = cairo_create(mask.get());
+            cairo_matrix_t m;
+            cairo_get_matrix(t.cr, &m);
+            cairo_set_matrix(cr, &m);
+            cairo_set_antialias(cr, d->state().antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+            const Rect r = rect.standardized();
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            cairo_set_source(cr, pattern);
+            cairo_fill(cr);
+            cairo_destroy(cr);
+            cairo_pattern_destroy(pattern);
+        }
+        cairo_surface_destroy(source);
+    }
+    d->setMaskClip(mask);
+}
+
+void BitmapContext::beginTransparencyLayer()
+{
+    if (isNull())
+        return;
+    Target& parent = d->target();
+    const DeviceRect area = d->clipExtents();
+    Target layer;
+    layer.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(area.width, 0), std::max(area.height, 0));
+    layer.cr = cairo_create(layer.surface);
+    layer.area = area;
+    cairo_matrix_t full;
+    cairo_get_matrix(parent.cr, &full);
+    cairo_matrix_t shift;
+    cairo_matrix_init_translate(&shift, -area.x, -area.y);
+    cairo_matrix_t m;
+    cairo_matrix_multiply(&m, &full, &shift);
+    cairo_set_matrix(layer.cr, &m);
+    layer.outerState = d->state();
+    layer.stateDepth = d->states.size();
+    d->targets.push_back(layer);
+
+    GraphicsState inner = layer.outerState;
+    inner.alpha = 1;
+    inner.blendMode = BlendMode::Normal;
+    inner.shadow = false;
+    inner.maskClip.reset();
+    d->states.push_back(inner);
+}
+
+void BitmapContext::endTransparencyLayer()
+{
+    if (d->targets.size() < 2)
+        return;
+    Target layer = d->targets.back();
+    d->targets.pop_back();
+    d->states.resize(layer.stateDepth);
+    d->states.back() = layer.outerState;
+
+    const DeviceRect drawn = layer.drawn.intersected({0, 0, layer.area.width, layer.area.height});
+    if (!drawn.isEmpty() && cairo_surface_status(layer.surface) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(layer.surface);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(layer.surface);
+        cairo_matrix_t m;
+        cairo_matrix_init_translate(&m, -layer.area.x, -layer.area.y);
+        cairo_pattern_set_matrix(pattern, &m);
+        DrawItem item;
+        item.rect = {double(layer.area.x + drawn.x), double(layer.area.y + drawn.y), double(drawn.width),
+                     double(drawn.height)};
+        item.source = DrawItem::Source::Pattern;
+        item.pattern = pattern;
+        item.deviceSpace = true;
+        d->draw(&item, 1);
+        cairo_pattern_destroy(pattern);
+    }
+    cairo_destroy(layer.cr);
+    cairo_surface_destroy(layer.surface);
+}
+
+}  // namespace korv::platform

@@ -1,0 +1,253 @@
+#include "platform/graphics/TextLayout.h"
+
+#include "platform/graphics/BitmapContext.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace korv::platform {
+
+namespace {
+
+template <typename T, void (*Free)(T*)>
+struct Deleter {
+    void operator()(T* p) const { Free(p); }
+};
+template <typename T>
+void unrefObject(T* p) { g_object_unref(p); }
+
+using ContextPtr = std::unique_ptr<PangoContext, Deleter<PangoContext, unrefObject<PangoContext>>>;
+using LayoutPtr = std::unique_ptr<PangoLayout, Deleter<PangoLayout, unrefObject<PangoLayout>>>;
+using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, Deleter<PangoFontDescription, pango_font_description_free>>;
+using MetricsPtr = std::unique_ptr<PangoFontMetrics, Deleter<PangoFontMetrics, pango_font_metrics_unref>>;
+using IterPtr = std::unique_ptr<PangoLayoutIter, Deleter<PangoLayoutIter, pango_layout_iter_free>>;
+
+// Font sizes beyond this are refused rather than laid out at absurd cost.
+constexpr double kLargestFontSize = 10000;
+
+ContextPtr newContext()
+{
+    ContextPtr context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+    pango_cairo_context_set_resolution(context.get(), 72);
+    // Unhinted outlines and metrics: measurements scale with the size and do not snap to pixels.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context.get(), options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context.get(), FALSE);
+    return context;
+}
+
+bool isFamily(PangoFontMap* map, const QByteArray& name)
+{
+    PangoFontFamily** families = nullptr;
+    int count = 0;
+    pango_font_map_list_families(map, &families, &count);
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i)
+        found = g_ascii_strcasecmp(pango_font_family_get_name(families[i]), name.constData()) == 0;
+    g_free(families);
+    return found;
+}
+
+FontDescriptionPtr fontDescription(const TextStyle& style)
+{
+    const QByteArray name = style.fontName.trimmed().toUtf8();
+    FontDescriptionPtr description;
+    if (isFamily(pango_cairo_font_map_get_default(), name)) {
+        description.reset(pango_font_description_new());
+        pango_font_description_set_family(description.get(), name.constData());
+    } else {
+        // Style words after the family ("Bold", "Italic"); a PostScript-like "Family-Bold" too.
+        QByteArray words = name;
+        words.replace('-', ' ');
+        description.reset(pango_font_description_from_string(words.constData()));
+    }
+    pango_font_description_set_absolute_size(description.get(), style.size * PANGO_SCALE);
+    if (style.bold)
+        pango_font_description_set_weight(description.get(), PANGO_WEIGHT_BOLD);
+    if (style.italic)
+        pango_font_description_set_style(description.get(), PANGO_STYLE_ITALIC);
+    return description;
+}
+
+// Appends Cairo's current path to `out`, mapped by `map`.
+template <typename Map>
+void appendCairoPath(cairo_t* cr, Path& out, Map map)
+{
+    cairo_path_t* path = cairo_copy_path(cr);
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        const cairo_path_data_t* data = &path->data[i];
+        switch (data->header.type) {
+        case CAIRO_PATH_MOVE_TO: {
+            const Point p = map(data[1].point.x, data[1].point.y);
+            out.moveTo(p.x, p.y);
+            break;
+        }
+        case CAIRO_PATH_LINE_TO: {
+            const Point p = map(data[1].point.x, data[1].point.y);
+            out.lineTo(p.x, p.y);
+            break;
+        }
+        case CAIRO_PATH_CURVE_TO: {
+            const Point a = map(data[1].point.x, data[1].point.y);
+            const Point b = map(data[2].point.x, data[2].point.y);
+            const Point c = map(data[3].point.x, data[3].point.y);
+            out.curveTo(a.x, a.y, b.x, b.y, c.x, c.y);
+            break;
+        }
+        case CAIRO_PATH_CLOSE_PATH:
+            out.closeSubpath();
+            break;
+        }
+    }
+    cairo_path_destroy(path);
+}
+
+}  // namespace
+
+TextLayout::TextLayout(const QString& text, const TextStyle& style, double wrapWidth)
+    : m_style(style)
+{
+    if (text.isEmpty() || !(style.size > 0) || style.size > kLargestFontSize)
+        return;
+    ContextPtr context = newContext();
+    LayoutPtr layout(pango_layout_new(context.get()));
+    const QByteArray utf8 = text.toUtf8();
+    pango_layout_set_text(layout.get(), utf8.constData(), int(utf8.size()));
+    FontDescriptionPtr description = fontDescription(style);
+    pango_layout_set_font_description(layout.get(), description.get());
+
+    if (style.kerning != 0 && std::isfinite(style.kerning)) {
+        PangoAttrList* attributes = pango_attr_list_new();
+        pango_attr_list_insert(attributes, pango_attr_letter_spacing_new(int(std::lround(style.kerning * PANGO_SCALE))));
+        pango_layout_set_attributes(layout.get(), attributes);
+        pango_attr_list_unref(attributes);
+    }
+    if (std::isfinite(style.lineSpacing))
+        pango_layout_set_spacing(layout.get(), int(std::lround(style.lineSpacing * PANGO_SCALE)));
+    switch (style.alignment) {
+    case TextAlignment::Left:
+        pango_layout_set_alignment(layout.get(), PANGO_ALIGN_LEFT);
+        break;
+    case TextAlignment::Center:
+        pango_layout_set_alignment(layout.get(), PANGO_ALIGN_CENTER);
+        break;
+    case TextAlignment::Right:
+        pango_layout_set_alignment(layout.get(), PANGO_ALIGN_RIGHT);
+        break;
+    case TextAlignment::Justified:
+        pango_layout_set_alignment(layout.get(), PANGO_ALIGN_LEFT);
+        pango_layout_set_justify(layout.get(), TRUE);
+        break;
+    }
+    if (wrapWidth > 0 && std::isfinite(wrapWidth)) {
+        pango_layout_set_width(layout.get(), int(std::min(wrapWidth, 1e6) * PANGO_SCALE));
+        pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    }
+
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    m_size = {double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
+    // Pango spaces letters apart between them; the desktop also after the last one.
+    if (std::isfinite(style.kerning))
+        m_size.width = std::max(0.0, m_size.width + style.kerning);
+    const double left = double(logical.x) / PANGO_SCALE;
+    const double top = double(logical.y) / PANGO_SCALE;
+    const double height = m_size.height;
+
+    MetricsPtr metrics(pango_context_get_metrics(context.get(), description.get(), nullptr));
+    const double underlinePosition = double(pango_font_metrics_get_underline_position(metrics.get())) / PANGO_SCALE;
+    double underlineThickness = double(pango_font_metrics_get_underline_thickness(metrics.get())) / PANGO_SCALE;
+    if (style.underline == UnderlineStyle::Thick)
+        underlineThickness *= 2;
+    const double slant = std::isfinite(style.obliqueness) ? style.obliqueness : 0;
+
+    // An unbounded surface: Pango leaves out glyphs that fall outside the surface's clip, even
+    // when it only makes a path of them.
+    cairo_surface_t* scratch = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
+    cairo_t* cr = cairo_create(scratch);
+    IterPtr iter(pango_layout_get_iter(layout.get()));
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter.get());
+        PangoRectangle lineLogical;
+        pango_layout_iter_get_line_extents(iter.get(), nullptr, &lineLogical);
+        const double x = double(lineLogical.x) / PANGO_SCALE;
+        const double baseline = double(pango_layout_iter_get_baseline(iter.get())) / PANGO_SCALE;
+
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, baseline);
+        pango_cairo_layout_line_path(cr, line);
+        if (style.underline != UnderlineStyle::None && lineLogical.width > 0) {
+            cairo_rectangle(cr, x, baseline - underlinePosition, double(lineLogical.width) / PANGO_SCALE,
+                            underlineThickness);
+        }
+        // Pango lays out with y downwards from the layout's top; the path has y upwards from
+        // the bottom of the layout box, and slants about each line's baseline.
+        appendCairoPath(cr, m_path, [&](double px, double py) {
+            return Point{px - left + slant * (baseline - py), height - (py - top)};
+        });
+    } while (pango_layout_iter_next_line(iter.get()));
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+}
+
+Path TextLayout::path(Point origin) const
+{
+    return m_path.transformed(AffineTransform::translation(origin.x, origin.y));
+}
+
+void TextLayout::draw(BitmapContext& context, Point origin) const
+{
+    if (m_path.isEmpty())
+        return;
+    const Path glyphs = path(origin);
+    const double width = std::isfinite(m_style.strokeWidth) ? m_style.strokeWidth : 0;
+    const bool fill = width <= 0;
+    const bool outline = width != 0;
+    if (fill && outline)
+        context.beginTransparencyLayer();
+    context.saveGState();
+    if (fill) {
+        context.setFillColor(m_style.color);
+        context.fillPath(glyphs);
+    }
+    if (outline) {
+        context.setStrokeColor(m_style.strokeColor.value_or(m_style.color));
+        context.setLineWidth(std::abs(width) / 100 * m_style.size);
+        context.setLineCap(BitmapContext::LineCap::Butt);
+        context.setLineJoin(BitmapContext::LineJoin::Miter);
+        context.setMiterLimit(10);
+        context.setLineDash(0, {});
+        context.strokePath(glyphs);
+    }
+    context.restoreGState();
+    if (fill && outline)
+        context.endTransparencyLayer();
+}
+
+void TextLayout::drawInRect(BitmapContext& context, const Rect& rect) const
+{
+    const Rect r = rect.standardized();
+    draw(context, {r.x, r.y + r.height - m_size.height});
+}
+
+QStringList TextLayout::availableFontFamilies()
+{
+    PangoFontFamily** families = nullptr;
+    int count = 0;
+    pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QString::fromUtf8(pango_font_family_get_name(families[i]));
+    g_free(families);
+    names.sort(Qt::CaseInsensitive);
+    names.removeDuplicates();
+    return names;
+}
+
+}  // namespace korv::platform

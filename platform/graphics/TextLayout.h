@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Path.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace korv::platform {
+
+class BitmapContext;
+
+enum class TextAlignment { Left, Center, Right, Justified };
+// The desktop's underline style numbers: 0 none, 1 single, 2 thick.
+enum class UnderlineStyle { None = 0, Single = 1, Thick = 2 };
+
+// How a text looks. Sizes are points, which are pixels on a bitmap (72 dpi).
+struct TextStyle {
+    // A fontconfig family ("DejaVu Sans"), or a family followed by style words ("DejaVu Sans
+    // Bold Oblique"); a name that matches no installed font falls back to fontconfig's choice.
+    QString fontName = QStringLiteral("DejaVu Sans");
+    double size = 12;
+    bool bold = false;
+    bool italic = false;
+    Color color = Color::black();
+    // Extra space after every character, the last one included.
+    double kerning = 0;
+    // Extra space between lines.
+    double lineSpacing = 0;
+    TextAlignment alignment = TextAlignment::Left;
+    // Outline width in percent of the font size, with the desktop's sign: 0 fills the glyphs,
+    // a positive width outlines them without filling, a negative one fills and outlines.
+    double strokeWidth = 0;
+    // Colour of the outline; the text colour when not given.
+    std::optional<Color> strokeColor;
+    // Slant: each point moves right by this factor times its height above the baseline.
+    double obliqueness = 0;
+    UnderlineStyle underline = UnderlineStyle::None;
+};
+
+// A text laid out with Pango: measured once, drawn as glyph outlines onto a BitmapContext, so
+// the context's alpha, blend mode, shadow and clip apply to it as to any other drawing.
+class TextLayout {
+public:
+    // A wrap width of 0 or less keeps every paragraph on one line.
+    TextLayout(const QString& text, const TextStyle& style, double wrapWidth = 0);
+
+    // Width of the widest line and height of all lines with their spacing; 0 × 0 for an empty
+    // text or a size that is not positive.
+    Size size() const { return m_size; }
+    // The glyph outlines and underlines, with the bottom left of the layout box at the origin.
+    Path path(Point origin) const;
+    // Draws with the bottom left of the layout box at the point. Fill and outline together cast
+    // one shadow.
+    void draw(BitmapContext& context, Point origin) const;
+    // Draws with the top left of the layout box at the rectangle's top left corner.
+    void drawInRect(BitmapContext& context, const Rect& rect) const;
+
+    // Font families fontconfig knows, sorted.
+    static QStringList availableFontFamilies();
+
+private:
+    TextStyle m_style;
+    Size m_size;
+    Path m_path;
+};
+
+}  // namespace korv::platform
