@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -12,6 +14,11 @@ class QWidget;
 class QVColorConversions {
 public:
     using Image = korv::platform::Image;
+
+    // ---- Drawing conventions ---------------------------------------------------------------
+
+    // The drawing colour of a colour, its own alpha kept; the clear colour for no colour.
+    korv::platform::Color NSColorToCGColor(const QColor& color) const;
 
     // ---- Option-panel outlets ----------------------------------------------------------------
 

@@ -1,14 +1,12 @@
 #include "engine/QVImageHandling.h"
 
 #include "platform/imageio/ImageSource.h"
+#include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/RunLoop.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QProgressBar>
-
-#include <cmath>
 
 using korv::platform::ImageSource;
+using korv::platform::RunLoop;
 
 QVImageHandling::Image QVImageHandling::hNSURLtoCIImage(const QString& path)
 {
@@ -33,33 +31,28 @@ QVImageHandling::ImageProperties QVImageHandling::sourceImageProperties(const QS
 
 void QVImageHandling::hInitialisePB()
 {
-    m_progressValue = 0;
     if (!myProgressBar)
         return;
-    myProgressBar->setRange(0, 100);
-    myProgressBar->setValue(0);
+    myProgressBar->setMinValue(0);
+    myProgressBar->setMaxValue(100);
     myProgressBar->show();
+    myProgressBar->setDoubleValue(0);
 }
 
 void QVImageHandling::hProgressPB(double step)
 {
     // Let the window paint for a moment before the bar moves on.
-    const QDeadlineTimer deadline(1);
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    } while (!deadline.hasExpired());
-    m_progressValue += step;
+    RunLoop::spin(0.001);
     if (!myProgressBar)
         return;
-    myProgressBar->setValue(int(std::floor(m_progressValue)));
+    myProgressBar->incrementBy(step);
     myProgressBar->repaint();
 }
 
 void QVImageHandling::hStopPB()
 {
-    m_progressValue = 0;
     if (!myProgressBar)
         return;
     myProgressBar->hide();
-    myProgressBar->setValue(0);
+    myProgressBar->setDoubleValue(0);
 }

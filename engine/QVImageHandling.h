@@ -2,17 +2,26 @@
 
 #include "engine/BatchCallArguments.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Gradient.h"
 #include "platform/imageio/ImageProperties.h"
 
+#include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QVariant>
 
-class QProgressBar;
+#include <array>
+#include <utility>
+
 class QWidget;
 
 namespace korv::platform {
 class BitmapContext;
+class ImageSource;
+class ProgressIndicator;
 }
 
 // Geometry, drawing, faces and the image writers. The application's option panels are wired
@@ -72,6 +81,132 @@ public:
 
     // JPEG quality of a quality pop-up title: "1" to "9" give 0.1 to 0.9, anything else 1.0.
     static float jpegQuality(const QString& jpegQualityString);
+
+    // Replaces every "<[IMGW]>" and then every "<[IMGH]>" in a name with the texts given.
+    static QString hFileNamePrePostFixConstruct(const QString& name, const QString& width, const QString& height);
+
+    // ---- Resize and crop ---------------------------------------------------------------------
+
+    // Resize by one value: mode 0 width, 1 height, 2 the longer side, any other a percentage.
+    QString hScalePhotosPercentage(const QString& sourcePath, const QString& outputBasePath, int value, int mode,
+                                   const QString& outputTypeTitle, const QString& jpegQualityString,
+                                   const QString& fileExtensionCF, const QString& fileExtension,
+                                   const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier);
+    // Resize to width × height: keepRatio 1 fills and cuts the centre, anything else stretches.
+    QString hScalePhotosWidthAndHeight(const QString& sourcePath, const QString& outputBasePath, int width,
+                                       int height, int keepRatio, const QString& outputTypeTitle,
+                                       const QString& jpegQualityString, const QString& fileExtensionCF,
+                                       const QString& fileExtension, const QString& sourceTypeIdentifierCF,
+                                       const QString& outputTypeIdentifier);
+    QString hCropPhotos(const QString& sourcePath, const QString& outputBasePath, int cropWidth, int cropHeight,
+                        int cutOff, int xOffset, int yOffset, int position, const QString& cropType,
+                        const QString& outputTypeTitle, const QString& jpegQualityString,
+                        const QString& fileExtensionCF, const QString& fileExtension,
+                        const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier);
+    // The crop box over the photo, from the crop panel; null when the photo cannot be read.
+    Image hCropPhotosPreview(const QString& photoPath);
+    Image hShowCropBox(const QString& photoPath, int cropWidth, int cropHeight, int cutOff, int xOffset,
+                       int yOffset, int position, const QString& cropType);
+
+    // ---- Named resize and crop variants --------------------------------------------------------
+
+    QString resizeImage(const QString& sourcePath, const QString& unused, int value, int mode,
+                        const QString& destinationFolder, const QString& outputTypeIdentifier,
+                        const QString& jpegQualityString, int nameMode, const QString& nameText, int unusedNumber);
+    QString resizeImage2(const QString& sourcePath, const QString& unused, int width, int height, int keepRatio,
+                         const QString& destinationFolder, const QString& outputTypeIdentifier,
+                         const QString& jpegQualityString, int nameMode, const QString& nameText,
+                         int unusedNumber);
+    QString cropImage(const QString& sourcePath, const QString& unused, int width, int height,
+                      const QString& destinationFolder, int cutOff, int xOffset, int yOffset, int position,
+                      const QString& cropType, const QString& outputTypeIdentifier,
+                      const QString& jpegQualityString, int nameMode, const QString& nameText, int unusedNumber);
+
+    // Redraws a photo over the panel's background colour and writes it as PNG ("0"), TIFF
+    // ("1"), GIF ("2") or in its own type (anything else) into the folder.
+    QString addOverlayColor(const QString& sourcePath, const QString& destinationFolder, int unusedNumber,
+                            const QVariant& unusedObject, const QString& formatCode);
+    // The picture with a white margin of 10 on every side.
+    Image addBorderToImage(const Image& image);
+
+    // ---- Image conversion and measurement helpers -----------------------------------------
+
+    // The image with a point size equal to its pixel size.
+    Image imageFromCGImageRef(const Image& image);
+    // "W px x H px (w x h)" of the upright photo, 0 for both when it cannot be read.
+    QString hGetPixelSize(const QString& path);
+    // A thumbnail of exactly the size given in pixels (truncated; the point size keeps the
+    // fractions), drawn without keeping the ratio; null for a null image or a side below 1.
+    Image resizedImage(const Image& image, const QSizeF& pixelDimensions);
+    // A byte count for people: "1.50KB", "1024.00bytes".
+    QString hNSFileSizeToHumanNotification(double byteCount);
+    // The picture scaled by the factor text; null when the factor reads as 0 or less.
+    Image hScalePictureBase(const Image& image, const QString& factor);
+    // Re-tags the representation to the resolution (pixels unchanged, point size new) in place
+    // and returns it.
+    Image convertImageResolution(Image& representation, double resolution);
+    // Resolution of a file or an image in dots per inch, kept in currentDPI; returns its address.
+    double* hGetImgResolution(const QString& path);
+    double* hGetNSImgResolution(const Image& image);
+    // [width, height] of the upright photo, or of an image; [0, 0] when there is none.
+    QList<int> hGetImgPixelSize(const QString& path);
+    QList<int> hGetCIImgPixelSize(const Image& image);
+    // The pixels of an image (point size equal to pixel size), kept in myImageCGImageRef.
+    Image nsImageToCGImageRef(const Image& image);
+    // A flattened copy of the image at its pixel size.
+    Image ciimageFromNSImage(const Image& image);
+
+    // ---- Drawing conventions ---------------------------------------------------------------
+
+    // Blend-mode numbers by render-method index: frames and rounded corners, and tint.
+    static constexpr std::array<int, 6> frameBlendModes{0, 4, 5, 1, 3, 14};
+    static constexpr std::array<int, 6> tintBlendModes{0, 26, 27, 1, 3, 14};
+    // Sets the table's blend mode for renderMethodIndex; an index outside the table leaves the
+    // context's blend mode as it is.
+    static void setRenderMethod(korv::platform::BitmapContext& context, const std::array<int, 6>& blendModes,
+                                int renderMethodIndex);
+    // 0, 90 or 180 degrees for the indexes 0 to 2, 270 for any other.
+    static double gradientAngleDegrees(int gradientAngleIndex);
+    // Start and end of a gradient that runs the span through the centre of the area in the
+    // direction of the index: 0 from the left, 1 from the bottom, 2 from the right, else from
+    // the top.
+    static std::pair<korv::platform::Point, korv::platform::Point>
+    gradientLine(int gradientAngleIndex, const korv::platform::Rect& area, const korv::platform::Size& span);
+    // The colour at the start, the clear colour at the end.
+    static korv::platform::Gradient colorToClearGradient(const korv::platform::Color& color);
+    // Fills the current clip with the colour-to-clear gradient along gradientLine, nothing
+    // painted beyond its ends. Alpha, blend mode and clip are the caller's.
+    static void drawColorToClearGradient(korv::platform::BitmapContext& context, const korv::platform::Color& color,
+                                         int gradientAngleIndex, const korv::platform::Rect& area,
+                                         const korv::platform::Size& span);
+    // Alpha of an opacity percent: 0 and above 100 give 1, below 1 gives 0.1, else percent / 100.
+    static double opacityAlpha(double percent);
+    // A context of the source's pixel size plus the enlargement, with an alpha channel, or
+    // without one when that cannot be made; null when neither can. The picture drawn from it
+    // is tagged with the source's profile by sourceMatchedImage.
+    static korv::platform::BitmapContext sourceMatchedContext(const Image& source, int extraWidth,
+                                                              int extraHeight);
+    static Image sourceMatchedImage(const korv::platform::BitmapContext& context, const Image& source);
+
+    // ---- Rotation and flips ------------------------------------------------------------------
+
+    // In-place edits of the photo browser: write destinationFolder + the source's file name in
+    // its own type. The picture is turned as a person sees it and comes out upright
+    // (orientation 1); JPEG losslessly where its size allows. "OK", "Failed" or "Not Supported";
+    // a null string when the file cannot be read.
+    QString hFlipHorizontalPicture(const QString& sourcePath, const QString& destinationFolder);
+    QString hFlipVerticalPicture(const QString& sourcePath, const QString& destinationFolder);
+    // Counter-clockwise by the angle text in degrees.
+    QString hRotatePicture(const QString& sourcePath, const QString& destinationFolder, const QString& angle);
+    // The image turned counter-clockwise by the angle text, on a canvas that holds it.
+    Image hRotatePictureBase(const Image& image, const QString& angle);
+    // Batch rotation by the rotation panel; the writer's result goes to storeResult.
+    void hRotatePicture(const QString& sourcePath, const QString& outputBasePath, const QString& outputTypeTitle,
+                        const QString& jpegQualityString, const QString& fileExtensionCF,
+                        const QString& fileExtension, const QString& sourceTypeIdentifierCF,
+                        const QString& outputTypeIdentifier);
+    // The panel's rotation of the photo; null when it cannot be read.
+    Image hRotatePicturesPreview(const QString& photoPath);
 
     // ---- Option-panel outlets ----------------------------------------------------------------
 
@@ -159,7 +294,7 @@ public:
     QWidget* pubInstalledICCProfiles = nullptr;
     QWidget* pubCPCRenderIntent = nullptr;
     // Others
-    QProgressBar* myProgressBar = nullptr;
+    korv::platform::ProgressIndicator* myProgressBar = nullptr;
     QWidget* cActionsTWMArrayController = nullptr;
 
     // ---- Scratch fields: the last call's intermediate values ----------------------------------
@@ -191,6 +326,31 @@ public:
     Image outputImage;
 
 private:
+    struct CropBox {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // Crop size and top-left origin on a w × h picture; no position selected centres the crop.
+    void cropRectangle(int w, int h, int cropWidth, int cropHeight, int cutOff, int xOffset, int yOffset,
+                       int position, const QString& cropType, CropBox& box);
+    Image drawCropBox(int w, int h, int cropWidth, int cropHeight, int cutOff, int xOffset, int yOffset,
+                      int position, const QString& cropType);
+    // What a resize or crop made: the upright result and the properties to write with it
+    // (orientation 1); a null image when nothing can be written.
+    struct Produced {
+        Image image;
+        ImageProperties properties;
+    };
+    Produced resizedByValue(const QString& sourcePath, int value, int mode);
+    Produced resizedToSize(const QString& sourcePath, int width, int height, int keepRatio);
+    Produced croppedToBox(const QString& sourcePath, int cropWidth, int cropHeight, int cutOff, int xOffset,
+                          int yOffset, int position, const QString& cropType, bool resetCutOffField);
+    QString writeNamed(const QString& sourcePath, const QString& destinationFolder, const Produced& produced,
+                       const QString& outputTypeIdentifier, const QString& jpegQualityString, int nameMode,
+                       const QString& nameText);
+
     enum class WriterKind { Batch, Watermark, InPlace };
     QString writeImage(WriterKind kind, const QString& basePath, const QString& typeIdentifier, const Image* image,
                        const ImageProperties& sourceProperties, const QString& jpegQualityString);
@@ -200,5 +360,4 @@ private:
     korv::platform::BitmapContext* m_context = nullptr;
     korv::platform::BitmapContext* m_contextCrop = nullptr;
     Image* m_myNewCGImageRef = nullptr;
-    double m_progressValue = 0;
 };

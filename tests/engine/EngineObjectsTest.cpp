@@ -2,7 +2,7 @@
 #include "engine/QVImageHandling.h"
 #include "support/Fixtures.h"
 
-#include <QProgressBar>
+#include "platform/ui/ProgressIndicator.h"
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -61,19 +61,19 @@ TEST(EngineObjectsTest, ProgressAccumulatesSteps)
     engine.hInitialisePB();
     engine.hProgressPB(10);  // a plain object has no bar: nothing to show, nothing to crash
 
-    QProgressBar bar;
+    korv::platform::ProgressIndicator bar;
     engine.myProgressBar = &bar;
     engine.hInitialisePB();
-    EXPECT_EQ(bar.minimum(), 0);
-    EXPECT_EQ(bar.maximum(), 100);
-    EXPECT_EQ(bar.value(), 0);
+    EXPECT_EQ(bar.minValue(), 0);
+    EXPECT_EQ(bar.maxValue(), 100);
+    EXPECT_EQ(bar.doubleValue(), 0);
     for (int i = 0; i < 3; ++i)
         engine.hProgressPB(10);
-    EXPECT_EQ(bar.value(), 30);
+    EXPECT_EQ(bar.doubleValue(), 30);
     for (int i = 0; i < 3; ++i)
         engine.hProgressPB(0.5);
-    EXPECT_EQ(bar.value(), 31);
+    EXPECT_EQ(bar.doubleValue(), 31.5);
     engine.hStopPB();
-    EXPECT_EQ(bar.value(), 0);
+    EXPECT_EQ(bar.doubleValue(), 0);
     EXPECT_TRUE(bar.isHidden());
 }

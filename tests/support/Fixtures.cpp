@@ -1,12 +1,18 @@
 #include "support/Fixtures.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace korv::test {
 
@@ -75,20 +81,36 @@ QString sha256(const QString& path)
 
 void makeCameraJpeg(const QString& path, int width, int height, int orientation)
 {
-    // Four coloured quadrants make orientation mistakes visible.
-    const QString size = QStringLiteral("%1x%2").arg(width / 2).arg(height / 2);
-    convert({QStringLiteral("-size"), size, QStringLiteral("("), QStringLiteral("xc:red"), QStringLiteral("xc:lime"),
-             QStringLiteral("+append"), QStringLiteral(")"), QStringLiteral("("), QStringLiteral("xc:blue"),
-             QStringLiteral("xc:yellow"), QStringLiteral("+append"), QStringLiteral(")"), QStringLiteral("-append"),
-             QStringLiteral("-resize"),
-             QStringLiteral("%1x%2!").arg(width).arg(height), QStringLiteral("-quality"), QStringLiteral("92"), path});
-    exiftoolWrite(path, {QStringLiteral("-EXIF:Make=KorvCam"), QStringLiteral("-EXIF:Model=K1"),
-                         QStringLiteral("-EXIF:DateTimeOriginal=2024:05:06 07:08:09"),
-                         QStringLiteral("-EXIF:Orientation#=%1").arg(orientation),
-                         QStringLiteral("-EXIF:GPSLatitude=59.9"), QStringLiteral("-EXIF:GPSLatitudeRef=N"),
-                         QStringLiteral("-EXIF:GPSLongitude=10.7"), QStringLiteral("-EXIF:GPSLongitudeRef=E"),
-                         QStringLiteral("-IPTC:ObjectName=Harbour"), QStringLiteral("-IPTC:Keywords=boat"),
-                         QStringLiteral("-XMP-dc:Title=Harbour at dawn")});
+    // Four coloured quadrants make orientation mistakes visible. Large fixtures are made once
+    // per machine and copied, as every test case runs in a process of its own.
+    const QString cache = QDir::tempPath() + QStringLiteral("/korv-fixtures-%1").arg(getuid());
+    const QString cached = cache + QStringLiteral("/camera-%1x%2-%3.jpg").arg(width).arg(height).arg(orientation);
+    if (!QFile::exists(cached)) {
+        QDir().mkpath(cache);
+        const QString partial = cached + QStringLiteral(".%1.part.jpg").arg(QCoreApplication::applicationPid());
+        const int w2 = width / 2;
+        const int h2 = height / 2;
+        auto rect = [](int x0, int y0, int x1, int y1) {
+            return QStringLiteral("rectangle %1,%2 %3,%4").arg(x0).arg(y0).arg(x1).arg(y1);
+        };
+        convert({QStringLiteral("-size"), QStringLiteral("%1x%2").arg(width).arg(height), QStringLiteral("xc:red"),
+                 QStringLiteral("-fill"), QStringLiteral("lime"), QStringLiteral("-draw"), rect(w2, 0, width - 1, h2 - 1),
+                 QStringLiteral("-fill"), QStringLiteral("blue"), QStringLiteral("-draw"), rect(0, h2, w2 - 1, height - 1),
+                 QStringLiteral("-fill"), QStringLiteral("yellow"), QStringLiteral("-draw"),
+                 rect(w2, h2, width - 1, height - 1), QStringLiteral("-quality"), QStringLiteral("92"), partial});
+        exiftoolWrite(partial, {QStringLiteral("-EXIF:Make=KorvCam"), QStringLiteral("-EXIF:Model=K1"),
+                                QStringLiteral("-EXIF:DateTimeOriginal=2024:05:06 07:08:09"),
+                                QStringLiteral("-EXIF:Orientation#=%1").arg(orientation),
+                                QStringLiteral("-EXIF:GPSLatitude=59.9"), QStringLiteral("-EXIF:GPSLatitudeRef=N"),
+                                QStringLiteral("-EXIF:GPSLongitude=10.7"), QStringLiteral("-EXIF:GPSLongitudeRef=E"),
+                                QStringLiteral("-IPTC:ObjectName=Harbour"), QStringLiteral("-IPTC:Keywords=boat"),
+                                QStringLiteral("-XMP-dc:Title=Harbour at dawn")});
+        std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(cached).constData());
+    }
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(cached, path));
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                               | QFileDevice::ReadOther);
 }
 
 LogCapture::LogCapture()

@@ -1,0 +1,116 @@
+// Resizes copies of a camera photo to 1600 pixels wide through the engine's batch operation,
+// then has vipsthumbnail and ImageMagick's mogrify do the same to the same files, and prints
+// the times and peak memory side by side.
+// Usage: bench_resize [copies]   (run bench/prepare-photos first; KORV_BENCH_PHOTO names another photo)
+#include "engine/QVImageHandling.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct Run {
+    double seconds = 0;
+    long peakKilobytes = 0;
+};
+
+// Runs a tool and measures its own peak memory through wait4.
+Run runTool(const QString& program, const QStringList& arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        QList<QByteArray> storage{program.toLocal8Bit()};
+        for (const QString& a : arguments)
+            storage << a.toLocal8Bit();
+        std::vector<char*> argv;
+        for (QByteArray& s : storage)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    Run run{timer.nsecsElapsed() / 1e9, usage.ru_maxrss};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "%s failed\n", qPrintable(program));
+    return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int copies = argc > 1 ? std::atoi(argv[1]) : 20;
+    const char* env = std::getenv("KORV_BENCH_PHOTO");
+    const QString photo = env ? QString::fromLocal8Bit(env) : QStringLiteral(KORV_SOURCE_DIR "/build/bench-photos/camera.jpg");
+    if (!QFile::exists(photo)) {
+        std::fprintf(stderr, "No photo at %s: run bench/prepare-photos first.\n", qPrintable(photo));
+        return 1;
+    }
+    QTemporaryDir work;
+    const QString in = work.filePath(QStringLiteral("in"));
+    QDir().mkpath(in);
+    QStringList files;
+    for (int i = 0; i < copies; ++i) {
+        const QString file = in + QStringLiteral("/photo%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        QFile::copy(photo, file);
+        files << file;
+    }
+
+    const QString ours = work.filePath(QStringLiteral("korvalume"));
+    QDir().mkpath(ours);
+    QElapsedTimer timer;
+    timer.start();
+    int failures = 0;
+    QVImageHandling engine;
+    for (const QString& file : files) {
+        const auto args = BatchCallArguments::make(file, ours + QLatin1Char('/') + QFileInfo(file).completeBaseName(),
+                                                   QStringLiteral("jpeg"), QStringLiteral("8"));
+        const QString result = engine.hScalePhotosWidthAndHeight(
+            args.sourcePath, args.outputBasePath, 1600, 900, 1, args.outputTypeTitle, args.jpegQualityString,
+            args.fileExtensionCF, args.fileExtension, args.sourceTypeIdentifierCF, args.outputTypeIdentifier);
+        failures += result != QLatin1String("OK");
+    }
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    const Run korv{timer.nsecsElapsed() / 1e9, self.ru_maxrss};
+
+    const QString vipsOut = work.filePath(QStringLiteral("vips"));
+    QDir().mkpath(vipsOut);
+    const Run vips = runTool(QStringLiteral("vipsthumbnail"),
+                             QStringList{QStringLiteral("-s"), QStringLiteral("1600x"), QStringLiteral("-o"),
+                                         vipsOut + QStringLiteral("/%s.jpg[Q=80]")} + files);
+
+    const QString magickOut = work.filePath(QStringLiteral("magick"));
+    QDir().mkpath(magickOut);
+    const Run magick = runTool(QStringLiteral("mogrify"),
+                               QStringList{QStringLiteral("-path"), magickOut, QStringLiteral("-resize"),
+                                           QStringLiteral("1600x"), QStringLiteral("-quality"), QStringLiteral("80")}
+                                   + files);
+
+    std::printf("Resize of %d copies of %s to 1600 px wide, JPEG quality 80%s\n", copies, qPrintable(photo),
+                failures ? " (some failed!)" : "");
+    std::printf("%-34s %10s %14s %12s\n", "tool", "seconds", "photos/second", "peak MB");
+    auto row = [&](const char* name, const Run& r) {
+        std::printf("%-34s %10.2f %14.2f %12.1f\n", name, r.seconds, copies / r.seconds, r.peakKilobytes / 1024.0);
+    };
+    row("Korvalume hScalePhotosWidthAndHeight", korv);
+    row("vipsthumbnail -s 1600x", vips);
+    row("mogrify -resize 1600x -quality 80", magick);
+    return failures ? 1 : 0;
+}
