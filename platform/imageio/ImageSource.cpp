@@ -140,6 +140,32 @@ QString colorModelOf(VipsInterpretation interpretation)
     }
 }
 
+// Converts the decoded rows strip by strip straight into the picture, so that no second
+// full-size buffer is needed.
+Image readPixels(VipsImage* decoded, int bands)
+{
+    const int width = vips_image_get_width(decoded);
+    const int height = vips_image_get_height(decoded);
+    Image image = Image::uninitialized(width, height);
+    if (image.isNull())
+        return {};
+    VipsRegion* region = vips_region_new(decoded);
+    constexpr int kStrip = 64;
+    for (int top = 0; top < height; top += kStrip) {
+        VipsRect rect{0, top, width, std::min(kStrip, height - top)};
+        if (vips_region_prepare(region, &rect)) {
+            g_object_unref(region);
+            takeVipsError();
+            return {};
+        }
+        for (int y = rect.top; y < rect.top + rect.height; ++y)
+            convertRowToARGB(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region, 0, y)), image.scanLine(y),
+                             width, bands);
+    }
+    g_object_unref(region);
+    return image;
+}
+
 }  // namespace
 
 struct ImageSource::Private {
@@ -314,15 +340,7 @@ Image ImageSource::createImage(Orientation orientation, int shrink) const
         const int bands = vips_image_get_bands(im.image);
         if (bands < 1 || bands > 4)
             return {};
-        size_t size = 0;
-        void* memory = vips_image_write_to_memory(im.image, &size);
-        if (!memory) {
-            takeVipsError();
-            return {};
-        }
-        image = imageFromInterleaved(static_cast<const std::uint8_t*>(memory), vips_image_get_width(im.image),
-                                     vips_image_get_height(im.image), bands);
-        g_free(memory);
+        image = readPixels(im.image, bands);
         if (keepProfile && !image.isNull())
             image = image.withIccProfile(d->properties.iccProfile());
     }

@@ -255,6 +255,45 @@ bool MetadataCodec::embed(QByteArray& tiff, const QByteArray& exifBlock, const I
     }
 }
 
+bool MetadataCodec::setOrientation(QByteArray& encoded, int orientation, int width, int height)
+{
+    ensureExiv2();
+    try {
+        auto image =
+            Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(encoded.constData()), long(encoded.size()));
+        if (!image.get())
+            return false;
+        image->readMetadata();
+        Exiv2::ExifData& exif = image->exifData();
+        Exiv2::XmpData& xmp = image->xmpData();
+        const auto xmpOrientation = xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation"));
+        const bool xmpToChange = xmpOrientation != xmp.end() && xmpOrientation->toLong() != orientation;
+        if (exif.empty() && orientation == 1 && !xmpToChange)
+            return true;
+        Exiv2::ExifThumb(exif).erase();
+        exif["Exif.Image.Orientation"] = uint16_t(orientation);
+        if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension")) != exif.end()) {
+            exif["Exif.Photo.PixelXDimension"] = uint32_t(width);
+            exif["Exif.Photo.PixelYDimension"] = uint32_t(height);
+        }
+        if (xmpToChange)
+            xmp["Xmp.tiff.Orientation"] = std::to_string(orientation);
+        image->writeMetadata();
+        Exiv2::BasicIo& io = image->io();
+        io.open();
+        io.seek(0, Exiv2::BasicIo::beg);
+        const Exiv2::DataBuf data = io.read(long(io.size()));
+        io.close();
+        if (data.size_ <= 0)
+            return false;
+        encoded = QByteArray(reinterpret_cast<const char*>(data.pData_), qsizetype(data.size_));
+        return true;
+    } catch (const std::exception& e) {
+        Log::line(QStringLiteral("Orientation not written: %1").arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
 QString MetadataCodec::iccDescription(const QByteArray& profile)
 {
     auto be32 = [&](qsizetype at) -> quint32 {

@@ -25,6 +25,12 @@ public:
     // the tags that describe its own pixels. False when Exiv2 fails.
     static bool embed(QByteArray& encoded, const QByteArray& exif, const ImageProperties& properties);
 
+    // Sets the orientation of an encoded JPEG or TIFF held in memory, with the pixel dimensions
+    // its EXIF states and the orientation its XMP states, and drops the EXIF thumbnail (it would
+    // show the picture as it was). Every other part of the file stays as it is. False when
+    // Exiv2 fails.
+    static bool setOrientation(QByteArray& encoded, int orientation, int width, int height);
+
     // The description of an ICC profile ("sRGB IEC61966-2.1"), empty when it has none.
     static QString iccDescription(const QByteArray& profile);
 };

@@ -9,40 +9,32 @@ inline std::uint8_t premultiply(int c, int a) { return std::uint8_t((c * a + 127
 
 }  // namespace
 
-Image imageFromInterleaved(const std::uint8_t* data, int width, int height, int bands)
+void convertRowToARGB(const std::uint8_t* s, std::uint32_t* d, int width, int bands)
 {
-    Image image = Image::uninitialized(width, height);
-    if (image.isNull() || !data || bands < 1 || bands > 4)
-        return {};
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* s = data + size_t(y) * size_t(width) * size_t(bands);
-        std::uint32_t* d = image.scanLine(y);
-        switch (bands) {
-        case 1:
-            for (int x = 0; x < width; ++x)
-                d[x] = packARGB(255, s[x], s[x], s[x]);
-            break;
-        case 2:
-            for (int x = 0; x < width; ++x) {
-                const int a = s[2 * x + 1];
-                const int g = premultiply(s[2 * x], a);
-                d[x] = packARGB(a, g, g, g);
-            }
-            break;
-        case 3:
-            for (int x = 0; x < width; ++x)
-                d[x] = packARGB(255, s[3 * x], s[3 * x + 1], s[3 * x + 2]);
-            break;
-        default:
-            for (int x = 0; x < width; ++x) {
-                const int a = s[4 * x + 3];
-                d[x] = a == 255 ? packARGB(255, s[4 * x], s[4 * x + 1], s[4 * x + 2])
-                                : packARGB(a, premultiply(s[4 * x], a), premultiply(s[4 * x + 1], a),
-                                           premultiply(s[4 * x + 2], a));
-            }
+    switch (bands) {
+    case 1:
+        for (int x = 0; x < width; ++x)
+            d[x] = packARGB(255, s[x], s[x], s[x]);
+        break;
+    case 2:
+        for (int x = 0; x < width; ++x) {
+            const int a = s[2 * x + 1];
+            const int g = premultiply(s[2 * x], a);
+            d[x] = packARGB(a, g, g, g);
+        }
+        break;
+    case 3:
+        for (int x = 0; x < width; ++x)
+            d[x] = packARGB(255, s[3 * x], s[3 * x + 1], s[3 * x + 2]);
+        break;
+    default:
+        for (int x = 0; x < width; ++x) {
+            const int a = s[4 * x + 3];
+            d[x] = a == 255 ? packARGB(255, s[4 * x], s[4 * x + 1], s[4 * x + 2])
+                            : packARGB(a, premultiply(s[4 * x], a), premultiply(s[4 * x + 1], a),
+                                       premultiply(s[4 * x + 2], a));
         }
     }
-    return image;
 }
 
 QByteArray interleavedFromImage(const Image& image, bool withAlpha)

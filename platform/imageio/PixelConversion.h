@@ -8,8 +8,9 @@
 
 namespace korv::platform {
 
-// Interleaved 8-bit grey, grey+alpha, RGB or RGBA (straight alpha) into a premultiplied Image.
-Image imageFromInterleaved(const std::uint8_t* data, int width, int height, int bands);
+// One row of interleaved 8-bit grey, grey+alpha, RGB or RGBA (straight alpha) into
+// premultiplied ARGB32.
+void convertRowToARGB(const std::uint8_t* source, std::uint32_t* destination, int width, int bands);
 
 // The Image as interleaved 8-bit RGBA (straight alpha) or, with alpha dropped, RGB.
 // Dropping alpha keeps the premultiplied colour, which is the picture over black.
