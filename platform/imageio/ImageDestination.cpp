@@ -88,7 +88,7 @@ bool ImageDestination::write(const Image& image)
             // libvips writes these two formats' EXIF and XMP itself.
             if (!exif.isEmpty())
                 setBlob(vi, VIPS_META_EXIF_NAME, QByteArray("Exif\0\0", 6) + exif);
-            setBlob(vi, VIPS_META_XMP_NAME, m_properties.rawXmp());
+            setBlob(vi, VIPS_META_XMP_NAME, MetadataCodec::xmpForOutput(m_properties));
             vips_image_set_int(vi, VIPS_META_ORIENTATION, m_properties.orientation());
         }
         void* buffer = nullptr;

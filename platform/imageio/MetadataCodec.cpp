@@ -211,6 +211,30 @@ QByteArray MetadataCodec::exifForOutput(const ImageProperties& properties, int w
     }
 }
 
+QByteArray MetadataCodec::xmpForOutput(const ImageProperties& properties)
+{
+    const QByteArray& packet = properties.rawXmp();
+    if (packet.isEmpty() || !packet.contains("Orientation"))
+        return packet;
+    ensureExiv2();
+    try {
+        Exiv2::XmpData xmp;
+        if (Exiv2::XmpParser::decode(xmp, packet.toStdString()) != 0)
+            return packet;
+        const auto entry = xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation"));
+        if (entry == xmp.end() || entry->toLong() == properties.orientation())
+            return packet;
+        xmp["Xmp.tiff.Orientation"] = std::to_string(properties.orientation());
+        std::string encoded;
+        if (Exiv2::XmpParser::encode(encoded, xmp) != 0)
+            return packet;
+        return QByteArray::fromStdString(encoded);
+    } catch (const std::exception& e) {
+        Log::line(QStringLiteral("XMP orientation not updated: %1").arg(QString::fromUtf8(e.what())));
+        return packet;
+    }
+}
+
 bool MetadataCodec::embed(QByteArray& tiff, const QByteArray& exifBlock, const ImageProperties& properties)
 {
     ensureExiv2();
@@ -238,7 +262,7 @@ bool MetadataCodec::embed(QByteArray& tiff, const QByteArray& exifBlock, const I
             Exiv2::IptcParser::decode(image->iptcData(), reinterpret_cast<const Exiv2::byte*>(properties.rawIptc().constData()),
                                       uint32_t(properties.rawIptc().size()));
         if (!properties.rawXmp().isEmpty()) {
-            image->setXmpPacket(properties.rawXmp().toStdString());
+            image->setXmpPacket(xmpForOutput(properties).toStdString());
             image->writeXmpFromPacket(true);
         }
         image->writeMetadata();

@@ -21,6 +21,10 @@ public:
     // orientation is 1.
     static QByteArray exifForOutput(const ImageProperties& properties, int width, int height);
 
+    // The XMP packet for an output: the source's, with its orientation (where it states one)
+    // set to the orientation of the properties, so that XMP and EXIF agree.
+    static QByteArray xmpForOutput(const ImageProperties& properties);
+
     // Writes EXIF, IPTC and XMP into an encoded JPEG or TIFF held in memory; the file keeps
     // the tags that describe its own pixels. False when Exiv2 fails.
     static bool embed(QByteArray& encoded, const QByteArray& exif, const ImageProperties& properties);

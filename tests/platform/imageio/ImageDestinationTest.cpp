@@ -81,7 +81,7 @@ TEST(ImageDestinationTest, WritesTheGivenOrientationAndDropsTheOldThumbnail)
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.jpg"));
     makeCameraJpeg(source, 64, 48, 6);
-    exiftoolWrite(source, {QStringLiteral("-ThumbnailImage<=") + source});
+    exiftoolWrite(source, {QStringLiteral("-ThumbnailImage<=") + source, QStringLiteral("-XMP-tiff:Orientation#=6")});
     ImageSource in(source);
     const QString out = dir.filePath(QStringLiteral("out.jpg"));
     ImageDestination destination(out, ImageDestination::Format::Jpeg);
@@ -89,6 +89,8 @@ TEST(ImageDestinationTest, WritesTheGivenOrientationAndDropsTheOldThumbnail)
     ASSERT_TRUE(destination.write(in.createImage(ImageSource::Orientation::Upright)));
     const QJsonObject tags = exiftoolRead(out);
     EXPECT_EQ(tags.value(QStringLiteral("EXIF:Orientation")).toInt(), 1);
+    EXPECT_EQ(tags.value(QStringLiteral("XMP:Orientation")).toInt(), 1);
+    EXPECT_EQ(tags.value(QStringLiteral("XMP:Title")).toString(), QStringLiteral("Harbour at dawn"));
     EXPECT_EQ(tags.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("KorvCam"));
     EXPECT_FALSE(tags.contains(QStringLiteral("EXIF:ThumbnailImage")));
     EXPECT_EQ(identify(out, QStringLiteral("%w %h")), QStringLiteral("48 64"));
