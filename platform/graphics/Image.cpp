@@ -1,18 +1,44 @@
 #include "platform/graphics/Image.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace korv::platform {
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// Photos are tens of megabytes: on huge pages the first touch of their memory costs a small
+// fraction of what faulting in 4 KB pages costs.
+std::shared_ptr<std::uint32_t[]> allocatePixels(size_t count)
+{
+    const size_t bytes = count * 4;
+    if (bytes < kHugePage) {
+        std::uint32_t* raw = new (std::nothrow) std::uint32_t[count];
+        return raw ? std::shared_ptr<std::uint32_t[]>(raw) : nullptr;
+    }
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* raw = std::aligned_alloc(kHugePage, rounded);
+    if (!raw)
+        return nullptr;
+    madvise(raw, rounded, MADV_HUGEPAGE);
+    return std::shared_ptr<std::uint32_t[]>(static_cast<std::uint32_t*>(raw), [](std::uint32_t* p) { std::free(p); });
+}
+
+}  // namespace
 
 bool Image::allocate(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return false;
-    std::uint32_t* raw = new (std::nothrow) std::uint32_t[size_t(width) * size_t(height)];
-    if (!raw)
+    auto pixels = allocatePixels(size_t(width) * size_t(height));
+    if (!pixels)
         return false;
-    m_pixels.reset(raw);
+    m_pixels = std::move(pixels);
     m_width = width;
     m_height = height;
     m_pointWidth = width;
@@ -100,7 +126,9 @@ void Image::detach()
     if (!m_pixels || m_pixels.use_count() == 1)
         return;
     const size_t count = size_t(m_width) * size_t(m_height);
-    std::shared_ptr<std::uint32_t[]> copy(new std::uint32_t[count]);
+    std::shared_ptr<std::uint32_t[]> copy = allocatePixels(count);
+    if (!copy)
+        throw std::bad_alloc();
     std::memcpy(copy.get(), m_pixels.get(), count * 4);
     m_pixels = std::move(copy);
 }
