@@ -1,0 +1,158 @@
+#include "platform/color/ColorConversion.h"
+
+#include "platform/color/LcmsSupport.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace korv::platform {
+namespace {
+
+constexpr cmsUInt32Number kLabA8 = COLORSPACE_SH(PT_Lab) | EXTRA_SH(1) | CHANNELS_SH(3) | BYTES_SH(1);
+
+cmsUInt32Number lcmsIntent(RenderingIntent intent)
+{
+    switch (intent) {
+    case RenderingIntent::Perceptual: return INTENT_PERCEPTUAL;
+    case RenderingIntent::RelativeColorimetric: return INTENT_RELATIVE_COLORIMETRIC;
+    case RenderingIntent::Saturation: return INTENT_SATURATION;
+    case RenderingIntent::AbsoluteColorimetric: return INTENT_ABSOLUTE_COLORIMETRIC;
+    }
+    return INTENT_PERCEPTUAL;
+}
+
+cmsUInt32Number samplesFormat(ColorModel model, bool alpha)
+{
+    switch (model) {
+    case ColorModel::Gray: return alpha ? TYPE_GRAYA_8 : TYPE_GRAY_8;
+    case ColorModel::CMYK: return alpha ? TYPE_CMYKA_8 : TYPE_CMYK_8;
+    case ColorModel::Lab: return alpha ? kLabA8 : TYPE_Lab_8;
+    case ColorModel::RGB: break;
+    }
+    return TYPE_BGRA_8;
+}
+
+// The profile the pixels are in: their own when it is an RGB profile, else sRGB.
+LcmsProfile sourceProfile(const Image& image)
+{
+    const QByteArray icc = image.iccProfile();
+    if (!icc.isEmpty()) {
+        LcmsProfile own(cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size())));
+        if (own && cmsGetColorSpace(own.get()) == cmsSigRgbData)
+            return own;
+    }
+    return LcmsProfile(cmsCreate_sRGBProfile());
+}
+
+bool hasTranslucentPixel(const Image& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint32_t* row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (alphaOf(row[x]) != 255)
+                return true;
+    }
+    return false;
+}
+
+// Premultiplied ARGB words to straight B G R A bytes, the order LittleCMS's TYPE_BGRA_8 reads.
+void unpremultiplyRow(const std::uint32_t* from, std::uint8_t* to, int width)
+{
+    for (int x = 0; x < width; ++x, to += 4) {
+        const std::uint32_t p = from[x];
+        const int a = alphaOf(p);
+        const auto straight = [a](int c) { return a == 0 ? 0 : (c * 255 + a / 2) / a; };
+        to[0] = std::uint8_t(straight(blueOf(p)));
+        to[1] = std::uint8_t(straight(greenOf(p)));
+        to[2] = std::uint8_t(straight(redOf(p)));
+        to[3] = std::uint8_t(a);
+    }
+}
+
+void premultiplyRow(const std::uint8_t* from, std::uint32_t* to, int width)
+{
+    for (int x = 0; x < width; ++x, from += 4) {
+        const int a = from[3];
+        const auto times = [a](int c) { return (c * a + 127) / 255; };
+        to[x] = packARGB(a, times(from[2]), times(from[1]), times(from[0]));
+    }
+}
+
+}  // namespace
+
+RenderingIntent renderingIntentForName(const QString& name)
+{
+    if (name == QLatin1String("perceptual"))
+        return RenderingIntent::Perceptual;
+    if (name == QLatin1String("relative"))
+        return RenderingIntent::RelativeColorimetric;
+    if (name == QLatin1String("absolute"))
+        return RenderingIntent::AbsoluteColorimetric;
+    return RenderingIntent::Saturation;
+}
+
+ConvertedImage convertImage(const Image& source, const IccProfile& target, RenderingIntent intent)
+{
+    if (source.isNull() || target.isNull())
+        return {};
+    const LcmsProfile from = sourceProfile(source);
+    const QByteArray targetData = target.data();
+    const LcmsProfile to(cmsOpenProfileFromMem(targetData.constData(), cmsUInt32Number(targetData.size())));
+    if (!from || !to)
+        return {};
+
+    const ColorModel model = target.model();
+    const bool alpha = hasTranslucentPixel(source);
+    const cmsUInt32Number outFormat = samplesFormat(model, alpha);
+    const cmsUInt32Number copyAlpha = (model == ColorModel::RGB || alpha) ? cmsFLAGS_COPY_ALPHA : 0;
+    const LcmsTransform transform(
+        cmsCreateTransform(from.get(), TYPE_BGRA_8, to.get(), outFormat, lcmsIntent(intent), copyAlpha));
+    if (!transform)
+        return {};
+
+    const int width = source.width();
+    const int height = source.height();
+    ConvertedImage result;
+    std::vector<std::uint8_t> straight(size_t(width) * 4);
+    if (model == ColorModel::RGB) {
+        Image converted = Image::uninitialized(width, height);
+        if (converted.isNull())
+            return {};
+        std::vector<std::uint8_t> out(size_t(width) * 4);
+        for (int y = 0; y < height; ++y) {
+            unpremultiplyRow(source.constScanLine(y), straight.data(), width);
+            cmsDoTransform(transform.get(), straight.data(), out.data(), cmsUInt32Number(width));
+            premultiplyRow(out.data(), converted.scanLine(y), width);
+        }
+        result.m_image = converted.withPointSize(source.pointWidth(), source.pointHeight()).withIccProfile(targetData);
+    } else {
+        const int perPixel = target.channelCount() + (alpha ? 1 : 0);
+        const qsizetype rowBytes = qsizetype(width) * perPixel;
+        QByteArray samples(rowBytes * height, Qt::Uninitialized);
+        for (int y = 0; y < height; ++y) {
+            unpremultiplyRow(source.constScanLine(y), straight.data(), width);
+            cmsDoTransform(transform.get(), straight.data(), samples.data() + rowBytes * y, cmsUInt32Number(width));
+        }
+        // What the converted picture looks like, for showing it.
+        const LcmsProfile sRGB(cmsCreate_sRGBProfile());
+        const LcmsTransform back(cmsCreateTransform(to.get(), outFormat, sRGB.get(), TYPE_BGRA_8,
+                                                    INTENT_RELATIVE_COLORIMETRIC, alpha ? cmsFLAGS_COPY_ALPHA : 0));
+        Image shown = Image::uninitialized(width, height);
+        if (!back || shown.isNull())
+            return {};
+        std::vector<std::uint8_t> out(size_t(width) * 4, 255);
+        for (int y = 0; y < height; ++y) {
+            cmsDoTransform(back.get(), samples.constData() + rowBytes * y, out.data(), cmsUInt32Number(width));
+            premultiplyRow(out.data(), shown.scanLine(y), width);
+        }
+        result.m_image = shown.withPointSize(source.pointWidth(), source.pointHeight());
+        result.m_samples = samples;
+    }
+    result.m_width = width;
+    result.m_height = height;
+    result.m_profile = target;
+    result.m_hasAlpha = alpha && model != ColorModel::RGB;
+    return result;
+}
+
+}  // namespace korv::platform
