@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/color/IccProfile.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 
@@ -7,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+class QObject;
 class QWidget;
 
 // Filter chains, screens and colour profiles. Like QVImageHandling, the application wires
@@ -19,6 +21,71 @@ public:
 
     // The drawing colour of a colour, its own alpha kept; the clear colour for no colour.
     korv::platform::Color NSColorToCGColor(const QColor& color) const;
+
+    // ---- Colour-profile conversion ------------------------------------------------------------
+
+    // Lists the installed colour profiles in pubInstalledICCProfiles (each profile once, by
+    // name ignoring case) and selects the first.
+    void hGetColorProfiles();
+    // The upright photo converted into the selected profile with the selected intent; null when
+    // it cannot be read or converted, or no profile is selected.
+    Image convertColorSpaceToPreview(const QString& photoPath);
+    // The same, written through the batch writer with the source's metadata (orientation 1).
+    // "Failed" when nothing can be written, also when the output type cannot hold the
+    // profile's colour space (CMYK into PNG, say).
+    QString convertColorSpace(const QString& sourcePath, const QString& outputBasePath,
+                              const QString& outputTypeTitle, const QString& jpegQualityString,
+                              const QString& fileExtensionCF, const QString& fileExtension,
+                              const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier);
+
+    // ---- Filter catalogue ----------------------------------------------------------------------
+
+    // The chain chosen in pubFilterSelection, built with the filter panel's values on the
+    // upright photo and passed once through JPEG at full quality; null when the photo cannot be
+    // read or no chain has the index.
+    Image hAddFilterPreview(const QString& photoPath);
+    // The same picture written by the batch writer with the source's metadata (orientation 1).
+    QString hAddFilter(const QString& sourcePath, const QString& outputBasePath, const QString& outputTypeTitle,
+                       const QString& jpegQualityString, const QString& fileExtensionCF,
+                       const QString& fileExtension, const QString& sourceTypeIdentifierCF,
+                       const QString& outputTypeIdentifier);
+    // Action of the adjustment pop-up: the chosen adjustment's default value into
+    // tfDefaultEnhanceValue (brightness, exposure, gamma, hue; other choices leave it).
+    void hSetDefaultValue(QObject* sender);
+
+    // ---- Screen effects ------------------------------------------------------------------------
+
+    // Halftone screens of a picture in memory, each passed once through JPEG at full quality;
+    // null for a null picture. Angles in degrees; a positive angle turns the screen clockwise.
+    // mask blends the screen with the picture through itself, invert inverts the screen (or
+    // swaps the two pictures of the dotty and stroke screens, which do not use mask).
+    Image hCircularScreenFilter(const Image& image, int width, double sharpness, int centerXPercent,
+                                int centerYPercent, int mask, int invert);
+    Image hDotScreenFilter(const Image& image, int width, double sharpness, int angle, int mask, int invert);
+    Image hLineScreenFilter(const Image& image, int width, double sharpness, int angle, int mask, int invert);
+    Image hFabricScreenFilter(const Image& image, int width, double sharpness, int angle, int mask, int invert);
+    Image hFabric2ScreenFilter(const Image& image, int width, double sharpness, int angle, int mask, int invert);
+    Image hFabric3ScreenFilter(const Image& image, int width, double sharpness, int angle, int mask, int invert);
+    Image hFabric4ScreenFilter(const Image& image, int width, double sharpness, int angle, int mask, int invert);
+    Image hDottyScreenFilter(const Image& image, int width, double sharpness, int angle, int mask, int invert);
+    Image hDottyBWScreenFilter(const Image& image, int width, double sharpness, int angle, int mask, int invert);
+    Image hStrokeScreenFilter(const Image& image, int width, double sharpness, int angle, int mask, int invert);
+    Image hStrokeBWScreenFilter(const Image& image, int width, double sharpness, int angle, int mask, int invert);
+    Image hMakeMonochrome(const Image& image, const QColor& color, double intensity);
+
+    // ---- File-to-file colour converters --------------------------------------------------------
+
+    // The upright photo with one of twelve effects ("0" to "11"; "6" and "11" both invert),
+    // written as destinationFolder + the source's file name in the type of its extension (TIFF,
+    // JPEG at full quality or PNG, without metadata). "OK" only when the file was written:
+    // another extension, an unknown choice or an unreadable photo answers "Failed".
+    QString convertColorTo(const QString& sourcePath, const QString& destinationFolder, const QString& choice);
+    // The same with one of eleven adjustments by the value: "0" brightness, "1" exposure,
+    // "2" gamma, "3" hue angle, "4" to "6" pixellation, "7" to "10" photo effects.
+    QString enhanceColorTo(const QString& sourcePath, const QString& destinationFolder, const QString& choice,
+                           float value);
+    // Blurs the photo into outputImage; writes nothing. "Failed" when it cannot be read.
+    QString hApplyGaussianBlur(const QString& sourcePath, const QString& unused, float radius);
 
     // ---- Option-panel outlets ----------------------------------------------------------------
 
@@ -53,8 +120,8 @@ public:
 
     // ---- Scratch fields ----------------------------------------------------------------------
 
-    QList<QString> mySortedColorSpaces;
-    QList<QString> myColorSpaces;
+    QList<korv::platform::IccProfile> mySortedColorSpaces;
+    QList<korv::platform::IccProfile> myColorSpaces;
     Image targetImageRep;
     QString filter;  // name of the filter applied last
     Image outputImage;

@@ -16,6 +16,7 @@
 #include <array>
 #include <utility>
 
+class QColor;
 class QWidget;
 
 namespace korv::platform {
@@ -140,7 +141,8 @@ public:
     Image resizedImage(const Image& image, const QSizeF& pixelDimensions);
     // A byte count for people: "1.50KB", "1024.00bytes".
     QString hNSFileSizeToHumanNotification(double byteCount);
-    // The picture scaled by the factor text; null when the factor reads as 0 or less.
+    // The picture scaled by the factor text about its centre (a negative factor also turns it
+    // half way round); null when the factor reads as 0.
     Image hScalePictureBase(const Image& image, const QString& factor);
     // Re-tags the representation to the resolution (pixels unchanged, point size new) in place
     // and returns it.
@@ -207,6 +209,151 @@ public:
                         const QString& outputTypeIdentifier);
     // The panel's rotation of the photo; null when it cannot be read.
     Image hRotatePicturesPreview(const QString& photoPath);
+
+    // ---- Frames ------------------------------------------------------------------------------
+
+    // A band of the framing panel's thickness and colour inside the picture (type 0, at the
+    // panel's inset) or around it on a white canvas enlarged by twice the thickness (type 1).
+    // Every frame draws the photo upright and writes orientation 1. The preview is null for
+    // any other type, and the batch then writes nothing.
+    Image hAddFramePreview(const QString& photoPath);
+    void hAddFrame(const QString& sourcePath, const QString& outputBasePath, const QString& outputTypeTitle,
+                   const QString& jpegQualityString, const QString& fileExtensionCF, const QString& fileExtension,
+                   const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier);
+    // The inside batch frame reads its inset from tfFramingInset.
+    QString addFrameToImageInside(const QString& sourcePath, const QString& outputBasePath, const QColor& color,
+                                  int opacity, int thickness, int renderMethod, const QString& outputTypeTitle,
+                                  const QString& jpegQualityString, const QString& fileExtensionCF,
+                                  const QString& fileExtension, const QString& sourceTypeIdentifierCF,
+                                  const QString& outputTypeIdentifier, int gradientAngle, int gradientFlag);
+    QString addFrameToImageOutside(const QString& sourcePath, const QString& outputBasePath, const QColor& color,
+                                   int opacity, int thickness, int renderMethod, const QString& outputTypeTitle,
+                                   const QString& jpegQualityString, const QString& fileExtensionCF,
+                                   const QString& fileExtension, const QString& sourceTypeIdentifierCF,
+                                   const QString& outputTypeIdentifier, int gradientAngle, int gradientFlag);
+    Image addFrameToImageInsidePreview(const QString& photoPath, int thickness, int opacity, int inset,
+                                       const QColor& color, int renderMethod, int gradientAngle, int gradientFlag);
+    Image addFrameToImageOutsidePreview(const QString& photoPath, int thickness, int opacity, int inset,
+                                        const QColor& color, int renderMethod, int gradientAngle, int gradientFlag);
+    // Frames on a picture in memory, kept in myNSImageToReturn.
+    Image peeAddBorderToImageInside(const Image& picture, const QColor& color, int thickness, double opacity,
+                                    int inset, int renderMethod, int gradientFlag, int gradientAngle);
+    Image peeAddBorderToImageOutside(const Image& picture, const QColor& color, int thickness, double opacity,
+                                     int inset, int renderMethod, int gradientFlag, int gradientAngle);
+
+    // ---- Rounded corners -----------------------------------------------------------------------
+
+    // The upright photo cut to a rounded rectangle (outline 0), a circle (1) or an ellipse
+    // (other), with a ring over its edge or around it (border position 1) and, with the
+    // background flag 1, the background colour behind it on a canvas enlarged on every side.
+    void hAddRoundings(const QString& sourcePath, const QString& outputBasePath, const QString& outputTypeTitle,
+                       const QString& jpegQualityString, const QString& fileExtensionCF,
+                       const QString& fileExtension, const QString& sourceTypeIdentifierCF,
+                       const QString& outputTypeIdentifier);
+    Image hAddRoundingsPreview(const QString& photoPath);
+    QString roundCornersOfImageInside(const QString& sourcePath, int cornerSize, int outline,
+                                      const QColor& borderColor, const QColor& backgroundColor, int borderFlag,
+                                      int borderWidth, int backgroundFlag, const QString& outputBasePath,
+                                      const QString& outputTypeTitle, const QString& jpegQualityString,
+                                      const QString& fileExtensionCF, const QString& fileExtension,
+                                      const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier,
+                                      int opacity, int gradientFlag, int gradientAngle, int renderMethod,
+                                      int borderPosition, int enlargement);
+    // The same picture as the batch writes, null when the photo cannot be read.
+    Image roundCornersOfImageInsidePreview(const QString& photoPath, int cornerSize, int outline,
+                                           const QColor& borderColor, const QColor& backgroundColor,
+                                           int borderFlag, int borderWidth, int backgroundFlag, int opacity,
+                                           int gradientFlag, int gradientAngle, int renderMethod,
+                                           int borderPosition, int enlargement);
+
+    // ---- Rounded corners on an image in memory ------------------------------------------------
+
+    // Shape 0 rounded rectangle, 1 circle, other ellipse; switches count only when exactly 1.
+    // The border lies over the picture's edge, or (Outside) around it on a canvas grown by the
+    // border width. Opacity, gradient and angle have no effect. Null for an empty picture.
+    Image peeRoundCornersOfImage(const Image& picture, int shape, int radius, int backgroundSwitch,
+                                 const QColor& backgroundColor, int borderSwitch, const QColor& borderColor,
+                                 int borderPosition, int borderWidth, const QString& opacity, int gradientSwitch,
+                                 int gradientAngle);
+    Image peeRoundCornersOfImageOutside(const Image& picture, int shape, int radius, int backgroundSwitch,
+                                        const QColor& backgroundColor, int borderSwitch, const QColor& borderColor,
+                                        int borderPosition, int borderWidth, const QString& opacity,
+                                        int gradientSwitch, int gradientAngle);
+    // The upright photo cut to one outline and written into the folder (joined by plain
+    // concatenation) as PNG ("0"), TIFF ("1"), GIF ("2") or JPEG; transparent outside the
+    // outline. The border width comes from tfBorderWidth. "OK" or "Failed".
+    QString roundCornersOfImageN(const QString& sourcePath, const QString& outputFolder, int radius,
+                                 const QString& shape, const QString& formatIndex);
+    // The same with the border width given, the fill colour outside the outline, and the format
+    // by name ("png", "tiff", "gif", else JPEG).
+    QString roundCornersOfLightBoxImageN(const QString& sourcePath, const QString& outputFolder, int radius,
+                                         const QString& shape, const QString& formatName, int borderWidth,
+                                         const QColor& fillColor);
+
+    // ---- Tint overlay -----------------------------------------------------------------------------
+
+    // A colour over an area of the upright photo, sized "W x H", "%" or by pixels taken off, and
+    // placed at one of nine positions (0 top left to 8 bottom right) plus offsets (x to the
+    // right, y upwards); with the duotone switch over a black-and-white rendering.
+    QString addTintToImage2(const QString& sourcePath, const QString& outputBasePath, const QColor& color,
+                            int renderMethod, int duoTone, int position, int xOffset, int yOffset,
+                            const QString& sizeMode, int width, int height, int fullSize, int percent, int pixels,
+                            int percentOrientation, int gradientFlag, int gradientAngle, int opacity,
+                            const QString& outputTypeTitle, const QString& jpegQualityString,
+                            const QString& fileExtensionCF, const QString& fileExtension,
+                            const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier);
+    Image addTintToImage2Preview(const QString& photoPath);
+    Image peeAddTintToImage2(const Image& picture, const QColor& color, double opacity, int renderMethod,
+                             int duoTone, int position, int xOffset, int yOffset, const QString& sizeMode,
+                             int width, int height, int fullSize, int percent, int pixels, int percentOrientation,
+                             int gradientFlag, int gradientAngle);
+
+    // ---- Face crops ----------------------------------------------------------------------------
+
+    // Writes every face of the upright photo as a file of its own, "f<i>_<output name>" beside
+    // the output base path, faces numbered left to right; answers the writer's result for the
+    // last face, "Failed" when the photo cannot be read or shows no face.
+    QString hGetListOfFaces(const QString& sourcePath, const QString& outputBasePath, const QString& outputTypeTitle,
+                            const QString& jpegQualityString, const QString& fileExtensionCF,
+                            const QString& fileExtension, const QString& sourceTypeIdentifierCF,
+                            const QString& outputTypeIdentifier);
+
+    // ---- Web-gallery image operations ----------------------------------------------------------
+
+    // The gallery's images, written as destinationFolder + the source's file name in the type of
+    // its extension, upright (orientation 1) with the source's metadata. Photoshop and PDF
+    // sources answer "Not Supported"; unreadable ones "Failed".
+    // Scales by mode with N: 0 width, 1 height, 2 and 5 the longer side, 3 N percent, 4 the
+    // shorter side, 6 the longer side at most N, 7 the height at most N.
+    QString resizeImageResponsiveDesign(const QString& sourcePath, int size, int mode,
+                                        const QString& destinationFolder);
+    // Cuts width × height at one of the nine positions (no position: the centre), moved by the
+    // gallery's thumbnail ("myCropThumb") or large-image offsets.
+    QString cropImage9(const QString& sourcePath, int cropWidth, int cropHeight, const QString& destinationFolder,
+                       const QString& tag, int position);
+    // Strokes a border of the colour, lineWidth wide, along the inside of the picture's edge and
+    // rewrites the file in place.
+    QString addBorderToImage2(const QString& imagePath, const QColor& color, int lineWidth);
+    // A JPEG that fills width × height, cut from the centre of the scaled picture.
+    void hHandleImages(const QString& width, const QString& height, const QString& sourcePath,
+                       const QString& destinationFolder, const QString& fileName);
+    // A JPEG of the width, the height by the whole percentage of the scaling.
+    void hHandleRgImages(const QString& width, const QString& sourcePath, const QString& destinationFolder,
+                         const QString& fileName);
+    // A picture of the size (pixels rounded up) filled with the colour; null for an empty size.
+    Image hCreateLightboxLayerImg(const QColor& color, const QSizeF& size);
+
+    // ---- Embossed text effect ------------------------------------------------------------------
+
+    // The text image raised into a height field and lit with a shading picture: the texture of
+    // that name ("texture1" to "texture8"), or for "texture6" the coloured sphere of
+    // h3DcolorEffect. The result has the text image's size; null for a null text image or a
+    // texture name we do not have.
+    Image embossTextWatermarkEffect(const Image& textImage, const QString& embossTextureName, float scale,
+                                    const QColor& color);
+    // 134 × 134, transparent, with a radial gradient from black on the circle of radius 65 about
+    // (67, 67) to the colour at (67, 97), y upwards.
+    Image h3DcolorEffect(const QColor& color);
 
     // ---- Option-panel outlets ----------------------------------------------------------------
 

@@ -1,0 +1,296 @@
+#include "engine/QVColorConversions.h"
+
+#include "engine/FilterChainSupport.h"
+#include "engine/PixelArithmetic.h"
+#include "engine/QVImageHandling.h"
+#include "platform/filters/JpegRoundTrip.h"
+#include "platform/graphics/BitmapContext.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/NumberText.h"
+
+#include <QPointF>
+#include <QWidget>
+
+#include <algorithm>
+#include <exception>
+
+using korv::Image;
+using korv::applyFilter;
+using korv::screenBlend;
+using korv::screenPass;
+using korv::screenRadians;
+using korv::screenValues;
+namespace ui = korv::platform;
+
+namespace {
+
+constexpr int kChainCount = 26;
+constexpr int kCanvasSide = 1080;
+
+float numberOf(const QString& text)
+{
+    return ui::floatValueOfText(text);
+}
+
+// Empty text of a field with a default counts as that default.
+QString textOr(const QWidget* field, const QString& fallback)
+{
+    const QString text = ui::stringValue(field);
+    return text.isEmpty() ? fallback : text;
+}
+
+// The screen values of the panel: width W, sharpness S, angle A in degrees.
+struct ScreenPanel {
+    double width;
+    double sharpness;
+    double angle;
+    bool invert;
+    bool mask;
+};
+
+ScreenPanel readScreenPanel(QVColorConversions& self)
+{
+    self.myLineScreenAngle = numberOf(textOr(self.tfLineScreenAngle, QStringLiteral("0")));
+    return {ui::floatValue(self.tfColorConvWidth), numberOf(ui::titleOfSelectedItem(self.pubColorConvSharpness)),
+            self.myLineScreenAngle, ui::state(self.cbColorConvInvert) != 0, ui::state(self.cbColorConvMask) != 0};
+}
+
+QVariantMap circularValues(double width, double sharpness, QPointF center)
+{
+    return {{QStringLiteral("inputWidth"), float(width)},
+            {QStringLiteral("inputSharpness"), float(sharpness)},
+            {QStringLiteral("inputCenter"), center}};
+}
+
+// The centre of a circular screen in percent of the picture, in single precision.
+QPointF percentCenter(const Image& photo, float xPercent, float yPercent)
+{
+    return {float(photo.width()) * xPercent / 100.0f, float(photo.height()) * yPercent / 100.0f};
+}
+
+Image nineCircularScreens(QVColorConversions& self, const Image& photo, const ScreenPanel& p)
+{
+    static const struct {
+        int k;
+        const char* x;
+        const char* y;
+    } passes[] = {{-10, "0", "0"},    {-25, "0", "33"},  {10, "0", "100"},  {-50, "100", "100"}, {-25, "33", "100"},
+                  {-20, "50", "50"}, {10, "133", "33"}, {40, "100", "0"}, {10, "100", "33"}};
+    double width = p.width;
+    Image running = photo;
+    for (const auto& pass : passes) {
+        width = width + width * pass.k / 100;
+        const QPointF center = percentCenter(photo, numberOf(QLatin1String(pass.x)), numberOf(QLatin1String(pass.y)));
+        running = screenPass(self, "CICircularScreen", running, photo, circularValues(width, p.sharpness, center),
+                             p.invert, p.mask);
+    }
+    return running;
+}
+
+Image elevenLineScreens(QVColorConversions& self, const Image& photo, const ScreenPanel& p)
+{
+    double angle = 0;
+    Image running = photo;
+    for (int pass = 1; pass <= 11; ++pass) {
+        angle += 20.0;
+        running = screenPass(self, "CILineScreen", running, photo, screenValues(p.width, p.sharpness, angle), p.invert,
+                             p.mask);
+    }
+    return running;
+}
+
+Image crossedLineScreens(QVColorConversions& self, const Image& photo, const ScreenPanel& p)
+{
+    Image cycleInput = photo;
+    double angle = p.angle;
+    double width = p.width;
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        const Image first = screenPass(self, "CILineScreen", cycleInput, cycleInput,
+                                       screenValues(width, p.sharpness, angle), p.invert, p.mask);
+        width = double(ui::floatValue(self.tfColorConvWidth)) / 1.5;
+        cycleInput = screenPass(self, "CILineScreen", first, cycleInput, screenValues(width, p.sharpness, angle + 90),
+                                p.invert, p.mask);
+        angle *= 2;
+    }
+    return cycleInput;
+}
+
+// The picture scaled so that its longer side is `side`, centred on a 1080 × 1080 canvas of the
+// panel's colour; with `framed`, a band of that colour 100 wide along the canvas edge.
+Image squareCanvas(QVColorConversions& self, const Image& photo, double side, bool framed)
+{
+    self.myImgDestPxlSize = kCanvasSide;
+    self.myImgDestPxlWidth = kCanvasSide;
+    self.myImgDestPxlHeight = kCanvasSide;
+    const double factor = side / std::max(photo.width(), photo.height());
+    self.myImgScaleFactorFloat = float(factor);
+    self.myImgScaleFactorNSStr = QString::asprintf("%f", factor);
+
+    self.myWMCIImage = photo;
+    self.rep = photo;
+    self.myWatermarkNSImg = photo.withPointSize(photo.width(), photo.height());
+    self.myOriginalOverlay = QVImageHandling().hScalePictureBase(self.myWatermarkNSImg, self.myImgScaleFactorNSStr);
+
+    const QColor colour = ui::color(self.cwMonochromeColor);
+    korv::platform::BitmapContext canvas(kCanvasSide, kCanvasSide);
+    if (canvas.isNull())
+        return {};
+    canvas.setFillColor(self.NSColorToCGColor(colour));
+    canvas.fillRect({0, 0, double(kCanvasSide), double(kCanvasSide)});
+    if (!self.myOriginalOverlay.isNull()) {
+        const double pw = self.myOriginalOverlay.pointWidth();
+        const double ph = self.myOriginalOverlay.pointHeight();
+        const int x = truncateToInt(kCanvasSide - pw) / 2;
+        const int y = truncateToInt(kCanvasSide - ph) / 2;
+        canvas.drawImage(self.myOriginalOverlay, {double(x), double(y), pw, ph});
+    }
+    self.newImage = canvas.makeImage();
+    if (framed)
+        self.newImage = QVImageHandling().peeAddBorderToImageInside(self.newImage, colour, 100, 0, 0, 0, 0, 0);
+    return self.newImage;
+}
+
+Image chainOf(QVColorConversions& self, int chain, const Image& photo)
+{
+    const auto single = [&](const char* name, const QVariantMap& values = {}) {
+        return applyFilter(self, name, {{"inputImage", photo}}, values);
+    };
+    const auto number = [](const QWidget* control) { return ui::floatValue(control); };
+    const auto titleNumber = [](const QWidget* popUp) { return numberOf(ui::titleOfSelectedItem(popUp)); };
+
+    switch (chain) {
+    case 0:
+        return single("CIPhotoEffectNoir");
+    case 1:
+        return single("CIPhotoEffectMono");
+    case 2:
+        return single("CIPhotoEffectChrome");
+    case 3: {
+        const ScreenPanel p = readScreenPanel(self);
+        const QPointF center = percentCenter(photo, numberOf(textOr(self.tfCenterCircularWidth, QStringLiteral("50"))),
+                                             numberOf(textOr(self.tfCenterCircularHeight, QStringLiteral("50"))));
+        return screenPass(self, "CICircularScreen", photo, photo, circularValues(p.width, p.sharpness, center),
+                          p.invert, p.mask);
+    }
+    case 4:
+    case 5:
+    case 19:
+    case 20: {
+        const ScreenPanel p = readScreenPanel(self);
+        const char* screen = chain == 4 || chain == 5 ? "CIDotScreen" : "CILineScreen";
+        return screenBlend(self, screen, photo, screenValues(p.width, p.sharpness, p.angle), chain == 5 || chain == 20,
+                           p.invert);
+    }
+    case 6:
+    case 14: {
+        const ScreenPanel p = readScreenPanel(self);
+        return screenPass(self, chain == 6 ? "CIDotScreen" : "CILineScreen", photo, photo,
+                          screenValues(p.width, p.sharpness, p.angle), p.invert, p.mask);
+    }
+    case 7: {
+        const ScreenPanel p = readScreenPanel(self);
+        const Image first = screenPass(self, "CILineScreen", photo, photo, screenValues(p.width, p.sharpness, p.angle),
+                                       p.invert, p.mask);
+        const double secondWidth = double(ui::floatValue(self.tfColorConvWidth)) / 1.5;
+        return screenPass(self, "CILineScreen", first, photo, screenValues(secondWidth, p.sharpness, p.angle + 90),
+                          p.invert, p.mask);
+    }
+    case 8:
+        return nineCircularScreens(self, photo, readScreenPanel(self));
+    case 9:
+        return elevenLineScreens(self, photo, readScreenPanel(self));
+    case 10:
+        return crossedLineScreens(self, photo, readScreenPanel(self));
+    case 11:
+        // Our blur keeps the photo's own extent: the margin the blur reaches beyond the photo
+        // would only come out dark from the JPEG encoding.
+        return single("CIGaussianBlur", {{QStringLiteral("inputRadius"), number(self.tfBlurRadiusVal)}});
+    case 12:
+        return squareCanvas(self, photo, kCanvasSide, false);
+    case 13:
+        return squareCanvas(self, photo, kCanvasSide - 50, true);
+    case 15:
+        return single("CIColorMonochrome", {{QStringLiteral("inputColor"), ui::color(self.cwMonochromeColor)},
+                                            {QStringLiteral("inputIntensity"), titleNumber(self.pubMonochromeIntensity)}});
+    case 16:
+        return single("CIColorInvert");
+    case 17:
+        self.myPosterizeLevelsVal = number(self.tfColorConvLevels);
+        return single("CIColorPosterize", {{QStringLiteral("inputLevels"), float(self.myPosterizeLevelsVal)}});
+    case 18:
+        self.mySepiaIntensityVal = titleNumber(self.pubColorConvIntensity);
+        return single("CISepiaTone", {{QStringLiteral("inputIntensity"), float(self.mySepiaIntensityVal)}});
+    case 21:
+        return single("CIUnsharpMask", {{QStringLiteral("inputRadius"), number(self.tfUnsharpMaskRadius)},
+                                        {QStringLiteral("inputIntensity"), titleNumber(self.pubUnsharpMaskIntensity)}});
+    case 22:
+        return single("CIPhotoEffectProcess");
+    case 23:
+        return single("CIPhotoEffectFade");
+    case 24:
+        return single("CIPhotoEffectInstant");
+    case 25:
+        return single("CIPhotoEffectTransfer");
+    default:
+        return {};
+    }
+}
+
+// The selected chain on the upright photo, after one JPEG encoding at full quality.
+Image filteredPhoto(QVColorConversions& self, const QString& photoPath)
+{
+    const int chain = ui::indexOfSelectedItem(self.pubFilterSelection);
+    if (chain < 0 || chain >= kChainCount)
+        return {};
+    try {
+        const Image photo = QVImageHandling().hNSURLtoCIImage(photoPath);
+        if (photo.isNull())
+            return {};
+        return korv::platform::jpegRoundTrip(chainOf(self, chain, photo), 1.0);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+QVColorConversions::Image QVColorConversions::hAddFilterPreview(const QString& photoPath)
+{
+    return filteredPhoto(*this, photoPath);
+}
+
+QString QVColorConversions::hAddFilter(const QString& sourcePath, const QString& outputBasePath,
+                                       const QString& outputTypeTitle, const QString& jpegQualityString,
+                                       const QString& /*fileExtensionCF*/, const QString& fileExtension,
+                                       const QString& /*sourceTypeIdentifierCF*/, const QString& outputTypeIdentifier)
+{
+    const int chain = ui::indexOfSelectedItem(pubFilterSelection);
+    if (chain < 0 || chain >= kChainCount)
+        return QStringLiteral("Failed");
+    const QVImageHandling::ImageProperties properties = QVImageHandling::sourceImageProperties(sourcePath);
+    myFilteredImage = filteredPhoto(*this, sourcePath);
+    // The pixels are upright already, so the copied metadata says orientation 1.
+    return QVImageHandling().hSaveToNewImageFileX(outputBasePath, outputTypeIdentifier, fileExtension,
+                                                  myFilteredImage.isNull() ? nullptr : &myFilteredImage,
+                                                  properties.uprightCopy(), jpegQualityString, outputTypeTitle);
+}
+
+void QVColorConversions::hSetDefaultValue(QObject* /*sender*/)
+{
+    switch (ui::indexOfSelectedItem(pubEnhanceChoice)) {
+    case 0:
+        ui::setDoubleValue(tfDefaultEnhanceValue, 0);
+        break;
+    case 1:
+        ui::setDoubleValue(tfDefaultEnhanceValue, 0.5);
+        break;
+    case 2:
+        ui::setStringValue(tfDefaultEnhanceValue, QStringLiteral("0.75"));
+        break;
+    case 3:
+        ui::setStringValue(tfDefaultEnhanceValue, QStringLiteral("0.0"));
+        break;
+    default:
+        break;
+    }
+}

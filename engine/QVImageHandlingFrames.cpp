@@ -1,0 +1,241 @@
+#include "engine/DrawingSupport.h"
+#include "engine/QVColorConversions.h"
+#include "engine/QVImageHandling.h"
+
+#include "platform/graphics/BitmapContext.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Controls.h"
+
+#include <QWidget>
+
+using namespace korv::platform;
+
+namespace {
+
+struct FrameSettings {
+    QColor color;
+    double alpha = 1;
+    int thickness = 0;
+    int inset = 0;
+    int renderMethod = 0;
+    int gradientFlag = 0;
+    int gradientAngle = 0;
+};
+
+// The band as an open path of four sides whose first side starts at the outer edge, so that
+// the butt cap there fills the corner the path leaves open.
+Path frameBand(double offset, double thickness, double canvasWidth, double canvasHeight)
+{
+    const double p = offset + thickness / 2;
+    Path path;
+    path.moveTo(p, offset);
+    path.lineTo(p, canvasHeight - p);
+    path.lineTo(canvasWidth - p, canvasHeight - p);
+    path.lineTo(canvasWidth - p, p);
+    path.lineTo(p, p);
+    return path;
+}
+
+// The picture with its frame: inside, a band at the inset over the picture; outside, the
+// picture at (t, t) on a white canvas grown by t on every side and the band over the margin.
+// Null when the canvas cannot be made.
+QVImageHandling::Image framed(const QVImageHandling::Image& picture, bool outside, const FrameSettings& s)
+{
+    if (picture.isNull())
+        return {};
+    const qint64 w = picture.width();
+    const qint64 h = picture.height();
+    const qint64 grow = outside ? 2 * qint64(s.thickness) : 0;
+    if (!canvasFits(w + grow, h + grow))
+        return {};
+    BitmapContext canvas = QVImageHandling::sourceMatchedContext(picture, int(grow), int(grow));
+    if (canvas.isNull())
+        return {};
+    const double cw = canvas.width();
+    const double ch = canvas.height();
+    const double t = s.thickness;
+    if (outside) {
+        canvas.setFillColor(Color::white());
+        canvas.fillRect(Rect{0, 0, cw, ch});
+        canvas.drawImage(picture, Rect{t, t, double(w), double(h)});
+    } else {
+        canvas.drawImage(picture, Rect{0, 0, double(w), double(h)});
+    }
+
+    const Color color = QVColorConversions().NSColorToCGColor(s.color);
+    const double offset = outside ? 0 : s.inset;
+    const Path band = frameBand(offset, t, cw, ch);
+    if (s.gradientFlag != 1) {
+        canvas.setStrokeColor(color);
+        canvas.setAlpha(s.alpha);
+        QVImageHandling::setRenderMethod(canvas, QVImageHandling::frameBlendModes, s.renderMethod);
+        canvas.setLineWidth(t);
+        canvas.strokePath(band);
+    } else {
+        canvas.setAlpha(s.alpha);
+        QVImageHandling::setRenderMethod(canvas, QVImageHandling::frameBlendModes, s.renderMethod);
+        canvas.saveGState();
+        canvas.setLineWidth(t);
+        canvas.clipToStrokedPath(band);
+        // Outside, the gradient spans the whole canvas so that every margin band takes it.
+        const Rect area = outside ? Rect{0, 0, cw, ch} : Rect{offset, offset, double(w) - offset, double(h) - offset};
+        const Size span = outside ? Size{cw, ch} : Size{double(w), double(h)};
+        QVImageHandling::drawColorToClearGradient(canvas, color, s.gradientAngle, area, span);
+        canvas.restoreGState();
+    }
+    return QVImageHandling::sourceMatchedImage(canvas, picture);
+}
+
+struct FramedPhoto {
+    QVImageHandling::Image image;
+    QVImageHandling::ImageProperties properties;
+    bool readable = false;
+};
+
+// The upright photo framed, with the properties to write with it (orientation 1).
+FramedPhoto framedPhoto(const QString& path, bool outside, const FrameSettings& settings)
+{
+    const ImageSource source(path);
+    if (!source.isValid())
+        return {};
+    return {framed(source.createImage(ImageSource::Orientation::Upright), outside, settings),
+            source.properties().uprightCopy(), true};
+}
+
+}  // namespace
+
+QVImageHandling::Image QVImageHandling::hAddFramePreview(const QString& photoPath)
+{
+    const int thickness = intValue(tfFramingThickness);
+    const int inset = intValue(tfFramingInset);
+    const int frameType = indexOfSelectedItem(pubFramingType);
+    const int renderMethod = indexOfSelectedItem(pubFramingRenderMethod);
+    const QColor frameColor = opaqueColor(color(myNSColorWellObjFraming));
+    const int opacity = intValue(tfFramingOpacity);
+    const int gradientAngle = indexOfSelectedItem(pubFramingGradientAngle);
+    const int gradientFlag = state(cbFramingGradient);
+    if (frameType == 0)
+        return addFrameToImageInsidePreview(photoPath, thickness, opacity, inset, frameColor, renderMethod,
+                                            gradientAngle, gradientFlag);
+    if (frameType == 1)
+        return addFrameToImageOutsidePreview(photoPath, thickness, opacity, inset, frameColor, renderMethod,
+                                             gradientAngle, gradientFlag);
+    return {};
+}
+
+void QVImageHandling::hAddFrame(const QString& sourcePath, const QString& outputBasePath,
+                                const QString& outputTypeTitle, const QString& jpegQualityString,
+                                const QString& fileExtensionCF, const QString& fileExtension,
+                                const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier)
+{
+    const int thickness = intValue(tfFramingThickness);
+    const int frameType = indexOfSelectedItem(pubFramingType);
+    const int renderMethod = indexOfSelectedItem(pubFramingRenderMethod);
+    const QColor frameColor = opaqueColor(color(myNSColorWellObjFraming));
+    const int opacity = intValue(tfFramingOpacity);
+    const int gradientAngle = indexOfSelectedItem(pubFramingGradientAngle);
+    const int gradientFlag = state(cbFramingGradient);
+    if (frameType == 0)
+        addFrameToImageInside(sourcePath, outputBasePath, frameColor, opacity, thickness, renderMethod,
+                              outputTypeTitle, jpegQualityString, fileExtensionCF, fileExtension,
+                              sourceTypeIdentifierCF, outputTypeIdentifier, gradientAngle, gradientFlag);
+    else if (frameType == 1)
+        addFrameToImageOutside(sourcePath, outputBasePath, frameColor, opacity, thickness, renderMethod,
+                               outputTypeTitle, jpegQualityString, fileExtensionCF, fileExtension,
+                               sourceTypeIdentifierCF, outputTypeIdentifier, gradientAngle, gradientFlag);
+}
+
+QString QVImageHandling::addFrameToImageInside(const QString& sourcePath, const QString& outputBasePath,
+                                               const QColor& color, int opacity, int thickness, int renderMethod,
+                                               const QString& outputTypeTitle, const QString& jpegQualityString,
+                                               const QString& /*fileExtensionCF*/, const QString& fileExtension,
+                                               const QString& /*sourceTypeIdentifierCF*/,
+                                               const QString& outputTypeIdentifier, int gradientAngle,
+                                               int gradientFlag)
+{
+    // Here a negative percent draws at full strength.
+    myFrameOpacityVal = opacity < 0 ? 1.0 : opacityAlpha(opacity);
+    const int inset = int(integerValue(tfFramingInset));
+    const FramedPhoto framedImage =
+        framedPhoto(sourcePath, false,
+                    {color, myFrameOpacityVal, thickness, inset, renderMethod, gradientFlag, gradientAngle});
+    if (!framedImage.readable)
+        Log::line(QStringLiteral("no imageRef"));
+    storeResult = framedImage.image.isNull()
+        ? QStringLiteral("Failed")
+        : hSaveToNewImageFileX(outputBasePath, outputTypeIdentifier, fileExtension, &framedImage.image,
+                               framedImage.properties, jpegQualityString, outputTypeTitle);
+    return storeResult;
+}
+
+QString QVImageHandling::addFrameToImageOutside(const QString& sourcePath, const QString& outputBasePath,
+                                                const QColor& color, int opacity, int thickness, int renderMethod,
+                                                const QString& outputTypeTitle, const QString& jpegQualityString,
+                                                const QString& /*fileExtensionCF*/, const QString& fileExtension,
+                                                const QString& /*sourceTypeIdentifierCF*/,
+                                                const QString& outputTypeIdentifier, int gradientAngle,
+                                                int gradientFlag)
+{
+    myFrameOpacityVal = opacityAlpha(opacity);
+    const FramedPhoto framedImage = framedPhoto(
+        sourcePath, true, {color, myFrameOpacityVal, thickness, 0, renderMethod, gradientFlag, gradientAngle});
+    storeResult = framedImage.image.isNull()
+        ? QStringLiteral("Failed")
+        : hSaveToNewImageFileX(outputBasePath, outputTypeIdentifier, fileExtension, &framedImage.image,
+                               framedImage.properties, jpegQualityString, outputTypeTitle);
+    return storeResult;
+}
+
+QVImageHandling::Image QVImageHandling::addFrameToImageInsidePreview(const QString& photoPath, int thickness,
+                                                                     int opacity, int inset, const QColor& color,
+                                                                     int renderMethod, int gradientAngle,
+                                                                     int gradientFlag)
+{
+    myFrameOpacityVal = opacityAlpha(opacity);
+    return imageFromCGImageRef(
+        framedPhoto(photoPath, false,
+                    {color, myFrameOpacityVal, thickness, inset, renderMethod, gradientFlag, gradientAngle})
+            .image);
+}
+
+QVImageHandling::Image QVImageHandling::addFrameToImageOutsidePreview(const QString& photoPath, int thickness,
+                                                                      int opacity, int /*inset*/,
+                                                                      const QColor& color, int renderMethod,
+                                                                      int gradientAngle, int gradientFlag)
+{
+    myFrameOpacityVal = opacityAlpha(opacity);
+    return imageFromCGImageRef(
+        framedPhoto(photoPath, true, {color, myFrameOpacityVal, thickness, 0, renderMethod, gradientFlag, gradientAngle})
+            .image);
+}
+
+QVImageHandling::Image QVImageHandling::peeAddBorderToImageInside(const Image& picture, const QColor& color,
+                                                                  int thickness, double opacity, int inset,
+                                                                  int renderMethod, int gradientFlag,
+                                                                  int gradientAngle)
+{
+    myFrameOpacityVal = opacityAlpha(opacity);
+    if (picture.isNull()) {
+        Log::line(QStringLiteral("no imageRef"));
+        return {};
+    }
+    myNSImageToReturn = imageFromCGImageRef(
+        framed(picture, false, {color, myFrameOpacityVal, thickness, inset, renderMethod, gradientFlag, gradientAngle}));
+    return myNSImageToReturn;
+}
+
+QVImageHandling::Image QVImageHandling::peeAddBorderToImageOutside(const Image& picture, const QColor& color,
+                                                                   int thickness, double opacity, int /*inset*/,
+                                                                   int renderMethod, int gradientFlag,
+                                                                   int gradientAngle)
+{
+    myFrameOpacityVal = opacityAlpha(opacity);
+    if (picture.isNull()) {
+        Log::line(QStringLiteral("no imageRef"));
+        return {};
+    }
+    myNSImageToReturn = imageFromCGImageRef(
+        framed(picture, true, {color, myFrameOpacityVal, thickness, 0, renderMethod, gradientFlag, gradientAngle}));
+    return myNSImageToReturn;
+}

@@ -1,0 +1,219 @@
+#include "engine/QVColorConversions.h"
+#include "engine/QVImageHandling.h"
+
+#include "engine/PixelArithmetic.h"
+#include "platform/graphics/BitmapContext.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/imageio/Resample.h"
+#include "platform/imageio/TypeIdentifiers.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/NumberText.h"
+
+#include <QFileInfo>
+#include <QWidget>
+
+#include <cmath>
+
+using korv::platform::BitmapContext;
+using korv::platform::ImageSource;
+using korv::platform::Rect;
+using korv::platform::TypeIdentifiers;
+
+// The gallery's pictures are drawn upright and written with orientation 1, so that sizes,
+// positions and the border apply to the picture as a person sees it, in any browser and in
+// types that carry no orientation.
+
+namespace {
+
+const QString kFailed = QStringLiteral("Failed");
+
+QString typeOfExtension(const QString& path)
+{
+    return TypeIdentifiers::preferredIdentifierForExtension(QFileInfo(path).suffix());
+}
+
+bool isRefusedType(const QString& type)
+{
+    return type == QLatin1String("com.adobe.photoshop-image") || type == QLatin1String("com.adobe.pdf");
+}
+
+// The upright picture at exactly width × height, from the smallest decode that covers it;
+// null for an empty size or one over the pixel limit.
+QVImageHandling::Image scaledUpright(const ImageSource& source, int width, int height)
+{
+    if (width <= 0 || height <= 0 || qint64(width) * qint64(height) > ImageSource::pixelLimit())
+        return {};
+    return korv::platform::resample(
+        source.createImage(ImageSource::Orientation::Upright, source.shrinkFactorFor(width, height)), width, height);
+}
+
+QVImageHandling::Image scaledImage(const QVImageHandling::Image& image, int width, int height)
+{
+    if (width <= 0 || height <= 0 || qint64(width) * qint64(height) > ImageSource::pixelLimit())
+        return {};
+    return korv::platform::resample(image, width, height);
+}
+
+}  // namespace
+
+QString QVImageHandling::resizeImageResponsiveDesign(const QString& sourcePath, int size, int mode,
+                                                     const QString& destinationFolder)
+{
+    const QString type = typeOfExtension(sourcePath);
+    if (isRefusedType(type))
+        return QStringLiteral("Not Supported");
+    const ImageSource source(sourcePath);
+    const int w = source.uprightWidth();
+    const int h = source.uprightHeight();
+    const double size100 = double(wrappingProduct(size, 100));
+    const auto byWidth = [&] {
+        newImgW = size;
+        newImgH = truncateToInt(h * (size100 / w) / 100);
+    };
+    const auto byHeight = [&] {
+        newImgW = truncateToInt(w * (size100 / h) / 100);
+        newImgH = size;
+    };
+    const auto keepSize = [&] {
+        newImgW = w;
+        newImgH = h;
+    };
+    switch (mode) {
+    case 0: byWidth(); break;
+    case 1: byHeight(); break;
+    case 2:
+    case 5: w > h ? byWidth() : byHeight(); break;
+    case 3:
+        newImgW = truncateToInt(double(size) * w / 100);
+        newImgH = truncateToInt(double(size) * h / 100);
+        break;
+    case 4: h > w ? byWidth() : byHeight(); break;
+    case 6:
+        if (w > h && w > size)
+            byWidth();
+        else if (w <= h && h > size)
+            byHeight();
+        else
+            keepSize();
+        break;
+    case 7: h > size ? byHeight() : keepSize(); break;
+    default: return kFailed;
+    }
+    const Image scaled = scaledUpright(source, newImgW, newImgH);
+    if (scaled.isNull())
+        return kFailed;
+    return hSaveToNewImageFile(destinationFolder + QFileInfo(sourcePath).fileName(), type, &scaled,
+                               source.properties().uprightCopy());
+}
+
+QString QVImageHandling::cropImage9(const QString& sourcePath, int cropWidth, int cropHeight,
+                                    const QString& destinationFolder, const QString& tag, int position)
+{
+    const QString type = typeOfExtension(sourcePath);
+    if (isRefusedType(type))
+        return QStringLiteral("Not Supported");
+    const bool thumbnail = tag == QLatin1String("myCropThumb");
+    const qint64 xo = korv::platform::intValue(thumbnail ? tfCropThumbXOffset : tfCropBigXOffset);
+    const qint64 yo = korv::platform::intValue(thumbnail ? tfCropThumbYOffset : tfCropBigYOffset);
+    const ImageSource source(sourcePath);
+    const qint64 iw = source.uprightWidth();
+    const qint64 ih = source.uprightHeight();
+    // No position chosen: the centre.
+    if (position < 0 || position > 8)
+        position = 4;
+    const int column = position % 3;
+    const int row = position / 3;
+    const qint64 x = (column == 0 ? 0 : column == 1 ? (iw - cropWidth) / 2 : iw - cropWidth) + xo;
+    const qint64 y = (row == 0 ? 0 : row == 1 ? (ih - cropHeight) / 2 : ih - cropHeight) + yo;
+    myXWOffset = truncateToInt(double(x));
+    myYHOffset = truncateToInt(double(y));
+    if (!source.isValid() || cropWidth <= 0 || cropHeight <= 0 || myXWOffset != x || myYHOffset != y)
+        return kFailed;
+    const Image cut = korv::platform::cropped(source.createImage(ImageSource::Orientation::Upright),
+                                              QRect(myXWOffset, myYHOffset, cropWidth, cropHeight));
+    if (cut.isNull())
+        return kFailed;
+    return hSaveToNewImageFile(destinationFolder + QFileInfo(sourcePath).fileName(), type, &cut,
+                               source.properties().uprightCopy());
+}
+
+QString QVImageHandling::addBorderToImage2(const QString& imagePath, const QColor& color, int lineWidth)
+{
+    const ImageSource source(imagePath);
+    if (!source.isValid())
+        return kFailed;
+    const Image picture = source.createImage(ImageSource::Orientation::Upright);
+    BitmapContext canvas = sourceMatchedContext(picture, 0, 0);
+    if (canvas.isNull())
+        return kFailed;
+    const double w = picture.width();
+    const double h = picture.height();
+    canvas.drawImage(picture, Rect{0, 0, w, h});
+    canvas.setStrokeColor(QVColorConversions().NSColorToCGColor(color));
+    canvas.setLineWidth(lineWidth);
+    // The line runs half its width inside the edge, so that all of it lies on the picture.
+    const double half = lineWidth / 2.0;
+    canvas.strokeRect(Rect{half, half, w - lineWidth, h - lineWidth});
+    const Image bordered = sourceMatchedImage(canvas, picture);
+    return hSaveToNewImageFile(imagePath, typeOfExtension(imagePath), &bordered, source.properties().uprightCopy());
+}
+
+void QVImageHandling::hHandleImages(const QString& width, const QString& height, const QString& sourcePath,
+                                    const QString& destinationFolder, const QString& fileName)
+{
+    const int boxWidth = korv::platform::intValueOfText(width);
+    const int boxHeight = korv::platform::intValueOfText(height);
+    hNSURLtoCIImage(sourcePath);
+    const int w = imageCIImage.width();
+    const int h = imageCIImage.height();
+    if (w <= 0 || h <= 0)
+        return;
+    const double rW = double(wrappingProduct(boxWidth, 100)) / w;
+    const double rH = double(wrappingProduct(boxHeight, 100)) / h;
+    int scaledWidth = boxWidth;
+    int scaledHeight = boxHeight;
+    if (rH > rW)
+        scaledWidth = truncateToInt(w * rH / 100);
+    else
+        scaledHeight = truncateToInt(h * rW / 100);
+    const Image scaled = scaledImage(imageCIImage, scaledWidth, scaledHeight);
+    if (scaled.isNull())
+        return;
+    myXWOffset = int((qint64(scaledWidth) - boxWidth) / 2);
+    myYHOffset = int((qint64(scaledHeight) - boxHeight) / 2);
+    const Image cut = korv::platform::cropped(scaled, QRect(myXWOffset, myYHOffset, boxWidth, boxHeight));
+    if (cut.isNull())
+        return;
+    hSaveToNewImageFile(destinationFolder + fileName, QStringLiteral("public.jpeg"), &cut,
+                        sourceImageProperties(sourcePath).uprightCopy());
+}
+
+void QVImageHandling::hHandleRgImages(const QString& width, const QString& sourcePath,
+                                      const QString& destinationFolder, const QString& fileName)
+{
+    const int targetWidth = korv::platform::intValueOfText(width);
+    hNSURLtoCIImage(sourcePath);
+    const int w = imageCIImage.width();
+    const int h = imageCIImage.height();
+    if (w <= 0 || h <= 0)
+        return;
+    // A whole percentage: 300 of 4000 is 7 percent, so 3000 high becomes 210, not 225.
+    const qint64 percentage = qint64(wrappingProduct(targetWidth, 100)) / w;
+    const Image scaled = scaledImage(imageCIImage, targetWidth, truncateToInt(double(h * percentage / 100)));
+    if (scaled.isNull())
+        return;
+    hSaveToNewImageFile(destinationFolder + fileName, QStringLiteral("public.jpeg"), &scaled,
+                        sourceImageProperties(sourcePath).uprightCopy());
+}
+
+QVImageHandling::Image QVImageHandling::hCreateLightboxLayerImg(const QColor& color, const QSizeF& size)
+{
+    const double width = std::ceil(size.width());
+    const double height = std::ceil(size.height());
+    if (!(width >= 1 && height >= 1) || width * height > double(ImageSource::pixelLimit()))
+        return {};
+    BitmapContext canvas{int(width), int(height)};
+    canvas.setFillColor(QVColorConversions().NSColorToCGColor(color));
+    canvas.fillRect(Rect{0, 0, width, height});
+    return canvas.makeImage().withPointSize(size.width(), size.height());
+}

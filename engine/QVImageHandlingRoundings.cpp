@@ -1,0 +1,247 @@
+#include "engine/DrawingSupport.h"
+#include "engine/PixelArithmetic.h"
+#include "engine/QVColorConversions.h"
+#include "engine/QVImageHandling.h"
+
+#include "platform/graphics/BitmapContext.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/ui/Controls.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <numbers>
+
+using namespace korv::platform;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+struct RoundingSettings {
+    int cornerSize = 0;
+    int outline = 0;
+    QColor borderColor;
+    QColor backgroundColor;
+    int borderFlag = 0;
+    int borderWidth = 0;
+    int backgroundFlag = 0;
+    int opacity = 0;
+    int gradientFlag = 0;
+    int gradientAngle = 0;
+    int renderMethod = 0;
+    int borderPosition = 0;
+    int enlargement = 0;
+};
+
+// A rectangle of width × height whose sides lie `inset` inside the canvas, with corners of
+// the radius, traced with the desktop's clockwise arcs.
+Path roundedOutline(double inset, double radius, double width, double height)
+{
+    Path path;
+    path.moveTo(inset, inset + radius);
+    path.lineTo(inset, height - inset - radius);
+    path.addArc(inset + radius, height - inset - radius, radius, pi, pi / 2, true);
+    path.lineTo(width - inset - radius, height - inset);
+    path.addArc(width - inset - radius, height - inset - radius, radius, pi / 2, 0, true);
+    path.lineTo(width - inset, inset + radius);
+    path.addArc(width - inset - radius, inset + radius, radius, 0, -pi / 2, true);
+    path.lineTo(inset + radius, inset);
+    path.addArc(inset + radius, inset + radius, radius, -pi / 2, pi, true);
+    return path;
+}
+
+Path ellipseIn(const Rect& rect)
+{
+    Path path;
+    path.addEllipseInRect(rect);
+    return path;
+}
+
+// Canvas sides are reckoned in single precision and truncated to whole pixels.
+int canvasSide(double side)
+{
+    return truncateToInt(double(float(side)));
+}
+
+// The photo cut to its outline with the ring, over the background colour on the enlarged
+// canvas when the background flag is 1. Null when a canvas cannot be made.
+QVImageHandling::Image roundedPicture(QVImageHandling& engine, const QVImageHandling::Image& picture,
+                                      const RoundingSettings& s)
+{
+    if (picture.isNull())
+        return {};
+    const double b = s.borderFlag != 0 ? double(s.borderWidth) : 0.0;
+    engine.myFrameOpacityVal = QVImageHandling::opacityAlpha(s.opacity);
+    const bool outside = s.borderPosition == 1;
+    const double w0 = picture.width();
+    const double h0 = picture.height();
+    const Rect whole{0, 0, w0, h0};
+
+    int canvasWidth = 0;
+    int canvasHeight = 0;
+    Path pictureClip;
+    Rect pictureRect;
+    Path ring;
+    Rect gradientArea;
+    Size gradientSpan;
+    const bool roundedRectangle = s.outline == 0;
+    if (s.outline == 1) {
+        const bool landscape = picture.width() > picture.height();
+        const double shorter = landscape ? h0 : w0;
+        const int side = canvasSide(outside ? shorter + 2 * b : shorter);
+        canvasWidth = canvasHeight = side;
+        if (outside) {
+            pictureClip = ellipseIn(Rect{b, b, shorter, shorter});
+            pictureRect = landscape ? Rect{double(truncateToInt(b - (w0 - h0) / 2)), b, w0, h0}
+                                    : Rect{b, double(truncateToInt(b - (h0 - w0) / 2)), w0, h0};
+        } else {
+            pictureClip = ellipseIn(Rect{0, 0, double(side), double(side)});
+            pictureRect = landscape
+                ? Rect{double(truncateToInt(double((float(side) - float(w0)) / 2.0f))), 0, w0, double(side)}
+                : Rect{0, double(truncateToInt((w0 - h0) / 2)), w0, h0};
+        }
+        ring = ellipseIn(Rect{b / 2, b / 2, side - b, side - b});
+        gradientArea = Rect{0, 0, double(side), double(side)};
+        const double spanLength = landscape ? double(side) : (outside ? h0 + 2 * b : h0);
+        gradientSpan = Size{spanLength, spanLength};
+    } else {
+        canvasWidth = canvasSide(outside ? w0 + 2 * b : w0);
+        canvasHeight = canvasSide(outside ? h0 + 2 * b : h0);
+        const double cw = canvasWidth;
+        const double ch = canvasHeight;
+        pictureRect = outside ? Rect{b, b, w0, h0} : whole;
+        if (roundedRectangle) {
+            pictureClip = roundedOutline(b, std::max(0.0, s.cornerSize - b / 2), cw, ch);
+            ring = roundedOutline(b / 2, s.cornerSize, cw, ch);
+        } else {
+            pictureClip = ellipseIn(pictureRect);
+            ring = ellipseIn(Rect{b / 2, b / 2, cw - b, ch - b});
+        }
+        gradientArea = Rect{0, 0, cw, ch};
+        gradientSpan = Size{cw, ch};
+    }
+    if (!canvasFits(canvasWidth, canvasHeight))
+        return {};
+
+    BitmapContext canvas(canvasWidth, canvasHeight);
+    if (canvas.isNull())
+        return {};
+    canvas.saveGState();
+    canvas.clipToPath(pictureClip);
+    canvas.drawImage(picture, pictureRect);
+    canvas.restoreGState();
+
+    const Color border = QVColorConversions().NSColorToCGColor(s.borderColor);
+    const Gradient ringColors =
+        s.gradientFlag == 1 ? QVImageHandling::colorToClearGradient(border) : Gradient::evenlySpaced({border, border});
+    canvas.setAlpha(engine.myFrameOpacityVal);
+    QVImageHandling::setRenderMethod(canvas, QVImageHandling::frameBlendModes, s.renderMethod);
+    canvas.saveGState();
+    canvas.setLineWidth(b);
+    canvas.clipToStrokedPath(ring);
+    // The inside ring of a rounded rectangle lies partly beyond the picture's clip: the picture
+    // is drawn there again so that the ring lies over its edge.
+    if (roundedRectangle && !outside)
+        canvas.drawImage(picture, Rect{0, 0, double(canvasWidth), double(canvasHeight)});
+    const auto [start, end] = QVImageHandling::gradientLine(s.gradientAngle, gradientArea, gradientSpan);
+    canvas.drawLinearGradient(ringColors, start, end, false);
+    canvas.restoreGState();
+    QVImageHandling::Image result = canvas.makeImage();
+
+    if (s.backgroundFlag == 1) {
+        const double e = s.enlargement;
+        const int width = canvasSide(canvasWidth + 2 * e);
+        const int height = canvasSide(canvasHeight + 2 * e);
+        if (!canvasFits(width, height))
+            return {};
+        BitmapContext background(width, height);
+        if (background.isNull())
+            return {};
+        background.setFillColor(QVColorConversions().NSColorToCGColor(s.backgroundColor));
+        background.fillRect(Rect{0, 0, double(width), double(height)});
+        background.drawImage(result, Rect{e, e, double(canvasWidth), double(canvasHeight)});
+        result = background.makeImage();
+    }
+    // The pixels are the photo's own, so they keep its colour profile.
+    return result.withIccProfile(picture.iccProfile());
+}
+
+RoundingSettings panelRoundings(const QVImageHandling& engine)
+{
+    RoundingSettings s;
+    s.cornerSize = intValue(engine.tfRCDiameter);
+    s.outline = indexOfSelectedItem(engine.pubRCType);
+    s.borderColor = opaqueColor(color(engine.cwRCBorderColor));
+    s.backgroundColor = opaqueColor(color(engine.cwRCBackgroundColor));
+    s.borderFlag = state(engine.cbRCBorderColor);
+    s.borderWidth = int(integerValue(engine.tfRCBorderWidth));
+    s.backgroundFlag = state(engine.cbRCBackgroundColor);
+    s.opacity = intValue(engine.tfRCOpacity);
+    s.gradientFlag = state(engine.cbRCGradient);
+    s.gradientAngle = indexOfSelectedItem(engine.pubRCGradientAngle);
+    s.renderMethod = indexOfSelectedItem(engine.pubRCRenderMethod);
+    s.borderPosition = indexOfSelectedItem(engine.pubRCBorderPos);
+    s.enlargement = int(integerValue(engine.tfRCEnlargeCanvas));
+    return s;
+}
+
+}  // namespace
+
+void QVImageHandling::hAddRoundings(const QString& sourcePath, const QString& outputBasePath,
+                                    const QString& outputTypeTitle, const QString& jpegQualityString,
+                                    const QString& fileExtensionCF, const QString& fileExtension,
+                                    const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier)
+{
+    const RoundingSettings s = panelRoundings(*this);
+    roundCornersOfImageInside(sourcePath, s.cornerSize, s.outline, s.borderColor, s.backgroundColor, s.borderFlag,
+                              s.borderWidth, s.backgroundFlag, outputBasePath, outputTypeTitle, jpegQualityString,
+                              fileExtensionCF, fileExtension, sourceTypeIdentifierCF, outputTypeIdentifier,
+                              s.opacity, s.gradientFlag, s.gradientAngle, s.renderMethod, s.borderPosition,
+                              s.enlargement);
+}
+
+QVImageHandling::Image QVImageHandling::hAddRoundingsPreview(const QString& photoPath)
+{
+    const RoundingSettings s = panelRoundings(*this);
+    return roundCornersOfImageInsidePreview(photoPath, s.cornerSize, s.outline, s.borderColor, s.backgroundColor,
+                                            s.borderFlag, s.borderWidth, s.backgroundFlag, s.opacity,
+                                            s.gradientFlag, s.gradientAngle, s.renderMethod, s.borderPosition,
+                                            s.enlargement);
+}
+
+QString QVImageHandling::roundCornersOfImageInside(
+    const QString& sourcePath, int cornerSize, int outline, const QColor& borderColor, const QColor& backgroundColor,
+    int borderFlag, int borderWidth, int backgroundFlag, const QString& outputBasePath, const QString& outputTypeTitle,
+    const QString& jpegQualityString, const QString& /*fileExtensionCF*/, const QString& fileExtension,
+    const QString& /*sourceTypeIdentifierCF*/, const QString& outputTypeIdentifier, int opacity, int gradientFlag,
+    int gradientAngle, int renderMethod, int borderPosition, int enlargement)
+{
+    const ImageSource source(sourcePath);
+    imageCIImage = source.createImage(ImageSource::Orientation::Upright);
+    imageMasked = roundedPicture(*this, imageCIImage,
+                                 {cornerSize, outline, borderColor, backgroundColor, borderFlag, borderWidth,
+                                  backgroundFlag, opacity, gradientFlag, gradientAngle, renderMethod, borderPosition,
+                                  enlargement});
+    storeResult = imageMasked.isNull()
+        ? QStringLiteral("Failed")
+        : hSaveToNewImageFileX(outputBasePath, outputTypeIdentifier, fileExtension, &imageMasked,
+                               source.properties().uprightCopy(), jpegQualityString, outputTypeTitle);
+    imageMasked = Image();
+    return storeResult;
+}
+
+QVImageHandling::Image QVImageHandling::roundCornersOfImageInsidePreview(
+    const QString& photoPath, int cornerSize, int outline, const QColor& borderColor, const QColor& backgroundColor,
+    int borderFlag, int borderWidth, int backgroundFlag, int opacity, int gradientFlag, int gradientAngle,
+    int renderMethod, int borderPosition, int enlargement)
+{
+    const ImageSource source(photoPath);
+    if (!source.isValid())
+        return {};
+    imageCIImage = source.createImage(ImageSource::Orientation::Upright);
+    return imageFromCGImageRef(roundedPicture(*this, imageCIImage,
+                                              {cornerSize, outline, borderColor, backgroundColor, borderFlag,
+                                               borderWidth, backgroundFlag, opacity, gradientFlag, gradientAngle,
+                                               renderMethod, borderPosition, enlargement}));
+}

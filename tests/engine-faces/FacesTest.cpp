@@ -1,0 +1,190 @@
+#include "engine/QVImageHandling.h"
+#include "platform/faces/FaceDetector.h"
+#include "support/Fixtures.h"
+
+#include "AstronautFixture.h"
+#include "QtPrinters.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using korv::platform::FaceDetector;
+using korv::platform::Image;
+using korv::platform::Rect;
+using namespace korv::test;
+
+namespace {
+
+// Answers the faces it is given and remembers what it was asked.
+class FakeDetector final : public FaceDetector {
+public:
+    std::vector<Rect> features(const Image& image, int orientation) override
+    {
+        ++calls;
+        seenWidth = image.width();
+        seenHeight = image.height();
+        seenOrientation = orientation;
+        return faces;
+    }
+    std::vector<Rect> faces;
+    int calls = 0;
+    int seenWidth = 0;
+    int seenHeight = 0;
+    int seenOrientation = 0;
+};
+
+// Each pixel tells where it is: red and green the position within a 256 block, blue the block.
+QRgb positionColour(int x, int y) { return qRgb(x % 256, y % 256, (x / 256 + 16 * (y / 256)) % 256); }
+
+class FacesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        detector = std::make_shared<FakeDetector>();
+        FaceDetector::setShared(detector);
+        ASSERT_TRUE(QDir().mkpath(out()));
+    }
+    void TearDown() override { FaceDetector::setShared(nullptr); }
+
+    QString src(const char* name) const { return sources.filePath(QString::fromLatin1(name)); }
+    QString out() const { return destination.path() + QStringLiteral("/out"); }
+    QString outFile(const QString& name) const { return out() + QLatin1Char('/') + name; }
+    QStringList written() const { return QDir(out()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    QString faces(const QString& source, const QString& type, const QString& outputName = QStringLiteral("IMG_1"))
+    {
+        return engine.hGetListOfFaces(source, outFile(outputName), type, QStringLiteral("7"), QStringLiteral("jpg"),
+                                      QStringLiteral("jpg"), QStringLiteral("public.jpeg"), type);
+    }
+
+    void makePositions(const QString& path, int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                line[x] = positionColour(x, y);
+        }
+        ASSERT_TRUE(image.save(path));
+    }
+
+    std::shared_ptr<FakeDetector> detector;
+    QTemporaryDir sources;
+    QTemporaryDir destination;
+    QVImageHandling engine;
+};
+
+TEST_F(FacesTest, FaceIsCutAtItsRectangleCountedFromTheTop)
+{
+    makePositions(src("photo.png"), 4000, 3000);
+    detector->faces = {{100, 200, 300, 300}};
+    EXPECT_EQ(faces(src("photo.png"), QStringLiteral("public.png")), QStringLiteral("OK"));
+    EXPECT_EQ(written(), QStringList{QStringLiteral("f1_IMG_1.png")});
+    const QImage face(outFile(QStringLiteral("f1_IMG_1.png")));
+    ASSERT_EQ(face.size(), QSize(300, 300));
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{299, 0}, std::pair{0, 299}, std::pair{299, 299},
+                               std::pair{150, 77}})
+        EXPECT_EQ(face.pixel(x, y), positionColour(100 + x, 2500 + y)) << x << "," << y;
+    EXPECT_EQ(detector->seenWidth, 4000);
+    EXPECT_EQ(detector->seenHeight, 3000);
+}
+
+TEST_F(FacesTest, EveryFaceGetsAFileWithTheSourcesMetadata)
+{
+    makeCameraJpeg(src("camera.jpg"), 800, 600);
+    detector->faces = {{10, 10, 50, 60}, {200, 300, 80, 80}, {500, 100, 120, 90}};
+    EXPECT_EQ(faces(src("camera.jpg"), QStringLiteral("public.jpeg")), QStringLiteral("OK"));
+    EXPECT_EQ(written(), QStringList({"f1_IMG_1.jpg", "f2_IMG_1.jpg", "f3_IMG_1.jpg"}));
+    const char* sizes[] = {"50x60", "80x80", "120x90"};
+    for (int i = 0; i < 3; ++i) {
+        const QString file = outFile(QStringLiteral("f%1_IMG_1.jpg").arg(i + 1));
+        EXPECT_EQ(identify(file, QStringLiteral("%wx%h")), QString::fromLatin1(sizes[i]));
+        const QJsonObject tags = exiftoolRead(file);
+        EXPECT_EQ(tags.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("KorvCam"));
+        EXPECT_EQ(tags.value(QStringLiteral("IPTC:ObjectName")).toString(), QStringLiteral("Harbour"));
+        EXPECT_EQ(identify(file, QStringLiteral("%Q")), QStringLiteral("70"));
+    }
+    // A second run replaces the files of the first.
+    EXPECT_EQ(faces(src("camera.jpg"), QStringLiteral("public.jpeg")), QStringLiteral("OK"));
+    EXPECT_EQ(written().size(), 3);
+}
+
+TEST_F(FacesTest, NoFaceOrNoPhotoWritesNothing)
+{
+    makeCameraJpeg(src("camera.jpg"), 400, 300);
+    EXPECT_EQ(faces(src("camera.jpg"), QStringLiteral("public.jpeg")), QStringLiteral("Failed"));
+    EXPECT_EQ(detector->calls, 1);
+
+    detector->faces = {{10, 10, 50, 50}};
+    QFile junk(src("junk.jpg"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a photo");
+    junk.close();
+    EXPECT_EQ(faces(src("junk.jpg"), QStringLiteral("public.jpeg")), QStringLiteral("Failed"));
+    EXPECT_EQ(faces(src("missing.jpg"), QStringLiteral("public.jpeg")), QStringLiteral("Failed"));
+    EXPECT_EQ(detector->calls, 1);
+    EXPECT_TRUE(written().isEmpty());
+}
+
+TEST_F(FacesTest, FaceAtTheEdgeIsClippedAndFractionsRoundOutward)
+{
+    makePositions(src("photo.png"), 400, 300);
+    detector->faces = {{-20.5, 250, 60, 80}, {350.25, 10.5, 100, 40}, {500, 500, 50, 50}};
+    // The last face lies wholly off the picture: the writer has no image for it.
+    LogCapture log;
+    EXPECT_EQ(faces(src("photo.png"), QStringLiteral("public.png")), QStringLiteral("Failed"));
+    EXPECT_EQ(written(), QStringList({"f1_IMG_1.png", "f2_IMG_1.png"}));
+    // x -21 to 39.5 (clipped to 0..40), top 300 - 80 - 250 = -30 (clipped to 0..50).
+    const QImage first(outFile(QStringLiteral("f1_IMG_1.png")));
+    EXPECT_EQ(first.size(), QSize(40, 50));
+    EXPECT_EQ(first.pixel(0, 0), positionColour(0, 0));
+    // x 350 to 451 (clipped to 400), top 300 - 40 - 10.5 = 249.5 rounded out to 249..290.
+    const QImage second(outFile(QStringLiteral("f2_IMG_1.png")));
+    EXPECT_EQ(second.size(), QSize(50, 41));
+    EXPECT_EQ(second.pixel(0, 0), positionColour(350, 249));
+    EXPECT_EQ(log.lines().size(), 1);
+}
+
+TEST_F(FacesTest, TurnedPhotoIsSearchedAndCutUpright)
+{
+    // Stored 400 × 300 with orientation 6: upright 300 × 400 with blue top left, red top right.
+    makeCameraJpeg(src("turned.jpg"), 400, 300, 6);
+    detector->faces = {{170, 220, 100, 100}, {20, 220, 100, 100}};
+    EXPECT_EQ(faces(src("turned.jpg"), QStringLiteral("public.png")), QStringLiteral("OK"));
+    EXPECT_EQ(detector->seenWidth, 300);
+    EXPECT_EQ(detector->seenHeight, 400);
+    EXPECT_EQ(detector->seenOrientation, 1);
+    const char* expected[] = {"255,0,0,255", "0,0,255,255"};
+    for (int i = 0; i < 2; ++i) {
+        const QString file = outFile(QStringLiteral("f%1_IMG_1.png").arg(i + 1));
+        EXPECT_EQ(identify(file, QStringLiteral("%wx%h")), QStringLiteral("100x100"));
+        for (const auto& [x, y] : {std::pair{5, 5}, std::pair{94, 94}, std::pair{50, 50}}) {
+            const QStringList rgba = pixelAt(file, x, y).split(QLatin1Char(','));
+            const QStringList want = QString::fromLatin1(expected[i]).split(QLatin1Char(','));
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(rgba.value(c).toInt(), want[c].toInt(), 12) << file.toStdString() << " " << x << "," << y;
+        }
+        EXPECT_EQ(exiftoolRead(file).value(QStringLiteral("EXIF:Orientation")).toInt(), 1);
+    }
+}
+
+TEST_F(FacesTest, RealDetectorFindsEveryPortrait)
+{
+    const QString portrait = astronautPortrait();
+    if (portrait.isEmpty())
+        GTEST_SKIP() << "the portrait from Debian's python3-skimage package cannot be had (offline?)";
+    FaceDetector::setShared(nullptr);
+    convert({portrait, portrait, portrait, QStringLiteral("+append"), src("three.png")});
+    EXPECT_EQ(faces(src("three.png"), QStringLiteral("public.png"), QStringLiteral("crew")), QStringLiteral("OK"));
+    EXPECT_EQ(written(), QStringList({"f1_crew.png", "f2_crew.png", "f3_crew.png"}));
+    for (const QString& name : written()) {
+        const QImage face(outFile(name));
+        EXPECT_GT(face.width(), 60) << name.toStdString();
+        EXPECT_LT(face.width(), 512) << name.toStdString();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,367 @@
+#include "engine/QVImageHandling.h"
+#include "platform/ui/ColorWell.h"
+#include "support/Fixtures.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace korv::test;
+
+namespace {
+
+const QString kOK = QStringLiteral("OK");
+const QString kNotSupported = QStringLiteral("Not Supported");
+
+// The pixels as stored in the file, read by Qt's own decoders.
+QImage storedPixels(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    return reader.read().convertToFormat(QImage::Format_ARGB32);
+}
+
+QString colourName(QRgb c)
+{
+    const struct {
+        const char* name;
+        int r, g, b;
+    } named[] = {{"red", 255, 0, 0}, {"lime", 0, 255, 0}, {"blue", 0, 0, 255}, {"yellow", 255, 255, 0}};
+    for (const auto& n : named)
+        if (std::abs(qRed(c) - n.r) < 40 && std::abs(qGreen(c) - n.g) < 40 && std::abs(qBlue(c) - n.b) < 40)
+            return QLatin1String(n.name);
+    return QStringLiteral("(%1,%2,%3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
+
+// "W×H: top-left top-right bottom-left bottom-right" of the stored pixels.
+QString layout(const QString& path)
+{
+    const QImage image = storedPixels(path);
+    const int w = image.width();
+    const int h = image.height();
+    return QStringLiteral("%1x%2: %3 %4 %5 %6")
+        .arg(w)
+        .arg(h)
+        .arg(colourName(image.pixel(w / 4, h / 4)), colourName(image.pixel(3 * w / 4, h / 4)),
+             colourName(image.pixel(w / 4, 3 * h / 4)), colourName(image.pixel(3 * w / 4, 3 * h / 4)));
+}
+
+class RotationTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString folder() const { return dir.path() + QLatin1Char('/'); }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    static void expectCameraMetadata(const QString& file)
+    {
+        const QJsonObject tags = exiftoolRead(file);
+        EXPECT_EQ(tags.value(QStringLiteral("EXIF:Orientation")).toInt(), 1);
+        EXPECT_EQ(tags.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("KorvCam"));
+        EXPECT_EQ(tags.value(QStringLiteral("EXIF:DateTimeOriginal")).toString(),
+                  QStringLiteral("2024:05:06 07:08:09"));
+        EXPECT_NEAR(tags.value(QStringLiteral("EXIF:GPSLatitude")).toDouble(), 59.9, 1e-4);
+        EXPECT_EQ(tags.value(QStringLiteral("IPTC:ObjectName")).toString(), QStringLiteral("Harbour"));
+        EXPECT_EQ(tags.value(QStringLiteral("XMP:Title")).toString(), QStringLiteral("Harbour at dawn"));
+    }
+
+    QTemporaryDir dir;
+    QVImageHandling engine;
+};
+
+enum class Edit { Rotate, FlipHorizontal, FlipVertical };
+
+QString apply(QVImageHandling& engine, Edit edit, const QString& file, const QString& folder, const QString& angle)
+{
+    switch (edit) {
+    case Edit::Rotate: return engine.hRotatePicture(file, folder, angle);
+    case Edit::FlipHorizontal: return engine.hFlipHorizontalPicture(file, folder);
+    case Edit::FlipVertical: return engine.hFlipVerticalPicture(file, folder);
+    }
+    return {};
+}
+
+// Stored as 4000 × 3000: red, lime / blue, yellow. With orientation 6 a person sees it as
+// 3000 × 4000: blue, red / yellow, lime.
+TEST_F(RotationTest, InPlaceEditsTurnThePictureAsSeen)
+{
+    const struct {
+        int orientation;
+        Edit edit;
+        const char* angle;
+        const char* expected;
+    } cases[] = {
+        {1, Edit::Rotate, "90", "3000x4000: lime yellow red blue"},
+        {1, Edit::Rotate, "-90", "3000x4000: blue red yellow lime"},
+        {1, Edit::Rotate, "180", "4000x3000: yellow blue lime red"},
+        {1, Edit::Rotate, "-270", "3000x4000: lime yellow red blue"},
+        {1, Edit::FlipHorizontal, "", "4000x3000: lime red yellow blue"},
+        {1, Edit::FlipVertical, "", "4000x3000: blue yellow red lime"},
+        {6, Edit::FlipHorizontal, "", "3000x4000: red blue lime yellow"},
+        {6, Edit::FlipVertical, "", "3000x4000: yellow lime blue red"},
+        {6, Edit::Rotate, "90", "4000x3000: red lime blue yellow"},
+        {6, Edit::Rotate, "-90", "4000x3000: yellow blue lime red"},
+        // Not a number: no turn, but the picture is stored upright from now on.
+        {6, Edit::Rotate, "abc", "3000x4000: blue red yellow lime"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("orientation %1, edit %2 %3")
+                         .arg(c.orientation)
+                         .arg(int(c.edit))
+                         .arg(QLatin1String(c.angle))
+                         .toStdString());
+        const QString photo = path(QStringLiteral("photo.jpg"));
+        makeCameraJpeg(photo, 4000, 3000, c.orientation);
+        ASSERT_EQ(apply(engine, c.edit, photo, folder(), QLatin1String(c.angle)), kOK);
+        EXPECT_EQ(engine.storeResult, kOK);
+        EXPECT_EQ(layout(photo), QLatin1String(c.expected));
+        expectCameraMetadata(photo);
+        // Written atomically: nothing but the photo is left in its folder.
+        EXPECT_EQ(files(), QStringList{QStringLiteral("photo.jpg")});
+    }
+}
+
+TEST_F(RotationTest, FourQuarterTurnsGiveBackTheSamePixels)
+{
+    const QString photo = path(QStringLiteral("photo.jpg"));
+    makeCameraJpeg(photo, 4000, 3000, 1);
+    const QImage before = storedPixels(photo);
+    for (const char* angle : {"90", "90", "-90", "180", "-90", "90", "90"}) {
+        ASSERT_EQ(engine.hRotatePicture(photo, folder(), QLatin1String(angle)), kOK);
+        EXPECT_EQ(engine.degrees(), QString::fromLatin1(angle).toDouble());
+    }
+    EXPECT_TRUE(storedPixels(photo) == before);
+    expectCameraMetadata(photo);
+}
+
+TEST_F(RotationTest, PartialBlocksAreReencodedAtHighQuality)
+{
+    // 4:2:0 blocks are 16 pixels; 1001 × 751 leaves partial blocks on both edges.
+    const QString photo = path(QStringLiteral("odd.jpg"));
+    convert({QStringLiteral("-size"), QStringLiteral("1001x751"), QStringLiteral("xc:red"), QStringLiteral("-fill"),
+             QStringLiteral("lime"), QStringLiteral("-draw"), QStringLiteral("rectangle 500,0 1000,375"),
+             QStringLiteral("-fill"), QStringLiteral("blue"), QStringLiteral("-draw"),
+             QStringLiteral("rectangle 0,376 499,750"), QStringLiteral("-fill"), QStringLiteral("yellow"),
+             QStringLiteral("-draw"), QStringLiteral("rectangle 500,376 1000,750"), QStringLiteral("-sampling-factor"),
+             QStringLiteral("2x2"), QStringLiteral("-quality"), QStringLiteral("80"), photo});
+    exiftoolWrite(photo, {QStringLiteral("-EXIF:Make=KorvCam"), QStringLiteral("-EXIF:Orientation#=3"),
+                          QStringLiteral("-EXIF:DateTimeOriginal=2024:05:06 07:08:09")});
+    // Seen as stored turned half way round: yellow, blue / lime, red. A quarter turn to the left.
+    ASSERT_EQ(engine.hRotatePicture(photo, folder(), QStringLiteral("90")), kOK);
+    EXPECT_EQ(layout(photo), QStringLiteral("751x1001: blue red yellow lime"));
+    EXPECT_GE(identify(photo, QStringLiteral("%Q")).toInt(), 95);
+    const QJsonObject tags = exiftoolRead(photo);
+    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Orientation")).toInt(), 1);
+    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("KorvCam"));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("odd.jpg")});
+}
+
+TEST_F(RotationTest, OtherAnglesTurnOnALargerCanvas)
+{
+    const QString photo = path(QStringLiteral("square.png"));
+    convert({QStringLiteral("-size"), QStringLiteral("1000x1000"), QStringLiteral("xc:gray50"), photo});
+    ASSERT_EQ(engine.hRotatePicture(photo, folder(), QStringLiteral("45")), kOK);
+    EXPECT_EQ(identify(photo, QStringLiteral("%w %h")), QStringLiteral("1414 1414"));
+    for (const auto& [x, y] : {std::pair{2, 2}, {1411, 2}, {2, 1411}, {1411, 1411}})
+        EXPECT_TRUE(pixelAt(photo, x, y).endsWith(QLatin1String(",0"))) << x << "," << y;
+    EXPECT_EQ(pixelAt(photo, 707, 707), QStringLiteral("127,127,127,255"));
+    EXPECT_EQ(pixelAt(photo, 707, 5), QStringLiteral("127,127,127,255"));
+}
+
+TEST_F(RotationTest, QuarterTurnsOfOtherTypesMovePixelsExactly)
+{
+    const QString photo = path(QStringLiteral("positions.png"));
+    QImage positions(30, 20, QImage::Format_ARGB32);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            positions.setPixel(x, y, qRgba(x * 8, y * 12, 77, 255));
+    ASSERT_TRUE(positions.save(photo));
+    ASSERT_EQ(engine.hRotatePicture(photo, folder(), QStringLiteral("90")), kOK);
+    // Counter-clockwise: the top right corner comes to the top left.
+    const QImage turned = storedPixels(photo);
+    ASSERT_EQ(turned.size(), QSize(20, 30));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(turned.pixel(x, y), positions.pixel(29 - y, x)) << x << "," << y;
+    ASSERT_EQ(engine.hFlipVerticalPicture(photo, folder()), kOK);
+    EXPECT_EQ(storedPixels(photo).pixel(0, 0), positions.pixel(0, 0));
+}
+
+TEST_F(RotationTest, SeveralFramesOrPagesAreNotSupportedAndStayUntouched)
+{
+    const QString gif = path(QStringLiteral("moving.gif"));
+    convert({QStringLiteral("-delay"), QStringLiteral("10"), QStringLiteral("-size"), QStringLiteral("40x20"),
+             QStringLiteral("xc:red"), QStringLiteral("xc:blue"), gif});
+    const QString tiff = path(QStringLiteral("pages.tiff"));
+    convert({QStringLiteral("-size"), QStringLiteral("40x20"), QStringLiteral("xc:red"), QStringLiteral("xc:lime"),
+             QStringLiteral("xc:blue"), tiff});
+    for (const QString& file : {gif, tiff}) {
+        const QString before = sha256(file);
+        for (Edit edit : {Edit::Rotate, Edit::FlipHorizontal, Edit::FlipVertical}) {
+            EXPECT_EQ(apply(engine, edit, file, folder(), QStringLiteral("90")), kNotSupported) << file.toStdString();
+            EXPECT_EQ(sha256(file), before);
+        }
+    }
+    EXPECT_EQ(files().size(), 2);
+}
+
+TEST_F(RotationTest, UnreadableFilesAnswerNothing)
+{
+    const QString text = path(QStringLiteral("notes.jpg"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("just some words");
+    file.close();
+    const struct {
+        QString file;
+        Edit edit;
+        const char* message;
+    } cases[] = {
+        {path(QStringLiteral("missing.jpg")), Edit::Rotate, "Image source is NULL."},
+        {path(QStringLiteral("missing.jpg")), Edit::FlipHorizontal, "Image source is NULL."},
+        {text, Edit::Rotate, "Image not created from image source."},
+        {text, Edit::FlipVertical, "Image not created from image source."},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        const QString result = apply(engine, c.edit, c.file, folder(), QStringLiteral("90"));
+        EXPECT_TRUE(result.isNull()) << c.message;
+        EXPECT_EQ(engine.storeResult, QStringLiteral("Failed"));
+        EXPECT_EQ(log.standardError(), QLatin1String(c.message));
+    }
+    EXPECT_EQ(files(), QStringList{QStringLiteral("notes.jpg")});
+
+    // Photoshop and PDF files are refused before anything is read.
+    LogCapture log;
+    for (const char* name : {"layers.psd", "pages.pdf"}) {
+        EXPECT_EQ(engine.hFlipHorizontalPicture(path(QLatin1String(name)), folder()), kNotSupported);
+        EXPECT_EQ(engine.hFlipVerticalPicture(path(QLatin1String(name)), folder()), kNotSupported);
+    }
+    EXPECT_TRUE(log.standardError().isEmpty());
+}
+
+class BatchRotationTest : public RotationTest {
+protected:
+    void SetUp() override
+    {
+        engine.tfRotationAngle = &angle;
+        engine.cbRotationBackgroundColor = &background;
+        engine.cwRotationBackgroundColor = &colour;
+        engine.tfRotationEnlargeCanvas = &enlargement;
+        colour.setColor(QColor(255, 0, 0, 40));
+    }
+    void setPanel(const char* degrees, bool withBackground, const char* enlarge)
+    {
+        angle.setText(QLatin1String(degrees));
+        background.setChecked(withBackground);
+        enlargement.setText(QLatin1String(enlarge));
+    }
+    QString rotate(const QString& photo, const QString& type)
+    {
+        engine.hRotatePicture(photo, path(QStringLiteral("out")), type, QStringLiteral("9"), QStringLiteral("jpg"),
+                              QStringLiteral("jpg"), QStringLiteral("public.jpeg"), type);
+        return engine.storeResult;
+    }
+
+    QLineEdit angle;
+    QCheckBox background;
+    korv::platform::ColorWell colour;
+    QLineEdit enlargement;
+};
+
+TEST_F(BatchRotationTest, TurnsOnTheBackgroundOrClear)
+{
+    const QString photo = path(QStringLiteral("photo.jpg"));
+    makeCameraJpeg(photo, 4000, 3000, 1);
+    const struct {
+        bool withBackground;
+        const char* enlarge;
+        const char* size;
+        const char* corner;
+    } cases[] = {
+        // The colour well's alpha does not count: the background is opaque.
+        {true, "50", "5064 4698", "255,0,0,255"},
+        {false, "50", "4964 4598", "0,0,0,0"},
+        {true, "-10", "4944 4578", "255,0,0,255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        setPanel("30", c.withBackground, c.enlarge);
+        ASSERT_EQ(rotate(photo, QStringLiteral("public.png")), kOK);
+        const QString out = path(QStringLiteral("out.png"));
+        EXPECT_EQ(identify(out, QStringLiteral("%w %h")), QLatin1String(c.size));
+        EXPECT_EQ(pixelAt(out, 0, 0), QLatin1String(c.corner));
+        EXPECT_EQ(pixelAt(out, 5, 2300).section(QLatin1Char(','), 3),
+                  QLatin1String(c.withBackground ? "255" : "0"));
+    }
+    // The photo stays where it was: the batch writes a new file.
+    EXPECT_EQ(layout(photo), QStringLiteral("4000x3000: red lime blue yellow"));
+}
+
+TEST_F(BatchRotationTest, DrawsTheUprightPictureAndWritesOrientationOne)
+{
+    const QString photo = path(QStringLiteral("portrait.jpg"));
+    makeCameraJpeg(photo, 4000, 3000, 6);
+    setPanel("180", false, "0");
+    ASSERT_EQ(rotate(photo, QStringLiteral("public.jpeg")), kOK);
+    const QString out = path(QStringLiteral("out.jpg"));
+    EXPECT_EQ(layout(out), QStringLiteral("3000x4000: lime yellow red blue"));
+    expectCameraMetadata(out);
+
+    const korv::platform::Image preview = engine.hRotatePicturesPreview(photo);
+    ASSERT_EQ(preview.width(), 3000);
+    EXPECT_EQ(preview.height(), 4000);
+    EXPECT_EQ(preview.pointWidth(), 3000);
+    EXPECT_EQ(preview.pointHeight(), 4000);
+}
+
+TEST_F(BatchRotationTest, AnUnreadablePhotoWritesNothing)
+{
+    setPanel("30", true, "5");
+    LogCapture log;
+    EXPECT_EQ(rotate(path(QStringLiteral("missing.jpg")), QStringLiteral("public.png")), QStringLiteral("Failed"));
+    EXPECT_EQ(log.standardError(), QStringLiteral("Image source is NULL."));
+    EXPECT_TRUE(engine.hRotatePicturesPreview(path(QStringLiteral("missing.jpg"))).isNull());
+    EXPECT_TRUE(files().isEmpty());
+}
+
+TEST(RotatePictureBase, TurnsAnImageInMemory)
+{
+    QImage q(40, 20, QImage::Format_ARGB32_Premultiplied);
+    q.fill(qRgb(255, 0, 0));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x)
+            q.setPixel(x, y, qRgb(0, 0, 255));
+    const korv::platform::Image picture = korv::platform::Image::fromQImage(q);
+    QVImageHandling engine;
+
+    const auto same = engine.hRotatePictureBase(picture, QStringLiteral("0"));
+    ASSERT_EQ(same.width(), 40);
+    EXPECT_EQ(same.height(), 20);
+    EXPECT_EQ(same.pixel(5, 5), picture.pixel(5, 5));
+    EXPECT_EQ(same.pixel(35, 15), picture.pixel(35, 15));
+    EXPECT_EQ(engine.wmAngle(), 0);
+
+    // Counter-clockwise: the blue right half comes to the top.
+    const auto quarter = engine.hRotatePictureBase(picture, QStringLiteral("90"));
+    ASSERT_EQ(quarter.width(), 20);
+    ASSERT_EQ(quarter.height(), 40);
+    EXPECT_EQ(quarter.pixel(10, 5), picture.pixel(35, 10));
+    EXPECT_EQ(quarter.pixel(10, 35), picture.pixel(5, 10));
+    EXPECT_EQ(engine.wmAngle(), 90);
+
+    const auto slanted = engine.hRotatePictureBase(picture.withPointSize(20, 10), QStringLiteral("45"));
+    EXPECT_NEAR(slanted.pointWidth(), 30 / std::sqrt(2.0), 1e-9);
+    EXPECT_EQ(slanted.width(), 43);
+    EXPECT_EQ(korv::platform::alphaOf(slanted.pixel(0, 0)), 0);
+    EXPECT_EQ(korv::platform::alphaOf(slanted.pixel(21, 21)), 255);
+
+    EXPECT_TRUE(engine.hRotatePictureBase(korv::platform::Image(), QStringLiteral("10")).isNull());
+}
+
+}  // namespace
