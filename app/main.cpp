@@ -1,15 +1,17 @@
+#include "app/Application.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("TessvikAppCom"));
     QApplication::setApplicationName(QStringLiteral("Korvalume"));
+    // The program itself decides what closing the last window means.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Korvalume"));
-    window.resize(1280, 800);
-    window.show();
-    return app.exec();
+    korv::Application korvalume(QApplication::arguments().mid(1));
+    if (!korvalume.start())
+        return 0;
+    return QApplication::exec();
 }

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class cCollectionViewController;
+class cGUIcontrols;
+
+namespace korv::platform {
+class OutletBinder;
+struct Notification;
+}
+
+// The program's delegate: brings the window into its first state, opens the files handed to
+// the program, relays the watermark panel's change notifications to the preview, handles Tab
+// in the watermark text and empties the scratch folder when the last window closes.
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AppDelegate(QObject* parent = nullptr);
+
+    void bindOutlets(korv::platform::OutletBinder& binder);
+    // Becomes the delegate of the watermark text view.
+    void awakeFromNib();
+
+    // An empty item, then the 44 file-metadata attribute names of the renaming rules.
+    static const QStringList& metaDataAttributeNames();
+    // The 31 notifications after which the preview is drawn again.
+    static const QStringList& WMPreviewNotification();
+
+    // The launch set-up, in order: initial view, attribute lists, presets database, presets
+    // folder, scratch folder (made, or emptied when it exists), fonts, the empty preview
+    // picture, resize pop-ups, preview notifications. Opens no window.
+    void applicationWillFinishLaunching();
+    // Adds the files to the photo list, in the order given.
+    void applicationOpenFiles(const QStringList& paths);
+    void callForWMPreview(const korv::platform::Notification& notification);
+    // Tab ("insertTab:") in the watermark text moves to the next field instead of typing a
+    // tab, and redraws a live text-watermark preview; every other command is left to the
+    // text view (false).
+    bool textViewDoCommandBySelector(QObject* textView, const QString& selector);
+    // Empties the scratch folder; the program then quits.
+    bool applicationShouldTerminateAfterLastWindowClosed();
+
+    // ---- Outlets -----------------------------------------------------------------------------
+
+    QLabel* myTemplatePreview = nullptr;
+    QComboBox* pubResizeType = nullptr;
+    QComboBox* pubScaleType = nullptr;
+    QComboBox* cbFontList = nullptr;
+    QLineEdit* nextTextField = nullptr;
+    QCheckBox* cbShowPreview = nullptr;
+    QTabWidget* tbvWatermarkType = nullptr;
+    QComboBox* cbxPrefixMetaData = nullptr;
+    QComboBox* cbxPostfixMetaData = nullptr;
+    // The watermark text view this object is the delegate of.
+    QPlainTextEdit* tvWaterMarkText = nullptr;
+    cCollectionViewController* myCollectionViewController = nullptr;
+    cGUIcontrols* mycGUIcontrols = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Makes the scratch folder when it is missing and removes its visible items when it exists.
+    void emptyScratchFolder();
+    void linkToPresets();
+};

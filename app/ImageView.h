@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class QAbstractButton;
+class QLabel;
+
+namespace korv {
+
+// Image views of the forms are labels: the picture is kept whole and shown scaled down to fit
+// the label, keeping its proportions, whenever the label changes size.
+void setImage(QLabel* view, const QImage& image);
+// The picture last given to the view (null when cleared or never set).
+QImage imageOf(const QLabel* view);
+void clearImage(QLabel* view);
+
+// A button whose look is one of the bundle's pictures ("bgBlue.png"); the name is kept in
+// the button's "image" property, which the window's style sheet follows.
+void setButtonImage(QAbstractButton* button, const QString& imageName);
+QString buttonImage(const QAbstractButton* button);
+
+}  // namespace korv

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/AppDelegate.h"
+#include "app/PhotoListModel.h"
+#include "app/cCollectionViewController.h"
+#include "app/cGUIcontrols.h"
+#include "engine/QVColorConversions.h"
+#include "engine/QVImageHandling.h"
+#include "platform/ui/Outlets.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <list>
+#include <memory>
+
+class QDialog;
+class QWidget;
+class mainAppWindow;
+
+namespace korv {
+
+// The main window as the program's forms describe it: loads every form, makes the long-lived
+// objects, hands each its controls by name and connects the controls' actions. Everything
+// lives as long as this object.
+class MainNib {
+public:
+    MainNib();
+    ~MainNib();
+    MainNib(const MainNib&) = delete;
+    MainNib& operator=(const MainNib&) = delete;
+
+    // One line for each form that did not load and each control an object asked for that the
+    // forms lack or hold as another kind ("tfCropWidth: not found"). Empty when all is well.
+    QStringList problems() const;
+
+    mainAppWindow* window() const { return m_window.get(); }
+    // The window or the top widget of a loaded form by its name ("wwMainWindow", "mainContent",
+    // "vwAddTint", "wwAlertWindow").
+    QWidget* form(const QString& name) const { return m_forms.value(name); }
+
+    PhotoListModel photoList;
+    QVImageHandling imageHandling;
+    QVColorConversions colorConversions;
+    cGUIcontrols guiControls;
+    cCollectionViewController collectionViewController;
+    AppDelegate appDelegate;
+
+private:
+    void loadForms();
+    korv::platform::OutletBinder& binder(const QStringList& formNames);
+    void bindOutlets();
+    void bindImageHandling();
+    void bindColorConversions();
+    void connectActions();
+
+    // Forms not yet placed in the window belong here.
+    std::unique_ptr<QWidget> m_holder;
+    std::unique_ptr<mainAppWindow> m_window;
+    QMap<QString, QWidget*> m_forms;
+    std::list<korv::platform::OutletBinder> m_binders;
+    QStringList m_problems;
+};
+
+}  // namespace korv

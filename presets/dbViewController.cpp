@@ -1,0 +1,325 @@
+#include "presets/dbViewController.h"
+
+#include "platform/log/Log.h"
+#include "platform/paths/AppFolders.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+using korv::platform::AppFolders;
+using korv::platform::Log;
+
+namespace {
+
+const QString kOpenFailed = QStringLiteral("Presets Db failed to open.");
+const QString kCreateFailed = QStringLiteral("Presets Table failed to create.");
+const QString kInsertFailed = QStringLiteral("Error updating table.");
+
+QString fieldColumn(int index) { return QStringLiteral("StrField%1").arg(index); }
+
+// StrField21 to StrField41 are declared "Integer" in both tables.
+bool hasIntegerAffinity(const QString& column)
+{
+    if (!column.startsWith(QLatin1String("StrField")))
+        return false;
+    bool ok = false;
+    const int index = column.mid(8).toInt(&ok);
+    return ok && index >= 21 && index <= 41 && column == fieldColumn(index);
+}
+
+QStringList columnsOf(const QString& table)
+{
+    if (table == dbViewController::kPresetsTable)
+        return dbViewController::presetColumnNames();
+    if (table == dbViewController::kBookmarksTable)
+        return dbViewController::bookmarkColumnNames();
+    return {};
+}
+
+// Only the program's own names may enter statement text.
+bool isKnownColumn(const QString& table, const QString& column)
+{
+    return column == QLatin1String("ID") || columnsOf(table).contains(column);
+}
+
+// One prepared statement, finalized when it goes.
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (db && sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_statement);
+            m_statement = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool isPrepared() const { return m_statement != nullptr; }
+
+    // The value of a column with integer affinity goes in as the bytes of its text, which
+    // SQLite stores untouched; every other value as text.
+    void bind(int index, const QString& column, const QString& value)
+    {
+        static const char kEmpty[] = "";
+        const QByteArray bytes = value.toUtf8();
+        if (hasIntegerAffinity(column))
+            sqlite3_bind_blob(m_statement, index, bytes.isEmpty() ? kEmpty : bytes.constData(), int(bytes.size()),
+                              SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_text(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+
+    int step() { return sqlite3_step(m_statement); }
+    int columnCount() const { return sqlite3_column_count(m_statement); }
+    QString columnName(int column) const { return QString::fromUtf8(sqlite3_column_name(m_statement, column)); }
+
+    // A NULL reads as the empty text.
+    QString text(int column) const
+    {
+        if (sqlite3_column_type(m_statement, column) == SQLITE_NULL)
+            return {};
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return data ? QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column)) : QString();
+    }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+// Opens the file for one query; closes it when it goes.
+class Connection {
+public:
+    Connection(dbViewController& owner, bool opened)
+        : m_owner(owner)
+        , m_opened(opened)
+    {
+    }
+    ~Connection() { m_owner.closeDb(); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool isOpen() const { return m_opened; }
+
+private:
+    dbViewController& m_owner;
+    bool m_opened;
+};
+
+}  // namespace
+
+QStringList dbViewController::presetColumnNames()
+{
+    QStringList names{QStringLiteral("NameOfPreset"), QStringLiteral("Process"), QStringLiteral("Action")};
+    for (int index = 3; index < kFieldCount; ++index)
+        names << fieldColumn(index);
+    return names;
+}
+
+QStringList dbViewController::bookmarkColumnNames()
+{
+    QStringList names;
+    for (int index = 0; index < kFieldCount; ++index)
+        names << fieldColumn(index);
+    return names;
+}
+
+dbViewController::~dbViewController() { closeDb(); }
+
+void dbViewController::closeDb()
+{
+    if (myDb)
+        sqlite3_close(myDb);
+    myDb = nullptr;
+}
+
+bool dbViewController::fail(const char* operation, const QString& description)
+{
+    closeDb();
+    m_failure = description;
+    Log::line(QStringLiteral("dbViewController %1: %2").arg(QLatin1String(operation), description));
+    return false;
+}
+
+QString dbViewController::dbFilePath()
+{
+    AppFolders::createPresetsFolder();
+    return AppFolders::presetsFile();
+}
+
+bool dbViewController::open()
+{
+    closeDb();
+    const QByteArray path = QFile::encodeName(dbFilePath());
+    if (sqlite3_open_v2(path.constData(), &myDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
+        return true;
+    closeDb();
+    return false;
+}
+
+bool dbViewController::openmyPresetsDb() { return open() || fail("openmyPresetsDb", kOpenFailed); }
+
+bool dbViewController::createTableNamed(const QString& table, const QStringList& columns)
+{
+    if (columnsOf(table) != columns)
+        return fail("createTableNamed", kCreateFailed);
+    QStringList declarations{QStringLiteral("'ID' INTEGER PRIMARY KEY AUTOINCREMENT")};
+    for (int index = 0; index < columns.size(); ++index) {
+        const char* type = (index >= 21 && index < 42) ? "Integer" : "Text";
+        declarations << QStringLiteral("'%1' %2").arg(columns.at(index), QLatin1String(type));
+    }
+    const QByteArray sql = QStringLiteral("CREATE TABLE IF NOT EXISTS '%1' (%2)")
+                               .arg(table, declarations.join(QStringLiteral(", ")))
+                               .toUtf8();
+    if (!myDb || sqlite3_exec(myDb, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("createTableNamed", kCreateFailed);
+    return true;
+}
+
+bool dbViewController::tableExists(const QString& table)
+{
+    Statement query(myDb, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+    if (!query.isPrepared())
+        return false;
+    query.bind(1, QString(), table);
+    return query.step() == SQLITE_ROW;
+}
+
+bool dbViewController::linkToPresetsDB()
+{
+    m_failure.clear();
+    if (!openmyPresetsDb())
+        return false;
+    const bool hadBookmarks = tableExists(kBookmarksTable);
+    if (!createTableNamed(kPresetsTable, presetColumnNames()) || !createTableNamed(kBookmarksTable, bookmarkColumnNames()))
+        return false;
+    closeDb();
+    if (hadBookmarks)
+        return true;
+    QList<QPair<QString, QString>> seed;
+    for (const QString& column : bookmarkColumnNames())
+        seed << qMakePair(column, QString());
+    seed[0].second = QStringLiteral("myAppDestBookmark");
+    const bool inserted = insertRecordIntoTableNamed(kBookmarksTable, seed);
+    closeDb();
+    return inserted;
+}
+
+bool dbViewController::insertRecordIntoTableNamed(const QString& table, const QList<QPair<QString, QString>>& fields)
+{
+    if (!open())
+        return fail("insertRecordIntoTableNamed", kOpenFailed);
+    QStringList columns;
+    QStringList parameters;
+    for (const auto& field : fields) {
+        if (!isKnownColumn(table, field.first) || field.first == QLatin1String("ID"))
+            return fail("insertRecordIntoTableNamed", kInsertFailed);
+        columns << field.first;
+        parameters << QStringLiteral("?%1").arg(parameters.size() + 1);
+    }
+    Statement insert(myDb, QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+                               .arg(table, columns.join(QStringLiteral(", ")), parameters.join(QStringLiteral(", "))));
+    if (!insert.isPrepared() || fields.isEmpty())
+        return fail("insertRecordIntoTableNamed", kInsertFailed);
+    for (int index = 0; index < fields.size(); ++index)
+        insert.bind(index + 1, fields.at(index).first, fields.at(index).second);
+    if (insert.step() != SQLITE_DONE)
+        return fail("insertRecordIntoTableNamed", kInsertFailed);
+    return true;
+}
+
+bool dbViewController::insertSortingPresetToDB01(const QStringList& values)
+{
+    m_failure.clear();
+    const QStringList columns = presetColumnNames();
+    QList<QPair<QString, QString>> fields;
+    for (int index = 0; index < kFieldCount; ++index)
+        fields << qMakePair(columns.at(index), index < values.size() ? values.at(index) : QString());
+    const bool inserted = insertRecordIntoTableNamed(kPresetsTable, fields);
+    closeDb();
+    return inserted;
+}
+
+std::optional<QString> dbViewController::checkPresetNameFromTableNamed(const QString& table,
+                                                                       const QString& firstColumn,
+                                                                       const QString& firstValue,
+                                                                       const QString& secondColumn,
+                                                                       const QString& secondValue)
+{
+    if (!isKnownColumn(table, firstColumn) || !isKnownColumn(table, secondColumn))
+        return myPresetExist;
+    Connection connection(*this, open());
+    Statement query(myDb, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1 AND %3 = ?2 ORDER BY ID")
+                              .arg(table, firstColumn, secondColumn));
+    if (!query.isPrepared())
+        return myPresetExist;
+    query.bind(1, firstColumn, firstValue);
+    query.bind(2, secondColumn, secondValue);
+    while (query.step() == SQLITE_ROW)
+        myPresetExist = query.text(1);
+    return myPresetExist;
+}
+
+std::optional<QStringList> dbViewController::checkForActionType(const QString& table, const QString& column,
+                                                                const QString& value)
+{
+    if (!isKnownColumn(table, column))
+        return myPresetsArrayToPass;
+    Connection connection(*this, open());
+    Statement query(myDb, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1 ORDER BY ID").arg(table, column));
+    if (!query.isPrepared())
+        return myPresetsArrayToPass;
+    query.bind(1, column, value);
+    myPresetsArray.clear();
+    myPresetsArrayToPass.reset();
+    while (query.step() == SQLITE_ROW) {
+        QStringList texts;
+        for (int index = 1; index < query.columnCount(); ++index)
+            texts << query.text(index);
+        myPresetsArray << texts.join(QLatin1Char('|'));
+        myPresetsArrayToPass = myPresetsArray;
+    }
+    return myPresetsArrayToPass;
+}
+
+std::optional<QString> dbViewController::removePresetFromDatabase(const QString& table, const QString& name,
+                                                                  const QString& process)
+{
+    if (columnsOf(table).isEmpty())
+        return QStringLiteral("preset not found");
+    Connection connection(*this, open());
+    if (!connection.isOpen())
+        return std::nullopt;
+    Statement remove(myDb, QStringLiteral("DELETE FROM %1 WHERE NameOfPreset = ?1 AND Process = ?2").arg(table));
+    if (!remove.isPrepared())
+        return QStringLiteral("preset not found");
+    remove.bind(1, QStringLiteral("NameOfPreset"), name);
+    remove.bind(2, QStringLiteral("Process"), process);
+    if (remove.step() != SQLITE_DONE)
+        return std::nullopt;
+    myPresetExist = QStringLiteral("preset removed");
+    return myPresetExist;
+}
+
+QMap<QString, QString> dbViewController::getSelectedPreset(const QString& table, const QString& name,
+                                                           const QString& process)
+{
+    QMap<QString, QString> preset;
+    if (columnsOf(table).isEmpty())
+        return preset;
+    Connection connection(*this, open());
+    Statement query(myDb,
+                    QStringLiteral("SELECT * FROM %1 WHERE NameOfPreset = ?1 AND Process = ?2 ORDER BY ID").arg(table));
+    if (!query.isPrepared())
+        return preset;
+    query.bind(1, QStringLiteral("NameOfPreset"), name);
+    query.bind(2, QStringLiteral("Process"), process);
+    while (query.step() == SQLITE_ROW) {
+        for (int index = 1; index < query.columnCount(); ++index)
+            preset.insert(query.columnName(index), query.text(index));
+    }
+    return preset;
+}

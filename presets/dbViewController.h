@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct sqlite3;
+
+// The presets database: one SQLite file, $XDG_DATA_HOME/TessvikAppCom/Korvalume9.sql, with the
+// tables `Presets` (one row per named preset) and `AppBookmarks`. Every caller makes a fresh
+// object for its piece of work; each operation opens the file and closes it again.
+//
+// Values are always texts and are always bound as parameters; only the fixed table and column
+// names below ever appear in statement text. The columns declared "Integer" (StrField21 to
+// StrField41) would turn a number-like text into a number ("007" would come back as "7"), so
+// their values are stored as BLOBs of the UTF-8 text and every text comes back as written.
+//
+// A file that cannot be opened, a table that cannot be made or a row that cannot be stored is
+// logged with its description, kept in failure() and answered with false; nothing throws.
+class dbViewController {
+public:
+    static constexpr int kFieldCount = 102;
+    static inline const QString kPresetsTable = QStringLiteral("Presets");
+    static inline const QString kBookmarksTable = QStringLiteral("AppBookmarks");
+
+    // NameOfPreset, Process, Action, StrField3 ... StrField101.
+    static QStringList presetColumnNames();
+    // StrField0 ... StrField101.
+    static QStringList bookmarkColumnNames();
+
+    dbViewController() = default;
+    ~dbViewController();
+    dbViewController(const dbViewController&) = delete;
+    dbViewController& operator=(const dbViewController&) = delete;
+
+    // The path of Korvalume9.sql, after making sure its folder exists.
+    QString dbFilePath();
+    // Opens (and if need be creates) the file into myDb.
+    bool openmyPresetsDb();
+    // CREATE TABLE IF NOT EXISTS on the open connection: ID, then the 102 columns, declared
+    // "Text" (1 to 21), "Integer" (22 to 42) and "Text" (43 to 102).
+    bool createTableNamed(const QString& table, const QStringList& columns);
+    // The set-up run at every launch: both tables made when missing, the AppBookmarks seed row
+    // written when that table was made. False, with failure() set, when the file cannot be
+    // opened or a table cannot be made.
+    bool linkToPresetsDB();
+    // One INSERT OR REPLACE of the given column and value pairs; opens its own connection and
+    // leaves it open for the caller to close.
+    bool insertRecordIntoTableNamed(const QString& table, const QList<QPair<QString, QString>>& fields);
+    // Stores one preset row from the 102 texts of field indexes 0 to 101 (missing ones empty).
+    bool insertSortingPresetToDB01(const QStringList& values);
+
+    // The NameOfPreset of the last row whose two columns hold the two values; nothing when none.
+    std::optional<QString> checkPresetNameFromTableNamed(const QString& table, const QString& firstColumn,
+                                                         const QString& firstValue, const QString& secondColumn,
+                                                         const QString& secondValue);
+    // Every matching row, oldest first, as its 102 texts joined by "|"; nothing when none.
+    std::optional<QStringList> checkForActionType(const QString& table, const QString& column,
+                                                  const QString& value);
+    // "preset removed" once the delete ran; "preset not found" when it cannot be prepared;
+    // nothing when the file cannot be opened or the delete fails.
+    std::optional<QString> removePresetFromDatabase(const QString& table, const QString& name,
+                                                    const QString& process);
+    // Column name to text of the most recently stored matching row; empty when none.
+    QMap<QString, QString> getSelectedPreset(const QString& table, const QString& name, const QString& process);
+
+    // The description of the last failure ("Presets Db failed to open.", "Presets Table failed to
+    // create.", "Error updating table."); empty when none.
+    QString failure() const { return m_failure; }
+    void closeDb();
+
+    sqlite3* myDb = nullptr;
+    std::optional<QString> myPresetExist;
+    QStringList myPresetsArray;
+    std::optional<QStringList> myPresetsArrayToPass;
+
+private:
+    // Opens the file into myDb; false, with myDb null, when it cannot be opened.
+    bool open();
+    bool fail(const char* operation, const QString& description);
+    bool tableExists(const QString& table);
+
+    QString m_failure;
+};

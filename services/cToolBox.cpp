@@ -1,0 +1,190 @@
+#include "services/cToolBox.h"
+
+#include "platform/paths/AppFolders.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/UserDefaults.h"
+#include "services/FileSystemOps.h"
+#include "services/cNSStringHandling.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QStringDecoder>
+
+using korv::platform::AppFolders;
+using korv::platform::Dialogs;
+using korv::platform::OpenPanelOptions;
+using korv::platform::SavePanelOptions;
+using korv::platform::UserDefaults;
+
+namespace {
+
+// How a mode asks: several files of the given types (any type when none), or one folder whose
+// files below it are taken when their extension is one of the given ones (every file when
+// none).
+struct Mode {
+    const char* name;
+    bool folder;
+    QStringList types;
+    QString message;
+};
+
+const QStringList kSevenTypes{QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("jpg"),
+                              QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("tif"),
+                              QStringLiteral("tiff")};
+const QStringList kElevenTypes = kSevenTypes + QStringList{QStringLiteral("tga"), QStringLiteral("targa"),
+                                                           QStringLiteral("psd"), QStringLiteral("HEIC")};
+const QStringList kJpegTiff{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
+                            QStringLiteral("tiff")};
+const QStringList kJpegTiffBothCases = kJpegTiff + QStringList{QStringLiteral("JPG"), QStringLiteral("JPEG"),
+                                                               QStringLiteral("TIF"), QStringLiteral("TIFF")};
+const QStringList kFourteen{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"), QStringLiteral("tiff"),
+                            QStringLiteral("pdf"), QStringLiteral("png"),  QStringLiteral("gif"), QStringLiteral("JPG"),
+                            QStringLiteral("JPEG"), QStringLiteral("TIF"), QStringLiteral("TIFF"), QStringLiteral("PDF"),
+                            QStringLiteral("PNG"), QStringLiteral("GIF")};
+const QStringList kWatermarkTen = kJpegTiff + QStringList{QStringLiteral("png"), QStringLiteral("JPG"),
+                                                          QStringLiteral("JPEG"), QStringLiteral("TIF"),
+                                                          QStringLiteral("TIFF"), QStringLiteral("PNG")};
+
+const QList<Mode> kModes{
+    {"EMM", false, kJpegTiff, {}},
+    {"EMMDir", true, kJpegTiffBothCases, {}},
+    {"sort", false, kSevenTypes, {}},
+    {"rescale", false, kSevenTypes, {}},
+    {"rename", false, {}, {}},
+    {"renameDir", true, {}, {}},
+    {"batchSortImages", true, kFourteen, QStringLiteral("Choose source folder")},
+    {"sortDir", true, kFourteen, {}},
+};
+
+const QList<Mode> kSecondModes{
+    {"EMM", false, kJpegTiff, {}},
+    {"batchSort", false, kElevenTypes, {}},
+    {"sort", false, kElevenTypes, {}},
+    {"watermark", false,
+     {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
+      QStringLiteral("tiff"), QStringLiteral("HEIC")},
+     {}},
+    {"rescale", false, kElevenTypes, {}},
+    {"rename", false, {}, {}},
+    {"renameDir", true, {}, {}},
+    {"sortDir", true, kFourteen, {}},
+    {"WatermarkDir", true, kWatermarkTen, {}},
+    {"WatermarkFiles", false, kWatermarkTen, {}},
+};
+
+QWidget* panelParent() { return QApplication::activeWindow(); }
+
+// Files below the folder, depth first in name order; hidden items are skipped and linked
+// folders are not entered, so a link back up cannot make the walk endless.
+void collectFiles(const QString& folder, const QStringList& extensions, QStringList& found)
+{
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir()) {
+            if (!entry.isSymLink())
+                collectFiles(entry.filePath(), extensions, found);
+        } else if (extensions.isEmpty() || extensions.contains(cNSStringHandling::pathExtension(entry.fileName()))) {
+            found << entry.filePath();
+        }
+    }
+}
+
+std::optional<QStringList> openByMode(const QList<Mode>& table, const QString& mode)
+{
+    for (const Mode& entry : table) {
+        if (mode != QLatin1String(entry.name))
+            continue;
+        OpenPanelOptions options;
+        options.message = entry.message;
+        if (entry.folder) {
+            options.canChooseFiles = false;
+            options.canChooseDirectories = true;
+            const QStringList chosen = Dialogs::openFiles(panelParent(), options);
+            QStringList files;
+            if (!chosen.isEmpty())
+                collectFiles(chosen.first(), entry.types, files);
+            return files;
+        }
+        options.allowsMultipleSelection = true;
+        options.allowedTypes = entry.types;
+        return Dialogs::openFiles(panelParent(), options);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QStringList> cToolBox::hOpenDialogFilesOC(const QString& mode) { return openByMode(kModes, mode); }
+
+std::optional<QStringList> cToolBox::hOpenDialogFiles(const QString& mode) { return openByMode(kSecondModes, mode); }
+
+std::optional<QString> cToolBox::hChooseDirectory()
+{
+    const QString folder = Dialogs::chooseFolder(panelParent(), QStringLiteral("Choose folder"), QStringLiteral("OK"));
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
+std::optional<QList<QUrl>> cToolBox::hGetFilesInDir(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isDir() || !info.isReadable() || !info.isExecutable())
+        return std::nullopt;
+    QList<QUrl> items;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
+                                                             QDir::Name);
+    for (const QFileInfo& entry : entries)
+        items << QUrl::fromLocalFile(entry.filePath());
+    return items;
+}
+
+QString cToolBox::hSaveWriteDialogFile2(const QString& text, const QString& suggestedName)
+{
+    SavePanelOptions options;
+    options.directory = UserDefaults::standard().stringForKey(QStringLiteral("CActionsDestination"));
+    options.suggestedName = suggestedName;
+    options.allowedTypes = {QStringLiteral("c-action")};
+    const QString path = Dialogs::saveFile(panelParent(), options);
+    if (path.isEmpty())
+        return {};
+    korv::services::writeFileAtomically(path, text.toUtf8());
+    return path;
+}
+
+QString cToolBox::hReadNSDataInFile(const QString& startFolder)
+{
+    OpenPanelOptions options;
+    options.message = QStringLiteral("Choose a c-action file");
+    options.directory = startFolder;
+    options.allowedTypes = {QStringLiteral("c-action")};
+    const QStringList chosen = Dialogs::openFiles(panelParent(), options);
+    if (chosen.isEmpty())
+        return {};
+    const QString path = chosen.first();
+    QString text;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = decoder(file.readAll());
+        if (!decoder.hasError())
+            text = decoded;
+    }
+    const QString baseName = cNSStringHandling::deletingPathExtension(QFileInfo(path).fileName());
+    return baseName + QLatin1Char('\t') + QString(65, QLatin1Char(' ')) + QLatin1Char('\t') + text;
+}
+
+QStringList cToolBox::hGetAllInstalledFonts()
+{
+    QStringList fonts = QFontDatabase::families();
+    fonts.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
+    return fonts;
+}
+
+QString cToolBox::hGetTempDir() { return AppFolders::scratchFolder(); }
+
+QString cToolBox::hGetHomeDir() { return AppFolders::containerHome(); }

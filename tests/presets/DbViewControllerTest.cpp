@@ -1,0 +1,348 @@
+#include "presets/dbViewController.h"
+
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Every test gets its own data home, so each starts without a presets file.
+class PresetsDatabase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        m_previous = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
+    }
+    void TearDown() override { qputenv("XDG_DATA_HOME", m_previous); }
+
+    QString folder() const { return m_home.filePath(QStringLiteral("TessvikAppCom")); }
+    QString file() const { return folder() + QStringLiteral("/Korvalume9.sql"); }
+
+    // Reads the file with SQLite itself: the rows of a query, each column as text ("<null>"
+    // for NULL), and the storage class of each value.
+    struct Result {
+        QList<QStringList> rows;
+        QList<QStringList> types;
+    };
+    Result query(const QString& sql) const
+    {
+        Result result;
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(file()).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList row;
+            QStringList types;
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                const int type = sqlite3_column_type(statement, column);
+                types << QString::fromLatin1(type == SQLITE_NULL    ? "null"
+                                             : type == SQLITE_TEXT  ? "text"
+                                             : type == SQLITE_BLOB  ? "blob"
+                                             : type == SQLITE_FLOAT ? "real"
+                                                                    : "integer");
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+                row << (type == SQLITE_NULL ? QStringLiteral("<null>") : QString::fromUtf8(text));
+            }
+            result.rows << row;
+            result.types << types;
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return result;
+    }
+
+    void execute(const QString& sql) const
+    {
+        QDir().mkpath(folder());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file()).constData(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK) << error;
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
+    static QStringList preset(const QString& name, const QString& process, const QString& action = QStringLiteral("Edit"))
+    {
+        QStringList values{name, process, action};
+        for (int index = 3; index < dbViewController::kFieldCount; ++index)
+            values << QStringLiteral("v%1").arg(index);
+        return values;
+    }
+
+    static bool store(const QStringList& values) { return dbViewController().insertSortingPresetToDB01(values); }
+
+    QTemporaryDir m_home;
+    QByteArray m_previous;
+};
+
+TEST_F(PresetsDatabase, FirstLaunchCreatesBothTablesAndOneSeedRow)
+{
+    EXPECT_TRUE(dbViewController().linkToPresetsDB());
+    ASSERT_TRUE(QFile::exists(file()));
+
+    const Result tables = query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                               "AND name IN ('Presets', 'AppBookmarks') ORDER BY name"));
+    EXPECT_EQ(tables.rows, (QList<QStringList>{{QStringLiteral("AppBookmarks")}, {QStringLiteral("Presets")}}));
+
+    // Declared types by position: ID, then 21 Text, 21 Integer and 60 Text columns.
+    for (const QString& table : {QStringLiteral("Presets"), QStringLiteral("AppBookmarks")}) {
+        const Result columns = query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        ASSERT_EQ(columns.rows.size(), 103) << table.toStdString();
+        EXPECT_EQ(columns.rows.at(0).at(1), QStringLiteral("ID"));
+        EXPECT_EQ(columns.rows.at(0).at(2), QStringLiteral("INTEGER"));
+        for (int index = 1; index <= 102; ++index) {
+            const QString expected = (index >= 22 && index <= 42) ? QStringLiteral("INTEGER") : QStringLiteral("TEXT");
+            EXPECT_EQ(columns.rows.at(index).at(2).toUpper(), expected) << table.toStdString() << " column " << index;
+        }
+        // The statement kept in the file names the types as earlier versions wrote them.
+        const QString sql = query(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(table)).rows.at(0).at(0);
+        EXPECT_TRUE(sql.contains(QLatin1String("'StrField20' Text, 'StrField21' Integer"))) << sql.toStdString();
+        EXPECT_TRUE(sql.contains(QLatin1String("'StrField41' Integer, 'StrField42' Text"))) << sql.toStdString();
+    }
+    EXPECT_EQ(query(QStringLiteral("PRAGMA table_info(Presets)")).rows.at(1).at(1), QStringLiteral("NameOfPreset"));
+    EXPECT_EQ(query(QStringLiteral("PRAGMA table_info(Presets)")).rows.at(4).at(1), QStringLiteral("StrField3"));
+    EXPECT_EQ(query(QStringLiteral("PRAGMA table_info(AppBookmarks)")).rows.at(102).at(1), QStringLiteral("StrField101"));
+
+    const Result seed = query(QStringLiteral("SELECT * FROM AppBookmarks"));
+    ASSERT_EQ(seed.rows.size(), 1);
+    EXPECT_EQ(seed.rows.at(0).at(1), QStringLiteral("myAppDestBookmark"));
+    for (int column = 2; column <= 102; ++column)
+        EXPECT_EQ(seed.rows.at(0).at(column), QString()) << "column " << column;
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM Presets")).rows.at(0).at(0), QStringLiteral("0"));
+}
+
+TEST_F(PresetsDatabase, LaterLaunchesChangeNothing)
+{
+    ASSERT_TRUE(dbViewController().linkToPresetsDB());
+    ASSERT_TRUE(store(preset(QStringLiteral("Mine"), QStringLiteral("addTint"))));
+    const QString before = korv::test::sha256(file());
+    EXPECT_TRUE(dbViewController().linkToPresetsDB());
+    EXPECT_TRUE(dbViewController().linkToPresetsDB());
+    EXPECT_EQ(korv::test::sha256(file()), before);
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM AppBookmarks")).rows.at(0).at(0), QStringLiteral("1"));
+}
+
+TEST_F(PresetsDatabase, ExistingFileWithoutTablesGetsThem)
+{
+    struct Case {
+        const char* name;
+        QString setup;
+        int presetRows;
+        int bookmarkRows;
+    };
+    const QList<Case> cases{
+        {"empty file", QString(), 0, 1},
+        {"foreign table only", QStringLiteral("CREATE TABLE Other (x TEXT);"), 0, 1},
+        {"presets without bookmarks",
+         QStringLiteral("CREATE TABLE Presets (ID INTEGER PRIMARY KEY AUTOINCREMENT, NameOfPreset Text, Process Text);"
+                        "INSERT INTO Presets (NameOfPreset, Process) VALUES ('Kept', 'framing');"),
+         1, 1},
+        {"bookmarks without presets",
+         QStringLiteral("CREATE TABLE AppBookmarks (ID INTEGER PRIMARY KEY AUTOINCREMENT, StrField0 Text);"), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file());
+        QDir().mkpath(folder());
+        QFile touch(file());
+        ASSERT_TRUE(touch.open(QIODevice::WriteOnly));
+        touch.close();
+        if (!c.setup.isEmpty())
+            execute(c.setup);
+
+        EXPECT_TRUE(dbViewController().linkToPresetsDB());
+        EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM Presets")).rows.value(0).value(0),
+                  QString::number(c.presetRows));
+        EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM AppBookmarks")).rows.value(0).value(0),
+                  QString::number(c.bookmarkRows));
+    }
+}
+
+TEST_F(PresetsDatabase, FilesThatCannotBeUsedAreReportedNotFatal)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        QString failure;
+    };
+    const QList<Case> cases{
+        {"a folder where the file should be", [this] { QDir().mkpath(file()); },
+         QStringLiteral("Presets Db failed to open.")},
+        {"a file that is no database",
+         [this] {
+             QDir().mkpath(folder());
+             QFile garbage(file());
+             ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+             garbage.write(QByteArray(4096, 'x'));
+         },
+         QStringLiteral("Presets Table failed to create.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder()).removeRecursively();
+        c.setup();
+        korv::test::LogCapture log;
+        dbViewController db;
+        EXPECT_FALSE(db.linkToPresetsDB());
+        EXPECT_EQ(db.failure(), c.failure);
+        EXPECT_EQ(db.myDb, nullptr);
+        EXPECT_EQ(log.lines(), QStringList{QStringLiteral("dbViewController %1: %2")
+                                               .arg(c.failure.startsWith(QLatin1String("Presets Db"))
+                                                        ? QStringLiteral("openmyPresetsDb")
+                                                        : QStringLiteral("createTableNamed"),
+                                                    c.failure)});
+        // The queries find nothing there and say so the ordinary way.
+        EXPECT_FALSE(dbViewController().checkForActionType(QStringLiteral("Presets"), QStringLiteral("Process"),
+                                                            QStringLiteral("addTint")));
+        EXPECT_TRUE(dbViewController()
+                        .getSelectedPreset(QStringLiteral("Presets"), QStringLiteral("a"), QStringLiteral("b"))
+                        .isEmpty());
+    }
+}
+
+TEST_F(PresetsDatabase, RowsAreAddedNeverReplacedAndListedOldestFirst)
+{
+    ASSERT_TRUE(dbViewController().linkToPresetsDB());
+    EXPECT_FALSE(dbViewController().checkForActionType(QStringLiteral("Presets"), QStringLiteral("Process"),
+                                                        QStringLiteral("addTint")));
+
+    QStringList first = preset(QStringLiteral("Mine"), QStringLiteral("addTint"));
+    QStringList second = first;
+    second[3] = QStringLiteral("second");
+    ASSERT_TRUE(store(first));
+    ASSERT_TRUE(store(preset(QStringLiteral("Other"), QStringLiteral("framing"))));
+    ASSERT_TRUE(store(second));
+
+    const std::optional<QStringList> rows = dbViewController().checkForActionType(
+        QStringLiteral("Presets"), QStringLiteral("Process"), QStringLiteral("addTint"));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2);
+    EXPECT_EQ(rows->at(0), first.join(QLatin1Char('|')));
+    EXPECT_EQ(rows->at(1), second.join(QLatin1Char('|')));
+    EXPECT_EQ(rows->at(0).count(QLatin1Char('|')), 101);
+    EXPECT_TRUE(rows->at(0).startsWith(QLatin1String("Mine|addTint|Edit|")));
+
+    // The most recently stored of two rows with the same name wins when read.
+    const QMap<QString, QString> read =
+        dbViewController().getSelectedPreset(QStringLiteral("Presets"), QStringLiteral("Mine"), QStringLiteral("addTint"));
+    EXPECT_EQ(read.size(), 102);
+    EXPECT_EQ(read.value(QStringLiteral("StrField3")), QStringLiteral("second"));
+    EXPECT_EQ(read.value(QStringLiteral("StrField101")), QStringLiteral("v101"));
+    EXPECT_EQ(read.value(QStringLiteral("Action")), QStringLiteral("Edit"));
+
+    // A short argument list fills the missing fields with empty texts, never NULL.
+    ASSERT_TRUE(store({QStringLiteral("Short"), QStringLiteral("batchQR"), QStringLiteral("FileManagement")}));
+    const Result stored = query(QStringLiteral("SELECT StrField3, StrField21, StrField101 FROM Presets "
+                                               "WHERE NameOfPreset = 'Short'"));
+    EXPECT_EQ(stored.rows, (QList<QStringList>{{QString(), QString(), QString()}}));
+}
+
+TEST_F(PresetsDatabase, TextsComeBackExactlyAsWritten)
+{
+    ASSERT_TRUE(dbViewController().linkToPresetsDB());
+    // Number-like texts in the columns declared "Integer", and texts with quotes and separators.
+    const QList<QPair<int, QString>> fields{
+        {21, QStringLiteral("007")}, {22, QStringLiteral("000000")}, {23, QStringLiteral("1.50")},
+        {24, QStringLiteral("1e3")}, {25, QStringLiteral(" 12 ")},   {26, QStringLiteral("FFFFFF")},
+        {27, QStringLiteral("")},    {41, QStringLiteral("-0")},     {20, QStringLiteral("007")},
+        {42, QStringLiteral("007")}, {5, QStringLiteral("it's \"quoted\"")},
+        {6, QStringLiteral("ÆØÅ ✓")},
+    };
+    QStringList values = preset(QStringLiteral("Bob's tint"), QStringLiteral("addTint"));
+    for (const auto& field : fields)
+        values[field.first] = field.second;
+    ASSERT_TRUE(store(values));
+
+    const QMap<QString, QString> read = dbViewController().getSelectedPreset(
+        QStringLiteral("Presets"), QStringLiteral("Bob's tint"), QStringLiteral("addTint"));
+    for (const auto& field : fields)
+        EXPECT_EQ(read.value(QStringLiteral("StrField%1").arg(field.first)), field.second) << field.first;
+    const std::optional<QStringList> listed = dbViewController().checkForActionType(
+        QStringLiteral("Presets"), QStringLiteral("Process"), QStringLiteral("addTint"));
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->value(0), values.join(QLatin1Char('|')));
+
+    // An independent reader sees the declared types unchanged and the texts stored whole.
+    const Result raw = query(QStringLiteral("SELECT StrField21, StrField20, StrField42 FROM Presets"));
+    EXPECT_EQ(raw.rows.value(0), (QStringList{QStringLiteral("007"), QStringLiteral("007"), QStringLiteral("007")}));
+}
+
+TEST_F(PresetsDatabase, NumbersStoredByEarlierVersionsStillRead)
+{
+    ASSERT_TRUE(dbViewController().linkToPresetsDB());
+    execute(QStringLiteral("INSERT INTO Presets (NameOfPreset, Process, Action, StrField21, StrField22) "
+                           "VALUES ('Old', 'framing', 'Edit', '007', '')"));
+    const QMap<QString, QString> read =
+        dbViewController().getSelectedPreset(QStringLiteral("Presets"), QStringLiteral("Old"), QStringLiteral("framing"));
+    EXPECT_EQ(read.value(QStringLiteral("StrField21")), QStringLiteral("7"));
+    EXPECT_EQ(read.value(QStringLiteral("StrField22")), QString());
+    EXPECT_EQ(read.value(QStringLiteral("StrField50")), QString());
+}
+
+TEST_F(PresetsDatabase, NamesAreMatchedPerProcessAndCaseSensitively)
+{
+    ASSERT_TRUE(dbViewController().linkToPresetsDB());
+    ASSERT_TRUE(store(preset(QStringLiteral("Bob's"), QStringLiteral("addTint"))));
+    ASSERT_TRUE(store(preset(QStringLiteral("Bob's"), QStringLiteral("framing"))));
+
+    const auto clash = [](const QString& name, const QString& process) {
+        return dbViewController().checkPresetNameFromTableNamed(QStringLiteral("Presets"), QStringLiteral("NameOfPreset"),
+                                                                name, QStringLiteral("Process"), process);
+    };
+    EXPECT_EQ(clash(QStringLiteral("Bob's"), QStringLiteral("addTint")), QStringLiteral("Bob's"));
+    EXPECT_FALSE(clash(QStringLiteral("bob's"), QStringLiteral("addTint")));
+    EXPECT_FALSE(clash(QStringLiteral("Bob's"), QStringLiteral("roundings")));
+
+    EXPECT_EQ(dbViewController().removePresetFromDatabase(QStringLiteral("Presets"), QStringLiteral("Bob's"),
+                                                          QStringLiteral("addTint")),
+              QStringLiteral("preset removed"));
+    EXPECT_FALSE(clash(QStringLiteral("Bob's"), QStringLiteral("addTint")));
+    EXPECT_EQ(clash(QStringLiteral("Bob's"), QStringLiteral("framing")), QStringLiteral("Bob's"));
+    EXPECT_EQ(dbViewController()
+                  .getSelectedPreset(QStringLiteral("Presets"), QStringLiteral("Bob's"), QStringLiteral("framing"))
+                  .value(QStringLiteral("Process")),
+              QStringLiteral("framing"));
+
+    // Two rows of one name and process go together.
+    ASSERT_TRUE(store(preset(QStringLiteral("Twice"), QStringLiteral("framing"))));
+    ASSERT_TRUE(store(preset(QStringLiteral("Twice"), QStringLiteral("framing"))));
+    EXPECT_EQ(dbViewController().removePresetFromDatabase(QStringLiteral("Presets"), QStringLiteral("Twice"),
+                                                          QStringLiteral("framing")),
+              QStringLiteral("preset removed"));
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM Presets WHERE NameOfPreset = 'Twice'")).rows.at(0).at(0),
+              QStringLiteral("0"));
+}
+
+TEST_F(PresetsDatabase, OnlyTheProgramsOwnNamesReachStatements)
+{
+    ASSERT_TRUE(dbViewController().linkToPresetsDB());
+    ASSERT_TRUE(store(preset(QStringLiteral("Mine"), QStringLiteral("addTint"))));
+    const QString hostile = QStringLiteral("Process = Process; DROP TABLE Presets; --");
+
+    EXPECT_FALSE(dbViewController().checkForActionType(QStringLiteral("Presets"), hostile, QStringLiteral("x")));
+    EXPECT_FALSE(dbViewController().checkForActionType(hostile, QStringLiteral("Process"), QStringLiteral("x")));
+    EXPECT_FALSE(dbViewController().checkPresetNameFromTableNamed(QStringLiteral("Presets"), hostile,
+                                                                  QStringLiteral("x"), QStringLiteral("Process"),
+                                                                  QStringLiteral("addTint")));
+    EXPECT_TRUE(dbViewController().getSelectedPreset(hostile, QStringLiteral("Mine"), QStringLiteral("addTint")).isEmpty());
+    EXPECT_FALSE(dbViewController().insertRecordIntoTableNamed(QStringLiteral("Presets"),
+                                                               {{hostile, QStringLiteral("x")}}));
+    // Values that look like SQL are only ever values.
+    EXPECT_FALSE(dbViewController().checkForActionType(QStringLiteral("Presets"), QStringLiteral("Process"),
+                                                        QStringLiteral("x' OR '1'='1")));
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM Presets")).rows.at(0).at(0), QStringLiteral("1"));
+}
+
+}  // namespace
