@@ -1,14 +1,9 @@
 #include "platform/color/ConvertedImageWriter.h"
 
-#include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/VipsRuntime.h"
-
-#include <QSaveFile>
 
 #include <vips/vips.h>
 
-#include <algorithm>
-#include <cmath>
 
 namespace korv::platform {
 namespace {
@@ -121,54 +116,13 @@ bool ConvertedImageWriter::write(const QString& path, Format format, const Conve
     VipsHandle vi;
     if (!samplesImage(image, format, vi, error))
         return false;
-    const double dpiW = properties.value(QStringLiteral("DPIWidth")).toDouble();
-    const double dpiH = properties.value(QStringLiteral("DPIHeight")).toDouble();
-    vi.get()->Xres = (dpiW > 0 ? dpiW : 72.0) / 25.4;
-    vi.get()->Yres = (dpiH > 0 ? dpiH : 72.0) / 25.4;
     setBlob(vi.get(), VIPS_META_ICC_NAME, image.profile().data());
-    const QByteArray exif = MetadataCodec::exifForOutput(properties, image.width(), image.height());
-    if (format == Format::Png) {
-        // libvips writes a PNG's EXIF and XMP itself.
-        if (!exif.isEmpty())
-            setBlob(vi.get(), VIPS_META_EXIF_NAME, QByteArray("Exif\0\0", 6) + exif);
-        setBlob(vi.get(), VIPS_META_XMP_NAME, properties.rawXmp());
-        vips_image_set_int(vi.get(), VIPS_META_ORIENTATION, properties.orientation());
-    }
-
-    void* buffer = nullptr;
-    size_t length = 0;
-    int failed = -1;
-    if (format == Format::Jpeg) {
-        const int q = std::clamp(int(std::lround(quality * 100.0)), 1, 100);
-        failed = vips_jpegsave_buffer(vi.get(), &buffer, &length, "Q", q, nullptr);
-    } else if (format == Format::Png) {
-        failed = vips_pngsave_buffer(vi.get(), &buffer, &length, "compression", 6, nullptr);
-    } else {
-        failed = vips_tiffsave_buffer(vi.get(), &buffer, &length, "compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW,
-                                      "predictor", VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL, nullptr);
-    }
-    if (failed || !buffer) {
-        if (buffer)
-            g_free(buffer);
-        return fail(error, takeVipsError());
-    }
-    QByteArray encoded(static_cast<const char*>(buffer), qsizetype(length));
-    g_free(buffer);
-    if (format != Format::Png
-        && (!exif.isEmpty() || !properties.rawIptc().isEmpty() || !properties.rawXmp().isEmpty())
-        && !MetadataCodec::embed(encoded, exif, properties))
-        return fail(error, QStringLiteral("Cannot write the metadata of %1").arg(path));
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, file.errorString());
-    if (file.write(encoded) != encoded.size()) {
-        file.cancelWriting();
-        return fail(error, file.errorString());
-    }
-    if (!file.commit())
-        return fail(error, file.errorString());
-    return true;
+    ImageDestination destination(path, format);
+    destination.setQuality(quality);
+    destination.setProperties(properties);
+    if (destination.writeVipsImage(vi.get()))
+        return true;
+    return fail(error, destination.errorString());
 }
 
 }  // namespace korv::platform

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+struct _VipsImage;
+
 namespace korv::platform {
 
 // Encodes one Image into a file. The file is written to a temporary name in the target
@@ -29,9 +31,14 @@ public:
 
     // Writes the file; false, with errorString(), when it could not be completed.
     bool write(const Image& image);
+    // Writes samples libvips holds already (grey, CMYK or Lab, with their profile attached) in
+    // the same way; every format but BMP. The caller keeps its reference.
+    bool writeVipsImage(_VipsImage* image);
     QString errorString() const { return m_error; }
 
 private:
+    bool commit(const QByteArray& encoded);
+
     QString m_path;
     Format m_format;
     double m_quality = 0.9;
