@@ -47,7 +47,10 @@ MainNib::MainNib()
     guiControls.myPhotoArrayController = &photoList;
     guiControls.cCollectionViewControllerOutlet = &collectionViewController;
     guiControls.myQVColorConversions = &colorConversions;
+    guiControls.myqvImageHandling = &imageHandling;
     collectionViewController.myPhotoSelectionArrController = &photoList;
+    collectionViewController.myQVImageHandling = &imageHandling;
+    collectionViewController.myQVColorConversions = &colorConversions;
     appDelegate.myCollectionViewController = &collectionViewController;
     appDelegate.mycGUIcontrols = &guiControls;
 
@@ -97,6 +100,9 @@ void MainNib::bindOutlets()
     everything.prepend(QStringLiteral("mainContent"));
     OutletBinder& all = binder(everything);
     guiControls.bindOutlets(all);
+    guiControls.bindBatchOutlets(all);
+    guiControls.bindHandlerOutlets(all);
+    collectionViewController.bindPreviewOutlets(all);
     collectionViewController.bindOutlets(all);
     appDelegate.bindOutlets(all);
     bindImageHandling();

@@ -3,6 +3,7 @@
 #include "app/Bundle.h"
 #include "app/ImageView.h"
 #include "app/PhotoListModel.h"
+#include "app/PhotoItemDelegate.h"
 #include "engine/QVImageHandling.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/log/Log.h"
@@ -14,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -26,39 +29,8 @@ using namespace korv::platform;
 
 namespace {
 
-constexpr double kThumbnailSide = 94;
 constexpr double kSpinSeconds = 0.001;
 const QString kEmptyPicture = QStringLiteral("BasisEmpty.png");
-
-// A thumbnail of at most 94 × 94 pixels with the photo's proportions, upright.
-QImage thumbnailOf(const ImageSource& source)
-{
-    if (!source.isValid() || source.uprightWidth() < 1 || source.uprightHeight() < 1)
-        return {};
-    const double w = source.uprightWidth();
-    const double h = source.uprightHeight();
-    const float a = float(kThumbnailSide / w);
-    const float b = float(kThumbnailSide / h);
-    QSizeF size(kThumbnailSide, kThumbnailSide);
-    if (a > b)
-        size = QSizeF(w * double(b), kThumbnailSide);
-    else if (b > a)
-        size = QSizeF(kThumbnailSide, h * double(a));
-    const int shrink = source.shrinkFactorFor(int(kThumbnailSide), int(kThumbnailSide));
-    const QVImageHandling::Image picture = source.createImage(ImageSource::Orientation::Upright, shrink);
-    return QVImageHandling().resizedImage(picture, size).toQImage();
-}
-
-// The photo upright, decoded no larger than the view needs.
-QImage pictureFor(const QString& path, const QLabel* view)
-{
-    const ImageSource source(path);
-    if (!source.isValid())
-        return {};
-    const QSize room = view ? view->size() * view->devicePixelRatio() : QSize();
-    const int shrink = source.shrinkFactorFor(std::max(room.width(), 1), std::max(room.height(), 1));
-    return source.createImage(ImageSource::Orientation::Upright, shrink).toQImage();
-}
 
 }  // namespace
 
@@ -78,6 +50,21 @@ void cCollectionViewController::bindOutlets(OutletBinder& binder)
     // The gallery-design pop-up of the gallery panel is the one template choice.
     binder.bind("pubPhotoGalleryModel", pubTemplateChoice);
     binder.bind("tfHtmlFileName", tfHtmlFileName);
+    binder.bind("cbPhotoToProcess", cbPhotoToProcess);
+    binder.bind("wwMainWindow", wwMainWindow);
+    binder.bind("wwAlertWindow", wwAlertWindow);
+    binder.bind("tfHTMLAlertTitle", tfHTMLAlertTitle);
+    binder.bind("tfHTMLAlertInfo", tfHTMLAlertInfo);
+    binder.bind("btnChoosePhotos", btnChoosePhotos);
+    binder.bind("btnInsertPhotos", btnInsertPhotos);
+    binder.bind("btnRemoveSelected", btnRemoveSelected);
+    binder.bind("btnRemoveAll", btnRemoveAll);
+    binder.bind("btnSortAz", btnSortAz);
+    binder.bind("btnSortZa", btnSortZa);
+    binder.bind("btnRotateLeft", btnRotateLeft);
+    binder.bind("btnRotateRight", btnRotateRight);
+    binder.bind("btnFlipHorizontal", btnFlipHorizontal);
+    binder.bind("btnFlipVertical", btnFlipVertical);
 }
 
 void cCollectionViewController::awakeFromNib()
@@ -87,53 +74,31 @@ void cCollectionViewController::awakeFromNib()
     myPhotoCollectionView->setModel(myPhotoSelectionArrController);
     myPhotoCollectionView->setViewMode(QListView::IconMode);
     myPhotoCollectionView->setIconSize(QSize(94, 94));
-    myPhotoCollectionView->setGridSize(QSize(124, 132));
+    myPhotoCollectionView->setItemDelegate(new PhotoItemDelegate(myPhotoCollectionView));
+    myPhotoCollectionView->setGridSize(PhotoItemDelegate::entrySize() + QSize(8, 8));
     myPhotoCollectionView->setResizeMode(QListView::Adjust);
     myPhotoCollectionView->setMovement(QListView::Static);
     myPhotoCollectionView->setUniformItemSizes(true);
     myPhotoCollectionView->setWordWrap(true);
     myPhotoCollectionView->setTextElideMode(Qt::ElideMiddle);
     myPhotoCollectionView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    myPhotoCollectionView->setDragEnabled(true);
+    myPhotoCollectionView->setDragDropMode(QAbstractItemView::DragOnly);
+    myPhotoCollectionView->setDefaultDropAction(Qt::CopyAction);
+    myPhotoCollectionView->viewport()->setAcceptDrops(true);
+    myPhotoCollectionView->viewport()->installEventFilter(this);
+    // Thousands of entries: the view lays them out in batches instead of all at once.
+    myPhotoCollectionView->setLayoutMode(QListView::Batched);
+    myPhotoCollectionView->setBatchSize(200);
+    // The selected entry is tinted blue, as the item view of the photo browser has always been.
+    myPhotoCollectionView->setStyleSheet(
+        QStringLiteral("QListView::item:selected { background: rgba(0, 122, 255, 64); color: palette(text); }"));
     connect(myPhotoCollectionView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &cCollectionViewController::observeSelection);
+    connectListActions();
 }
 
 // ---- The list -----------------------------------------------------------------------------
-
-void cCollectionViewController::hDroppedPhotos(const QStringList& paths)
-{
-    if (paths.isEmpty() || !myPhotoSelectionArrController)
-        return;
-    const int previewState = state(cbShowPreview);
-    setState(cbShowPreview, 0);
-    hInitialisePB();
-    const double step = double(100 / paths.size());
-    QVImageHandling measure;
-    for (const QString& path : paths) {
-        hProgressPB(step);
-        const ImageSource source(path);
-        const int width = source.isValid() ? source.storedWidth() : 0;
-        const int height = source.isValid() ? source.storedHeight() : 0;
-        const QFileInfo file(path);
-        cCollectionViewItem item;
-        item.myPhoto = thumbnailOf(source);
-        item.myPhotoName = file.fileName();
-        item.myPhotoDescription = path;
-        item.myPhotoSelect = 1;
-        item.myPhotoURL = QUrl::fromLocalFile(path);
-        item.myPhotoOrientation = width > height ? QStringLiteral("L") : width < height ? QStringLiteral("P") : QStringLiteral("S");
-        item.myPhotoPxSize = QStringLiteral("%1x%2px | ").arg(width).arg(height)
-                             + measure.hNSFileSizeToHumanNotification(double(file.exists() ? file.size() : 0));
-        item.myRenameSelect = 0;
-        item.myNewName = QString();
-        myPhotoSelectionArrController->append(item);
-        showCount();
-    }
-    selectIndex(1);
-    hStopPB();
-    selectIndex(0);
-    setState(cbShowPreview, previewState);
-}
 
 void cCollectionViewController::hInitialisePB()
 {
@@ -207,22 +172,6 @@ void cCollectionViewController::observeSelection()
 }
 
 // ---- The preview pane ---------------------------------------------------------------------
-
-void cCollectionViewController::callForPreview()
-{
-    const int index = selectedIndex();
-    if (index < 0 || myPhotoSelectionArrController->itemAt(index).myRenameSelect > 0) {
-        callForDefaultImage();
-        return;
-    }
-    korv::clearImage(myTemplateOverlayPreview);
-    if (cSelectedFunction::sharedModel().myString() == QStringLiteral("batchFileConvert")) {
-        korv::setImage(myTemplatePreview, korv::Bundle::imageNamed(kEmptyPicture));
-        return;
-    }
-    korv::setImage(myTemplatePreview,
-                   pictureFor(myPhotoSelectionArrController->itemAt(index).myPhotoDescription, myTemplatePreview));
-}
 
 void cCollectionViewController::callForTemplatePreview()
 {

@@ -3,17 +3,29 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
 class QCheckBox;
+class QDialog;
+class QEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QTabWidget;
+class QWidget;
 class PhotoListModel;
+class QVColorConversions;
+class QVImageHandling;
 
 namespace korv::platform {
 class OutletBinder;
 class ProgressIndicator;
+class ImageSource;
 }
 
 // The photo browser: the list of photos to process and the preview pane beside it.
@@ -31,6 +43,43 @@ public:
     // live preview is off while they are added and comes back as it was.
     void hDroppedPhotos(const QStringList& paths);
 
+    // ---- The photo list ----------------------------------------------------------------------
+    // Actions that change the list wait while the list is being filled: they do nothing then,
+    // and files opened on the program meanwhile are added once the fill ends.
+
+    // Adds photos chosen in a panel (files of any type in renaming mode); the live preview is
+    // off afterwards.
+    void hChoosePhotos(QObject* sender);
+    // Adds chosen photos at once, without the progress bar.
+    void hInsertPhotos(QObject* sender);
+    void hRemoveAllPhoto(QObject* sender);
+    void hRemoveSelectedObject(QObject* sender);
+    void hRemoveSelectedPhotoObject();
+    // The selected photo's file now lives at newPath (moved by manual sorting).
+    void hReplaceSelectedPhotoObject(const QString& newPath);
+    // Marks or clears every entry as the mark-all check box says.
+    void hProcessAllPhotoFlag(QObject* sender);
+    void cbPhotoToProcessClicked(QObject* sender);
+    void setSortingModeAz(QObject* sender);
+    void setSortingModezA(QObject* sender);
+    // The file opened for its upright size (header only); null when it is not a readable image.
+    std::unique_ptr<korv::platform::ImageSource> hNSURLtoCIImage(const QUrl& url) const;
+    // Moves the dragged entries to the drop index (see PhotoListModel::moveEntries).
+    bool acceptDrop(const QList<int>& indexes, int dropIndex);
+    bool isFilling() const { return m_filling; }
+    // While a batch run is in progress the list does not change; files opened on the program
+    // meanwhile are listed when it ends.
+    void setRunInProgress(bool running);
+    // Drags of entries within the list view end here.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // ---- In-place rotate and flip of the selected photo -------------------------------------
+
+    void hRotateRight(QObject* sender);
+    void hRotateLeft(QObject* sender);
+    void hFlipHorizontal(QObject* sender);
+    void hFlipVertical(QObject* sender);
+
     // The browser's own bar runs from 0 to 100 with a short spin around each step.
     void hInitialisePB();
     void hProgressPB(double step);
@@ -43,6 +92,22 @@ public:
     void callForTemplatePreview();
     void callForHTMLTemplatePreview(const QString& imageName);
     void callForDefaultImage();
+    // Full path of the selected photo; empty when nothing is selected.
+    QString hGetActiveFileFilePath() const;
+    // An option panel's text field ended editing: its tag makes that panel's function the
+    // chosen one, then the preview follows.
+    void controlTextDidEndEditing(QObject* field);
+    void hCheckboxPreviewTouched(QObject* sender);
+    void hCropPositionSegmentedControl(QObject* sender);
+    void hFlipScaleFixWH(QObject* sender);
+    void hFlipCropWH(QObject* sender);
+    void hFlipCropXY(QObject* sender);
+    // The watermark type's tab with identifier "1" is the text watermark.
+    void tabViewDidSelectTabViewItem(QTabWidget* tabView, int index);
+    // The new-name preview of one entry of the list.
+    void hUpdateCollectionViewItem(const QString& newName, int index);
+    // Takes the preview's controls and engines' panels and wires the preview actions.
+    void bindPreviewOutlets(korv::platform::OutletBinder& binder);
 
     // ---- Outlets -----------------------------------------------------------------------------
 
@@ -55,6 +120,29 @@ public:
     QComboBox* pubTemplateChoice = nullptr;
     QLineEdit* tfHtmlFileName = nullptr;
     PhotoListModel* myPhotoSelectionArrController = nullptr;
+    QVImageHandling* myQVImageHandling = nullptr;
+    QVColorConversions* myQVColorConversions = nullptr;
+    QLineEdit* tfCropWidth = nullptr;
+    QLineEdit* tfCropHeight = nullptr;
+    QLineEdit* tfXcropOffset = nullptr;
+    QLineEdit* tfYcropOffset = nullptr;
+    QLineEdit* tfScaleFixWidth = nullptr;
+    QLineEdit* tfScaleFixHeight = nullptr;
+    QCheckBox* cbPhotoToProcess = nullptr;
+    QWidget* wwMainWindow = nullptr;
+    QDialog* wwAlertWindow = nullptr;
+    QLabel* tfHTMLAlertTitle = nullptr;
+    QLabel* tfHTMLAlertInfo = nullptr;
+    QAbstractButton* btnChoosePhotos = nullptr;
+    QAbstractButton* btnInsertPhotos = nullptr;
+    QAbstractButton* btnRemoveSelected = nullptr;
+    QAbstractButton* btnRemoveAll = nullptr;
+    QAbstractButton* btnSortAz = nullptr;
+    QAbstractButton* btnSortZa = nullptr;
+    QAbstractButton* btnRotateLeft = nullptr;
+    QAbstractButton* btnRotateRight = nullptr;
+    QAbstractButton* btnFlipHorizontal = nullptr;
+    QAbstractButton* btnFlipVertical = nullptr;
 
 private:
     // Index of the selected entry (the lowest selected row), -1 when none.
@@ -62,4 +150,20 @@ private:
     void selectIndex(int index);
     void showCount();
     void observeSelection();
+
+    // How an add operation reads each file.
+    enum class AddMode { ShownSize, ZeroSides, Renaming };
+    // Appends one entry per path with the progress bar, reading the files ahead on worker
+    // threads so that the window keeps painting. countOfTotal: the count text reads "i of n".
+    void addEntries(const QList<QUrl>& urls, AddMode mode, bool countOfTotal);
+    void finishAdding();
+    void connectListActions();
+    void showSelectedPhoto();
+    void showEmptyPreview();
+    void changeSelectedInPlace(const std::function<void(const QString& path, const QString& folder)>& operation);
+    // The list is being filled or a batch run is in progress: list changes wait.
+    bool busy() const { return m_filling || m_runInProgress; }
+    bool m_filling = false;
+    bool m_runInProgress = false;
+    QStringList m_droppedWhileFilling;
 };

@@ -9,9 +9,11 @@ class QCheckBox;
 class QComboBox;
 class QDialog;
 class QLabel;
+class QLineEdit;
 class QTabWidget;
 class QWidget;
 class QVColorConversions;
+class QVImageHandling;
 class PhotoListModel;
 class cCollectionViewController;
 
@@ -65,6 +67,72 @@ public:
     void closeApplicationAlertSheetObjC(QObject* sender);
     // The full path of every entry of the photo list, marked or not, in list order.
     QStringList hGetPhotosFromArrayController() const;
+
+    // ---- Batch run ---------------------------------------------------------------------------
+
+    // Applies the chosen function to every marked photo, writing into the destination folder.
+    // One run at a time: a click while a run is in progress does nothing.
+    void hLoadImages(QObject* sender);
+    bool isRunning() const { return m_running; }
+    // Takes the controls the batch run reads and wires the run control.
+    void bindBatchOutlets(korv::platform::OutletBinder& binder);
+
+    // ---- Option handlers (cGUIcontrolsHandlers.cpp) ------------------------------------------
+
+    // Takes the controls of the edit and gallery panels and wires their actions.
+    void bindHandlerOutlets(korv::platform::OutletBinder& binder);
+    // Actions that only redraw the preview.
+    void hAddTintAngle(QObject* sender);
+    void hAddTintDuoTone(QObject* sender);
+    void hAddTintPosition(QObject* sender);
+    void hAddTintRenderMethod(QObject* sender);
+    void hAddTintPercWidth(QObject* sender);
+    void hAddFramePositionCallsForPreview(QObject* sender);
+    void hAddFrameRenderMethodCallsForPreview(QObject* sender);
+    void hAddRoundedCornersPositionCallsForPreview(QObject* sender);
+    void hCtPSelectICCProfileCallPreview(QObject* sender);
+    void hCtPRenderIntentCallPreview(QObject* sender);
+    void hSepiaCallsForPreview(QObject* sender);
+    void hScreenSharpnessCallsForPreview(QObject* sender);
+    void hScreenMaskCallsForPreview(QObject* sender);
+    void hScreenInvertCallsForPreview(QObject* sender);
+    void hUnsharpMaskIntensityCallsForPreview(QObject* sender);
+    void hMonochromeIntensityCallsForPreview(QObject* sender);
+    // Actions that enable the controls depending on theirs, then redraw the preview.
+    void hAddTintGradient(QObject* sender);
+    void hAddFramingGradient(QObject* sender);
+    void hAddRoundedCornersGradient(QObject* sender);
+    void hAddTintActivePhotoSize(QObject* sender);
+    void hAddRoundedCornersTypeCallsForPreview(QObject* sender);
+    void hAddFramingPosition(QObject* sender);
+    void hAddRoundedCornersBackGroundCallsForPreview(QObject* sender);
+    void hAddRotationBackGroundCallsForPreview(QObject* sender);
+    void hAddRoundedCornersBorderCallsForPreview(QObject* sender);
+    // Colour wells: the colour's hexadecimal text into the field beside the well.
+    void hAddTintColorWell(QObject* sender);
+    void hAddFrameColorWellSelected(QObject* sender);
+    void hAddRCBackgroundColorWellSelected(QObject* sender);
+    void hAddRCBorderColorWellSelected(QObject* sender);
+    void hAddRotationBackgroundColorWellSelected(QObject* sender);
+    void hMonochromeColorWellSelected(QObject* sender);
+    // Sub-panels of the resize, crop and filter panels.
+    void hChooseScaleTypeFunction(QObject* sender);
+    void hChooseCropTypeFunction(QObject* sender);
+    void onClickPubFilterType(QObject* sender);
+    // Gallery switches: each enables the controls of its group while it is on.
+    void hHEShowFileName(QObject* sender);
+    void hHEShowExifUserComment(QObject* sender);
+    void hHEShowPageTitle(QObject* sender);
+    void hHEShowTitle(QObject* sender);
+    void hLoadICCProfileList();
+
+    // What the last edit run marked, and the photo in the works.
+    QStringList mySelectedImagesNSArray;
+    int myNumberOfSelectedImages = 0;
+    QString myFileType;
+    QString fileExtension;
+    QString fileExtensionNSStr;
+    QString fileUTI;
 
     // ---- Outlets -----------------------------------------------------------------------------
 
@@ -127,6 +195,107 @@ public:
     PhotoListModel* myPhotoArrayController = nullptr;
     cCollectionViewController* cCollectionViewControllerOutlet = nullptr;
     QVColorConversions* myQVColorConversions = nullptr;
+    QVImageHandling* myqvImageHandling = nullptr;
+    // The run control and what a run reads.
+    QAbstractButton* btnProcessPhotos = nullptr;
+    QLineEdit* tfImageDestinationFolder = nullptr;
+    QComboBox* pubPhotoOrientation = nullptr;
+    QComboBox* pubFileType = nullptr;
+    QComboBox* pubJPEGCompressionLevel = nullptr;
+    QComboBox* pubScaleMaxType = nullptr;
+    QLineEdit* tfScaleMaxVal = nullptr;
+    QLineEdit* tfScaleFixWidth = nullptr;
+    QLineEdit* tfScaleFixHeight = nullptr;
+    QCheckBox* cbScaleAspectRatio = nullptr;
+    QLineEdit* tfCropWidth = nullptr;
+    QLineEdit* tfCropHeight = nullptr;
+    QLineEdit* tfCropCutOff = nullptr;
+    QLineEdit* tfXcropOffset = nullptr;
+    QLineEdit* tfYcropOffset = nullptr;
+    QWidget* scCropPosition = nullptr;
+    QComboBox* pubCropType = nullptr;
+    QWidget* cwAddTint = nullptr;
+    QWidget* pubAddTintRenderMethod = nullptr;
+    QWidget* cbAddTintDuoTone = nullptr;
+    QWidget* scAddTintPosition = nullptr;
+    QWidget* tfAddTintPosX = nullptr;
+    QWidget* tfAddTintPosY = nullptr;
+    QWidget* tbvFrameType = nullptr;
+    QWidget* tfAddTintWidth = nullptr;
+    QWidget* tfAddTintHeight = nullptr;
+    QWidget* cbAddTintOrigSize = nullptr;
+    QWidget* tfAddTintPercentage = nullptr;
+    QWidget* tfAddTintPixels = nullptr;
+    QWidget* pubAddTintPercentageOrient = nullptr;
+    QWidget* cbAddTintGradient = nullptr;
+    QWidget* pubAddTintAngle = nullptr;
+    QWidget* tfAddTintOpacity = nullptr;
+    // The option panels' controls that the handlers read and set.
+    QWidget* tfAddTintHexValue = nullptr;
+    QWidget* cbFramingGradient = nullptr;
+    QWidget* pubFramingGradientAngle = nullptr;
+    QWidget* pubFramingType = nullptr;
+    QWidget* tfFramingInset = nullptr;
+    QWidget* myNSColorWellObjFraming = nullptr;
+    QWidget* tfFramingHEXvalue = nullptr;
+    QWidget* cbRCGradient = nullptr;
+    QWidget* pubRCGradientAngle = nullptr;
+    QWidget* pubRCType = nullptr;
+    QWidget* tfRCDiameter = nullptr;
+    QWidget* cbRCBackgroundColor = nullptr;
+    QWidget* cwRCBackgroundColor = nullptr;
+    QWidget* tfRCBackgroundHexColor = nullptr;
+    QWidget* tfRCEnlargeCanvas = nullptr;
+    QWidget* cbRCBorderColor = nullptr;
+    QWidget* cwRCBorderColor = nullptr;
+    QWidget* tfRCBorderHexColor = nullptr;
+    QWidget* tfRCBorderWidth = nullptr;
+    QWidget* pubRCBorderPos = nullptr;
+    QWidget* tfRCOpacity = nullptr;
+    QWidget* cbRotationBackgroundColor = nullptr;
+    QWidget* cwRotationBackgroundColor = nullptr;
+    QWidget* tfRotationBackgroundHexColor = nullptr;
+    QWidget* tfRotationEnlargeCanvas = nullptr;
+    QWidget* pubColorConvFilter = nullptr;
+    QWidget* tfColorConvWidth = nullptr;
+    QWidget* pubColorConvSharpness = nullptr;
+    QWidget* cbColorConvInvert = nullptr;
+    QWidget* tfCenterCircularWidth = nullptr;
+    QWidget* tfCenterCircularHeight = nullptr;
+    QWidget* tfLineScreenAngle = nullptr;
+    QWidget* cwMonochromeColor = nullptr;
+    QWidget* tfMonochromeHexColor = nullptr;
+    QWidget* pubMonochromeIntensity = nullptr;
+    QWidget* btShowFileName = nullptr;
+    QWidget* btShowEXIFucd = nullptr;
+    QWidget* btShowPageTitle = nullptr;
+    QWidget* btShowTitle = nullptr;
+    QWidget* tfHTMLPhotoNameColor = nullptr;
+    QWidget* myPresetNSColorWellObjPhotoNameC = nullptr;
+    QWidget* pbFileNameFontWeight = nullptr;
+    QWidget* pbFileNameFontSize = nullptr;
+    QWidget* scPresetFilenameTxtAlign = nullptr;
+    QWidget* pubPgMetaData = nullptr;
+    QWidget* tfPgMetaDataValueSep = nullptr;
+    QWidget* tfHTMLUserExifCommentColor = nullptr;
+    QWidget* scPresetEXIFuserCommentTxtAlgin = nullptr;
+    QWidget* pbPresetExifUserCommentFontSize = nullptr;
+    QWidget* pbExifUserCommentFontWeight = nullptr;
+    QWidget* myPresetNSColorWellObjUserExifCommentC = nullptr;
+    QWidget* tfPageTitle = nullptr;
+    QWidget* tfHTMLTitleColor = nullptr;
+    QWidget* myPresetNSColorWellObjTCt = nullptr;
+    QWidget* pbTitleFontWeight = nullptr;
+    QWidget* scPresetTitleTxtAlign = nullptr;
+    QWidget* pbPresetTitleFontSize = nullptr;
+    QWidget* pbFontFamily = nullptr;
+    // The filter panel's sub-panels.
+    QWidget* vwFiltersScreenView = nullptr;
+    QWidget* vwFiltersGaussianView = nullptr;
+    QWidget* vwFiltersMonochromeView = nullptr;
+    QWidget* vwFiltersPosterizeView = nullptr;
+    QWidget* vwFiltersSepiaView = nullptr;
+    QWidget* vwFiltersUnsharpView = nullptr;
     // The preset manager. It is sent hLoadTemplatePreset(int) by name, so that any object
     // that offers that invokable serves; while none is connected the message goes nowhere.
     QObject* cPresetManagerOutlet = nullptr;
@@ -149,4 +318,11 @@ private:
     void showPresetButtons(bool shown);
     void callForPreview();
     void loadTemplatePreset();
+
+    // The batch run's steps (cGUIcontrolsBatch.cpp).
+    struct BatchRun;
+    void runEdit(BatchRun& run, const QString& key, const QString& destination);
+    void runConversion(BatchRun& run, const QString& destination);
+    void processEditPhoto(BatchRun& run, int index, const QString& path, const QString& destination);
+    bool m_running = false;
 };

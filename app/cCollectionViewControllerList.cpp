@@ -1,0 +1,411 @@
+// The photo list's own operations: adding, removing, replacing, marking, sorting and
+// reordering entries.
+#include "app/cCollectionViewController.h"
+
+#include "app/Bundle.h"
+#include "app/ImageView.h"
+#include "app/PhotoEntryLoader.h"
+#include "app/PhotoListModel.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/RunLoop.h"
+#include "platform/ui/Sheets.h"
+#include "services/cSelectedFunction.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListView>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <future>
+#include <system_error>
+
+using namespace korv::platform;
+
+namespace {
+
+constexpr double kSpinSeconds = 0.001;
+// Files read ahead of the one being listed; each holds at most a reduced decode.
+constexpr int kMostReadAhead = 6;
+
+const QStringList& photoTypes()
+{
+    static const QStringList types{QStringLiteral("bmp"), QStringLiteral("gif"),  QStringLiteral("png"),
+                                   QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
+                                   QStringLiteral("tiff"), QStringLiteral("heic")};
+    return types;
+}
+
+// Sheets show "\r" line breaks as new lines.
+QString sheetText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+
+cCollectionViewItem entryFor(const QUrl& url, const QImage& picture)
+{
+    const QString path = url.toLocalFile();
+    cCollectionViewItem item;
+    item.myPhoto = picture;
+    item.myPhotoName = QFileInfo(path).fileName();
+    item.myPhotoDescription = path;
+    item.myPhotoSelect = 1;
+    item.myPhotoURL = url;
+    item.myRenameSelect = 0;
+    item.myNewName = QString();
+    return item;
+}
+
+korv::LoadedPhoto loadSafely(const QString& path, bool withThumbnail)
+{
+    try {
+        return korv::loadPhoto(path, withThumbnail);
+    } catch (...) {
+        return {};
+    }
+}
+
+}  // namespace
+
+void cCollectionViewController::connectListActions()
+{
+    const auto clicked = [this](QAbstractButton* button, void (cCollectionViewController::*action)(QObject*)) {
+        if (button)
+            connect(button, &QAbstractButton::clicked, this, [this, button, action] { (this->*action)(button); });
+    };
+    clicked(btnChoosePhotos, &cCollectionViewController::hChoosePhotos);
+    clicked(btnInsertPhotos, &cCollectionViewController::hInsertPhotos);
+    clicked(btnRemoveSelected, &cCollectionViewController::hRemoveSelectedObject);
+    clicked(btnRemoveAll, &cCollectionViewController::hRemoveAllPhoto);
+    clicked(btnSortAz, &cCollectionViewController::setSortingModeAz);
+    clicked(btnSortZa, &cCollectionViewController::setSortingModezA);
+    clicked(btnRotateLeft, &cCollectionViewController::hRotateLeft);
+    clicked(btnRotateRight, &cCollectionViewController::hRotateRight);
+    clicked(btnFlipHorizontal, &cCollectionViewController::hFlipHorizontal);
+    clicked(btnFlipVertical, &cCollectionViewController::hFlipVertical);
+    clicked(cbPhotoToProcess, &cCollectionViewController::hProcessAllPhotoFlag);
+    if (myPhotoSelectionArrController) {
+        connect(myPhotoSelectionArrController, &PhotoListModel::entryMarkClicked, this,
+                [this] { cbPhotoToProcessClicked(myPhotoSelectionArrController); });
+        connect(myPhotoSelectionArrController, &PhotoListModel::entriesMoved, this, &cCollectionViewController::showCount);
+    }
+}
+
+// ---- Adding -------------------------------------------------------------------------------
+
+void cCollectionViewController::hChoosePhotos(QObject*)
+{
+    if (busy() || !myPhotoSelectionArrController)
+        return;
+    setState(cbShowPreview, 0);
+    const QString key = cSelectedFunction::sharedModel().myString().value_or(QString());
+    const auto infoSheet = [this](const QString& title, const QString& message) {
+        Sheets::begin(wwAlertWindow, wwMainWindow);
+        if (tfHTMLAlertTitle)
+            tfHTMLAlertTitle->setText(sheetText(title));
+        if (tfHTMLAlertInfo)
+            tfHTMLAlertInfo->setText(sheetText(message));
+    };
+    if (key == QLatin1String("batchSort")) {
+        infoSheet(QStringLiteral("Batch sort photos and files."),
+                  QStringLiteral("\rYou selected: \"Sort photos & files\" > \"Batch mode\" function at the left. "
+                                 "\rYou'll need to use the \"Choose files & sort\" button on the left pane to select "
+                                 "the files you like to sort."));
+        return;
+    }
+    if (key == QLatin1String("batchQR")) {
+        infoSheet(QStringLiteral("Generate a QR and '128' code."),
+                  QStringLiteral("\rYou don't have to select any photo or file with this function."));
+        return;
+    }
+    const bool renaming = key == QLatin1String("fileRenaming");
+    OpenPanelOptions options;
+    options.message = renaming ? QStringLiteral("*** Choose files to rename ***") : QStringLiteral("*** Choose your photos ***");
+    options.canChooseFiles = true;
+    options.canChooseDirectories = false;
+    options.allowsMultipleSelection = true;
+    if (!renaming)
+        options.allowedTypes = photoTypes();
+    const QStringList paths = Dialogs::openFiles(wwMainWindow, options);
+    if (paths.isEmpty())
+        return;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    addEntries(urls, renaming ? AddMode::Renaming : AddMode::ShownSize, true);
+    finishAdding();
+}
+
+void cCollectionViewController::hDroppedPhotos(const QStringList& paths)
+{
+    if (paths.isEmpty() || !myPhotoSelectionArrController)
+        return;
+    if (busy()) {
+        m_droppedWhileFilling << paths;
+        return;
+    }
+    const int previewState = state(cbShowPreview);
+    setState(cbShowPreview, 0);
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    addEntries(urls, AddMode::ZeroSides, false);
+    finishAdding();
+    setState(cbShowPreview, previewState);
+    if (!m_droppedWhileFilling.isEmpty()) {
+        const QStringList waiting = std::exchange(m_droppedWhileFilling, {});
+        hDroppedPhotos(waiting);
+    }
+}
+
+void cCollectionViewController::addEntries(const QList<QUrl>& urls, AddMode mode, bool countOfTotal)
+{
+    m_filling = true;
+    hInitialisePB();
+    const int total = int(urls.size());
+    const double step = double(100 / total);
+    const auto isPhotoType = [](const QString& path) {
+        return photoTypes().contains(QFileInfo(path).suffix().toLower());
+    };
+
+    // Worker threads read the next few files while this thread lists the current one and
+    // keeps the window painting.
+    const int readAhead = std::clamp(QThread::idealThreadCount(), 1, kMostReadAhead);
+    std::deque<std::future<korv::LoadedPhoto>> reading;
+    int queued = 0;
+    const auto readMore = [&] {
+        while (queued < total && int(reading.size()) < readAhead) {
+            const QString path = urls.at(queued).toLocalFile();
+            const bool withThumbnail = mode != AddMode::Renaming || isPhotoType(path);
+            try {
+                reading.push_back(std::async(std::launch::async, loadSafely, path, withThumbnail));
+            } catch (const std::system_error&) {
+                // No thread to spare: the file is read when its turn comes.
+                reading.push_back(std::async(std::launch::deferred, loadSafely, path, withThumbnail));
+            }
+            ++queued;
+        }
+    };
+
+    for (int i = 0; i < total; ++i) {
+        readMore();
+        hProgressPB(step);
+        std::future<korv::LoadedPhoto>& next = reading.front();
+        while (next.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
+            RunLoop::spin(kSpinSeconds);
+        const korv::LoadedPhoto photo = next.get();
+        reading.pop_front();
+
+        const QUrl& url = urls.at(i);
+        cCollectionViewItem item = entryFor(url, photo.thumbnail);
+        switch (mode) {
+        case AddMode::Renaming:
+            item.myPhotoOrientation = QStringLiteral("S");
+            item.myPhotoPxSize = QString();
+            item.myRenameSelect = isPhotoType(url.toLocalFile()) ? 0 : 1;
+            if (item.myRenameSelect)
+                item.myPhoto = korv::Bundle::imageNamed(QStringLiteral("Generic"));
+            break;
+        case AddMode::ShownSize:
+            item.myPhotoOrientation = korv::orientationOf(photo.shownSize);
+            item.myPhotoPxSize = korv::shownSizeText(photo);
+            break;
+        case AddMode::ZeroSides:
+            item.myPhotoOrientation = korv::orientationOf(photo.shownSize);
+            item.myPhotoPxSize = korv::sizeTextWithZeros(photo);
+            break;
+        }
+        myPhotoSelectionArrController->append(item);
+        if (countOfTotal && tfImageCount)
+            tfImageCount->setText(QStringLiteral("%1 of %2").arg(i + 1).arg(total));
+        else
+            showCount();
+    }
+    m_filling = false;
+}
+
+void cCollectionViewController::finishAdding()
+{
+    selectIndex(1);
+    showCount();
+    hStopPB();
+    selectIndex(0);
+}
+
+void cCollectionViewController::hInsertPhotos(QObject*)
+{
+    if (busy() || !myPhotoSelectionArrController)
+        return;
+    OpenPanelOptions options;
+    options.message = QStringLiteral("*** Choose your photos ***");
+    options.allowsMultipleSelection = true;
+    options.allowedTypes = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
+                            QStringLiteral("tiff")};
+    for (const QString& path : Dialogs::openFiles(wwMainWindow, options)) {
+        const korv::LoadedPhoto photo = loadSafely(path, true);
+        cCollectionViewItem item = entryFor(QUrl::fromLocalFile(path), photo.thumbnail);
+        item.myPhotoOrientation = korv::orientationOf(photo.shownSize);
+        item.myPhotoPxSize = korv::sizeTextWithZeros(photo);
+        myPhotoSelectionArrController->append(item);
+        showCount();
+    }
+}
+
+// ---- Removing and replacing ---------------------------------------------------------------
+
+void cCollectionViewController::showEmptyPreview()
+{
+    korv::setImage(myTemplatePreview, korv::Bundle::imageNamed(QStringLiteral("BasisEmpty.png")));
+    korv::clearImage(myTemplateOverlayPreview);
+}
+
+void cCollectionViewController::showSelectedPhoto()
+{
+    const int index = selectedIndex();
+    if (index < 0)
+        return;
+    const QSize room = myTemplatePreview ? myTemplatePreview->size() * myTemplatePreview->devicePixelRatio() : QSize();
+    korv::setImage(myTemplatePreview,
+                   korv::uprightPicture(myPhotoSelectionArrController->itemAt(index).myPhotoDescription, room));
+}
+
+void cCollectionViewController::hRemoveAllPhoto(QObject*)
+{
+    if (busy() || !myPhotoSelectionArrController)
+        return;
+    setState(cbShowPreview, 0);
+    myPhotoSelectionArrController->removeAll();
+    showCount();
+    showEmptyPreview();
+}
+
+void cCollectionViewController::hRemoveSelectedObject(QObject*) { hRemoveSelectedPhotoObject(); }
+
+void cCollectionViewController::hRemoveSelectedPhotoObject()
+{
+    if (busy() || !myPhotoSelectionArrController)
+        return;
+    const int index = selectedIndex();
+    if (index < 0) {
+        showEmptyPreview();
+        return;
+    }
+    if (myPhotoSelectionArrController->count() == 1)
+        showEmptyPreview();
+    myPhotoSelectionArrController->removeAt(index);
+    // The entry that took the removed one's place becomes the selection, as a list that
+    // avoids an empty selection does.
+    if (myPhotoSelectionArrController->count() > 0)
+        selectIndex(std::min(index, myPhotoSelectionArrController->count() - 1));
+    showSelectedPhoto();
+    showCount();
+}
+
+void cCollectionViewController::hReplaceSelectedPhotoObject(const QString& newPath)
+{
+    if (busy() || !myPhotoSelectionArrController)
+        return;
+    const int index = selectedIndex();
+    if (index < 0) {
+        showEmptyPreview();
+        return;
+    }
+    myPhotoSelectionArrController->removeAt(index);
+    showSelectedPhoto();
+    showCount();
+    const QUrl url = QUrl::fromLocalFile(newPath);
+    const korv::LoadedPhoto photo = loadSafely(url.toLocalFile(), true);
+    cCollectionViewItem item = entryFor(url, photo.thumbnail);
+    item.myPhotoOrientation = korv::orientationOf(photo.shownSize);
+    item.myPhotoPxSize = korv::sizeTextWithZeros(photo);
+    myPhotoSelectionArrController->insert(index, item);
+    showCount();
+    selectIndex(index);
+}
+
+// ---- Marking, sorting, reordering ---------------------------------------------------------
+
+void cCollectionViewController::hProcessAllPhotoFlag(QObject*)
+{
+    if (busy() || !myPhotoSelectionArrController)
+        return;
+    const int mark = state(cbPhotoToProcess) == 1 ? 1 : 0;
+    for (int i = 0; i < myPhotoSelectionArrController->count(); ++i) {
+        cCollectionViewItem item = myPhotoSelectionArrController->itemAt(i);
+        if ((mark == 1 && item.myPhotoSelect == 0) || (mark == 0 && item.myPhotoSelect == 1)) {
+            item.myPhotoSelect = mark;
+            myPhotoSelectionArrController->replace(i, item);
+        }
+    }
+}
+
+void cCollectionViewController::cbPhotoToProcessClicked(QObject*) { setState(cbPhotoToProcess, 0); }
+
+void cCollectionViewController::setSortingModeAz(QObject*)
+{
+    if (busy() || selectedIndex() < 0)
+        return;
+    myPhotoSelectionArrController->sortByName(true);
+    selectIndex(0);
+    callForPreview();
+}
+
+void cCollectionViewController::setSortingModezA(QObject*)
+{
+    if (busy() || selectedIndex() < 0)
+        return;
+    myPhotoSelectionArrController->sortByName(false);
+    selectIndex(0);
+    callForPreview();
+}
+
+void cCollectionViewController::setRunInProgress(bool running)
+{
+    m_runInProgress = running;
+    if (!running && !m_droppedWhileFilling.isEmpty())
+        hDroppedPhotos(std::exchange(m_droppedWhileFilling, {}));
+}
+
+bool cCollectionViewController::acceptDrop(const QList<int>& indexes, int dropIndex)
+{
+    if (!busy() && myPhotoSelectionArrController)
+        myPhotoSelectionArrController->moveEntries(indexes, dropIndex);
+    return true;
+}
+
+bool cCollectionViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool dragEvent = event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove
+                           || event->type() == QEvent::Drop;
+    if (!dragEvent || !myPhotoCollectionView || watched != myPhotoCollectionView->viewport())
+        return QObject::eventFilter(watched, event);
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (!drop->mimeData() || !drop->mimeData()->hasFormat(PhotoListModel::indexesMimeType())) {
+        drop->ignore();
+        return true;
+    }
+    // The drop reports a copy so that the view leaves the dragged rows alone; the entries
+    // have been moved here already.
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (event->type() == QEvent::Drop) {
+        const QModelIndex target = myPhotoCollectionView->indexAt(drop->position().toPoint());
+        const int dropIndex = target.isValid() ? target.row() : myPhotoSelectionArrController->count();
+        acceptDrop(PhotoListModel::decodeIndexes(drop->mimeData()), dropIndex);
+    }
+    return true;
+}
+
+std::unique_ptr<ImageSource> cCollectionViewController::hNSURLtoCIImage(const QUrl& url) const
+{
+    auto source = std::make_unique<ImageSource>(url.toLocalFile());
+    if (!source->isValid())
+        return nullptr;
+    return source;
+}

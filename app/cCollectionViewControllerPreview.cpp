@@ -1,0 +1,226 @@
+// The preview pane: the selected photo as the chosen function would make it.
+#include "app/Bundle.h"
+#include "app/ImageView.h"
+#include "app/PhotoListModel.h"
+#include "app/PreviewDecision.h"
+#include "app/cCollectionViewController.h"
+#include "engine/QVColorConversions.h"
+#include "engine/QVImageHandling.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Outlets.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/ViewTags.h"
+#include "services/cSelectedFunction.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <algorithm>
+
+using namespace korv::platform;
+
+namespace {
+
+const QString kEmptyPreview = QStringLiteral("BasisEmpty.png");
+
+// The photo upright, decoded no larger than the view needs.
+QImage pictureFor(const QString& path, const QLabel* view)
+{
+    const ImageSource source(path);
+    if (!source.isValid())
+        return {};
+    const QSize room = view ? view->size() * view->devicePixelRatio() : QSize();
+    const int shrink = source.shrinkFactorFor(std::max(room.width(), 1), std::max(room.height(), 1));
+    return source.createImage(ImageSource::Orientation::Upright, shrink).toQImage();
+}
+
+void swapTexts(QLineEdit* a, QLineEdit* b)
+{
+    const QString first = stringValue(a);
+    setStringValue(a, stringValue(b));
+    setStringValue(b, first);
+}
+
+}  // namespace
+
+void cCollectionViewController::bindPreviewOutlets(OutletBinder& binder)
+{
+    binder.bind("tfCropWidth", tfCropWidth);
+    binder.bind("tfCropHeight", tfCropHeight);
+    binder.bind("tfXcropOffset", tfXcropOffset);
+    binder.bind("tfYcropOffset", tfYcropOffset);
+    binder.bind("tfScaleFixWidth", tfScaleFixWidth);
+    binder.bind("tfScaleFixHeight", tfScaleFixHeight);
+
+    if (binder.bind("cbShowPreview", cbShowPreview))
+        connect(cbShowPreview, &QAbstractButton::clicked, this, [this] { hCheckboxPreviewTouched(cbShowPreview); });
+    const auto clicked = [this, &binder](const char* name, void (cCollectionViewController::*action)(QObject*)) {
+        QAbstractButton* button = nullptr;
+        if (binder.bind(QLatin1String(name), button))
+            connect(button, &QAbstractButton::clicked, this, [this, button, action] { (this->*action)(button); });
+    };
+    clicked("btnFlipScaleFixWH", &cCollectionViewController::hFlipScaleFixWH);
+    clicked("btnFlipCropWH", &cCollectionViewController::hFlipCropWH);
+    clicked("btnFlipCropXY", &cCollectionViewController::hFlipCropXY);
+    SegmentedControl* cropPosition = nullptr;
+    if (binder.bind("scCropPosition", cropPosition))
+        connect(cropPosition, &SegmentedControl::activated, this,
+                [this, cropPosition] { hCropPositionSegmentedControl(cropPosition); });
+
+    QTabWidget* watermarkType = nullptr;
+    if (binder.bind("tbvWatermarkType", watermarkType))
+        connect(watermarkType, &QTabWidget::tabBarClicked, this,
+                [this, watermarkType](int index) { tabViewDidSelectTabViewItem(watermarkType, index); });
+
+    // The text fields of the panels with a preview report to the browser when editing ends.
+    for (const char* panel : {"vwWatermark", "vwAddTint", "vwFraming", "vwRoundings", "vwRotatePhotos", "vwCropPhotos",
+                              "qvVCUiCropWxHView", "qvVCUiCropMinusView", "vwFiltersGaussianView",
+                              "vwFiltersMonochromeView", "vwFiltersPosterizeView", "vwFiltersScreenView",
+                              "vwFiltersUnsharpView"}) {
+        QWidget* root = nullptr;
+        if (!binder.bind(QLatin1String(panel), root))
+            continue;
+        for (QLineEdit* field : root->findChildren<QLineEdit*>())
+            if (tagOf(field) != 0)
+                connect(field, &QLineEdit::editingFinished, this, [this, field] { controlTextDidEndEditing(field); });
+    }
+}
+
+void cCollectionViewController::callForPreview()
+{
+    using Base = korv::PreviewDecision::Base;
+    using Overlay = korv::PreviewDecision::Overlay;
+    const int index = selectedIndex();
+    const bool imageSelected = index >= 0 && myPhotoSelectionArrController->itemAt(index).myRenameSelect <= 0;
+    const QString key = cSelectedFunction::sharedModel().myString().value_or(QString());
+    const korv::PreviewDecision decision = korv::decidePreview(key, state(cbShowPreview) == 1, imageSelected);
+
+    korv::clearImage(myTemplateOverlayPreview);
+    if (decision.base == Base::Empty) {
+        korv::setImage(myTemplatePreview, korv::Bundle::imageNamed(kEmptyPreview));
+        return;
+    }
+    const QString path = myPhotoSelectionArrController->itemAt(index).myPhotoDescription;
+    if (decision.base == Base::Photo)
+        korv::setImage(myTemplatePreview, pictureFor(path, myTemplatePreview));
+    else
+        korv::clearImage(myTemplatePreview);
+
+    QVImageHandling* engine = myQVImageHandling;
+    QVColorConversions* colors = myQVColorConversions;
+    QVImageHandling::Image processed;
+    switch (decision.overlay) {
+    case Overlay::Tint:
+        if (engine)
+            processed = engine->addTintToImage2Preview(path);
+        break;
+    case Overlay::Frame:
+        if (engine)
+            processed = engine->hAddFramePreview(path);
+        break;
+    case Overlay::Roundings:
+        if (engine)
+            processed = engine->hAddRoundingsPreview(path);
+        break;
+    case Overlay::Rotation:
+        if (engine)
+            processed = engine->hRotatePicturesPreview(path);
+        break;
+    case Overlay::CropBox:
+        if (engine)
+            processed = engine->hCropPhotosPreview(path);
+        break;
+    case Overlay::Profile:
+        if (colors)
+            processed = colors->convertColorSpaceToPreview(path);
+        break;
+    case Overlay::Filter:
+        if (colors)
+            processed = colors->hAddFilterPreview(path);
+        break;
+    case Overlay::TextWatermark:
+    case Overlay::ImageWatermark:
+    case Overlay::None:
+        break;
+    }
+    if (!processed.isNull())
+        korv::setImage(myTemplateOverlayPreview, processed.toQImage());
+}
+
+QString cCollectionViewController::hGetActiveFileFilePath() const
+{
+    const int index = selectedIndex();
+    return index < 0 ? QString() : myPhotoSelectionArrController->itemAt(index).myPhotoDescription;
+}
+
+void cCollectionViewController::controlTextDidEndEditing(QObject* field)
+{
+    const int index = selectedIndex();
+    if (index < 0 || myPhotoSelectionArrController->itemAt(index).myRenameSelect > 0)
+        return;
+    const std::optional<QString> key = korv::functionKeyForFieldTag(tagOf(field));
+    if (!key)
+        return;
+    cSelectedFunction::sharedModel().setMyString(*key);
+    callForPreview();
+}
+
+void cCollectionViewController::hCheckboxPreviewTouched(QObject*) { callForPreview(); }
+
+void cCollectionViewController::hCropPositionSegmentedControl(QObject*)
+{
+    const int index = selectedIndex();
+    const bool renameOnly = index >= 0 && myPhotoSelectionArrController->itemAt(index).myRenameSelect > 0;
+    const bool live = state(cbShowPreview) == 1;
+    if (renameOnly || !live)
+        korv::clearImage(myTemplateOverlayPreview);
+    if (live && index >= 0 && !renameOnly)
+        callForPreview();
+}
+
+void cCollectionViewController::hFlipScaleFixWH(QObject*) { swapTexts(tfScaleFixWidth, tfScaleFixHeight); }
+
+void cCollectionViewController::hFlipCropWH(QObject*)
+{
+    const int index = selectedIndex();
+    if (index >= 0 && myPhotoSelectionArrController->itemAt(index).myRenameSelect > 0) {
+        korv::clearImage(myTemplateOverlayPreview);
+        return;
+    }
+    swapTexts(tfCropWidth, tfCropHeight);
+    if (state(cbShowPreview) == 1 && index >= 0)
+        callForPreview();
+}
+
+void cCollectionViewController::hFlipCropXY(QObject*)
+{
+    const int index = selectedIndex();
+    if (index >= 0 && myPhotoSelectionArrController->itemAt(index).myRenameSelect > 0) {
+        korv::clearImage(myTemplateOverlayPreview);
+        return;
+    }
+    swapTexts(tfXcropOffset, tfYcropOffset);
+    if (state(cbShowPreview) == 1 && index >= 0)
+        callForPreview();
+}
+
+void cCollectionViewController::tabViewDidSelectTabViewItem(QTabWidget* tabView, int index)
+{
+    const QString identifier = tabView ? identifierOf(tabView->widget(index)) : QString();
+    cSelectedFunction::sharedModel().setMyString(identifier == QLatin1String("1") ? QStringLiteral("textWM")
+                                                                                   : QStringLiteral("imageWM"));
+    callForPreview();
+}
+
+void cCollectionViewController::hUpdateCollectionViewItem(const QString& newName, int index)
+{
+    if (!myPhotoSelectionArrController || index < 0 || index >= myPhotoSelectionArrController->count())
+        return;
+    cCollectionViewItem item = myPhotoSelectionArrController->itemAt(index);
+    item.myNewName = newName;
+    myPhotoSelectionArrController->replace(index, item);
+}

@@ -1,0 +1,128 @@
+// Lists copies of a camera photo in the photo browser through the photo panel, then has
+// vipsthumbnail make 94-pixel thumbnails of the same files, and prints the times, peak memory
+// and the longest pause of the window's event loop while the list filled.
+// Usage: bench_browser [copies]   (run bench/prepare-photos first; KORV_BENCH_PHOTO names another photo)
+#include "app/MainNib.h"
+#include "platform/ui/Dialogs.h"
+#include "services/cSelectedFunction.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Run {
+    double seconds = 0;
+    long peakKilobytes = 0;
+};
+
+// Runs a tool and measures its own peak memory through wait4.
+Run runTool(const QString& program, const QStringList& arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        QList<QByteArray> storage{program.toLocal8Bit()};
+        for (const QString& a : arguments)
+            storage << a.toLocal8Bit();
+        std::vector<char*> argv;
+        for (QByteArray& s : storage)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    Run run{timer.nsecsElapsed() / 1e9, usage.ru_maxrss};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "%s failed\n", qPrintable(program));
+    return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int copies = argc > 1 ? std::atoi(argv[1]) : 200;
+    const char* env = std::getenv("KORV_BENCH_PHOTO");
+    const QString photo = env ? QString::fromLocal8Bit(env) : QStringLiteral(KORV_SOURCE_DIR "/build/bench-photos/camera.jpg");
+    if (!QFile::exists(photo) || copies < 1) {
+        std::fprintf(stderr, "No photo at %s: run bench/prepare-photos first.\n", qPrintable(photo));
+        return 1;
+    }
+    QTemporaryDir work;
+    const QString in = work.filePath(QStringLiteral("in"));
+    QDir().mkpath(in);
+    QStringList files;
+    for (int i = 0; i < copies; ++i) {
+        const QString file = in + QStringLiteral("/photo%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        QFile::copy(photo, file);
+        files << file;
+    }
+
+    auto panels = std::make_shared<korv::platform::ScriptedDialogs>();
+    korv::platform::Dialogs::setProvider(panels);
+    cSelectedFunction::sharedModel().setMyString(QStringLiteral("resizePhotos"));
+    korv::MainNib nib;
+
+    // A timer that should fire every 10 ms shows how long the window went without events.
+    QElapsedTimer sinceTick;
+    qint64 longestPause = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestPause = std::max(longestPause, sinceTick.restart());
+    });
+
+    panels->answer(files);
+    QElapsedTimer timer;
+    timer.start();
+    sinceTick.start();
+    tick.start();
+    nib.collectionViewController.hChoosePhotos(nullptr);
+    tick.stop();
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    const Run korv{timer.nsecsElapsed() / 1e9, self.ru_maxrss};
+    int thumbnails = 0;
+    for (const cCollectionViewItem& item : nib.photoList.arrangedObjects())
+        thumbnails += !item.myPhoto.isNull() && item.myPhoto.width() <= 94 && item.myPhoto.height() <= 94;
+
+    const QString vipsOut = work.filePath(QStringLiteral("vips"));
+    QDir().mkpath(vipsOut);
+    const Run vips = runTool(QStringLiteral("vipsthumbnail"),
+                             QStringList{QStringLiteral("-s"), QStringLiteral("94"), QStringLiteral("-o"),
+                                         vipsOut + QStringLiteral("/%s.jpg")} + files);
+
+    std::printf("Photo list of %d copies of %s: %d entries, %d thumbnails of at most 94 x 94\n", copies,
+                qPrintable(photo), nib.photoList.count(), thumbnails);
+    std::printf("%-40s %10s %14s %12s\n", "tool", "seconds", "photos/second", "peak MB");
+    auto row = [&](const char* name, const Run& r) {
+        std::printf("%-40s %10.2f %14.2f %12.1f\n", name, r.seconds, copies / r.seconds, r.peakKilobytes / 1024.0);
+    };
+    row("Korvalume photo list (hChoosePhotos)", korv);
+    row("vipsthumbnail -s 94", vips);
+    std::printf("ratio to vipsthumbnail: %.2f; longest event-loop pause while filling: %lld ms\n",
+                korv.seconds / vips.seconds, static_cast<long long>(longestPause));
+    return nib.photoList.count() == copies && thumbnails == copies ? 0 : 1;
+}
