@@ -2,6 +2,8 @@
 
 #include "app/MainNib.h"
 #include "app/mainAppWindow.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/ui/UserDefaults.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -21,6 +23,10 @@ bool Application::start()
 {
     if (m_instance.handOver(m_files))
         return false;
+    // Pictures with more pixels than this are refused as damaged or hostile files.
+    const qint64 pixelLimit = platform::UserDefaults::standard().integerForKey(QStringLiteral("MaxPixels"));
+    if (pixelLimit > 0)
+        platform::ImageSource::setPixelLimit(pixelLimit);
     m_nib = std::make_unique<MainNib>();
     AppDelegate& delegate = m_nib->appDelegate;
     delegate.applicationWillFinishLaunching();
