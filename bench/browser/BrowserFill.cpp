@@ -2,6 +2,7 @@
 // vipsthumbnail make 94-pixel thumbnails of the same files, and prints the times, peak memory
 // and the longest pause of the window's event loop while the list filled.
 // Usage: bench_browser [copies]   (run bench/prepare-photos first; KORV_BENCH_PHOTO names another photo)
+#include "bench/support/BenchSupport.h"
 #include "app/MainNib.h"
 #include "platform/ui/Dialogs.h"
 #include "services/cSelectedFunction.h"
@@ -13,50 +14,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-namespace {
-
-struct Run {
-    double seconds = 0;
-    long peakKilobytes = 0;
-};
-
-// Runs a tool and measures its own peak memory through wait4.
-Run runTool(const QString& program, const QStringList& arguments)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        QList<QByteArray> storage{program.toLocal8Bit()};
-        for (const QString& a : arguments)
-            storage << a.toLocal8Bit();
-        std::vector<char*> argv;
-        for (QByteArray& s : storage)
-            argv.push_back(s.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Run run{timer.nsecsElapsed() / 1e9, usage.ru_maxrss};
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "%s failed\n", qPrintable(program));
-    return run;
-}
-
-}  // namespace
+using korv::bench::benchPhoto;
+using korv::bench::Run;
+using korv::bench::runTool;
 
 int main(int argc, char** argv)
 {
@@ -64,8 +30,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int copies = argc > 1 ? std::atoi(argv[1]) : 200;
-    const char* env = std::getenv("KORV_BENCH_PHOTO");
-    const QString photo = env ? QString::fromLocal8Bit(env) : QStringLiteral(KORV_SOURCE_DIR "/build/bench-photos/camera.jpg");
+    const QString photo = benchPhoto();
     if (!QFile::exists(photo) || copies < 1) {
         std::fprintf(stderr, "No photo at %s: run bench/prepare-photos first.\n", qPrintable(photo));
         return 1;
@@ -101,9 +66,7 @@ int main(int argc, char** argv)
     tick.start();
     nib.collectionViewController.hChoosePhotos(nullptr);
     tick.stop();
-    rusage self{};
-    getrusage(RUSAGE_SELF, &self);
-    const Run korv{timer.nsecsElapsed() / 1e9, self.ru_maxrss};
+    const Run korv{timer.nsecsElapsed() / 1e9, korv::bench::ownPeakKilobytes()};
     int thumbnails = 0;
     for (const cCollectionViewItem& item : nib.photoList.arrangedObjects())
         thumbnails += !item.myPhoto.isNull() && item.myPhoto.width() <= 94 && item.myPhoto.height() <= 94;

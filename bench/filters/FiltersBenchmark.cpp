@@ -2,6 +2,7 @@
 // kernel on one core, in megapixels per second, and the Gaussian blur of radius 10 beside
 // ImageMagick's `convert -gaussian-blur 0x10` on the same photo in the same run.
 // Run bench/prepare-photos first; KORV_BENCH_PHOTO names another photo.
+#include "bench/support/BenchSupport.h"
 #include "platform/filters/BlurFilters.h"
 #include "platform/filters/ColorFilters.h"
 #include "platform/filters/FilterThreads.h"
@@ -21,15 +22,9 @@
 #include <sys/mman.h>
 
 using namespace korv::platform;
+using korv::bench::benchPhoto;
 
 namespace {
-
-QString benchPhoto()
-{
-    if (const char* path = std::getenv("KORV_BENCH_PHOTO"))
-        return QString::fromLocal8Bit(path);
-    return QStringLiteral(KORV_SOURCE_DIR "/build/bench-photos/camera.jpg");
-}
 
 const Image& photo()
 {

@@ -1,5 +1,6 @@
 // Decode and encode speed of the image file layer on a real camera photo.
 // Run bench/prepare-photos first; KORV_BENCH_PHOTO names another photo.
+#include "bench/support/BenchSupport.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImageSource.h"
 
@@ -11,15 +12,9 @@
 #include <cstdlib>
 
 using namespace korv::platform;
+using korv::bench::benchPhoto;
 
 namespace {
-
-QString benchPhoto()
-{
-    if (const char* path = std::getenv("KORV_BENCH_PHOTO"))
-        return QString::fromLocal8Bit(path);
-    return QStringLiteral(KORV_SOURCE_DIR "/build/bench-photos/camera.jpg");
-}
 
 void decode(benchmark::State& state)
 {

@@ -2,62 +2,27 @@
 // then has vipsthumbnail and ImageMagick's mogrify do the same to the same files, and prints
 // the times and peak memory side by side.
 // Usage: bench_resize [copies]   (run bench/prepare-photos first; KORV_BENCH_PHOTO names another photo)
+#include "bench/support/BenchSupport.h"
 #include "engine/QVImageHandling.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-struct Run {
-    double seconds = 0;
-    long peakKilobytes = 0;
-};
-
-// Runs a tool and measures its own peak memory through wait4.
-Run runTool(const QString& program, const QStringList& arguments)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        QList<QByteArray> storage{program.toLocal8Bit()};
-        for (const QString& a : arguments)
-            storage << a.toLocal8Bit();
-        std::vector<char*> argv;
-        for (QByteArray& s : storage)
-            argv.push_back(s.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Run run{timer.nsecsElapsed() / 1e9, usage.ru_maxrss};
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "%s failed\n", qPrintable(program));
-    return run;
-}
-
-}  // namespace
+using korv::bench::benchPhoto;
+using korv::bench::Run;
+using korv::bench::runTool;
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int copies = argc > 1 ? std::atoi(argv[1]) : 20;
-    const char* env = std::getenv("KORV_BENCH_PHOTO");
-    const QString photo = env ? QString::fromLocal8Bit(env) : QStringLiteral(KORV_SOURCE_DIR "/build/bench-photos/camera.jpg");
+    const QString photo = benchPhoto();
     if (!QFile::exists(photo)) {
         std::fprintf(stderr, "No photo at %s: run bench/prepare-photos first.\n", qPrintable(photo));
         return 1;
@@ -86,9 +51,7 @@ int main(int argc, char** argv)
             args.fileExtensionCF, args.fileExtension, args.sourceTypeIdentifierCF, args.outputTypeIdentifier);
         failures += result != QLatin1String("OK");
     }
-    rusage self{};
-    getrusage(RUSAGE_SELF, &self);
-    const Run korv{timer.nsecsElapsed() / 1e9, self.ru_maxrss};
+    const Run korv{timer.nsecsElapsed() / 1e9, korv::bench::ownPeakKilobytes()};
 
     const QString vipsOut = work.filePath(QStringLiteral("vips"));
     QDir().mkpath(vipsOut);
