@@ -13,7 +13,7 @@ using korv::platform::ImageSource;
 namespace {
 
 // Resolution from a pixel width and a width in points: computed in double, narrowed to
-// single precision and rounded up, as the desktop measures it. Without a usable width the
+// single precision and rounded up, as every photo measurement here is. Without a usable width the
 // picture counts as having the standard 72 dots per inch.
 double resolutionOf(double pixelsWide, double pointsWide)
 {

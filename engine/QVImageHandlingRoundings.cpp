@@ -35,7 +35,7 @@ struct RoundingSettings {
 };
 
 // A rectangle of width × height whose sides lie `inset` inside the canvas, with corners of
-// the radius, traced with the desktop's clockwise arcs.
+// the radius, traced with the drawing layer's clockwise arcs (y upwards).
 Path roundedOutline(double inset, double radius, double width, double height)
 {
     Path path;

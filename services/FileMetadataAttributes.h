@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 
-// The file-metadata attributes that the prefix and postfix rename rules read, named like the
-// desktop's metadata keys ("kMDItemAcquisitionMake", "kMDItemFSSize", ...). Values are typed:
+// The file-metadata attributes that the prefix and postfix rename rules read, named by the rename
+// recipes' metadata keys ("kMDItemAcquisitionMake", "kMDItemFSSize", ...). Values are typed:
 // text as QString, counts and measures as numbers, dates as QDateTime, flags as bool; an
 // attribute the file does not have is an invalid QVariant.
 class FileMetadataAttributes {

@@ -8,7 +8,7 @@
 #include <optional>
 
 // File-system panels and folder operations for the rest of the program. Panels run modally
-// through the platform's Dialogs seam; a cancelled panel answers a choice of nothing (an empty
+// through the Dialogs seam of platform/ui; a cancelled panel answers a choice of nothing (an empty
 // list, nothing, or the empty text) and the caller then changes nothing. Callers make a fresh
 // object for each call.
 class cToolBox {

@@ -8,7 +8,7 @@
 
 namespace korv::platform {
 
-// The colour profiles installed on the machine, as the desktop's colour management finds them.
+// The colour profiles installed on the machine, in the folders Linux colour management (colord) uses.
 class ProfileCatalogue {
 public:
     // The folders searched, the system's first: color/icc in each of $XDG_DATA_DIRS (default

@@ -13,7 +13,7 @@ using detail::toByte;
 
 namespace {
 
-// Rec. 709 luma weights, as the desktop's colour filters use them.
+// Rec. 709 luma weights, shared by the grey grades.
 constexpr double kLuma[3] = {0.2125, 0.7154, 0.0721};
 
 double finiteOr(double value, double fallback)

@@ -9,7 +9,7 @@ namespace korv::platform {
 // colour, keep alpha, leave transparent pixels transparent and answer a null Image for a null
 // input. Out-of-range or non-numeric settings are limited to the nearest sensible value.
 
-// Our own colour grades under the desktop's photo-effect names: Noir (grey, hard contrast),
+// Our own colour grades under the photo-effect names the filter options store: Noir (grey, hard contrast),
 // Mono (grey, even tones), Chrome (richer colour), Process (cool shadows, cross-processed),
 // Fade (lifted blacks, muted colour), Instant (warm, soft print), Transfer (warm, high contrast).
 enum class PhotoEffect { Noir, Mono, Chrome, Process, Fade, Instant, Transfer };

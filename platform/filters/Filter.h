@@ -11,7 +11,7 @@
 
 namespace korv::platform {
 
-// One image filter chosen by name, as the desktop platform offers them: "CIPhotoEffectNoir",
+// One image filter chosen by name, by the names the filter options store: "CIPhotoEffectNoir",
 // "CIPhotoEffectMono", "CIPhotoEffectChrome", "CIPhotoEffectProcess", "CIPhotoEffectFade",
 // "CIPhotoEffectInstant", "CIPhotoEffectTransfer", "CIColorInvert", "CIBlendWithMask",
 // "CIColorMonochrome", "CIColorPosterize", "CISepiaTone", "CIGaussianBlur", "CIUnsharpMask",

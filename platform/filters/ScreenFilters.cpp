@@ -64,7 +64,7 @@ Image screened(const Image& image, const ScreenSettings& settings)
     const int height = image.height();
     return detail::mapRows(image, 4, [&](int row, const std::uint32_t* in, std::uint32_t* out) {
         const int width = image.width();
-        // Pixel centres in the desktop's coordinates, y upwards.
+        // Pixel centres in bottom-left coordinates, y upwards.
         const double dy = double(height - row) - 0.5 - s.cy;
         for (int x = 0; x < width; ++x) {
             const std::uint32_t p = in[x];

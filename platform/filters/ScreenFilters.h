@@ -8,7 +8,7 @@ namespace korv::platform {
 // Halftone screens: the picture's luminance compared with a periodic pattern, giving black and
 // white (soft-edged by the sharpness) with the picture's alpha.
 struct ScreenSettings {
-    // Pattern origin in the desktop's image coordinates: pixels from the lower left corner.
+    // Pattern origin in bottom-left image coordinates: pixels from the lower left corner.
     Point center{150, 150};
     // Pattern period in pixels; limited to at least 1.
     double width = 6;

@@ -6,7 +6,7 @@
 namespace korv::platform {
 
 // Square cells of `scale` pixels (limited to at least 1), each the colour of the pixel at its
-// centre; a corner of the cell grid lies on `center` (desktop coordinates, from the lower left).
+// centre; a corner of the cell grid lies on `center` (bottom-left coordinates).
 Image pixellate(const Image& image, Point center, double scale);
 
 // An opaque grey height field from a mask (its grey value over black; light is inside): 0

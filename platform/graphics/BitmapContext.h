@@ -12,9 +12,9 @@
 
 namespace korv::platform {
 
-// A drawing surface of a pixel size in the desktop's bitmap coordinates: origin at the bottom
+// A drawing surface of a pixel size in bottom-left bitmap coordinates: origin at the bottom
 // left, y upwards, one unit a pixel until a transform changes that. It starts transparent (black
-// without alpha), with the desktop's defaults: alpha 1, normal blending, antialiasing on, black
+// without alpha), with these defaults: alpha 1, normal blending, antialiasing on, black
 // fill and stroke, line width 1, butt caps, miter joins, miter limit 10, no dashes, no shadow.
 // A context that could not be made is null, and then every call does nothing.
 class BitmapContext {
@@ -22,7 +22,7 @@ public:
     // PremultipliedLast keeps an alpha channel; NoneSkipFirst has none: everything drawn lands
     // on an opaque surface and the image made from it is opaque.
     enum class AlphaInfo { PremultipliedLast, NoneSkipFirst };
-    // The desktop's numbering: 0 default, 1 none, 2 low, 3 high, 4 medium. None takes the
+    // Interpolation quality by number: 0 default, 1 none, 2 low, 3 high, 4 medium. None takes the
     // nearest pixel and low interpolates bilinearly; the others also average the covered pixels
     // when an image is shrunk.
     enum class InterpolationQuality { Default = 0, None = 1, Low = 2, High = 3, Medium = 4 };
@@ -62,7 +62,7 @@ public:
     // Multiplies everything drawn, shadows included; limited to 0 to 1.
     void setAlpha(double alpha);
     // Applies to everything drawn from now on. The compositing modes (clear, copy, source in and
-    // the like) change only the pixels the drawing covers, as on the desktop.
+    // the like) change only the pixels the drawing covers (bounded compositing).
     void setBlendMode(BlendMode mode);
     void setShouldAntialias(bool antialias);
     void setInterpolationQuality(InterpolationQuality quality);
@@ -71,7 +71,7 @@ public:
     // offset. Offset and blur are in pixels of the bitmap (x to the right, y upwards) and do not
     // follow the transform. A clear colour switches the shadow off.
     void setShadow(double dx, double dy, double blur, const Color& color);
-    // The desktop's default shadow colour: black at one third alpha.
+    // The default shadow colour: black at one third alpha.
     void setShadow(double dx, double dy, double blur);
     void clearShadow();
 

@@ -1,6 +1,6 @@
 // How BitmapContext puts things on its target: straight through Cairo where Cairo's operators
-// do what the desktop does, otherwise through a layer that gets a shadow, a mask clip, the
-// desktop's bounded compositing or a blend written by hand before it reaches the target.
+// do what the blend mode asks, otherwise through a layer that gets a shadow, a mask clip,
+// bounded compositing or a blend written by hand before it reaches the target.
 
 #include "platform/graphics/BitmapContextPrivate.h"
 #include "platform/graphics/ShadowBlur.h"

@@ -5,7 +5,7 @@
 
 namespace korv::platform {
 
-// Blend modes by the desktop's numbers (the value a blend mode has in its drawing API).
+// Blend modes by number (the numbers the engine's options and presets store).
 enum class BlendMode : int {
     Normal = 0,
     Multiply = 1,
@@ -40,7 +40,7 @@ enum class BlendMode : int {
 // The blend mode of a number, or nothing for a number that names none.
 std::optional<BlendMode> blendModeFromValue(int value);
 
-// The blend mode that does what a compositing operation of the desktop's image drawing does
+// The blend mode that does what a numbered compositing operation of image drawing does
 // (0 clear, 1 copy, 2 source over, ... 13 plus lighter, 14 multiply, ... 28 luminosity).
 // Unknown operations composite source over.
 BlendMode blendModeForCompositingOperation(int operation);

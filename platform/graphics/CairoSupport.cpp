@@ -166,7 +166,7 @@ cairo_pattern_t* imagePattern(cairo_surface_t* image, int width, int height, con
 
 namespace {
 
-// Pixman interpolates colour and alpha separately between stops, as the desktop does.
+// Pixman interpolates colour and alpha separately between stops.
 void addStops(cairo_pattern_t* pattern, const Gradient& gradient, double alpha)
 {
     for (const Gradient::Stop& stop : gradient.stops()) {

@@ -20,7 +20,7 @@ AffineTransform fromCairo(const cairo_matrix_t& m);
 // The Cairo operator of a blend mode; nothing for the modes written by hand (plus darker).
 std::optional<cairo_operator_t> operatorFor(BlendMode mode);
 // Operators whose result outside the drawn shape would differ from the destination if the
-// shape's coverage were folded into the source (the desktop leaves such pixels alone).
+// shape's coverage were folded into the source (bounded compositing leaves such pixels alone).
 bool dependsOnCoverage(BlendMode mode);
 
 // False when a coordinate is not a finite number; such a path, rectangle or point is not drawn

@@ -11,7 +11,7 @@ struct Color {
 
     static constexpr Color black() { return {0, 0, 0, 1}; }
     static constexpr Color white() { return {1, 1, 1, 1}; }
-    // Transparent black, as the desktop's clear colour.
+    // Transparent black: the clear colour.
     static constexpr Color clear() { return {0, 0, 0, 0}; }
     static constexpr Color grey(double white, double alpha = 1) { return {white, white, white, alpha}; }
 

@@ -7,7 +7,7 @@
 namespace korv::platform {
 
 // Colour stops along a gradient. Between two stops the colour components and the alpha are
-// interpolated separately, as the desktop's gradients do, so a colour fading to the clear colour
+// interpolated separately (not premultiplied), so a colour fading to the clear colour
 // (transparent black) darkens on its way out. Before the first stop and after the last, the
 // end colours hold.
 class Gradient {

@@ -153,7 +153,7 @@ TextLayout::TextLayout(const QString& text, const TextStyle& style, double wrapW
     PangoRectangle logical;
     pango_layout_get_extents(layout.get(), nullptr, &logical);
     m_size = {double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
-    // Pango spaces letters apart between them; the desktop also after the last one.
+    // Pango spaces letters apart between them; our layout also after the last one.
     if (std::isfinite(style.kerning))
         m_size.width = std::max(0.0, m_size.width + style.kerning);
     const double left = double(logical.x) / PANGO_SCALE;

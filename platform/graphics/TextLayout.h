@@ -14,7 +14,7 @@ namespace korv::platform {
 class BitmapContext;
 
 enum class TextAlignment { Left, Center, Right, Justified };
-// The desktop's underline style numbers: 0 none, 1 single, 2 thick.
+// Underline styles by number: 0 none, 1 single, 2 thick.
 enum class UnderlineStyle { None = 0, Single = 1, Thick = 2 };
 
 // How a text looks. Sizes are points, which are pixels on a bitmap (72 dpi).
@@ -31,7 +31,7 @@ struct TextStyle {
     // Extra space between lines.
     double lineSpacing = 0;
     TextAlignment alignment = TextAlignment::Left;
-    // Outline width in percent of the font size, with the desktop's sign: 0 fills the glyphs,
+    // Outline width in percent of the font size, with this sign convention: 0 fills the glyphs,
     // a positive width outlines them without filling, a negative one fills and outlines.
     double strokeWidth = 0;
     // Colour of the outline; the text colour when not given.

@@ -6,10 +6,10 @@
 
 namespace korv::platform {
 
-// The property dictionary of one image of a file, with the desktop platform's keys:
+// The property dictionary of one image of a file, with the keys the engine and presets use:
 // top level "Orientation", "PixelWidth", "PixelHeight", "DPIWidth", "DPIHeight", "Depth",
 // "ColorModel", "ProfileName", and the groups "{Exif}", "{TIFF}", "{IPTC}", "{GPS}" whose
-// entries are named like the platform's constants without their prefix ("DateTimeOriginal",
+// entries carry the metadata's own tag names ("DateTimeOriginal",
 // "UserComment", "Make", "Keywords", "ObjectName", "CaptionAbstract", "Byline", "Latitude").
 //
 // The raw EXIF (TIFF structure), IPTC (IIM records), XMP (packet) and ICC blocks travel

@@ -8,7 +8,7 @@ namespace korv::platform {
 class TypeIdentifiers {
 public:
     // The preferred identifier of an extension (case-insensitive, without the dot); for an
-    // unknown extension a dynamic identifier "dyn.<extension>", as the desktop answers.
+    // unknown extension a dynamic identifier "dyn.<extension>".
     static QString preferredIdentifierForExtension(const QString& extension);
     // The preferred extension of an identifier, or empty when it names no known type.
     static QString preferredExtensionForIdentifier(const QString& identifier);

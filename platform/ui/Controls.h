@@ -8,7 +8,7 @@ class QObject;
 
 namespace korv::platform {
 
-// The desktop platform's control semantics for widgets reached through outlets. Every
+// Lenient control semantics for widgets reached through outlets. Every
 // function takes a possibly null control: reading a null (unconnected) outlet gives 0, an
 // empty text, off, -1 for "nothing selected" or an invalid colour; setting one does nothing.
 // A control of a kind that has no such value reads the same way.
@@ -25,7 +25,8 @@ namespace korv::platform {
 //   ColorWell                                          colorChanged
 // Signals such as toggled, currentIndexChanged, textChanged and valueChanged follow every
 // change, also from code, and serve to keep dependent controls in step. QTabWidget's
-// currentChanged follows every change, as the platform's tab view delegate does.
+// currentChanged follows every change, so a tab switched from code still updates what
+// depends on it.
 
 // --- Values --------------------------------------------------------------------------------
 

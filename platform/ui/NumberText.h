@@ -4,7 +4,7 @@
 
 namespace korv::platform {
 
-// Numbers read from the start of a text the way the desktop platform reads a control's text:
+// Numbers read from the start of a text the way a control's text is read as a number:
 // leading white space is skipped, then an optional sign and as many digits as follow; the rest
 // is ignored, and a text with no number there reads as 0 ("  12abc" is 12, "3.9" is 3 as an
 // integer, "abc" is 0). Integers saturate at the limits of their type.

@@ -8,7 +8,7 @@ class QRadioButton;
 
 namespace korv::platform {
 
-// A column of radio cells of which at most one is selected (the desktop platform's radio
+// A column of radio cells of which at most one is selected (a radio
 // matrix). Cells are made from `cellTitles`.
 //
 // `activated` is the user signal: it is emitted when a person clicks a cell, never when the

@@ -8,8 +8,8 @@
 namespace korv::platform {
 
 // The person's settings for the program, kept by QSettings for organisation "TessvikAppCom"
-// and application "Korvalume" (under $XDG_CONFIG_HOME). Values are read with the desktop
-// platform's conversions: a number stored as text reads as that number, a number reads as
+// and application "Korvalume" (under $XDG_CONFIG_HOME). Values are read with lenient
+// conversions: a number stored as text reads as that number, a number reads as
 // its text, and a missing key reads as 0, false or empty. Every change is written through.
 class UserDefaults {
 public:

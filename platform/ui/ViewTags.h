@@ -7,7 +7,7 @@ class QWidget;
 
 namespace korv::platform {
 
-// Form files give widgets the tags and identifiers of the original panels as the dynamic
+// Form files give widgets the forms' tags and identifiers as the dynamic
 // properties "tag" (a number) and "identifier" (a text).
 
 // 0 for a null object or one without a numeric tag.

@@ -180,7 +180,7 @@ TEST(GraphicsBitmapContext, GradientWithoutExtensionPaintsNothingBeyondItsEnds)
 
 TEST(GraphicsBitmapContext, ColourToClearGradientInterpolatesColourAndAlphaSeparately)
 {
-    // Red fading to the clear colour (transparent black) passes through dark red, as on the desktop.
+    // Red fading to the clear colour (transparent black) passes through dark red (colour and alpha interpolated apart).
     const Gradient fade = Gradient::evenlySpaced({{1, 0, 0, 1}, Color::clear()});
     BitmapContext context(101, 4);
     context.drawLinearGradient(fade, {0, 2}, {101, 2});

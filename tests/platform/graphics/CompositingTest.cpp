@@ -60,7 +60,7 @@ TEST(GraphicsCompositing, FlatGreyTable)
     }
 }
 
-TEST(GraphicsCompositing, PlusDarkerHandlesAlphaLikeTheDesktop)
+TEST(GraphicsCompositing, PlusDarkerHandlesTranslucentSourcesAndEmptyDestinations)
 {
     const struct {
         const char* name;
@@ -120,7 +120,7 @@ TEST(GraphicsCompositing, PlusDarkerOnABitmapWithoutAlpha)
 
 TEST(GraphicsCompositing, OperatorsReplaceOnlyInsideTheShape)
 {
-    // The desktop's compositing stays within what is drawn: copy, clear and source-in leave
+    // Bounded compositing stays within what is drawn: copy, clear and source-in leave
     // the rest of the bitmap alone, also when a mask clip sends them through a layer.
     const struct {
         BlendMode mode;
