@@ -39,10 +39,14 @@ bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == 
 
 QByteArray temporaryLeafName()
 {
-    return QByteArray(".korv-") + QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
+    const quint64 random = QRandomGenerator::global()->generate64();
+    return QByteArray(".korv-") + QByteArray::number(random, 16).rightJustified(16, '0');
 }
 
-QString temporaryName(const QString& folder) { return folder + QLatin1Char('/') + QString::fromLatin1(temporaryLeafName()); }
+QString temporaryName(const QString& folder)
+{
+    return folder + QLatin1Char('/') + QString::fromLatin1(temporaryLeafName());
+}
 
 bool copyTimesAndMode(int fd, const struct stat& st)
 {

@@ -93,6 +93,18 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// A new file under a fresh hidden name in the folder, open for writing; -1 with errno on failure.
+int createTemporary(int folder, mode_t mode, QByteArray* name)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        *name = temporaryName();
+        const int fd = ::openat(folder, name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 // Renames without ever replacing an item at the name.
 bool renameNoReplace(int folder, const QByteArray& from, const QByteArray& to)
 {
@@ -146,18 +158,10 @@ bool writeInFolder(const QString& path, const QByteArray& bytes, Placement place
         return fail(error, QStringLiteral("the file is protected against writing"));
 
     QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = temporaryName();
-        // Replacing: nobody else may read the new bytes before they get the old file's mode.
-        fd = ::openat(folder.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      replacing ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            return failWithErrno(error, errno);
-    }
+    // Replacing: nobody else may read the new bytes before they get the old file's mode.
+    const int fd = createTemporary(folder.get(), replacing ? 0600 : 0666, &temporary);
     if (fd < 0)
-        return failWithErrno(error, EEXIST);
-
+        return failWithErrno(error, errno);
     FileDescriptor file(fd);
     bool ok = writeAll(file.get(), bytes);
     if (ok && replacing)

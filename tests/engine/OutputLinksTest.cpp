@@ -23,10 +23,12 @@ protected:
     void SetUp() override
     {
         // The links lead to real photos, so that every edit gets as far as its write.
-        makeCameraJpeg(dir.filePath(QStringLiteral("elsewhere/photo.jpg")), 64, 48);
-        convert({dir.filePath(QStringLiteral("elsewhere/photo.jpg")), dir.filePath(QStringLiteral("elsewhere/photo.png"))});
-        ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere/photo.png")), at(QStringLiteral("p.png"))));
-        picture = ImageSource(dir.filePath(QStringLiteral("elsewhere/photo.jpg"))).createImage();
+        const QString jpeg = dir.filePath(QStringLiteral("elsewhere/photo.jpg"));
+        const QString png = dir.filePath(QStringLiteral("elsewhere/photo.png"));
+        makeCameraJpeg(jpeg, 64, 48);
+        convert({jpeg, png});
+        ASSERT_TRUE(QFile::link(png, at(QStringLiteral("p.png"))));
+        picture = ImageSource(jpeg).createImage();
         ASSERT_FALSE(picture.isNull());
     }
     QString at(const QString& name) const { return traps.destination() + QLatin1Char('/') + name; }

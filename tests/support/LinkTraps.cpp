@@ -31,8 +31,8 @@ QString describe(const QString& path)
         return QStringLiteral("special");
     QFile file(path);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    return QStringLiteral("file %1 %2").arg(mode, QString::fromLatin1(
-                                                       QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("file %1 %2").arg(mode, QString::fromLatin1(hash));
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)
