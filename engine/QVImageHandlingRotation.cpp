@@ -10,13 +10,13 @@
 #include "platform/imageio/PixelConversion.h"
 #include "platform/imageio/TypeIdentifiers.h"
 #include "platform/log/Log.h"
+#include "platform/paths/AtomicFile.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/NumberText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <cmath>
@@ -146,12 +146,7 @@ std::optional<QString> losslessRewrite(const QString& sourcePath, const QString&
     const int height = turned ? source.storedWidth() : source.storedHeight();
     if (!korv::platform::MetadataCodec::setOrientation(*transformed, 1, width, height))
         return std::nullopt;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*transformed) != transformed->size()) {
-        out.cancelWriting();
-        return kFailed;
-    }
-    return out.commit() ? QStringLiteral("OK") : kFailed;
+    return korv::platform::AtomicFile::write(target, *transformed) ? QStringLiteral("OK") : kFailed;
 }
 
 // The in-place edit: `code` is a transform of the upright picture, or nothing for a turn by

@@ -1,21 +1,28 @@
 #include "services/FileSystemOps.h"
 
+#include "platform/log/Log.h"
+#include "platform/paths/AtomicFile.h"
+#include "platform/paths/FileDescriptor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace korv::services {
 namespace {
+
+using korv::platform::FileDescriptor;
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
@@ -30,9 +37,15 @@ std::optional<struct stat> statOf(const QString& path, bool followLinks)
 
 bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+QByteArray temporaryLeafName()
+{
+    const quint64 random = QRandomGenerator::global()->generate64();
+    return QByteArray(".korv-") + QByteArray::number(random, 16).rightJustified(16, '0');
+}
+
 QString temporaryName(const QString& folder)
 {
-    return folder + QStringLiteral("/.korv-%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    return folder + QLatin1Char('/') + QString::fromLatin1(temporaryLeafName());
 }
 
 bool copyTimesAndMode(int fd, const struct stat& st)
@@ -41,57 +54,108 @@ bool copyTimesAndMode(int fd, const struct stat& st)
     return ::fchmod(fd, st.st_mode & 07777) == 0 && ::futimens(fd, times) == 0;
 }
 
-bool copyFileContents(const QString& source, const QString& target, const struct stat& st)
+bool copyBytes(int in, int out)
 {
-    const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    const int out = ::open(native(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        errno = error;
-        return false;
-    }
-    bool ok = true;
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n == 0)
-            break;
+            return true;
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ok = false;
-            break;
+            return false;
         }
         for (ssize_t done = 0; done < n;) {
             const ssize_t w = ::write(out, buffer + done, size_t(n - done));
             if (w < 0 && errno == EINTR)
                 continue;
-            if (w <= 0) {
-                ok = false;
-                break;
-            }
+            if (w <= 0)
+                return false;
             done += w;
         }
-        if (!ok)
-            break;
     }
-    ok = ok && copyTimesAndMode(out, st) && ::fsync(out) == 0;
-    const int error = errno;
-    ::close(in);
-    if (::close(out) != 0)
-        ok = false;
-    if (!ok) {
-        ::unlink(native(target).constData());
-        errno = error;
-    }
-    return ok;
 }
 
-// Copies source to target, which must not exist yet.
-bool copyItemTo(const QString& source, const QString& target)
+// Removes what a failed copy made at name in the folder; links inside are removed, never followed.
+void removeAt(int folder, const QByteArray& name)
+{
+    struct stat st {};
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlinkat(folder, name.constData(), 0);
+        return;
+    }
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr) {
+        std::vector<QByteArray> names;
+        while (const dirent* entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.emplace_back(entry->d_name);
+        for (const QByteArray& inner : names)
+            removeAt(::dirfd(dir), inner);
+        ::closedir(dir);
+    } else if (fd >= 0) {
+        ::close(fd);
+    }
+    ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+}
+
+bool failAfter(int folder, const QByteArray& name)
+{
+    const int error = errno;
+    removeAt(folder, name);
+    errno = error;
+    return false;
+}
+
+// The copies below create their items by name in an open folder, never by a path, so an item
+// swapped in on the way (a link in place of the folder being filled) is not written through.
+bool copyItemInto(const QString& source, int folder, const QByteArray& name);
+
+bool copyFileInto(const QString& source, int folder, const QByteArray& name)
+{
+    // O_NONBLOCK: a fifo swapped in for the file since it was examined must not hang the copy.
+    const FileDescriptor in(::open(native(source).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!in.isOpen() || ::fstat(in.get(), &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode)) {
+        errno = ENOTSUP;
+        return false;
+    }
+    FileDescriptor out(::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out.isOpen())
+        return false;
+    const bool ok = copyBytes(in.get(), out.get()) && copyTimesAndMode(out.get(), st) && ::fsync(out.get()) == 0;
+    if (!out.close() || !ok)
+        return failAfter(folder, name);
+    return true;
+}
+
+bool copyFolderInto(const QString& source, const struct stat& st, int folder, const QByteArray& name)
+{
+    if (::mkdirat(folder, name.constData(), 0700) != 0)
+        return false;
+    const FileDescriptor made(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!made.isOpen())
+        return failAfter(folder, name);
+    // A folder that cannot be listed would come out empty and look copied.
+    if (!FileDescriptor(::open(native(source).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)).isOpen())
+        return failAfter(folder, name);
+    const QStringList entries = QDir(source).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                       | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries)
+        if (!copyItemInto(source + QLatin1Char('/') + entry, made.get(), native(entry)))
+            return failAfter(folder, name);
+    if (!copyTimesAndMode(made.get(), st))
+        return failAfter(folder, name);
+    return true;
+}
+
+// Copies source to name in the folder, where nothing may lie yet (EEXIST otherwise).
+bool copyItemInto(const QString& source, int folder, const QByteArray& name)
 {
     const std::optional<struct stat> st = statOf(source, false);
     if (!st)
@@ -103,33 +167,14 @@ bool copyItemTo(const QString& source, const QString& target)
             errno = error.value();
             return false;
         }
-        return ::symlink(linkTarget.c_str(), native(target).constData()) == 0;
+        return ::symlinkat(linkTarget.c_str(), folder, name.constData()) == 0;
     }
     if (S_ISREG(st->st_mode))
-        return copyFileContents(source, target, *st);
-    if (!S_ISDIR(st->st_mode)) {
-        errno = ENOTSUP;
-        return false;
-    }
-    if (::mkdir(native(target).constData(), 0700) != 0)
-        return false;
-    const QStringList entries = QDir(source).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                       | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        if (!copyItemTo(source + QLatin1Char('/') + entry, target + QLatin1Char('/') + entry)) {
-            const int error = errno;
-            removeItem(target);
-            errno = error;
-            return false;
-        }
-    }
-    const int fd = ::open(native(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool ok = fd >= 0 && copyTimesAndMode(fd, *st);
-    if (fd >= 0)
-        ::close(fd);
-    if (!ok)
-        removeItem(target);
-    return ok;
+        return copyFileInto(source, folder, name);
+    if (S_ISDIR(st->st_mode))
+        return copyFolderInto(source, *st, folder, name);
+    errno = ENOTSUP;
+    return false;
 }
 
 bool renameNoReplace(const QString& from, const QString& to)
@@ -168,10 +213,13 @@ bool isSameItem(const QString& source, const QString& destination)
 
 std::optional<QString> copyToTemporary(const QString& source, const QString& folder)
 {
+    const FileDescriptor into(::open(native(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!into.isOpen())
+        return std::nullopt;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString candidate = temporaryName(folder);
-        if (copyItemTo(source, candidate))
-            return candidate;
+        const QByteArray name = temporaryLeafName();
+        if (copyItemInto(source, into.get(), name))
+            return folder + QLatin1Char('/') + QString::fromLatin1(name);
         if (errno != EEXIST)
             return std::nullopt;
     }
@@ -228,14 +276,11 @@ bool removeItem(const QString& path)
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QString reason;
+    if (korv::platform::AtomicFile::write(path, bytes, &reason))
+        return true;
+    korv::platform::Log::line(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    return false;
 }
 
 QString temporaryPathIn(const QString& folder)

@@ -31,7 +31,9 @@ bool placeOver(const QString& from, const QString& to);
 bool placeNew(const QString& from, const QString& to);
 // Removes the item; a folder goes with its contents, symbolic links are not followed.
 bool removeItem(const QString& path);
-// Writes the bytes to the path through a temporary file in its folder.
+// Writes the bytes to the path through a temporary file in its folder (AtomicFile::write): a
+// regular file there is replaced, a symbolic link or other item at the path is never written
+// through. A failure is logged with its reason.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // A fresh hidden name in the folder (nothing lies there when it is made).

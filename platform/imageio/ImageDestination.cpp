@@ -4,8 +4,7 @@
 #include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/PixelConversion.h"
 #include "platform/imageio/VipsRuntime.h"
-
-#include <QSaveFile>
+#include "platform/paths/AtomicFile.h"
 
 #include <vips/vips.h>
 
@@ -153,18 +152,9 @@ bool ImageDestination::commit(const QByteArray& encoded)
         m_error = QStringLiteral("Cannot encode %1").arg(m_path);
         return false;
     }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_error = file.errorString();
-        return false;
-    }
-    if (file.write(encoded) != encoded.size()) {
-        m_error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        m_error = file.errorString();
+    QString reason;
+    if (!AtomicFile::write(m_path, encoded, &reason)) {
+        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, reason);
         return false;
     }
     return true;

@@ -11,9 +11,10 @@ struct _VipsImage;
 
 namespace korv::platform {
 
-// Encodes one Image into a file. The file is written to a temporary name in the target
-// folder and renamed into place, so a failed write leaves neither a partial file nor a
-// damaged old one.
+// Encodes one Image into a file. The file is written through AtomicFile: a temporary name in
+// the target folder renamed into place, so a failed write leaves neither a partial file nor a
+// damaged old one, and a symbolic link, folder or special file at the path is never written
+// through (the write fails and errorString() says the name is taken).
 class ImageDestination {
 public:
     enum class Format { Jpeg, Png, Tiff, Gif, Bmp, Jpeg2000, Heic };

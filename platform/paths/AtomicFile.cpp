@@ -1,0 +1,239 @@
+#include "platform/paths/AtomicFile.h"
+
+#include "platform/paths/FileDescriptor.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korv::platform {
+namespace {
+
+enum class Placement { Replace, KeepExisting };
+
+struct Location {
+    QByteArray folder;
+    QByteArray name;
+};
+
+// The folder and the final name of a path, split at the last "/" without resolving anything.
+std::optional<Location> locationOf(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    // A NUL would silently cut the name short on its way to the system.
+    if (native.isEmpty() || native.endsWith('/') || native.contains('\0'))
+        return std::nullopt;
+    const qsizetype slash = native.lastIndexOf('/');
+    if (slash < 0)
+        return Location{QByteArray("."), native};
+    return Location{slash == 0 ? QByteArray("/") : native.left(slash), native.mid(slash + 1)};
+}
+
+int openFolder(const Location& location)
+{
+    // O_PATH needs no read permission on the folder: writing into it needs only write and search.
+    return ::open(location.folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+AtomicFile::NameState stateAt(int folder, const QByteArray& name, struct stat* st, int* error)
+{
+    if (::fstatat(folder, name.constData(), st, AT_SYMLINK_NOFOLLOW) != 0) {
+        *error = errno;
+        return errno == ENOENT ? AtomicFile::NameState::Free : AtomicFile::NameState::Unreachable;
+    }
+    if (S_ISREG(st->st_mode))
+        return AtomicFile::NameState::RegularFile;
+    if (S_ISLNK(st->st_mode))
+        return AtomicFile::NameState::Link;
+    if (S_ISDIR(st->st_mode))
+        return AtomicFile::NameState::Folder;
+    return AtomicFile::NameState::SpecialFile;
+}
+
+bool fail(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool failWithErrno(QString* error, int code) { return fail(error, QString::fromLocal8Bit(std::strerror(code))); }
+
+QByteArray temporaryName()
+{
+    char name[32];
+    std::snprintf(name, sizeof name, ".korv-%016llx",
+                  static_cast<unsigned long long>(QRandomGenerator::global()->generate64()));
+    return QByteArray(name);
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// A new file under a fresh hidden name in the folder, open for writing; -1 with errno on failure.
+int createTemporary(int folder, mode_t mode, QByteArray* name)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        *name = temporaryName();
+        const int fd = ::openat(folder, name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Renames without ever replacing an item at the name.
+bool renameNoReplace(int folder, const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A hard link is made only where nothing lies, as atomically as the rename.
+    if (::linkat(folder, from.constData(), folder, to.constData(), 0) == 0) {
+        ::unlinkat(folder, from.constData(), 0);
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    struct stat st {};
+    if (::fstatat(folder, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(folder, from.constData(), folder, to.constData()) == 0;
+}
+
+// Makes the rename itself durable; file systems that cannot sync a folder still hold the file.
+void syncFolder(int folder)
+{
+    FileDescriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable.isOpen())
+        ::fsync(readable.get());
+}
+
+bool writeInFolder(const QString& path, const QByteArray& bytes, Placement placement, QString* error)
+{
+    const std::optional<Location> location = locationOf(path);
+    if (!location)
+        return fail(error, QStringLiteral("the file name is not valid"));
+    const FileDescriptor folder(openFolder(*location));
+    if (!folder.isOpen())
+        return failWithErrno(error, errno);
+
+    struct stat existing {};
+    int stateError = 0;
+    const AtomicFile::NameState state = stateAt(folder.get(), location->name, &existing, &stateError);
+    if (state == AtomicFile::NameState::Unreachable)
+        return failWithErrno(error, stateError);
+    if (state != AtomicFile::NameState::Free && state != AtomicFile::NameState::RegularFile)
+        return fail(error, AtomicFile::takenReason(state));
+    const bool replacing = state == AtomicFile::NameState::RegularFile;
+    if (replacing && placement == Placement::KeepExisting)
+        return fail(error, QStringLiteral("the output name is taken by a file"));
+    if (replacing && ::faccessat(folder.get(), location->name.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+        return fail(error, QStringLiteral("the file is protected against writing"));
+
+    QByteArray temporary;
+    // Replacing: nobody else may read the new bytes before they get the old file's mode.
+    const int fd = createTemporary(folder.get(), replacing ? 0600 : 0666, &temporary);
+    if (fd < 0)
+        return failWithErrno(error, errno);
+    FileDescriptor file(fd);
+    bool ok = writeAll(file.get(), bytes);
+    if (ok && replacing)
+        ok = ::fchmod(file.get(), existing.st_mode & 0777) == 0;
+    ok = ok && ::fsync(file.get()) == 0;
+    int code = errno;
+    if (!file.close() && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (ok) {
+        ok = placement == Placement::Replace
+            ? ::renameat(folder.get(), temporary.constData(), folder.get(), location->name.constData()) == 0
+            : renameNoReplace(folder.get(), temporary, location->name);
+        code = errno;
+    }
+    if (!ok) {
+        ::unlinkat(folder.get(), temporary.constData(), 0);
+        return code == EEXIST ? fail(error, QStringLiteral("the output name is taken by a file"))
+                              : failWithErrno(error, code);
+    }
+    syncFolder(folder.get());
+    return true;
+}
+
+}  // namespace
+
+bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return writeInFolder(path, bytes, Placement::Replace, error);
+}
+
+bool AtomicFile::writeNew(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return writeInFolder(path, bytes, Placement::KeepExisting, error);
+}
+
+AtomicFile::NameState AtomicFile::stateOf(const QString& path)
+{
+    const std::optional<Location> location = locationOf(path);
+    if (!location)
+        return NameState::Unreachable;
+    const FileDescriptor folder(openFolder(*location));
+    if (!folder.isOpen())
+        return NameState::Unreachable;
+    struct stat st {};
+    int error = 0;
+    return stateAt(folder.get(), location->name, &st, &error);
+}
+
+bool AtomicFile::isFreeOrRegularFile(const QString& path)
+{
+    const NameState state = stateOf(path);
+    return state == NameState::Free || state == NameState::RegularFile;
+}
+
+QString AtomicFile::takenReason(NameState state)
+{
+    switch (state) {
+    case NameState::Free:
+    case NameState::RegularFile:
+        return {};
+    case NameState::Link:
+        return QStringLiteral("the output name is taken by a link");
+    case NameState::Folder:
+        return QStringLiteral("the output name is taken by a folder");
+    case NameState::SpecialFile:
+        return QStringLiteral("the output name is taken by a special file");
+    case NameState::Unreachable:
+        return QStringLiteral("the output name cannot be reached");
+    }
+    return {};
+}
+
+}  // namespace korv::platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace korv::platform {
+
+// Writes a whole file under a name in a folder so that the name holds either its old file or
+// the complete new one, and the write stays in that folder.
+//
+// The folder part of the path is opened as given: a folder that is itself a symbolic link to a
+// folder is followed, since that is where the caller pointed. The final name is never followed:
+// a symbolic link (dangling or not), a folder, a fifo, a socket or a device there takes the
+// name, and the write is refused with nothing changed. The bytes go to a new hidden file
+// ".korv-<16 hex digits>" made in the same folder (O_CREAT | O_EXCL | O_NOFOLLOW), are flushed
+// to disk, and the file is renamed onto the final name in that folder. A rename replaces the
+// directory entry and never follows a link there, so an item swapped in at the name after the
+// check is at worst replaced, never written through.
+//
+// Permissions: a new file gets 0666 less the umask; a file that replaces a regular file keeps
+// that file's permission bits (rwx for owner, group and others; set-id bits are not carried).
+// A regular file that the caller may not write to is a protected file and is not replaced.
+//
+// On every failure the temporary file is removed, an old file at the name is left as it was,
+// false is answered and, when error is given, it receives the reason in plain words ("the
+// output name is taken by a link", or the system's text such as "No space left on device").
+// Nothing here throws. See also stateOf() to choose a name before writing.
+class AtomicFile {
+public:
+    // What lies at a path, judged without following a link at its final name.
+    enum class NameState {
+        Free,         // nothing: a write creates the file
+        RegularFile,  // a regular file: write() replaces it, writeNew() refuses
+        Link,         // a symbolic link, dangling or not: taken
+        Folder,       // taken
+        SpecialFile,  // a fifo, socket or device: taken
+        Unreachable,  // the folder cannot be opened or the name cannot be examined: taken
+    };
+
+    // Writes bytes to path, replacing a regular file that lies there.
+    static bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+    // Writes bytes to path only when nothing lies there; an item that appears at the name
+    // meanwhile is never replaced (renameat2 RENAME_NOREPLACE, or a hard link and unlink of
+    // the temporary file on file systems without it; on a file system with neither the name
+    // is checked just before the rename).
+    static bool writeNew(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+    static NameState stateOf(const QString& path);
+    // True when a write may put a file at path: nothing lies there, or a regular file does.
+    static bool isFreeOrRegularFile(const QString& path);
+    // Plain words for why a state takes a name ("the output name is taken by a link"); empty for
+    // Free and RegularFile.
+    static QString takenReason(NameState state);
+};
+
+}  // namespace korv::platform
