@@ -144,7 +144,7 @@ std::optional<QString> losslessRewrite(const QString& sourcePath, const QString&
     const bool turned = code >= 5;
     const int width = turned ? source.storedHeight() : source.storedWidth();
     const int height = turned ? source.storedWidth() : source.storedHeight();
-    if (!korv::platform::MetadataCodec::setOrientation(*transformed, 1, width, height))
+    if (!korv::platform::MetadataCodec::setOrientation(*transformed, 1, width, height, target))
         return std::nullopt;
     return korv::platform::AtomicFile::write(target, *transformed) ? QStringLiteral("OK") : kFailed;
 }

@@ -85,15 +85,14 @@ bool ImageDestination::writeVipsImage(VipsImage* vi)
     m_error.clear();
     ensureVips();
     const bool withMetadata = m_hasProperties && carriesMetadata(m_format);
-    const QByteArray exif =
-        withMetadata ? MetadataCodec::exifForOutput(m_properties, vips_image_get_width(vi), vips_image_get_height(vi))
-                     : QByteArray();
     const double dpiW = m_properties.value(QStringLiteral("DPIWidth")).toDouble();
     const double dpiH = m_properties.value(QStringLiteral("DPIHeight")).toDouble();
     vi->Xres = (dpiW > 0 ? dpiW : 72.0) / 25.4;
     vi->Yres = (dpiH > 0 ? dpiH : 72.0) / 25.4;
     if (withMetadata && (m_format == Format::Png || m_format == Format::Heic)) {
         // libvips writes these two formats' EXIF and XMP itself.
+        const QByteArray exif =
+            MetadataCodec::exifForOutput(m_properties, vips_image_get_width(vi), vips_image_get_height(vi), m_path);
         if (!exif.isEmpty())
             setBlob(vi, VIPS_META_EXIF_NAME, QByteArray("Exif\0\0", 6) + exif);
         setBlob(vi, VIPS_META_XMP_NAME, MetadataCodec::xmpForOutput(m_properties));
@@ -137,12 +136,8 @@ bool ImageDestination::writeVipsImage(VipsImage* vi)
     }
     QByteArray encoded(static_cast<const char*>(buffer), qsizetype(length));
     g_free(buffer);
-    if (withMetadata && (m_format == Format::Jpeg || m_format == Format::Tiff)
-        && (!exif.isEmpty() || !m_properties.rawIptc().isEmpty() || !m_properties.rawXmp().isEmpty())
-        && !MetadataCodec::embed(encoded, exif, m_properties)) {
-        m_error = QStringLiteral("Cannot write the metadata of %1").arg(m_path);
-        return false;
-    }
+    if (withMetadata && (m_format == Format::Jpeg || m_format == Format::Tiff))
+        MetadataCodec::embed(encoded, m_properties, vips_image_get_width(vi), vips_image_get_height(vi), m_path);
     return commit(encoded);
 }
 

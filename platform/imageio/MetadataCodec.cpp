@@ -1,5 +1,7 @@
 #include "platform/imageio/MetadataCodec.h"
 
+#include "platform/imageio/Exiv2Messages.h"
+#include "platform/imageio/MetadataBlockWriter.h"
 #include "platform/log/Log.h"
 
 #include <exiv2/exiv2.hpp>
@@ -7,22 +9,14 @@
 #include <QStringList>
 
 #include <cmath>
-#include <mutex>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace korv::platform {
 namespace {
-
-void ensureExiv2()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Exiv2::XmpParser::initialize();
-        Exiv2::enableBMFF(true);
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-    });
-}
 
 QVariant numberOrText(const Exiv2::Metadatum& md)
 {
@@ -152,6 +146,110 @@ bool isTiffStructureTag(const std::string& tag)
     return structure.count(tag) > 0;
 }
 
+// The source's EXIF for an output of the given size: its orientation, the new pixel dimensions
+// and no thumbnail. False when the source's block does not decode; `exif` then holds the
+// orientation alone.
+bool exifForOutputData(const ImageProperties& properties, int width, int height, Exiv2::ExifData& exif,
+                       Exiv2::ByteOrder& order)
+{
+    order = Exiv2::littleEndian;
+    bool decoded = true;
+    if (!properties.rawExif().isEmpty()) {
+        order = Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(properties.rawExif().constData()),
+                                          uint32_t(properties.rawExif().size()));
+        decoded = order != Exiv2::invalidByteOrder;
+        if (!decoded) {
+            exif.clear();
+            order = Exiv2::littleEndian;
+        }
+    }
+    Exiv2::ExifThumb(exif).erase();
+    exif["Exif.Image.Orientation"] = uint16_t(properties.orientation());
+    if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension")) != exif.end()) {
+        exif["Exif.Photo.PixelXDimension"] = uint32_t(width);
+        exif["Exif.Photo.PixelYDimension"] = uint32_t(height);
+    }
+    return decoded;
+}
+
+// The packet with its orientation (where it states one) set to `orientation`; the packet as it
+// is when it cannot be decoded.
+std::string xmpWithOrientation(const std::string& packet, int orientation)
+{
+    if (packet.find("Orientation") == std::string::npos)
+        return packet;
+    Exiv2::XmpData xmp;
+    if (Exiv2::XmpParser::decode(xmp, packet) != 0)
+        return packet;
+    const auto entry = xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation"));
+    if (entry == xmp.end() || entry->toLong() == orientation)
+        return packet;
+    xmp["Xmp.tiff.Orientation"] = std::to_string(orientation);
+    std::string encoded;
+    if (Exiv2::XmpParser::encode(encoded, xmp) != 0)
+        return packet;
+    return encoded;
+}
+
+// Runs a step that reads a metadata block; nothing when the block reads, otherwise why not.
+std::optional<QString> damageOf(const std::function<bool()>& read)
+{
+    Exiv2Messages messages;
+    try {
+        if (read())
+            return std::nullopt;
+        return messages.isEmpty() ? QStringLiteral("damaged: Exiv2 cannot decode it")
+                                  : QStringLiteral("damaged: %1").arg(messages.reason());
+    } catch (const std::exception& e) {
+        return QStringLiteral("damaged: %1").arg(messages.reason(&e));
+    }
+}
+
+// Whether a packet decodes; `properties` tells whether it holds any.
+bool xmpReads(const std::string& packet, bool* properties = nullptr)
+{
+    Exiv2::XmpData xmp;
+    const bool reads = Exiv2::XmpParser::decode(xmp, packet) == 0;
+    if (properties)
+        *properties = !xmp.empty();
+    return reads;
+}
+
+// The EXIF entries a person misses most when they are lost; a written file must hold those
+// of the source.
+std::vector<std::string> landmarksOf(const Exiv2::ExifData& exif)
+{
+    std::vector<std::string> present;
+    for (const char* key :
+         {"Exif.Image.Make", "Exif.Image.Model", "Exif.Photo.DateTimeOriginal", "Exif.GPSInfo.GPSLatitude"})
+        if (exif.findKey(Exiv2::ExifKey(key)) != exif.end())
+            present.emplace_back(key);
+    return present;
+}
+
+bool hasMakerNote(const Exiv2::ExifData& exif)
+{
+    for (const Exiv2::Exifdatum& entry : exif)
+        if (belongsToMakerNote(entry))
+            return true;
+    return false;
+}
+
+void eraseMakerNote(Exiv2::ExifData& exif)
+{
+    for (auto entry = exif.begin(); entry != exif.end();)
+        entry = belongsToMakerNote(*entry) ? exif.erase(entry) : std::next(entry);
+}
+
+// Offers the EXIF block, and the makernote in it, to the writer.
+void offerExif(MetadataBlockWriter& writer, const Exiv2::ExifData& exif)
+{
+    writer.offer(MetadataBlock::Exif);
+    if (hasMakerNote(exif))
+        writer.offer(MetadataBlock::MakerNote);
+    writer.expectExif(landmarksOf(exif));
+}
+
 }  // namespace
 
 void MetadataCodec::read(const QString& path, ImageProperties& properties)
@@ -183,30 +281,23 @@ void MetadataCodec::read(const QString& path, ImageProperties& properties)
     }
 }
 
-QByteArray MetadataCodec::exifForOutput(const ImageProperties& properties, int width, int height)
+QByteArray MetadataCodec::exifForOutput(const ImageProperties& properties, int width, int height,
+                                        const QString& name)
 {
-    ensureExiv2();
-    const int orientation = properties.orientation();
-    if (properties.rawExif().isEmpty() && orientation == 1)
+    if (properties.rawExif().isEmpty() && properties.orientation() == 1)
         return {};
+    Exiv2::ExifData exif;
+    Exiv2::ByteOrder order = Exiv2::littleEndian;
+    if (const auto damage = damageOf([&] { return exifForOutputData(properties, width, height, exif, order); })) {
+        Log::line(QStringLiteral("%1 written without its EXIF metadata (%2)").arg(name, *damage));
+        if (properties.orientation() == 1)
+            return {};
+    }
+    Exiv2Messages messages;
     try {
-        Exiv2::ExifData exif;
-        Exiv2::ByteOrder order = Exiv2::littleEndian;
-        if (!properties.rawExif().isEmpty()) {
-            order = Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(properties.rawExif().constData()),
-                                              uint32_t(properties.rawExif().size()));
-            if (order == Exiv2::invalidByteOrder)
-                order = Exiv2::littleEndian;
-        }
-        Exiv2::ExifThumb(exif).erase();
-        exif["Exif.Image.Orientation"] = uint16_t(orientation);
-        if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension")) != exif.end()) {
-            exif["Exif.Photo.PixelXDimension"] = uint32_t(width);
-            exif["Exif.Photo.PixelYDimension"] = uint32_t(height);
-        }
         return encodeExif(exif, order);
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("EXIF not copied: %1").arg(QString::fromUtf8(e.what())));
+        Log::line(QStringLiteral("%1 written without its EXIF metadata (%2)").arg(name, messages.reason(&e)));
         return {};
     }
 }
@@ -214,108 +305,158 @@ QByteArray MetadataCodec::exifForOutput(const ImageProperties& properties, int w
 QByteArray MetadataCodec::xmpForOutput(const ImageProperties& properties)
 {
     const QByteArray& packet = properties.rawXmp();
-    if (packet.isEmpty() || !packet.contains("Orientation"))
+    if (packet.isEmpty())
         return packet;
-    ensureExiv2();
+    Exiv2Messages messages;
     try {
-        Exiv2::XmpData xmp;
-        if (Exiv2::XmpParser::decode(xmp, packet.toStdString()) != 0)
-            return packet;
-        const auto entry = xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation"));
-        if (entry == xmp.end() || entry->toLong() == properties.orientation())
-            return packet;
-        xmp["Xmp.tiff.Orientation"] = std::to_string(properties.orientation());
-        std::string encoded;
-        if (Exiv2::XmpParser::encode(encoded, xmp) != 0)
-            return packet;
-        return QByteArray::fromStdString(encoded);
+        return QByteArray::fromStdString(xmpWithOrientation(packet.toStdString(), properties.orientation()));
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("XMP orientation not updated: %1").arg(QString::fromUtf8(e.what())));
+        Log::line(QStringLiteral("XMP orientation not updated: %1").arg(messages.reason(&e)));
         return packet;
     }
 }
 
-bool MetadataCodec::embed(QByteArray& tiff, const QByteArray& exifBlock, const ImageProperties& properties)
+void MetadataCodec::embed(QByteArray& encoded, const ImageProperties& properties, int width, int height,
+                          const QString& name)
 {
     ensureExiv2();
-    try {
-        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(tiff.constData()), long(tiff.size()));
-        if (!image.get())
-            return false;
-        image->readMetadata();
-        Exiv2::ExifData& target = image->exifData();
-        if (!exifBlock.isEmpty()) {
-            Exiv2::ExifData source;
-            Exiv2::ExifParser::decode(source, reinterpret_cast<const Exiv2::byte*>(exifBlock.constData()),
-                                      uint32_t(exifBlock.size()));
-            for (const Exiv2::Exifdatum& md : source) {
+    MetadataBlockWriter writer(name);
+    bool anything = false;
+
+    Exiv2::ExifData exif;
+    if (!properties.rawExif().isEmpty() || properties.orientation() != 1) {
+        anything = true;
+        Exiv2::ByteOrder order = Exiv2::littleEndian;
+        if (const auto damage =
+                damageOf([&] { return exifForOutputData(properties, width, height, exif, order); }))
+            writer.leaveOut(MetadataBlock::Exif, *damage);
+        else
+            offerExif(writer, exif);
+    }
+    Exiv2::IptcData iptc;
+    if (!properties.rawIptc().isEmpty()) {
+        anything = true;
+        if (const auto damage = damageOf([&] {
+                return Exiv2::IptcParser::decode(iptc,
+                                                 reinterpret_cast<const Exiv2::byte*>(properties.rawIptc().constData()),
+                                                 uint32_t(properties.rawIptc().size()))
+                    == 0;
+            }))
+            writer.leaveOut(MetadataBlock::Iptc, *damage);
+        else
+            writer.offer(MetadataBlock::Iptc);
+    }
+    std::string xmp;
+    if (!properties.rawXmp().isEmpty()) {
+        anything = true;
+        bool holdsProperties = false;
+        if (const auto damage = damageOf([&] {
+                xmp = xmpWithOrientation(properties.rawXmp().toStdString(), properties.orientation());
+                return xmpReads(xmp, &holdsProperties);
+            }))
+            writer.leaveOut(MetadataBlock::Xmp, *damage);
+        else if (holdsProperties)
+            writer.offer(MetadataBlock::Xmp);
+    }
+    if (!anything)
+        return;
+
+    const auto apply = [&](Exiv2::Image& image, const std::set<MetadataBlock>& kept) {
+        if (kept.count(MetadataBlock::Exif)) {
+            Exiv2::ExifData& target = image.exifData();
+            const bool makerNote = kept.count(MetadataBlock::MakerNote) > 0;
+            for (const Exiv2::Exifdatum& md : exif) {
                 const std::string group = md.groupName();
-                if (group == "Image" && isTiffStructureTag(md.tagName()))
+                if (belongsToMakerNote(md)) {
+                    if (!makerNote)
+                        continue;
+                } else if (group == "Image") {
+                    if (isTiffStructureTag(md.tagName()))
+                        continue;
+                } else if (group != "Photo" && group != "GPSInfo" && group != "Iop") {
                     continue;
-                if (group != "Image" && group != "Photo" && group != "GPSInfo" && group != "Iop")
-                    continue;
+                }
                 target[md.key()] = md.value();
             }
-            target["Exif.Image.Orientation"] = uint16_t(properties.orientation());
         }
-        if (!properties.rawIptc().isEmpty())
-            Exiv2::IptcParser::decode(image->iptcData(), reinterpret_cast<const Exiv2::byte*>(properties.rawIptc().constData()),
-                                      uint32_t(properties.rawIptc().size()));
-        if (!properties.rawXmp().isEmpty()) {
-            image->setXmpPacket(xmpForOutput(properties).toStdString());
-            image->writeXmpFromPacket(true);
+        // The orientation describes the pixels, whatever became of the source's EXIF.
+        if (kept.count(MetadataBlock::Exif) || properties.orientation() != 1)
+            image.exifData()["Exif.Image.Orientation"] = uint16_t(properties.orientation());
+        if (kept.count(MetadataBlock::Iptc))
+            image.setIptcData(iptc);
+        if (kept.count(MetadataBlock::Xmp)) {
+            image.setXmpPacket(xmp);
+            image.writeXmpFromPacket(true);
         }
-        image->writeMetadata();
-        Exiv2::BasicIo& io = image->io();
-        io.open();
-        io.seek(0, Exiv2::BasicIo::beg);
-        const Exiv2::DataBuf data = io.read(long(io.size()));
-        io.close();
-        tiff = QByteArray(reinterpret_cast<const char*>(data.pData_), qsizetype(data.size_));
-        return !tiff.isEmpty();
-    } catch (const std::exception& e) {
-        Log::line(QStringLiteral("Metadata not written: %1").arg(QString::fromUtf8(e.what())));
-        return false;
-    }
+    };
+    if (auto written = writer.write(encoded, apply))
+        encoded = *written;
+    writer.log();
 }
 
-bool MetadataCodec::setOrientation(QByteArray& encoded, int orientation, int width, int height)
+bool MetadataCodec::setOrientation(QByteArray& encoded, int orientation, int width, int height, const QString& name)
 {
     ensureExiv2();
+    MetadataBlockWriter writer(name);
+    bool xmpToChange = false;
+    Exiv2Messages messages;
     try {
         auto image =
             Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(encoded.constData()), long(encoded.size()));
         if (!image.get())
             return false;
         image->readMetadata();
-        Exiv2::ExifData& exif = image->exifData();
-        Exiv2::XmpData& xmp = image->xmpData();
+        const Exiv2::ExifData& exif = image->exifData();
+        const Exiv2::XmpData& xmp = image->xmpData();
         const auto xmpOrientation = xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation"));
-        const bool xmpToChange = xmpOrientation != xmp.end() && xmpOrientation->toLong() != orientation;
+        xmpToChange = xmpOrientation != xmp.end() && xmpOrientation->toLong() != orientation;
         if (exif.empty() && orientation == 1 && !xmpToChange)
             return true;
-        Exiv2::ExifThumb(exif).erase();
-        exif["Exif.Image.Orientation"] = uint16_t(orientation);
-        if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension")) != exif.end()) {
-            exif["Exif.Photo.PixelXDimension"] = uint32_t(width);
-            exif["Exif.Photo.PixelYDimension"] = uint32_t(height);
-        }
-        if (xmpToChange)
-            xmp["Xmp.tiff.Orientation"] = std::to_string(orientation);
-        image->writeMetadata();
-        Exiv2::BasicIo& io = image->io();
-        io.open();
-        io.seek(0, Exiv2::BasicIo::beg);
-        const Exiv2::DataBuf data = io.read(long(io.size()));
-        io.close();
-        if (data.size_ <= 0)
-            return false;
-        encoded = QByteArray(reinterpret_cast<const char*>(data.pData_), qsizetype(data.size_));
-        return true;
+        offerExif(writer, exif);
+        if (!image->iptcData().empty())
+            writer.offer(MetadataBlock::Iptc);
+        // Exiv2 writes XMP from what it could decode: a damaged packet would vanish unsaid.
+        const std::string packet = image->xmpPacket();
+        if (!xmp.empty())
+            writer.offer(MetadataBlock::Xmp);
+        else if (const auto damage = damageOf([&] { return xmpReads(packet); }))
+            writer.leaveOut(MetadataBlock::Xmp, *damage);
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("Orientation not written: %1").arg(QString::fromUtf8(e.what())));
+        Log::line(QStringLiteral("Orientation not written to %1: %2").arg(name, messages.reason(&e)));
         return false;
     }
+
+    const auto apply = [&](Exiv2::Image& image, const std::set<MetadataBlock>& kept) {
+        Exiv2::ExifData& exif = image.exifData();
+        if (kept.count(MetadataBlock::Exif)) {
+            if (!kept.count(MetadataBlock::MakerNote))
+                eraseMakerNote(exif);
+            Exiv2::ExifThumb(exif).erase();
+            exif["Exif.Image.Orientation"] = uint16_t(orientation);
+            if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension")) != exif.end()) {
+                exif["Exif.Photo.PixelXDimension"] = uint32_t(width);
+                exif["Exif.Photo.PixelYDimension"] = uint32_t(height);
+            }
+        } else {
+            exif.clear();
+            if (orientation != 1)
+                exif["Exif.Image.Orientation"] = uint16_t(orientation);
+        }
+        if (!kept.count(MetadataBlock::Iptc))
+            image.clearIptcData();
+        if (!kept.count(MetadataBlock::Xmp)) {
+            image.clearXmpData();
+            image.clearXmpPacket();
+        } else if (xmpToChange) {
+            image.xmpData()["Xmp.tiff.Orientation"] = std::to_string(orientation);
+        }
+    };
+    const auto written = writer.write(encoded, apply);
+    if (!written || written->isEmpty())
+        return false;
+    encoded = *written;
+    writer.log();
+    return true;
 }
 
 QString MetadataCodec::iccDescription(const QByteArray& profile)

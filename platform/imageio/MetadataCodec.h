@@ -18,22 +18,29 @@ public:
     // The EXIF block (TIFF structure) for an output of the given pixel size: the source's
     // EXIF with the orientation of the properties, the new pixel dimensions and no thumbnail
     // (it would show the picture before the edit). Empty when the source had no EXIF and the
-    // orientation is 1.
-    static QByteArray exifForOutput(const ImageProperties& properties, int width, int height);
+    // orientation is 1. When the source's EXIF cannot be decoded, one log line says so naming
+    // the file `name`, and the block holds the orientation alone (empty for orientation 1).
+    static QByteArray exifForOutput(const ImageProperties& properties, int width, int height, const QString& name);
 
     // The XMP packet for an output: the source's, with its orientation (where it states one)
     // set to the orientation of the properties, so that XMP and EXIF agree.
     static QByteArray xmpForOutput(const ImageProperties& properties);
 
-    // Writes EXIF, IPTC and XMP into an encoded JPEG or TIFF held in memory; the file keeps
-    // the tags that describe its own pixels. False when Exiv2 fails.
-    static bool embed(QByteArray& encoded, const QByteArray& exif, const ImageProperties& properties);
+    // Writes EXIF (with its makernote), IPTC and XMP into an encoded JPEG or TIFF held in memory,
+    // for an output of width × height pixels; the file keeps the tags that describe its own
+    // pixels. Metadata never costs the photo: a block that cannot be written is left out and
+    // the rest written (see MetadataBlockWriter), and one log line names the file `name` and
+    // says what was left out and why. When Exiv2 cannot write the file at all, it stays as
+    // encoded, without the source's metadata.
+    static void embed(QByteArray& encoded, const ImageProperties& properties, int width, int height,
+                      const QString& name);
 
     // Sets the orientation of an encoded JPEG or TIFF held in memory, with the pixel dimensions
     // its EXIF states and the orientation its XMP states, and drops the EXIF thumbnail (it would
-    // show the picture as it was). Every other part of the file stays as it is. False when
-    // Exiv2 fails.
-    static bool setOrientation(QByteArray& encoded, int orientation, int width, int height);
+    // show the picture as it was). Every other part of the file stays as it is; a block that
+    // cannot be written back is left out, with one log line naming the file `name`, as embed()
+    // does. False when Exiv2 cannot read the file's metadata or write it even without them.
+    static bool setOrientation(QByteArray& encoded, int orientation, int width, int height, const QString& name);
 
     // The description of an ICC profile ("sRGB IEC61966-2.1"), empty when it has none.
     static QString iccDescription(const QByteArray& profile);

@@ -149,7 +149,7 @@ TEST_F(LosslessJpegTest, SettingTheOrientationKeepsTheRest)
 {
     QByteArray data = readAll(photo);
     const QImage before = decode(data);
-    ASSERT_TRUE(MetadataCodec::setOrientation(data, 1, 64, 48));
+    ASSERT_TRUE(MetadataCodec::setOrientation(data, 1, 64, 48, photo));
     const QString out = dir.filePath(QStringLiteral("upright.jpg"));
     writeAll(out, data);
     const QJsonObject tags = exiftoolRead(out);
@@ -161,7 +161,7 @@ TEST_F(LosslessJpegTest, SettingTheOrientationKeepsTheRest)
     EXPECT_EQ(decode(data), before);
 
     QByteArray notAnImage("plain words");
-    EXPECT_FALSE(MetadataCodec::setOrientation(notAnImage, 1, 1, 1));
+    EXPECT_FALSE(MetadataCodec::setOrientation(notAnImage, 1, 1, 1, photo));
     EXPECT_EQ(notAnImage, QByteArray("plain words"));
 }
 

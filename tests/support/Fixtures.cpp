@@ -113,6 +113,21 @@ void makeCameraJpeg(const QString& path, int width, int height, int orientation)
                                | QFileDevice::ReadOther);
 }
 
+void makeDamagedXmpJpeg(const QString& path, int width, int height)
+{
+    makeCameraJpeg(path, width, height);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray data = file.readAll();
+    // exiftool pads the packet with spaces and newlines before its closing processing instruction.
+    const qsizetype at = data.indexOf("<?xpacket end") - 50;
+    ASSERT_GT(at, 0);
+    ASSERT_TRUE(data.at(at) == ' ' || data.at(at) == '\n');
+    data[at] = '\x01';
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(data), data.size());
+}
+
 LogCapture::LogCapture()
 {
     m_previous = platform::Log::setSink([this](platform::Log::Stream stream, const QString& text) {

@@ -38,6 +38,9 @@ QString sha256(const QString& path);
 // "K1", DateTimeOriginal "2024:05:06 07:08:09", GPS 59.9 N 10.7 E, IPTC ObjectName "Harbour",
 // Keywords "boat", XMP Title "Harbour at dawn") and the given EXIF orientation.
 void makeCameraJpeg(const QString& path, int width, int height, int orientation = 1);
+// The camera JPEG above with one control byte in the padding of its XMP packet: XML forbids
+// the byte, so no XMP parser accepts the packet, while EXIF and IPTC are sound.
+void makeDamagedXmpJpeg(const QString& path, int width, int height);
 
 // Captures log lines while alive.
 class LogCapture {
