@@ -387,7 +387,8 @@ bool dbViewController::hSaveSecurityScopedBookmarks(const QByteArray& bookmark)
     if (QVbookmarks().urlForBookmark(bookmark).isEmpty())
         return false;
     Connection connection(*this, open());
-    Statement update(myDb, QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE StrField0 = ?2").arg(kBookmarksTable, kBookmarkColumn));
+    Statement update(myDb,
+                     QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE StrField0 = ?2").arg(kBookmarksTable, kBookmarkColumn));
     if (!update.isPrepared())
         return false;
     update.bindBlob(1, bookmark);
@@ -403,7 +404,8 @@ std::optional<QByteArray> dbViewController::hGetBookMarkedFolders(const QString&
                                                                   const QString& secondValue,
                                                                   const QString& selectedColumn)
 {
-    if (!isKnownColumn(table, firstColumn) || !isKnownColumn(table, secondColumn) || !isKnownColumn(table, selectedColumn))
+    if (!isKnownColumn(table, firstColumn) || !isKnownColumn(table, secondColumn)
+        || !isKnownColumn(table, selectedColumn))
         return mySearchValue4;
     Connection connection(*this, open());
     Statement query(myDb, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 AND %4 = ?2 ORDER BY ID")

@@ -16,9 +16,10 @@ struct sqlite3;
 // object for its piece of work; each operation opens the file and closes it again.
 //
 // Values (texts, and the bytes of folder references and pictures) are always bound as
-// parameters; only the fixed table and column names below ever appear in statement text. The columns declared "Integer" (StrField21 to
-// StrField41) would turn a number-like text into a number ("007" would come back as "7"), so
-// their values are stored as BLOBs of the UTF-8 text and every text comes back as written.
+// parameters; only the fixed table and column names below ever appear in statement text. The
+// columns declared "Integer" (StrField21 to StrField41) would turn a number-like text into a
+// number ("007" would come back as "7"), so their values are stored as BLOBs of the UTF-8 text
+// and every text comes back as written.
 //
 // A file that cannot be opened, a table that cannot be made or a row that cannot be stored is
 // logged with its description, kept in failure() and answered with false; nothing throws.
@@ -98,9 +99,9 @@ public:
     std::optional<QByteArray> hGetBookMarkedFolders(const QString& table, const QString& firstColumn,
                                                     const QString& firstValue, const QString& secondColumn,
                                                     const QString& secondValue, const QString& selectedColumn);
-    // Picture bytes by address in a table IMAGES (URL, IMAGE) of the connection open in myDb,
-    // which neither opens nor closes it. A store that cannot be prepared is logged with
-    // SQLite's message; false when nothing was stored.
+    // Stores picture bytes under an address in a table IMAGES (URL, IMAGE) on the connection
+    // already open in myDb, which stays open; the program makes no such table. A store that
+    // cannot be prepared is logged with SQLite's message; false when nothing was stored.
     bool SaveImagesToSql(const QByteArray& image, const QString& address);
     // The IMAGE bytes of the first row of the address; nothing when there is none.
     std::optional<QByteArray> LoadImagesFromSql(const QString& address);

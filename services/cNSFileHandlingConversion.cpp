@@ -168,7 +168,8 @@ cNSFileHandling::ConversionResult cNSFileHandling::hSaveAsFileType(const QString
     if (korv::services::isSameItem(source, destination)) {
         // The converted form takes the source's place: write it beside, then rename over.
         const QString temporary = korv::services::temporaryPathIn(korv::services::parentFolder(destination));
-        result.written = convert(source, *kind, quality, temporary) && korv::services::placeOver(temporary, destination);
+        result.written =
+            convert(source, *kind, quality, temporary) && korv::services::placeOver(temporary, destination);
         if (result.written)
             return result;
         QFile::remove(temporary);
