@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,11 @@ void AppDelegate::awakeFromNib()
 {
     if (tvWaterMarkText)
         tvWaterMarkText->installEventFilter(this);
+    // A request to quit reaches the program as a Quit event, which may be refused.
+    if (QCoreApplication* program = QCoreApplication::instance()) {
+        program->installEventFilter(this);
+        connect(program, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+    }
 }
 
 const QStringList& AppDelegate::metaDataAttributeNames()
@@ -174,8 +180,26 @@ bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed()
     return true;
 }
 
+AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
+{
+    if (!mycGUIcontrols || !mycGUIcontrols->isRunning())
+        return TerminateReply::TerminateNow;
+    QWidget* window = mycGUIcontrols->wwMainWindow;
+    if (!window)
+        return TerminateReply::TerminateCancel;
+    window->close();
+    return TerminateReply::TerminateLater;
+}
+
+void AppDelegate::applicationWillTerminate() {}
+
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()
+        && applicationShouldTerminate() != TerminateReply::TerminateNow) {
+        event->ignore();
+        return true;
+    }
     if (watched == tvWaterMarkText && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))

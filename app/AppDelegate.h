@@ -28,7 +28,7 @@ public:
     explicit AppDelegate(QObject* parent = nullptr);
 
     void bindOutlets(korv::platform::OutletBinder& binder);
-    // Becomes the delegate of the watermark text view.
+    // Becomes the delegate of the watermark text view and of the program's requests to quit.
     void awakeFromNib();
 
     // An empty item, then the 44 file-metadata attribute names of the renaming rules.
@@ -49,6 +49,17 @@ public:
     bool textViewDoCommandBySelector(QObject* textView, const QString& selector);
     // Empties the scratch folder; the program then quits.
     bool applicationShouldTerminateAfterLastWindowClosed();
+
+    // What a request to quit gets.
+    enum class TerminateReply { TerminateCancel, TerminateNow, TerminateLater };
+    // Every request to quit comes here first. Without a batch run in progress the program
+    // quits now. During a run it quits the way closing its window does: the window's close
+    // waits for the run, and the program quits once the window has closed (later); without a
+    // window to close the request is cancelled.
+    TerminateReply applicationShouldTerminate();
+    // The program ends: nothing is left to do, as the settings are written as they change and
+    // the scratch folder was emptied when the window closed.
+    void applicationWillTerminate();
 
     // ---- Outlets -----------------------------------------------------------------------------
 

@@ -9,7 +9,6 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
-#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/ViewTags.h"
 #include "services/cSelectedFunction.h"
 
@@ -66,10 +65,6 @@ void cCollectionViewController::bindPreviewOutlets(OutletBinder& binder)
     clicked("btnFlipScaleFixWH", &cCollectionViewController::hFlipScaleFixWH);
     clicked("btnFlipCropWH", &cCollectionViewController::hFlipCropWH);
     clicked("btnFlipCropXY", &cCollectionViewController::hFlipCropXY);
-    SegmentedControl* cropPosition = nullptr;
-    if (binder.bind("scCropPosition", cropPosition))
-        connect(cropPosition, &SegmentedControl::activated, this,
-                [this, cropPosition] { hCropPositionSegmentedControl(cropPosition); });
 
     QTabWidget* watermarkType = nullptr;
     if (binder.bind("tbvWatermarkType", watermarkType))

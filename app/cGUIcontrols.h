@@ -119,6 +119,8 @@ public:
     void hChooseScaleTypeFunction(QObject* sender);
     void hChooseCropTypeFunction(QObject* sender);
     void onClickPubFilterType(QObject* sender);
+    // The crop position: a live preview is drawn again.
+    void hSwitchCropPosition(QObject* sender);
     // Gallery switches: each enables the controls of its group while it is on.
     void hHEShowFileName(QObject* sender);
     void hHEShowExifUserComment(QObject* sender);

@@ -205,6 +205,7 @@ void cGUIcontrols::bindHandlerOutlets(OutletBinder& binder)
     wire("cwMonochromeColor", &cGUIcontrols::hMonochromeColorWellSelected);
     wire("pubScaleType", &cGUIcontrols::hChooseScaleTypeFunction);
     wire("pubCropType", &cGUIcontrols::hChooseCropTypeFunction);
+    wire("scCropPosition", &cGUIcontrols::hSwitchCropPosition);
     wire("pubFilterSelection", &cGUIcontrols::onClickPubFilterType);
     wire("btShowFileName", &cGUIcontrols::hHEShowFileName);
     wire("btShowEXIFucd", &cGUIcontrols::hHEShowExifUserComment);
@@ -341,6 +342,12 @@ void cGUIcontrols::hChooseCropTypeFunction(QObject*)
 {
     empty(qvVCUiCropTypeView);
     place(qvVCUiCropTypeView, indexOfSelectedItem(pubCropType) == 0 ? qvVCUiCropWxHView : qvVCUiCropMinusView);
+    if (state(cbShowPreview) == 1)
+        callForPreview();
+}
+
+void cGUIcontrols::hSwitchCropPosition(QObject*)
+{
     if (state(cbShowPreview) == 1)
         callForPreview();
 }

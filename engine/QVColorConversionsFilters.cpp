@@ -1,6 +1,7 @@
 #include "engine/QVColorConversions.h"
 
 #include "engine/FilterChainSupport.h"
+#include "engine/PanelReads.h"
 #include "engine/PixelArithmetic.h"
 #include "engine/QVImageHandling.h"
 #include "platform/filters/JpegRoundTrip.h"
@@ -239,7 +240,7 @@ Image chainOf(QVColorConversions& self, int chain, const Image& photo)
 // The selected chain on the upright photo, after one JPEG encoding at full quality.
 Image filteredPhoto(QVColorConversions& self, const QString& photoPath)
 {
-    const int chain = ui::indexOfSelectedItem(self.pubFilterSelection);
+    const int chain = korv::panelIndex(self.pubFilterSelection);
     if (chain < 0 || chain >= kChainCount)
         return {};
     try {
@@ -264,7 +265,7 @@ QString QVColorConversions::hAddFilter(const QString& sourcePath, const QString&
                                        const QString& /*fileExtensionCF*/, const QString& fileExtension,
                                        const QString& /*sourceTypeIdentifierCF*/, const QString& outputTypeIdentifier)
 {
-    const int chain = ui::indexOfSelectedItem(pubFilterSelection);
+    const int chain = korv::panelIndex(pubFilterSelection);
     if (chain < 0 || chain >= kChainCount)
         return QStringLiteral("Failed");
     const QVImageHandling::ImageProperties properties = QVImageHandling::sourceImageProperties(sourcePath);
@@ -277,7 +278,7 @@ QString QVColorConversions::hAddFilter(const QString& sourcePath, const QString&
 
 void QVColorConversions::hSetDefaultValue(QObject* /*sender*/)
 {
-    switch (ui::indexOfSelectedItem(pubEnhanceChoice)) {
+    switch (korv::panelIndex(pubEnhanceChoice)) {
     case 0:
         ui::setDoubleValue(tfDefaultEnhanceValue, 0);
         break;

@@ -1,4 +1,6 @@
 #include "engine/QVColorConversions.h"
+
+#include "engine/PanelReads.h"
 #include "engine/QVImageHandling.h"
 
 #include "platform/color/ColorConversion.h"
@@ -29,7 +31,7 @@ ConvertedImage convertedBySelection(const QString& path, const QList<IccProfile>
                                     QWidget* intentPopUp)
 {
     const QString intent = korv::platform::titleOfSelectedItem(intentPopUp);
-    const int index = korv::platform::indexOfSelectedItem(profileList);
+    const int index = korv::panelIndex(profileList);
     if (index < 0 || index >= profiles.size())
         return {};
     const korv::platform::Image picture = ImageSource(path).createImage(ImageSource::Orientation::Upright);

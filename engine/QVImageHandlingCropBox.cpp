@@ -1,5 +1,6 @@
 #include "engine/QVImageHandling.h"
 
+#include "engine/PanelReads.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Path.h"
 #include "platform/imageio/ImageSource.h"
@@ -88,7 +89,7 @@ QVImageHandling::Image QVImageHandling::hCropPhotosPreview(const QString& photoP
         cutOff = 0;
     }
     return drawCropBox(w, h, cropWidth, cropHeight, cutOff, intValue(tfXcropOffset), intValue(tfYcropOffset),
-                       selectedSegment(scCropPosition), cropType);
+                       korv::panelSegment(scCropPosition), cropType);
 }
 
 QVImageHandling::Image QVImageHandling::hShowCropBox(const QString& photoPath, int cropWidth, int cropHeight,

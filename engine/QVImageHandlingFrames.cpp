@@ -1,4 +1,5 @@
 #include "engine/DrawingSupport.h"
+#include "engine/PanelReads.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
 
@@ -109,11 +110,11 @@ QVImageHandling::Image QVImageHandling::hAddFramePreview(const QString& photoPat
 {
     const int thickness = intValue(tfFramingThickness);
     const int inset = intValue(tfFramingInset);
-    const int frameType = indexOfSelectedItem(pubFramingType);
-    const int renderMethod = indexOfSelectedItem(pubFramingRenderMethod);
+    const int frameType = korv::panelIndex(pubFramingType);
+    const int renderMethod = korv::panelIndex(pubFramingRenderMethod);
     const QColor frameColor = opaqueColor(color(myNSColorWellObjFraming));
     const int opacity = intValue(tfFramingOpacity);
-    const int gradientAngle = indexOfSelectedItem(pubFramingGradientAngle);
+    const int gradientAngle = korv::panelIndex(pubFramingGradientAngle);
     const int gradientFlag = state(cbFramingGradient);
     if (frameType == 0)
         return addFrameToImageInsidePreview(photoPath, thickness, opacity, inset, frameColor, renderMethod,
@@ -130,11 +131,11 @@ void QVImageHandling::hAddFrame(const QString& sourcePath, const QString& output
                                 const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier)
 {
     const int thickness = intValue(tfFramingThickness);
-    const int frameType = indexOfSelectedItem(pubFramingType);
-    const int renderMethod = indexOfSelectedItem(pubFramingRenderMethod);
+    const int frameType = korv::panelIndex(pubFramingType);
+    const int renderMethod = korv::panelIndex(pubFramingRenderMethod);
     const QColor frameColor = opaqueColor(color(myNSColorWellObjFraming));
     const int opacity = intValue(tfFramingOpacity);
-    const int gradientAngle = indexOfSelectedItem(pubFramingGradientAngle);
+    const int gradientAngle = korv::panelIndex(pubFramingGradientAngle);
     const int gradientFlag = state(cbFramingGradient);
     if (frameType == 0)
         addFrameToImageInside(sourcePath, outputBasePath, frameColor, opacity, thickness, renderMethod,

@@ -1,4 +1,5 @@
 #include "engine/DrawingSupport.h"
+#include "engine/PanelReads.h"
 #include "engine/PixelArithmetic.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
@@ -171,7 +172,7 @@ RoundingSettings panelRoundings(const QVImageHandling& engine)
 {
     RoundingSettings s;
     s.cornerSize = intValue(engine.tfRCDiameter);
-    s.outline = indexOfSelectedItem(engine.pubRCType);
+    s.outline = korv::panelIndex(engine.pubRCType);
     s.borderColor = opaqueColor(color(engine.cwRCBorderColor));
     s.backgroundColor = opaqueColor(color(engine.cwRCBackgroundColor));
     s.borderFlag = state(engine.cbRCBorderColor);
@@ -179,9 +180,9 @@ RoundingSettings panelRoundings(const QVImageHandling& engine)
     s.backgroundFlag = state(engine.cbRCBackgroundColor);
     s.opacity = intValue(engine.tfRCOpacity);
     s.gradientFlag = state(engine.cbRCGradient);
-    s.gradientAngle = indexOfSelectedItem(engine.pubRCGradientAngle);
-    s.renderMethod = indexOfSelectedItem(engine.pubRCRenderMethod);
-    s.borderPosition = indexOfSelectedItem(engine.pubRCBorderPos);
+    s.gradientAngle = korv::panelIndex(engine.pubRCGradientAngle);
+    s.renderMethod = korv::panelIndex(engine.pubRCRenderMethod);
+    s.borderPosition = korv::panelIndex(engine.pubRCBorderPos);
     s.enlargement = int(integerValue(engine.tfRCEnlargeCanvas));
     return s;
 }

@@ -1,4 +1,5 @@
 #include "engine/DrawingSupport.h"
+#include "engine/PanelReads.h"
 #include "engine/PixelArithmetic.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
@@ -177,9 +178,9 @@ QVImageHandling::Image QVImageHandling::addTintToImage2Preview(const QString& ph
 {
     TintSettings s;
     s.color = opaqueColor(color(cwAddTint));
-    s.renderMethod = indexOfSelectedItem(pubAddTintRenderMethod);
+    s.renderMethod = korv::panelIndex(pubAddTintRenderMethod);
     s.duoTone = state(cbAddTintDuoTone);
-    s.position = selectedSegment(scAddTintPosition);
+    s.position = korv::panelSegment(scAddTintPosition);
     s.xOffset = int(integerValue(tfAddTintPosX));
     s.yOffset = int(integerValue(tfAddTintPosY));
     s.sizeMode = labelOfSelectedTab(tbvFrameType);
@@ -188,9 +189,9 @@ QVImageHandling::Image QVImageHandling::addTintToImage2Preview(const QString& ph
     s.fullSize = state(cbAddTintOrigSize);
     s.percent = int(integerValue(tfAddTintPercentage));
     s.pixels = int(integerValue(tfAddTintPixels));
-    s.percentOrientation = indexOfSelectedItem(pubAddTintPercentageOrient);
+    s.percentOrientation = korv::panelIndex(pubAddTintPercentageOrient);
     s.gradientFlag = state(cbAddTintGradient);
-    s.gradientAngle = indexOfSelectedItem(pubAddTintAngle);
+    s.gradientAngle = korv::panelIndex(pubAddTintAngle);
     myFrameOpacityVal = opacityAlpha(int(integerValue(tfAddTintOpacity)));
 
     const ImageSource source(photoPath);

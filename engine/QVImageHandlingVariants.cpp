@@ -7,13 +7,27 @@
 #include "platform/ui/Controls.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <QWidget>
 
+#include <optional>
 #include <sys/stat.h>
 
 using namespace korv::platform;
 
 namespace {
+
+// The types the colour underlay writes; any other answers "Failed".
+std::optional<ImageDestination::Format> overlayFormat(const QString& type)
+{
+    static const QStringList kWritten{QStringLiteral("public.png"),         QStringLiteral("public.tiff"),
+                                      QStringLiteral("com.microsoft.bmp"),  QStringLiteral("public.bmp"),
+                                      QStringLiteral("com.compuserve.gif"), QStringLiteral("public.jpeg"),
+                                      QStringLiteral("public.jp2")};
+    if (!kWritten.contains(type))
+        return std::nullopt;
+    return ImageDestination::formatForIdentifier(type);
+}
 
 bool sameFile(const QString& a, const QString& b)
 {
@@ -48,7 +62,7 @@ QString QVImageHandling::addOverlayColor(const QString& sourcePath, const QStrin
     }
     if (type == QLatin1String("com.adobe.photoshop-image") || type == QLatin1String("com.adobe.pdf"))
         return QStringLiteral("Not Supported");
-    const auto format = ImageDestination::formatForIdentifier(type);
+    const auto format = overlayFormat(type);
     const QString outputPath = destinationFolder + name;
     // Keeping the source's own name must never write over the source itself.
     if (!format || (QFileInfo::exists(outputPath) && sameFile(outputPath, sourcePath)))

@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/paths/AppFolders.h"
+#include "services/QVbookmarks.h"
 
 #include <QFile>
 
@@ -15,6 +16,9 @@ namespace {
 const QString kOpenFailed = QStringLiteral("Presets Db failed to open.");
 const QString kCreateFailed = QStringLiteral("Presets Table failed to create.");
 const QString kInsertFailed = QStringLiteral("Error updating table.");
+// The AppBookmarks row that keeps the destination folder's reference, and where.
+const QString kDestinationBookmark = QStringLiteral("myAppDestBookmark");
+const QString kBookmarkColumn = QStringLiteral("StrField1");
 
 QString fieldColumn(int index) { return QStringLiteral("StrField%1").arg(index); }
 
@@ -73,6 +77,19 @@ public:
             sqlite3_bind_text(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
     }
 
+    void bindText(int index, const QString& value)
+    {
+        const QByteArray bytes = value.toUtf8();
+        sqlite3_bind_text(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    // Empty bytes go in as an empty BLOB, not as NULL.
+    void bindBlob(int index, const QByteArray& bytes)
+    {
+        static const char kEmpty[] = "";
+        sqlite3_bind_blob(m_statement, index, bytes.isEmpty() ? kEmpty : bytes.constData(), int(bytes.size()),
+                          SQLITE_TRANSIENT);
+    }
+
     int step() { return sqlite3_step(m_statement); }
     int columnCount() const { return sqlite3_column_count(m_statement); }
     QString columnName(int column) const { return QString::fromUtf8(sqlite3_column_name(m_statement, column)); }
@@ -84,6 +101,13 @@ public:
             return {};
         const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
         return data ? QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column)) : QString();
+    }
+
+    // The value's bytes as stored; a NULL reads as no bytes.
+    QByteArray blob(int column) const
+    {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
+        return data ? QByteArray(data, sqlite3_column_bytes(m_statement, column)) : QByteArray();
     }
 
 private:
@@ -199,22 +223,33 @@ bool dbViewController::linkToPresetsDB()
     closeDb();
     if (hadBookmarks)
         return true;
-    QList<QPair<QString, QString>> seed;
-    for (const QString& column : bookmarkColumnNames())
-        seed << qMakePair(column, QString());
-    seed[0].second = QStringLiteral("myAppDestBookmark");
+    const QStringList columns = bookmarkColumnNames();
+    Row seed;
+    for (int index = 0; index < kFieldCount; ++index)
+        seed.withField(index, columns.at(index), index == 0 ? kDestinationBookmark : QString());
     const bool inserted = insertRecordIntoTableNamed(kBookmarksTable, seed);
     closeDb();
     return inserted;
 }
 
-bool dbViewController::insertRecordIntoTableNamed(const QString& table, const QList<QPair<QString, QString>>& fields)
+dbViewController::Row& dbViewController::Row::withField(int field, const QString& column, const QString& value)
+{
+    if (field != m_fields.size() || field >= kFieldCount)
+        m_spoiled = true;
+    else
+        m_fields << qMakePair(column, value);
+    return *this;
+}
+
+bool dbViewController::insertRecordIntoTableNamed(const QString& table, const Row& row)
 {
     if (!open())
         return fail("insertRecordIntoTableNamed", kOpenFailed);
+    if (!row.isComplete())
+        return fail("insertRecordIntoTableNamed", kInsertFailed);
     QStringList columns;
     QStringList parameters;
-    for (const auto& field : fields) {
+    for (const auto& field : row.fields()) {
         if (!isKnownColumn(table, field.first) || field.first == QLatin1String("ID"))
             return fail("insertRecordIntoTableNamed", kInsertFailed);
         columns << field.first;
@@ -222,26 +257,32 @@ bool dbViewController::insertRecordIntoTableNamed(const QString& table, const QL
     }
     Statement insert(myDb, QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
                                .arg(table, columns.join(QStringLiteral(", ")), parameters.join(QStringLiteral(", "))));
-    if (!insert.isPrepared() || fields.isEmpty())
+    if (!insert.isPrepared())
         return fail("insertRecordIntoTableNamed", kInsertFailed);
-    for (int index = 0; index < fields.size(); ++index)
-        insert.bind(index + 1, fields.at(index).first, fields.at(index).second);
+    for (int index = 0; index < row.fields().size(); ++index)
+        insert.bind(index + 1, row.fields().at(index).first, row.fields().at(index).second);
     if (insert.step() != SQLITE_DONE)
         return fail("insertRecordIntoTableNamed", kInsertFailed);
     return true;
 }
 
-bool dbViewController::insertSortingPresetToDB01(const QStringList& values)
+bool dbViewController::insertPreset(const QStringList& values)
 {
     m_failure.clear();
     const QStringList columns = presetColumnNames();
-    QList<QPair<QString, QString>> fields;
+    Row row;
     for (int index = 0; index < kFieldCount; ++index)
-        fields << qMakePair(columns.at(index), index < values.size() ? values.at(index) : QString());
-    const bool inserted = insertRecordIntoTableNamed(kPresetsTable, fields);
+        row.withField(index, columns.at(index), values.value(index));
+    const bool inserted = insertRecordIntoTableNamed(kPresetsTable, row);
     closeDb();
     return inserted;
 }
+
+bool dbViewController::insertSortingPresetToDB01(const QStringList& values) { return insertPreset(values); }
+
+bool dbViewController::insertHTMLPresetToDB01(const QStringList& values) { return insertPreset(values); }
+
+bool dbViewController::insertSortingPresetToDB02(const QStringList& values) { return insertPreset(values); }
 
 std::optional<QString> dbViewController::checkPresetNameFromTableNamed(const QString& table,
                                                                        const QString& firstColumn,
@@ -322,4 +363,82 @@ QMap<QString, QString> dbViewController::getSelectedPreset(const QString& table,
             preset.insert(query.columnName(index), query.text(index));
     }
     return preset;
+}
+
+std::optional<int> dbViewController::getAllRowsFromTableNamed(const QString& table)
+{
+    if (columnsOf(table).isEmpty())
+        return std::nullopt;
+    Connection connection(*this, open());
+    Statement query(myDb, QStringLiteral("SELECT * FROM %1").arg(table));
+    if (!query.isPrepared())
+        return std::nullopt;
+    int rows = 0;
+    int status = SQLITE_ROW;
+    while ((status = query.step()) == SQLITE_ROW)
+        ++rows;
+    if (status != SQLITE_DONE)
+        return std::nullopt;
+    return rows;
+}
+
+bool dbViewController::hSaveSecurityScopedBookmarks(const QByteArray& bookmark)
+{
+    if (QVbookmarks().urlForBookmark(bookmark).isEmpty())
+        return false;
+    Connection connection(*this, open());
+    Statement update(myDb,
+                     QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE StrField0 = ?2").arg(kBookmarksTable, kBookmarkColumn));
+    if (!update.isPrepared())
+        return false;
+    update.bindBlob(1, bookmark);
+    update.bindText(2, kDestinationBookmark);
+    if (update.step() != SQLITE_DONE)
+        return false;
+    return sqlite3_changes(myDb) > 0;
+}
+
+std::optional<QByteArray> dbViewController::hGetBookMarkedFolders(const QString& table, const QString& firstColumn,
+                                                                  const QString& firstValue,
+                                                                  const QString& secondColumn,
+                                                                  const QString& secondValue,
+                                                                  const QString& selectedColumn)
+{
+    if (!isKnownColumn(table, firstColumn) || !isKnownColumn(table, secondColumn)
+        || !isKnownColumn(table, selectedColumn))
+        return mySearchValue4;
+    Connection connection(*this, open());
+    Statement query(myDb, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 AND %4 = ?2 ORDER BY ID")
+                              .arg(selectedColumn, table, firstColumn, secondColumn));
+    if (!query.isPrepared())
+        return mySearchValue4;
+    query.bind(1, firstColumn, firstValue);
+    query.bind(2, secondColumn, secondValue);
+    while (query.step() == SQLITE_ROW)
+        mySearchValue4 = query.blob(0);
+    return mySearchValue4;
+}
+
+bool dbViewController::SaveImagesToSql(const QByteArray& image, const QString& address)
+{
+    Statement insert(myDb, QStringLiteral("INSERT INTO IMAGES (URL, IMAGE) VALUES (?1, ?2)"));
+    if (!insert.isPrepared()) {
+        const QString error = myDb ? QString::fromUtf8(sqlite3_errmsg(myDb)) : QStringLiteral("no open database");
+        Log::line(QStringLiteral("SaveBody: Failed from sqlite3_prepare_v2. Error is:  %1").arg(error));
+        return false;
+    }
+    insert.bindText(1, address);
+    insert.bindBlob(2, image);
+    return insert.step() == SQLITE_DONE;
+}
+
+std::optional<QByteArray> dbViewController::LoadImagesFromSql(const QString& address)
+{
+    Statement query(myDb, QStringLiteral("SELECT IMAGE FROM IMAGES WHERE URL = ?1"));
+    if (!query.isPrepared())
+        return std::nullopt;
+    query.bindText(1, address);
+    if (query.step() != SQLITE_ROW)
+        return std::nullopt;
+    return query.blob(0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -14,10 +15,11 @@ struct sqlite3;
 // tables `Presets` (one row per named preset) and `AppBookmarks`. Every caller makes a fresh
 // object for its piece of work; each operation opens the file and closes it again.
 //
-// Values are always texts and are always bound as parameters; only the fixed table and column
-// names below ever appear in statement text. The columns declared "Integer" (StrField21 to
-// StrField41) would turn a number-like text into a number ("007" would come back as "7"), so
-// their values are stored as BLOBs of the UTF-8 text and every text comes back as written.
+// Values (texts, and the bytes of folder references and pictures) are always bound as
+// parameters; only the fixed table and column names below ever appear in statement text. The
+// columns declared "Integer" (StrField21 to StrField41) would turn a number-like text into a
+// number ("007" would come back as "7"), so their values are stored as BLOBs of the UTF-8 text
+// and every text comes back as written.
 //
 // A file that cannot be opened, a table that cannot be made or a row that cannot be stored is
 // logged with its description, kept in failure() and answered with false; nothing throws.
@@ -48,11 +50,28 @@ public:
     // written when that table was made. False, with failure() set, when the file cannot be
     // opened or a table cannot be made.
     bool linkToPresetsDB();
-    // One INSERT OR REPLACE of the given column and value pairs; opens its own connection and
-    // leaves it open for the caller to close.
-    bool insertRecordIntoTableNamed(const QString& table, const QList<QPair<QString, QString>>& fields);
+    // The column and value pairs of one row, given field by field in order: withField(0, ...)
+    // first and withField(101, ...) last.
+    class Row {
+    public:
+        // A field given out of its turn spoils the row, which is then never stored.
+        Row& withField(int field, const QString& column, const QString& value);
+        // All 102 fields, each given in its turn.
+        bool isComplete() const { return !m_spoiled && m_fields.size() == kFieldCount; }
+        const QList<QPair<QString, QString>>& fields() const { return m_fields; }
+
+    private:
+        QList<QPair<QString, QString>> m_fields;
+        bool m_spoiled = false;
+    };
+
+    // One INSERT OR REPLACE of a complete row of the table's own columns; opens its own
+    // connection and leaves it open for the caller to close.
+    bool insertRecordIntoTableNamed(const QString& table, const Row& row);
     // Stores one preset row from the 102 texts of field indexes 0 to 101 (missing ones empty).
     bool insertSortingPresetToDB01(const QStringList& values);
+    bool insertHTMLPresetToDB01(const QStringList& values);
+    bool insertSortingPresetToDB02(const QStringList& values);
 
     // The NameOfPreset of the last row whose two columns hold the two values; nothing when none.
     std::optional<QString> checkPresetNameFromTableNamed(const QString& table, const QString& firstColumn,
@@ -68,6 +87,29 @@ public:
     // Column name to text of the most recently stored matching row; empty when none.
     QMap<QString, QString> getSelectedPreset(const QString& table, const QString& name, const QString& process);
 
+    // The number of rows of one of the two tables, stepped through without reading them;
+    // nothing when the table cannot be read.
+    std::optional<int> getAllRowsFromTableNamed(const QString& table);
+    // Keeps a folder reference made by QVbookmarks as a BLOB in StrField1 of the AppBookmarks
+    // row "myAppDestBookmark", replacing the one kept before; false for bytes that resolve to no
+    // folder or file, for a file without that row, or when the file cannot be written.
+    bool hSaveSecurityScopedBookmarks(const QByteArray& bookmark);
+    // The bytes of the selected column of the last row whose two columns hold the two values,
+    // kept in mySearchValue4; nothing when no row matches or a name is not one of the table's.
+    std::optional<QByteArray> hGetBookMarkedFolders(const QString& table, const QString& firstColumn,
+                                                    const QString& firstValue, const QString& secondColumn,
+                                                    const QString& secondValue, const QString& selectedColumn);
+    // Stores picture bytes under an address in a table IMAGES (URL, IMAGE) on the connection
+    // already open in myDb, which stays open; the program makes no such table. A store that
+    // cannot be prepared is logged with SQLite's message; false when nothing was stored.
+    bool SaveImagesToSql(const QByteArray& image, const QString& address);
+    // The IMAGE bytes of the first row of the address; nothing when there is none.
+    std::optional<QByteArray> LoadImagesFromSql(const QString& address);
+
+    // A text kept for the caller.
+    QString myPresetValueStr() const { return m_presetValueStr; }
+    void setMyPresetValueStr(const QString& value) { m_presetValueStr = value; }
+
     // The description of the last failure ("Presets Db failed to open.", "Presets Table failed to
     // create.", "Error updating table."); empty when none.
     QString failure() const { return m_failure; }
@@ -77,12 +119,15 @@ public:
     std::optional<QString> myPresetExist;
     QStringList myPresetsArray;
     std::optional<QStringList> myPresetsArrayToPass;
+    std::optional<QByteArray> mySearchValue4;
 
 private:
     // Opens the file into myDb; false, with myDb null, when it cannot be opened.
     bool open();
     bool fail(const char* operation, const QString& description);
     bool tableExists(const QString& table);
+    bool insertPreset(const QStringList& values);
 
     QString m_failure;
+    QString m_presetValueStr;
 };

@@ -20,12 +20,13 @@
 // is named) is left untouched.
 class cNSFileHandling {
 public:
-    // What a conversion wrote: the destination as a file URL, the type as passed and the
-    // source's base name.
+    // What a conversion wrote: the destination as a file URL, the type as passed, the
+    // source's base name, and whether the file was written.
     struct ConversionResult {
         QUrl destination;
         QString type;
         QString baseName;
+        bool written = false;
     };
 
     // ---- Dates as file-name text --------------------------------------------------------------

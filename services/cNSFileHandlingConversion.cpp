@@ -140,13 +140,14 @@ cNSFileHandling::ConversionResult cNSFileHandling::hConvertFileType(const QStrin
                                                                     const QString& destination)
 {
     saveURL = QUrl::fromLocalFile(destination);
-    const ConversionResult result{saveURL, type, baseNameOf(source)};
+    ConversionResult result{saveURL, type, baseNameOf(source)};
     const std::optional<Kind> kind = kindByEnding(type);
     if (!kind)
         return result;
     if (*kind == Kind::Heic)
         Log::line(QStringLiteral("Convert: save as heic"));
-    if (!convert(source, *kind, quality, destination))
+    result.written = convert(source, *kind, quality, destination);
+    if (!result.written)
         Log::line(QStringLiteral("Failed to write image to %1").arg(destination));
     return result;
 }
@@ -159,7 +160,7 @@ cNSFileHandling::ConversionResult cNSFileHandling::hSaveAsFileType(const QString
     const QString name = baseNameOf(source) + QLatin1Char('.') + type;
     const QString destination = korv::platform::SafeName::join(folderPrefix, name).value_or(folderPrefix + name);
     saveURL = QUrl::fromLocalFile(destination);
-    const ConversionResult result{saveURL, type, baseNameOf(source)};
+    ConversionResult result{saveURL, type, baseNameOf(source)};
     const std::optional<Kind> kind = kindByWord(type);
     if (!kind || !korv::platform::SafeName::isInside(folderPrefix, destination))
         return result;
@@ -167,13 +168,16 @@ cNSFileHandling::ConversionResult cNSFileHandling::hSaveAsFileType(const QString
     if (korv::services::isSameItem(source, destination)) {
         // The converted form takes the source's place: write it beside, then rename over.
         const QString temporary = korv::services::temporaryPathIn(korv::services::parentFolder(destination));
-        if (convert(source, *kind, quality, temporary) && korv::services::placeOver(temporary, destination))
+        result.written =
+            convert(source, *kind, quality, temporary) && korv::services::placeOver(temporary, destination);
+        if (result.written)
             return result;
         QFile::remove(temporary);
         Log::line(QStringLiteral("Failed to write image to %1").arg(destination));
         return result;
     }
-    if (convert(source, *kind, quality, destination))
+    result.written = convert(source, *kind, quality, destination);
+    if (result.written)
         QFile::remove(source);
     else
         Log::line(QStringLiteral("Failed to write image to %1").arg(destination));

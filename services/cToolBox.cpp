@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QStringDecoder>
+#include <QWidget>
 
 using korv::platform::AppFolders;
 using korv::platform::Dialogs;
@@ -117,6 +118,10 @@ std::optional<QStringList> openByMode(const QList<Mode>& table, const QString& m
 }
 
 }  // namespace
+
+cToolBox::cToolBox() = default;
+
+cToolBox::~cToolBox() = default;
 
 std::optional<QStringList> cToolBox::hOpenDialogFilesOC(const QString& mode) { return openByMode(kModes, mode); }
 

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QPointer>
 
 #include <utility>
 
@@ -35,6 +37,37 @@ bool hasAllowedType(const QString& path, const QStringList& types)
     return false;
 }
 
+// Shows the accessory below the dialog's own controls while the dialog runs, and hands it back
+// to its owner afterwards, so that the dialog's end does not take it along.
+class AccessoryScope {
+public:
+    AccessoryScope(QFileDialog& dialog, QWidget* accessory)
+        : m_accessory(accessory)
+        , m_parent(accessory ? accessory->parentWidget() : nullptr)
+    {
+        if (!m_accessory)
+            return;
+        // Only the dialog drawn by Qt itself can hold further controls.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(m_accessory, grid->rowCount(), 0, 1, grid->columnCount());
+        m_accessory->show();
+    }
+    ~AccessoryScope()
+    {
+        if (!m_accessory)
+            return;
+        m_accessory->hide();
+        m_accessory->setParent(m_parent);
+    }
+    AccessoryScope(const AccessoryScope&) = delete;
+    AccessoryScope& operator=(const AccessoryScope&) = delete;
+
+private:
+    QPointer<QWidget> m_accessory;
+    QPointer<QWidget> m_parent;
+};
+
 QString withoutTrailingSlash(QString path)
 {
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
@@ -60,6 +93,7 @@ QStringList FileDialogProvider::runOpenPanel(QWidget* parent, const OpenPanelOpt
     dialog.setOption(QFileDialog::ReadOnly, !options.canCreateDirectories);
     if (!options.prompt.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, options.prompt);
+    const AccessoryScope accessory(dialog, options.accessory);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     QStringList chosen;
@@ -81,6 +115,7 @@ QString FileDialogProvider::runSavePanel(QWidget* parent, const SavePanelOptions
         dialog.setLabelText(QFileDialog::Accept, options.prompt);
     if (!options.suggestedName.isEmpty())
         dialog.selectFile(options.suggestedName);
+    const AccessoryScope accessory(dialog, options.accessory);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     QString path = dialog.selectedFiles().constFirst();
@@ -89,27 +124,29 @@ QString FileDialogProvider::runSavePanel(QWidget* parent, const SavePanelOptions
     return path;
 }
 
-QStringList ScriptedDialogs::next()
+QStringList ScriptedDialogs::next(QWidget* accessory)
 {
     if (m_answers.empty()) {
         ++m_unanswered;
         return {};
     }
-    QStringList answer = m_answers.front();
+    const Answer answer = m_answers.front();
     m_answers.pop_front();
-    return answer;
+    if (answer.whileOpen)
+        answer.whileOpen(accessory);
+    return answer.paths;
 }
 
 QStringList ScriptedDialogs::runOpenPanel(QWidget*, const OpenPanelOptions& options)
 {
     m_openRequests << options;
-    return next();
+    return next(options.accessory);
 }
 
 QString ScriptedDialogs::runSavePanel(QWidget*, const SavePanelOptions& options)
 {
     m_saveRequests << options;
-    return next().value(0);
+    return next(options.accessory).value(0);
 }
 
 QStringList Dialogs::openFiles(QWidget* parent, const OpenPanelOptions& options)

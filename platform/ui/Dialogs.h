@@ -5,7 +5,9 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <utility>
 
 class QWidget;
 
@@ -20,6 +22,8 @@ struct OpenPanelOptions {
     bool canChooseDirectories = false;
     bool allowsMultipleSelection = false;
     bool canCreateDirectories = false;
+    // Extra controls shown below the panel's own while it is open (the caller keeps it).
+    QWidget* accessory = nullptr;
 };
 
 struct SavePanelOptions {
@@ -28,6 +32,8 @@ struct SavePanelOptions {
     QString directory;
     QString suggestedName;
     QStringList allowedTypes;  // the first is appended when the chosen name has none of them
+    // Extra controls shown below the panel's own while it is open (the caller keeps it).
+    QWidget* accessory = nullptr;
 };
 
 // Runs open and save panels modally. A cancelled panel answers an empty list or text.
@@ -49,9 +55,15 @@ public:
 // takes the first path of it. With the queue empty a panel is cancelled and counted.
 class ScriptedDialogs final : public DialogProvider {
 public:
-    void answer(const QStringList& paths) { m_answers.push_back(paths); }
+    // What a person does with the panel's accessory before the answer is given.
+    using WhileOpen = std::function<void(QWidget* accessory)>;
+
+    void answer(const QStringList& paths, WhileOpen whileOpen = {})
+    {
+        m_answers.push_back({paths, std::move(whileOpen)});
+    }
     // A cancelled panel answers nothing.
-    void answerCancel() { m_answers.push_back(QStringList()); }
+    void answerCancel(WhileOpen whileOpen = {}) { m_answers.push_back({QStringList(), std::move(whileOpen)}); }
 
     QStringList runOpenPanel(QWidget* parent, const OpenPanelOptions& options) override;
     QString runSavePanel(QWidget* parent, const SavePanelOptions& options) override;
@@ -63,9 +75,13 @@ public:
     int unansweredPanels() const { return m_unanswered; }
 
 private:
-    QStringList next();
+    struct Answer {
+        QStringList paths;
+        WhileOpen whileOpen;
+    };
+    QStringList next(QWidget* accessory);
 
-    std::deque<QStringList> m_answers;
+    std::deque<Answer> m_answers;
     QList<OpenPanelOptions> m_openRequests;
     QList<SavePanelOptions> m_saveRequests;
     int m_unanswered = 0;

@@ -2,10 +2,12 @@
 // never touches.
 #include "BatchTestSupport.h"
 
+#include "app/AppDelegate.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "support/Fixtures.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QListView>
 #include <QTimer>
@@ -191,6 +193,46 @@ TEST_F(BatchRun, OneRunAtATime)
     // The close waited for the end of the run.
     EXPECT_FALSE(nib->window()->isVisible());
     EXPECT_FALSE(gui().isRunning());
+}
+
+TEST_F(BatchRun, QuittingDuringARunWaitsAsClosingTheWindowDoes)
+{
+    AppDelegate& delegate = nib->appDelegate;
+    addPhotos({camera(QStringLiteral("a.jpg"), 400, 300), camera(QStringLiteral("b.jpg"), 400, 300)});
+    chooseEdit(8);
+    resizeToWidth(100);
+    setOutput(output(), QStringLiteral("jpeg"));
+    // With no run the program quits at once, and the window is left to the quit.
+    EXPECT_EQ(delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::TerminateNow);
+    EXPECT_TRUE(nib->window()->isVisible());
+
+    bool sawRun = false;
+    AppDelegate::TerminateReply reply = AppDelegate::TerminateReply::TerminateNow;
+    bool quitAccepted = true;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        sawRun = gui().isRunning();
+        reply = delegate.applicationShouldTerminate();
+        // The request as the program receives it.
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+        quitAccepted = quit.isAccepted();
+        stayedOpen = nib->window()->isVisible();
+    });
+    process();
+
+    EXPECT_TRUE(sawRun);
+    EXPECT_EQ(reply, AppDelegate::TerminateReply::TerminateLater);
+    EXPECT_FALSE(quitAccepted);
+    EXPECT_TRUE(stayedOpen);
+    // The run ended, the window closed (which quits the program), and every photo written is whole.
+    EXPECT_FALSE(gui().isRunning());
+    EXPECT_FALSE(nib->window()->isVisible());
+    for (const QString& name : QDir(output()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        EXPECT_TRUE(name == QLatin1String("a.jpg") || name == QLatin1String("b.jpg")) << name.toStdString();
+        EXPECT_EQ(identify(output() + name, "%m %w %h"), "JPEG 100 75") << name.toStdString();
+    }
+    EXPECT_EQ(delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::TerminateNow);
 }
 
 TEST_F(BatchRun, ResizeRefusesAnEmptyValuePerPhoto)

@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -69,6 +70,33 @@ TEST_F(Preview, CropShowsTheBoxOverThePhotoAndFiltersShowTheFilteredPicture)
     gui().cbShowPreview->click();
     EXPECT_FALSE(base().isNull());
     EXPECT_TRUE(overlay().isNull());
+}
+
+TEST_F(Preview, ClickingACropPositionMovesTheBoxOfALivePreview)
+{
+    chooseEdit(9);
+    gui().tfCropWidth->setText("200");
+    gui().tfCropHeight->setText("100");
+    const QList<QToolButton*> positions =
+        gui().scCropPosition->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(positions.size(), 9);
+    // Without the live preview a position changes no picture.
+    positions[8]->click();
+    EXPECT_EQ(korv::platform::selectedSegment(gui().scCropPosition), 8);
+    EXPECT_TRUE(overlay().isNull());
+
+    switchOn();
+    const QImage bottomRight = overlay();
+    ASSERT_FALSE(bottomRight.isNull());
+    positions[0]->click();
+    const QImage topLeft = overlay();
+    ASSERT_FALSE(topLeft.isNull());
+    EXPECT_NE(topLeft, bottomRight);
+    // The box went with the click: drawn again for the same position it is the same.
+    positions[0]->click();
+    EXPECT_EQ(overlay(), topLeft);
+    positions[8]->click();
+    EXPECT_EQ(overlay(), bottomRight);
 }
 
 TEST_F(Preview, EditingAPanelFieldChoosesItsFunction)

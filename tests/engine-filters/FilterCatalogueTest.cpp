@@ -328,9 +328,19 @@ TEST_F(FilterCatalogueTest, UncheckedPanelValuesAndUnknownIndexesDoNotFail)
         EXPECT_EQ(batch(chain, "photo.png"), QStringLiteral("Failed"));
         EXPECT_TRUE(QDir(out.path()).isEmpty());
     }
-    // A plain object reads no selection.
+    // A plain object reads its unconnected pop-up as 0: the first chain, Noir, as on the panel.
     QVColorConversions plain;
-    EXPECT_TRUE(plain.hAddFilterPreview(path("photo.png")).isNull());
+    const Image noir = plain.hAddFilterPreview(path("photo.png"));
+    const Image first = preview(0, "photo.png");
+    ASSERT_FALSE(noir.isNull());
+    ASSERT_EQ(noir.width(), first.width());
+    ASSERT_EQ(noir.height(), first.height());
+    for (int y = 0; y < noir.height(); y += 7)
+        for (int x = 0; x < noir.width(); x += 7) {
+            ASSERT_EQ(noir.pixel(x, y), first.pixel(x, y)) << x << "," << y;
+            const QRgb p = noir.pixel(x, y);
+            ASSERT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << x << "," << y;
+        }
 }
 
 TEST_F(FilterCatalogueTest, UnreadablePhotoGivesNoImageAndAFailedWrite)

@@ -143,6 +143,18 @@ TEST_F(FramesTest, UnknownFrameTypeDrawsAndWritesNothing)
     EXPECT_TRUE(written().isEmpty());
 }
 
+TEST_F(FramesTest, APlainObjectDrawsAFrameOfNoThickness)
+{
+    // No controls: the first frame type, thickness 0, no colour; the picture comes back as it is.
+    QVImageHandling plain;
+    const Image preview = plain.hAddFramePreview(path("grey.png"));
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_EQ(preview.width(), 100);
+    EXPECT_EQ(preview.height(), 80);
+    for (const QPoint& p : {QPoint(0, 0), QPoint(99, 79), QPoint(50, 40), QPoint(0, 40)})
+        EXPECT_TRUE(isNear(rgbaAt(preview, p.x(), p.y()), kGrey)) << p.x() << "," << p.y();
+}
+
 TEST_F(FramesTest, OutsideFrameSurroundsTheUntouchedPicture)
 {
     connectPanel(1, 10, 0, 50);

@@ -1,4 +1,5 @@
 #include "engine/QVImageHandling.h"
+#include "platform/imageio/ImageDestination.h"
 #include "platform/ui/ColorWell.h"
 #include "support/Fixtures.h"
 
@@ -40,6 +41,34 @@ TEST(VariantsTest, OverlayColourWritesTheChosenTypeAndNeverTheSource)
     EXPECT_EQ(engine.addOverlayColor(pdf, out, 0, {}, QStringLiteral("9")), QStringLiteral("Not Supported"));
     EXPECT_EQ(engine.addOverlayColor(dir.filePath(QStringLiteral("none.png")), out, 0, {}, QStringLiteral("0")),
               QStringLiteral("Failed"));
+}
+
+TEST(VariantsTest, OverlayColourInAnUnknownOwnTypeFailsAndWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out")) + QLatin1Char('/');
+    QDir().mkpath(out);
+    korv::platform::ColorWell well;
+    well.setColor(Qt::red);
+    QVImageHandling engine;
+    engine.cwImageBackgroundColor = &well;
+    Image picture(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.scanLine(y)[x] = korv::platform::packARGB(255, 0, 128, 255);
+    using Format = korv::platform::ImageDestination::Format;
+    // Photos the program reads, in types the underlay has no writer for.
+    for (const auto& [name, format] : {std::pair{"photo.heic", Format::Heic}, std::pair{"photo.jp2", Format::Jpeg2000}}) {
+        SCOPED_TRACE(name);
+        const QString source = dir.filePath(QLatin1String(name));
+        ASSERT_TRUE(korv::platform::ImageDestination(source, format).write(picture));
+        EXPECT_EQ(engine.addOverlayColor(source, out, 0, {}, QStringLiteral("7")), QStringLiteral("Failed"));
+        EXPECT_TRUE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        // The same photo in a type of the table is written.
+        EXPECT_EQ(engine.addOverlayColor(source, out, 0, {}, QStringLiteral("1")), QStringLiteral("OK"));
+        EXPECT_EQ(identify(out + QStringLiteral("photo.tiff"), QStringLiteral("%m %w %h")), QStringLiteral("TIFF 40 30"));
+        QFile::remove(out + QStringLiteral("photo.tiff"));
+    }
 }
 
 TEST(VariantsTest, BorderAddsTenWhitePixelsAllRound)

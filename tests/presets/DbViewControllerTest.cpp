@@ -1,4 +1,5 @@
 #include "presets/dbViewController.h"
+#include "services/QVbookmarks.h"
 
 #include "support/Fixtures.h"
 
@@ -337,12 +338,204 @@ TEST_F(PresetsDatabase, OnlyTheProgramsOwnNamesReachStatements)
                                                                   QStringLiteral("x"), QStringLiteral("Process"),
                                                                   QStringLiteral("addTint")));
     EXPECT_TRUE(dbViewController().getSelectedPreset(hostile, QStringLiteral("Mine"), QStringLiteral("addTint")).isEmpty());
-    EXPECT_FALSE(dbViewController().insertRecordIntoTableNamed(QStringLiteral("Presets"),
-                                                               {{hostile, QStringLiteral("x")}}));
+    dbViewController::Row row;
+    row.withField(0, hostile, QStringLiteral("x"));
+    const QStringList columns = dbViewController::presetColumnNames();
+    for (int index = 1; index < dbViewController::kFieldCount; ++index)
+        row.withField(index, columns.at(index), QStringLiteral("x"));
+    EXPECT_FALSE(dbViewController().insertRecordIntoTableNamed(QStringLiteral("Presets"), row));
     // Values that look like SQL are only ever values.
     EXPECT_FALSE(dbViewController().checkForActionType(QStringLiteral("Presets"), QStringLiteral("Process"),
                                                         QStringLiteral("x' OR '1'='1")));
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM Presets")).rows.at(0).at(0), QStringLiteral("1"));
+}
+
+// Texts that break statements built by pasting, and texts that break on the way through.
+QStringList hostileTexts()
+{
+    QString binary;
+    for (char16_t c = 1; c < 256; ++c)
+        binary += QChar(c);
+    return {
+        QStringLiteral("it's \"quoted\" `back`"),
+        QStringLiteral("'; DROP TABLE Presets; --"),
+        QStringLiteral("Robert'); DROP TABLE AppBookmarks;--"),
+        binary,
+        QStringLiteral("\t\r\n\x1b[0m|a|b|"),
+        QString(200000, QLatin1Char('x')) + QStringLiteral("end"),
+        QStringLiteral("Ærø ✓ 𝄞 中文 \u202Ertl"),
+        QStringLiteral("007"),
+        QStringLiteral("1e3"),
+        QString(),
+    };
+}
+
+TEST_F(PresetsDatabase, HostileValuesRoundTripExactlyThroughEveryPresetWriter)
+{
+    ASSERT_TRUE(dbViewController().linkToPresetsDB());
+    const QStringList texts = hostileTexts();
+    using Writer = bool (dbViewController::*)(const QStringList&);
+    const QList<QPair<QString, Writer>> writers{
+        {QStringLiteral("insertSortingPresetToDB01"), &dbViewController::insertSortingPresetToDB01},
+        {QStringLiteral("insertHTMLPresetToDB01"), &dbViewController::insertHTMLPresetToDB01},
+        {QStringLiteral("insertSortingPresetToDB02"), &dbViewController::insertSortingPresetToDB02},
+    };
+    for (const auto& [process, writer] : writers) {
+        SCOPED_TRACE(process.toStdString());
+        for (int first = 0; first < texts.size() - 1; ++first) {
+            QStringList values{texts.at(first), process, QStringLiteral("Edit")};
+            // Every text lands in "Text" and in "Integer" columns.
+            for (int index = 3; index < dbViewController::kFieldCount; ++index)
+                values << texts.at((first + index) % texts.size());
+            dbViewController db;
+            ASSERT_TRUE((db.*writer)(values)) << db.failure().toStdString();
+
+            const QMap<QString, QString> read =
+                dbViewController().getSelectedPreset(QStringLiteral("Presets"), texts.at(first), process);
+            const QStringList columns = dbViewController::presetColumnNames();
+            ASSERT_EQ(read.size(), dbViewController::kFieldCount);
+            for (int index = 0; index < dbViewController::kFieldCount; ++index)
+                ASSERT_EQ(read.value(columns.at(index)), values.at(index)) << columns.at(index).toStdString();
+            EXPECT_EQ(dbViewController().checkPresetNameFromTableNamed(QStringLiteral("Presets"),
+                                                                       QStringLiteral("NameOfPreset"), texts.at(first),
+                                                                       QStringLiteral("Process"), process),
+                      texts.at(first));
+        }
+        const std::optional<QStringList> listed = dbViewController().checkForActionType(
+            QStringLiteral("Presets"), QStringLiteral("Process"), process);
+        ASSERT_TRUE(listed);
+        EXPECT_EQ(listed->size(), texts.size() - 1);
+    }
+    // Both tables are still there and hold what was stored.
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                   "AND name IN ('Presets', 'AppBookmarks')"))
+                  .rows.at(0)
+                  .at(0),
+              QStringLiteral("2"));
+    EXPECT_EQ(dbViewController().getAllRowsFromTableNamed(QStringLiteral("Presets")),
+              int(writers.size() * (texts.size() - 1)));
+    EXPECT_EQ(dbViewController().getAllRowsFromTableNamed(QStringLiteral("AppBookmarks")), 1);
+    EXPECT_FALSE(dbViewController().getAllRowsFromTableNamed(QStringLiteral("Presets; DROP TABLE Presets")));
+}
+
+TEST_F(PresetsDatabase, RowsAreBuiltFieldByFieldInOrder)
+{
+    ASSERT_TRUE(dbViewController().linkToPresetsDB());
+    const QStringList columns = dbViewController::presetColumnNames();
+    const auto rowOf = [&columns](const QList<int>& order) {
+        dbViewController::Row row;
+        for (int field : order)
+            row.withField(field, columns.value(field, QStringLiteral("StrField102")), QStringLiteral("v%1").arg(field));
+        return row;
+    };
+    QList<int> inOrder;
+    for (int field = 0; field < dbViewController::kFieldCount; ++field)
+        inOrder << field;
+    QList<int> swapped = inOrder;
+    swapped.swapItemsAt(4, 5);
+    struct Case {
+        const char* name;
+        QList<int> order;
+        bool stored;
+    };
+    const QList<Case> cases{
+        {"all fields in turn", inOrder, true},
+        {"the last field missing", inOrder.mid(0, 101), false},
+        {"two fields swapped", swapped, false},
+        {"a field too many", inOrder + QList<int>{102}, false},
+        {"no field", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const dbViewController::Row row = rowOf(c.order);
+        EXPECT_EQ(row.isComplete(), c.stored);
+        dbViewController db;
+        EXPECT_EQ(db.insertRecordIntoTableNamed(QStringLiteral("Presets"), row), c.stored);
+        EXPECT_EQ(db.failure(), c.stored ? QString() : QStringLiteral("Error updating table."));
+        db.closeDb();
+    }
+    EXPECT_EQ(query(QStringLiteral("SELECT NameOfPreset, StrField5, StrField101 FROM Presets")).rows,
+              (QList<QStringList>{{QStringLiteral("v0"), QStringLiteral("v5"), QStringLiteral("v101")}}));
+
+    dbViewController kept;
+    kept.setMyPresetValueStr(QStringLiteral("'; DROP TABLE Presets; --"));
+    EXPECT_EQ(kept.myPresetValueStr(), QStringLiteral("'; DROP TABLE Presets; --"));
+}
+
+TEST_F(PresetsDatabase, AFolderReferenceIsKeptAsBytesAndFoundAgain)
+{
+    ASSERT_TRUE(dbViewController().linkToPresetsDB());
+    QTemporaryDir first;
+    QTemporaryDir second;
+    const QByteArray firstReference = QVbookmarks().bookmarkForURL(QUrl::fromLocalFile(first.path()));
+    const QByteArray secondReference = QVbookmarks().bookmarkForURL(QUrl::fromLocalFile(second.path()));
+    ASSERT_FALSE(firstReference.isEmpty());
+    const auto kept = [] {
+        return dbViewController().hGetBookMarkedFolders(QStringLiteral("AppBookmarks"), QStringLiteral("StrField0"),
+                                                        QStringLiteral("myAppDestBookmark"), QStringLiteral("StrField2"),
+                                                        QString(), QStringLiteral("StrField1"));
+    };
+
+    EXPECT_TRUE(dbViewController().hSaveSecurityScopedBookmarks(firstReference));
+    EXPECT_EQ(kept(), firstReference);
+    EXPECT_EQ(QVbookmarks().urlForBookmark(*kept()), QUrl::fromLocalFile(QDir(first.path()).canonicalPath()));
+    EXPECT_EQ(query(QStringLiteral("SELECT typeof(StrField1) FROM AppBookmarks")).rows,
+              QList<QStringList>{{QStringLiteral("blob")}});
+
+    // A later folder replaces the earlier one; bytes that are no reference change nothing.
+    EXPECT_TRUE(dbViewController().hSaveSecurityScopedBookmarks(secondReference));
+    for (const QByteArray& foreign : {QByteArray("'; DROP TABLE AppBookmarks; --"), QByteArray(), QByteArray(64, '\0')})
+        EXPECT_FALSE(dbViewController().hSaveSecurityScopedBookmarks(foreign));
+    EXPECT_EQ(kept(), secondReference);
+    EXPECT_EQ(dbViewController().getAllRowsFromTableNamed(QStringLiteral("AppBookmarks")), 1);
+
+    // Values only ever match as values; names outside the table's own find nothing.
+    for (const QString& value : hostileTexts())
+        EXPECT_FALSE(dbViewController().hGetBookMarkedFolders(QStringLiteral("AppBookmarks"),
+                                                              QStringLiteral("StrField0"), value,
+                                                              QStringLiteral("StrField2"), QString(),
+                                                              QStringLiteral("StrField1")));
+    EXPECT_FALSE(dbViewController().hGetBookMarkedFolders(QStringLiteral("AppBookmarks"), QStringLiteral("StrField0"),
+                                                          QStringLiteral("myAppDestBookmark"),
+                                                          QStringLiteral("StrField2"), QString(),
+                                                          QStringLiteral("StrField1 FROM AppBookmarks; --")));
+    EXPECT_FALSE(dbViewController().hGetBookMarkedFolders(QStringLiteral("Image"), QStringLiteral("Image"),
+                                                          QStringLiteral("x"), QStringLiteral("Image"),
+                                                          QStringLiteral("x"), QStringLiteral("Image")));
+}
+
+TEST_F(PresetsDatabase, PicturesAreStoredAndFoundByAddressOnTheOpenConnection)
+{
+    ASSERT_TRUE(dbViewController().linkToPresetsDB());
+    execute(QStringLiteral("CREATE TABLE IMAGES (URL TEXT, IMAGE BLOB)"));
+    QByteArray allBytes;
+    for (int round = 0; round < 4096; ++round)
+        for (int byte = 0; byte < 256; ++byte)
+            allBytes.append(char(byte ^ round));
+    const QStringList addresses = hostileTexts();
+    dbViewController db;
+    ASSERT_TRUE(db.openmyPresetsDb());
+    for (int index = 0; index < addresses.size(); ++index) {
+        SCOPED_TRACE(index);
+        const QByteArray image = index == 0 ? QByteArray() : allBytes.left(allBytes.size() / index);
+        EXPECT_TRUE(db.SaveImagesToSql(image, addresses.at(index)));
+        EXPECT_EQ(db.LoadImagesFromSql(addresses.at(index)), image);
+    }
+    EXPECT_FALSE(db.LoadImagesFromSql(QStringLiteral("' OR '1'='1")));
+    db.closeDb();
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM IMAGES")).rows.at(0).at(0), QString::number(addresses.size()));
+
+    // Without the table, or without a connection, nothing is stored and the store says why.
+    execute(QStringLiteral("DROP TABLE IMAGES"));
+    korv::test::LogCapture log;
+    ASSERT_TRUE(db.openmyPresetsDb());
+    EXPECT_FALSE(db.SaveImagesToSql(allBytes, QStringLiteral("a")));
+    EXPECT_FALSE(db.LoadImagesFromSql(QStringLiteral("a")));
+    db.closeDb();
+    EXPECT_FALSE(db.SaveImagesToSql(allBytes, QStringLiteral("a")));
+    EXPECT_EQ(log.lines(),
+              (QStringList{QStringLiteral("SaveBody: Failed from sqlite3_prepare_v2. Error is:  no such table: IMAGES"),
+                           QStringLiteral("SaveBody: Failed from sqlite3_prepare_v2. Error is:  no open database")}));
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ TEST_F(Conversion, EachTypeWordGivesItsFormatAndMetadataWhereTheFormatCarriesIt)
         EXPECT_EQ(result.destination, QUrl::fromLocalFile(out));
         EXPECT_EQ(result.type, c.type);
         EXPECT_EQ(result.baseName, "photo");
+        EXPECT_TRUE(result.written) << c.type.toStdString();
         EXPECT_EQ(files.saveURL, QUrl::fromLocalFile(out));
 
         // ImageMagick names a BMP by its header version ("BMP3").
@@ -131,13 +132,13 @@ TEST_F(Conversion, NothingIsWrittenForUnknownTypesUnreadableSourcesOrTheSourceIt
 
     LogCapture log;
     cNSFileHandling files;
-    files.hConvertFileType(m_photo, "public.jpeg-2000", "5", path("none.jp2"));
+    EXPECT_FALSE(files.hConvertFileType(m_photo, "public.jpeg-2000", "5", path("none.jp2")).written);
     EXPECT_FALSE(QFileInfo::exists(path("none.jp2")));
     EXPECT_TRUE(log.lines().isEmpty());
 
-    files.hConvertFileType(path("notes.jpg"), "public.png", "5", existing);
+    EXPECT_FALSE(files.hConvertFileType(path("notes.jpg"), "public.png", "5", existing).written);
     EXPECT_EQ(readFile(existing), "old output");
-    files.hConvertFileType(m_photo, "public.jpeg", "5", m_photo);
+    EXPECT_FALSE(files.hConvertFileType(m_photo, "public.jpeg", "5", m_photo).written);
     EXPECT_EQ(sha256(m_photo), photoHash);
     EXPECT_EQ(log.lines(), QStringList({"Failed to write image to " + existing, "Failed to write image to " + m_photo}));
     EXPECT_EQ(entriesOf(m_dir.path()), QStringList({"existing.png", "notes.jpg", "photo.jpg"}));
@@ -159,13 +160,14 @@ TEST_F(Conversion, SaveAsReplacesTheIntermediateFile)
 
     const cNSFileHandling::ConversionResult result = files.hSaveAsFileType(folder + "x.jpg", "jpeg", "3", folder);
     EXPECT_EQ(result.destination, QUrl::fromLocalFile(folder + "x.jpeg"));
+    EXPECT_TRUE(result.written);
     EXPECT_EQ(identify(folder + "x.jpeg", "%m %Q"), "JPEG 30");
     EXPECT_EQ(entriesOf(folder), QStringList({"x.jpeg"}));
 
     // The same path: the file is rewritten in its new form and stays.
     convert({m_photo, folder + "y.png"});
     const QString before = sha256(folder + "y.png");
-    files.hSaveAsFileType(folder + "y.png", "png", "5", folder);
+    EXPECT_TRUE(files.hSaveAsFileType(folder + "y.png", "png", "5", folder).written);
     EXPECT_EQ(identify(folder + "y.png", "%m %w %h"), "PNG 64 48");
     EXPECT_NE(sha256(folder + "y.png"), before);
     EXPECT_EQ(exiftoolRead(folder + "y.png").value("EXIF:Make").toString(), "KorvCam");

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -148,4 +149,52 @@ TEST(FileDialogProvider, FoldersComeWithoutATrailingSlash)
         static_cast<QDialog*>(dialog)->accept();
     });
     EXPECT_EQ(Dialogs::chooseFolder(nullptr, QString(), QString(), dir.path()), dir.filePath(QStringLiteral("out")));
+}
+
+TEST(FileDialogProvider, AccessoryIsShownWhileOpenAndHandedBack)
+{
+    QTemporaryDir dir;
+    QWidget owner;
+    auto* accessory = new QLineEdit(&owner);
+    accessory->setObjectName(QStringLiteral("projectName"));
+    FileDialogProvider provider;
+    SavePanelOptions options;
+    options.directory = dir.path();
+    options.suggestedName = QStringLiteral("Copy");
+    options.allowedTypes = {QStringLiteral("png")};
+    options.accessory = accessory;
+    bool shownInDialog = false;
+    whenDialogShows([&](QFileDialog* dialog) {
+        shownInDialog = dialog->findChild<QLineEdit*>(QStringLiteral("projectName")) == accessory
+            && accessory->isVisibleTo(dialog);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_EQ(provider.runSavePanel(nullptr, options), dir.filePath(QStringLiteral("Copy.png")));
+    EXPECT_TRUE(shownInDialog);
+    EXPECT_EQ(accessory->parentWidget(), &owner);
+
+    // A cancelled panel hands it back too.
+    OpenPanelOptions open;
+    open.canChooseFiles = false;
+    open.canChooseDirectories = true;
+    open.accessory = accessory;
+    whenDialogShows([](QFileDialog* dialog) { dialog->reject(); });
+    EXPECT_TRUE(provider.runOpenPanel(nullptr, open).isEmpty());
+    EXPECT_EQ(accessory->parentWidget(), &owner);
+}
+
+TEST(Dialogs, ScriptedPanelsLetTheAccessoryBeUsedBeforeTheAnswer)
+{
+    auto script = std::make_shared<ScriptedDialogs>();
+    ProviderScope scope(script);
+    QLineEdit field;
+    script->answer({QStringLiteral("/p/folder")},
+                   [](QWidget* accessory) { qobject_cast<QLineEdit*>(accessory)->setText(QStringLiteral("Album")); });
+    script->answerCancel([](QWidget* accessory) { EXPECT_EQ(accessory, nullptr); });
+    OpenPanelOptions options;
+    options.accessory = &field;
+    EXPECT_EQ(Dialogs::openFiles(nullptr, options), QStringList{QStringLiteral("/p/folder")});
+    EXPECT_EQ(field.text(), QStringLiteral("Album"));
+    EXPECT_TRUE(Dialogs::saveFile(nullptr, SavePanelOptions()).isEmpty());
+    EXPECT_EQ(script->saveRequests().size(), 1);
 }
