@@ -17,13 +17,14 @@ using namespace korv::platform;
 
 namespace {
 
-// The types the colour underlay writes; any other answers "Failed".
+// The types the colour underlay writes; any other answers "Failed". A JPEG 2000 photo kept in
+// its own type arrives as "public.jpeg-2000" and is written like "public.jp2", as every writer does.
 std::optional<ImageDestination::Format> overlayFormat(const QString& type)
 {
     static const QStringList kWritten{QStringLiteral("public.png"),         QStringLiteral("public.tiff"),
                                       QStringLiteral("com.microsoft.bmp"),  QStringLiteral("public.bmp"),
                                       QStringLiteral("com.compuserve.gif"), QStringLiteral("public.jpeg"),
-                                      QStringLiteral("public.jp2")};
+                                      QStringLiteral("public.jp2"),         QStringLiteral("public.jpeg-2000")};
     if (!kWritten.contains(type))
         return std::nullopt;
     return ImageDestination::formatForIdentifier(type);

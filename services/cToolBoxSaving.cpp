@@ -144,9 +144,12 @@ void cToolBox::hSaveWriteDialogFile(const QString& type, const QString& text, co
     const QString chosen = Dialogs::saveFile(panelParent(), options);
     if (chosen.isEmpty())
         return;
+    // A failed write logs its own reason.
     const std::optional<QString> path = writablePath(chosen);
-    if (!path || !korv::services::writeFileAtomically(*path, text.toUtf8()))
+    if (!path)
         Log::line(QStringLiteral("Failed to write %1").arg(chosen));
+    else
+        korv::services::writeFileAtomically(*path, text.toUtf8());
 }
 
 QString cToolBox::hSaveNSDataWriteDialogFile(const QByteArray& data, const QString& suggestedName)
@@ -158,11 +161,12 @@ QString cToolBox::hSaveNSDataWriteDialogFile(const QByteArray& data, const QStri
     if (chosen.isEmpty())
         return {};
     const std::optional<QString> path = writablePath(chosen);
-    if (!path || !korv::services::writeFileAtomically(*path, data)) {
+    if (!path) {
         Log::line(QStringLiteral("Failed to write %1").arg(chosen));
         return {};
     }
-    return *path;
+    // A failed write logs its own reason.
+    return korv::services::writeFileAtomically(*path, data) ? *path : QString();
 }
 
 std::optional<std::pair<QString, QString>> cToolBox::hSaveProjectDialog()

@@ -43,7 +43,7 @@ TEST(VariantsTest, OverlayColourWritesTheChosenTypeAndNeverTheSource)
               QStringLiteral("Failed"));
 }
 
-TEST(VariantsTest, OverlayColourInAnUnknownOwnTypeFailsAndWritesNothing)
+TEST(VariantsTest, OverlayColourInAnOwnTypeOutsideItsTableFailsAndWritesNothing)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out")) + QLatin1Char('/');
@@ -57,18 +57,19 @@ TEST(VariantsTest, OverlayColourInAnUnknownOwnTypeFailsAndWritesNothing)
         for (int x = 0; x < 40; ++x)
             picture.scanLine(y)[x] = korv::platform::packARGB(255, 0, 128, 255);
     using Format = korv::platform::ImageDestination::Format;
-    // Photos the program reads, in types the underlay has no writer for.
-    for (const auto& [name, format] : {std::pair{"photo.heic", Format::Heic}, std::pair{"photo.jp2", Format::Jpeg2000}}) {
-        SCOPED_TRACE(name);
-        const QString source = dir.filePath(QLatin1String(name));
-        ASSERT_TRUE(korv::platform::ImageDestination(source, format).write(picture));
-        EXPECT_EQ(engine.addOverlayColor(source, out, 0, {}, QStringLiteral("7")), QStringLiteral("Failed"));
-        EXPECT_TRUE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
-        // The same photo in a type of the table is written.
-        EXPECT_EQ(engine.addOverlayColor(source, out, 0, {}, QStringLiteral("1")), QStringLiteral("OK"));
-        EXPECT_EQ(identify(out + QStringLiteral("photo.tiff"), QStringLiteral("%m %w %h")), QStringLiteral("TIFF 40 30"));
-        QFile::remove(out + QStringLiteral("photo.tiff"));
-    }
+    // A photo the program reads, in a type the underlay has no writer for.
+    const QString heic = dir.filePath(QStringLiteral("photo.heic"));
+    ASSERT_TRUE(korv::platform::ImageDestination(heic, Format::Heic).write(picture));
+    EXPECT_EQ(engine.addOverlayColor(heic, out, 0, {}, QStringLiteral("7")), QStringLiteral("Failed"));
+    EXPECT_TRUE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    // The same photo in a type of the table is written.
+    EXPECT_EQ(engine.addOverlayColor(heic, out, 0, {}, QStringLiteral("1")), QStringLiteral("OK"));
+    EXPECT_EQ(identify(out + QStringLiteral("photo.tiff"), QStringLiteral("%m %w %h")), QStringLiteral("TIFF 40 30"));
+    // A JPEG 2000 photo kept in its own type is written as JPEG 2000.
+    const QString jp2 = dir.filePath(QStringLiteral("photo.jp2"));
+    ASSERT_TRUE(korv::platform::ImageDestination(jp2, Format::Jpeg2000).write(picture));
+    EXPECT_EQ(engine.addOverlayColor(jp2, out, 0, {}, QStringLiteral("7")), QStringLiteral("OK"));
+    EXPECT_EQ(identify(out + QStringLiteral("photo.jp2"), QStringLiteral("%m %w %h")), QStringLiteral("JP2 40 30"));
 }
 
 TEST(VariantsTest, BorderAddsTenWhitePixelsAllRound)
