@@ -80,7 +80,8 @@ public:
     // ---- Batch run ---------------------------------------------------------------------------
 
     // Applies the chosen function to every marked photo, writing into the destination folder.
-    // One run at a time: a click while a run is in progress does nothing.
+    // One run at a time: a click while a run is in progress does nothing. A close of the window
+    // during a run stops it after the photo in the works; the window then closes.
     void hLoadImages(QObject* sender);
     bool isRunning() const { return m_running; }
     // Takes the controls the batch run reads and wires the run control and the destination's

@@ -5,7 +5,6 @@
 #include "engine/BatchCallArguments.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
-#include "platform/log/Log.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
 #include "services/BatchRun.h"
@@ -16,7 +15,6 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -214,6 +212,10 @@ void cGUIcontrols::bindBatchOutlets(OutletBinder& binder)
     binder.bind("cbAddTintGradient", cbAddTintGradient);
     binder.bind("pubAddTintAngle", pubAddTintAngle);
     binder.bind("tfAddTintOpacity", tfAddTintOpacity);
+    // File names are shown as they are, never read as markup.
+    for (QLabel* label : {lbProgressStatus, lbRunSummary})
+        if (label)
+            label->setTextFormat(Qt::PlainText);
     if (btnProcessPhotos)
         connect(btnProcessPhotos, &QAbstractButton::clicked, this, [this] { hLoadImages(btnProcessPhotos); });
     if (btnChooseDestination)
@@ -346,7 +348,7 @@ void cGUIcontrols::runConversion(RunContext& run, const QString& destination)
         const FileStamp before = FileStamp::of(output);
         cNSFileHandling().hConvertFileType(path, myFileType, run.quality, output);
         if (run.guard.confirmOutput(output, before))
-            run.guard.succeeded(path);
+            run.guard.succeeded();
         else
             run.guard.failed(path, BatchRun::diagnose(path, output));
     }
@@ -532,7 +534,7 @@ void cGUIcontrols::processEditPhoto(RunContext& run, int index, const QString& p
 
     const bool answeredOK = !result || *result == QLatin1String("OK");
     if (run.guard.confirmOutput(output, before) && answeredOK)
-        run.guard.succeeded(path);
+        run.guard.succeeded();
     else
         run.guard.failed(path, BatchRun::diagnose(path, output));
 }
@@ -574,5 +576,5 @@ void cGUIcontrols::processFaces(RunContext& run, const BatchCallArguments& args,
     else if (outputs.isEmpty() || !missing.isEmpty())
         run.guard.failed(args.sourcePath, BatchRun::diagnose(args.sourcePath, missing));
     else
-        run.guard.succeeded(args.sourcePath);
+        run.guard.succeeded();
 }

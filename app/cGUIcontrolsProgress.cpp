@@ -91,6 +91,7 @@ void cGUIcontrols::showRunResults(const korv::services::BatchRun& run, const QSt
     // The window is closing: the log holds what the person would have read.
     if (stopped) {
         Log::line(lines.first());
+        Log::line(lines.last());
         return;
     }
 

@@ -160,7 +160,7 @@ bool BatchRun::confirmOutput(const QString& output, const FileStamp& before)
     return false;
 }
 
-void BatchRun::succeeded(const QString&) { ++m_written; }
+void BatchRun::succeeded() { ++m_written; }
 
 void BatchRun::failed(const QString& photo, Reason reason)
 {

@@ -22,10 +22,9 @@ struct FileStamp {
     static FileStamp of(const QString& path);
 };
 
-// The bookkeeping of one run that writes files for a list of photos (the batch run; the file
-// sorter, the copies of the manual sort and the watermark runs use the same guard): which files
-// are the run's photos, which outputs it wrote, which output names are free, and what became of
-// each photo.
+// The bookkeeping of one run that writes files for a list of photos (a batch run, and any other
+// run that writes files for photos: sorting, copies, watermarks): which files are the run's
+// photos, which outputs it wrote, which output names are free, and what became of each photo.
 //
 // The guard: an output never replaces a photo of the run (compared by file identity with links
 // followed, so a link to a photo or a second hard link of it counts as that photo), never an
@@ -83,7 +82,8 @@ public:
 
     // ---- What became of the photos ---------------------------------------------------------
 
-    void succeeded(const QString& photo);
+    // A photo all of whose outputs were written.
+    void succeeded();
     // Counted as not processed, with a log line "<photo>: not processed, <reason>".
     void failed(const QString& photo, Reason reason);
     // Face crops of a photo without a face: not a failure, counted apart, with a log line.

@@ -65,6 +65,7 @@ TEST_F(Safety, ResizeAndConversionNeverWriteThroughALinkInTheDestination)
     addPhotos({camera("a.jpg", 600, 400), camera("b.jpg", 600, 400)});
     const QStringList outsideBefore = inventory(elsewhere);
     const QStringList photosBefore = inventory(photos());
+    const QStringList rootBefore = everything(root());
 
     chooseEdit(8);
     resizeToWidth(300);
@@ -76,6 +77,7 @@ TEST_F(Safety, ResizeAndConversionNeverWriteThroughALinkInTheDestination)
 
     EXPECT_EQ(inventory(elsewhere), outsideBefore);
     EXPECT_EQ(inventory(photos()), photosBefore);
+    EXPECT_EQ(everything(root()), rootBefore);
     EXPECT_FALSE(QFileInfo::exists(elsewhere + "/missing.jpg"));
     EXPECT_FALSE(QFileInfo::exists(elsewhere + "/missing.png"));
     EXPECT_EQ(everything(output()),

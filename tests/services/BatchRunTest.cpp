@@ -244,7 +244,7 @@ TEST(BatchRunAccounts, FailuresAndPhotosWithoutFaceAreCountedApartAndLogged)
 {
     korv::test::LogCapture log;
     BatchRun run;
-    run.succeeded(QStringLiteral("/p/a.jpg"));
+    run.succeeded();
     run.failed(QStringLiteral("/p/b.jpg"), Reason::Damaged);
     run.foundNoFace(QStringLiteral("/p/c.jpg"));
     run.foundNoFace(QStringLiteral("/p/d.jpg"));
