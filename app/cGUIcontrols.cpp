@@ -149,7 +149,12 @@ void cGUIcontrols::selectMode(QAbstractButton* active)
         korv::setButtonImage(button, button == active ? kActiveMode : kInactiveMode);
 }
 
-void cGUIcontrols::setKey(const QString& key) { cSelectedFunction::sharedModel().setMyString(key); }
+void cGUIcontrols::setKey(const QString& key)
+{
+    cSelectedFunction::sharedModel().setMyString(key);
+    // What the last run wrote is shown until another function is chosen.
+    showRunSummary(QString());
+}
 
 void cGUIcontrols::showPresetButtons(bool shown)
 {

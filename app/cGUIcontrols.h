@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -16,11 +19,17 @@ class QVColorConversions;
 class QVImageHandling;
 class PhotoListModel;
 class cCollectionViewController;
+struct BatchCallArguments;
+struct cCollectionViewItem;
 
 namespace korv::platform {
 class OutletBinder;
 class PanelContainer;
 class ProgressIndicator;
+}
+
+namespace korv::services {
+class BatchRun;
 }
 
 // The main window's controller: which processing function is chosen and which option panels
@@ -71,11 +80,21 @@ public:
     // ---- Batch run ---------------------------------------------------------------------------
 
     // Applies the chosen function to every marked photo, writing into the destination folder.
-    // One run at a time: a click while a run is in progress does nothing.
+    // One run at a time: a click while a run is in progress does nothing. A close of the window
+    // during a run stops it after the photo in the works; the window then closes.
     void hLoadImages(QObject* sender);
     bool isRunning() const { return m_running; }
-    // Takes the controls the batch run reads and wires the run control.
+    // Takes the controls the batch run reads and wires the run control and the destination's
+    // buttons.
     void bindBatchOutlets(korv::platform::OutletBinder& binder);
+
+    // ---- The destination folder (cGUIcontrolsDestination.cpp) ------------------------------
+
+    // A folder panel (one folder, new folders allowed); the chosen folder's path and "/"
+    // become the destination's text and tool tip. A cancelled panel changes nothing.
+    void hChooseScalingDestinationFolder(QObject* sender);
+    // Shows the destination folder in the file manager; an empty destination shows nothing.
+    void hShowDestinationFolderInFinder(QObject* sender);
 
     // ---- Option handlers (cGUIcontrolsHandlers.cpp) ------------------------------------------
 
@@ -201,6 +220,11 @@ public:
     // The run control and what a run reads.
     QAbstractButton* btnProcessPhotos = nullptr;
     QLineEdit* tfImageDestinationFolder = nullptr;
+    QAbstractButton* btnChooseDestination = nullptr;
+    QAbstractButton* btnShowDestination = nullptr;
+    // "3 of 20 — name.jpg" beside the bar during a run; what the last run wrote under it.
+    QLabel* lbProgressStatus = nullptr;
+    QLabel* lbRunSummary = nullptr;
     QComboBox* pubPhotoOrientation = nullptr;
     QComboBox* pubFileType = nullptr;
     QComboBox* pubJPEGCompressionLevel = nullptr;
@@ -322,9 +346,19 @@ private:
     void loadTemplatePreset();
 
     // The batch run's steps (cGUIcontrolsBatch.cpp).
-    struct BatchRun;
-    void runEdit(BatchRun& run, const QString& key, const QString& destination);
-    void runConversion(BatchRun& run, const QString& destination);
-    void processEditPhoto(BatchRun& run, int index, const QString& path, const QString& destination);
+    struct RunContext;
+    std::optional<QList<cCollectionViewItem>> photosToRun(const QString& destination);
+    void runEdit(RunContext& run, const QString& key, const QString& destination);
+    void runConversion(RunContext& run, const QString& destination);
+    void processEditPhoto(RunContext& run, int index, const QString& path, const QString& destination);
+    void processFaces(RunContext& run, const BatchCallArguments& args, const QString& extension);
     bool m_running = false;
+
+    // What a person reads of a run (cGUIcontrolsProgress.cpp): the photo in the works beside
+    // the bar, and at the end the photos not processed with their reasons, in the alert sheet
+    // and the run log, or, when every photo was written, a line under the bar.
+    void showProgressStatus(int number, int count, const QString& photo);
+    void showRunSummary(const QString& text);
+    void showRunResults(const korv::services::BatchRun& run, const QString& function, const QString& destination,
+                        int planned, bool stopped);
 };

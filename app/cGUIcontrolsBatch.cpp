@@ -5,9 +5,9 @@
 #include "engine/BatchCallArguments.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
-#include "platform/log/Log.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
+#include "services/BatchRun.h"
 #include "services/cKeepNumber.h"
 #include "services/cNSFileHandling.h"
 #include "services/cSelectedFunction.h"
@@ -15,22 +15,22 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
 
 using namespace korv::platform;
+using korv::services::BatchRun;
+using korv::services::FileStamp;
 
 namespace {
 
@@ -40,24 +40,8 @@ const QString kNoDestinationMessage =
 const QString kNoPhotosTitle = QStringLiteral("No photos to process.");
 const QString kNoPhotosMessage = QStringLiteral("Please choose photos first.");
 const QString kWrongValue = QStringLiteral("Wrong value");
-
-struct FileStamp {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    qint64 modified = 0;
-
-    bool operator==(const FileStamp&) const = default;
-};
-
-// Follows symbolic links, so a link to a photo counts as that photo.
-FileStamp stampOf(const QString& path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    return {true, info.st_dev, info.st_ino, qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
-}
+const QString kNoneMarkedTitle = QStringLiteral("No photos marked.");
+const QString kNoneMarkedMessage = QStringLiteral("Please mark the photos you like to process in the list.");
 
 // The extension the engine's writer gives each output type identifier.
 QString writerExtension(const QString& typeIdentifier)
@@ -88,15 +72,6 @@ QString conversionExtension(const QString& typeIdentifier)
     return {};
 }
 
-// Destination text and name joined as they stand, the name's last extension taken off.
-QString outputBaseFor(const QString& destination, const QString& name)
-{
-    const QString joined = destination + name;
-    const qsizetype slash = joined.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = joined.lastIndexOf(QLatin1Char('.'));
-    return dot > slash + 1 ? joined.left(dot) : joined;
-}
-
 QString orientationFilter(int index)
 {
     switch (index) {
@@ -111,7 +86,8 @@ QString orientationFilter(int index)
     }
 }
 
-// Holds a close request of the window until the run is over, then passes it on.
+// Holds a close request of the window until the run is over, then passes it on. The run asks
+// for it between photos and stops there, so the close waits for one photo at most.
 class CloseGuard : public QObject {
 public:
     explicit CloseGuard(QWidget* window)
@@ -130,6 +106,8 @@ public:
     }
     CloseGuard(const CloseGuard&) = delete;
     CloseGuard& operator=(const CloseGuard&) = delete;
+
+    bool closeRequested() const { return m_closeRequested; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -168,37 +146,30 @@ struct TintValues {
 
 }  // namespace
 
-struct cGUIcontrols::BatchRun {
+struct cGUIcontrols::RunContext {
+    explicit RunContext(const CloseGuard& closeGuard)
+        : close(closeGuard)
+    {
+    }
+
+    const CloseGuard& close;
+    BatchRun guard;
     QString typeTitle;
     QString quality;
-    // Every photo of the list: no output may land on one of them.
-    QSet<std::pair<dev_t, ino_t>> sources;
-    // Output paths written in this run.
-    QSet<QString> outputs;
-    int failed = 0;
-    int total = 0;
+    // The function as the person chose it, for the run's log.
+    QString function;
+    // Photos the loop set out to do; a close of the window stops it between two photos.
+    int planned = 0;
+    bool started = false;
+    bool stopped = false;
     std::optional<TintValues> tint;
     std::unique_ptr<QVImageHandling> tintEngine;
 
-    bool isSource(const QString& path) const
+    // Called after each progress step, where a close of the window can have arrived.
+    bool stopHere()
     {
-        const FileStamp stamp = stampOf(path);
-        return stamp.exists && sources.contains({stamp.device, stamp.inode});
-    }
-
-    // The output base with "_2", "_3", ... added until its file is none this run wrote.
-    QString freeBase(const QString& base, const QString& extension) const
-    {
-        QString candidate = base;
-        for (int n = 2; outputs.contains(QDir::cleanPath(candidate + extension)); ++n)
-            candidate = base + QLatin1Char('_') + QString::number(n);
-        return candidate;
-    }
-
-    void fail(const QString& path, const QString& reason)
-    {
-        ++failed;
-        Log::line(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), reason));
+        stopped = stopped || close.closeRequested();
+        return stopped;
     }
 };
 
@@ -206,6 +177,10 @@ void cGUIcontrols::bindBatchOutlets(OutletBinder& binder)
 {
     binder.bind("btnProcessPhotos", btnProcessPhotos);
     binder.bind("tfImageDestinationFolder", tfImageDestinationFolder);
+    binder.bind("btnChooseDestination", btnChooseDestination);
+    binder.bind("btnShowDestination", btnShowDestination);
+    binder.bind("lbProgressStatus", lbProgressStatus);
+    binder.bind("lbRunSummary", lbRunSummary);
     binder.bind("pubPhotoOrientation", pubPhotoOrientation);
     binder.bind("pubFileType", pubFileType);
     binder.bind("pubJPEGCompressionLevel", pubJPEGCompressionLevel);
@@ -237,8 +212,18 @@ void cGUIcontrols::bindBatchOutlets(OutletBinder& binder)
     binder.bind("cbAddTintGradient", cbAddTintGradient);
     binder.bind("pubAddTintAngle", pubAddTintAngle);
     binder.bind("tfAddTintOpacity", tfAddTintOpacity);
+    // File names are shown as they are, never read as markup.
+    for (QLabel* label : {lbProgressStatus, lbRunSummary})
+        if (label)
+            label->setTextFormat(Qt::PlainText);
     if (btnProcessPhotos)
         connect(btnProcessPhotos, &QAbstractButton::clicked, this, [this] { hLoadImages(btnProcessPhotos); });
+    if (btnChooseDestination)
+        connect(btnChooseDestination, &QAbstractButton::clicked, this,
+                [this] { hChooseScalingDestinationFolder(btnChooseDestination); });
+    if (btnShowDestination)
+        connect(btnShowDestination, &QAbstractButton::clicked, this,
+                [this] { hShowDestinationFolderInFinder(btnShowDestination); });
 }
 
 void cGUIcontrols::hLoadImages(QObject*)
@@ -260,13 +245,14 @@ void cGUIcontrols::hLoadImages(QObject*)
     const bool acceptedDrops = wwMainWindow && wwMainWindow->acceptDrops();
     if (wwMainWindow)
         wwMainWindow->setAcceptDrops(false);
+    showRunSummary(QString());
 
     {
         const CloseGuard guard(wwMainWindow);
         const QString key = cSelectedFunction::sharedModel().myString().value_or(QString());
         cKeepNumber::sharedNumber().setMyNumberString(QStringLiteral("0"));
         const QString destination = stringValue(tfImageDestinationFolder);
-        BatchRun run;
+        RunContext run(guard);
         if (key == QLatin1String("manSort")) {
             // The manual-sort buttons act on the selected photo themselves.
         } else if (key == QLatin1String("batchSort")) {
@@ -282,15 +268,14 @@ void cGUIcontrols::hLoadImages(QObject*)
                    || key == QLatin1String("fileRenaming")) {
             hAlertWindow(QStringLiteral("Not available yet."), QStringLiteral("\rThis function is not available yet."));
         } else if (key == QLatin1String("batchFileConvert")) {
+            run.function = titleOfSelectedItem(pubFileManagementSelect);
             runConversion(run, destination);
         } else {
+            run.function = titleOfSelectedItem(pubEditPhoto);
             runEdit(run, key, destination);
         }
-        if (run.failed > 0)
-            hAlertWindow(QStringLiteral("Some photos were not processed."),
-                         QStringLiteral("%1 of %2 photos could not be processed.\rTheir names are in the log.")
-                             .arg(run.failed)
-                             .arg(run.total));
+        if (run.started)
+            showRunResults(run.guard, run.function, destination, run.planned, run.stopped);
         m_running = false;
     }
 
@@ -303,73 +288,81 @@ void cGUIcontrols::hLoadImages(QObject*)
     setState(cbShowPreview, previewState);
 }
 
-void cGUIcontrols::runConversion(BatchRun& run, const QString& destination)
+// The refusals of a run that writes into the destination, in their order. The photo list's
+// items come back when the run may go on.
+std::optional<QList<cCollectionViewItem>> cGUIcontrols::photosToRun(const QString& destination)
 {
     if (destination.isEmpty()) {
         hAlertWindow(kNoDestinationTitle, kNoDestinationMessage);
-        return;
+        return std::nullopt;
     }
     const QList<cCollectionViewItem> items =
         myPhotoArrayController ? myPhotoArrayController->arrangedObjects() : QList<cCollectionViewItem>();
     if (items.isEmpty()) {
         hAlertWindow(kNoPhotosTitle, kNoPhotosMessage);
-        return;
+        return std::nullopt;
     }
+    const bool anyMarked =
+        std::any_of(items.cbegin(), items.cend(), [](const cCollectionViewItem& item) { return item.myPhotoSelect > 0; });
+    if (!anyMarked) {
+        hAlertWindow(kNoneMarkedTitle, kNoneMarkedMessage);
+        return std::nullopt;
+    }
+    return items;
+}
+
+void cGUIcontrols::runConversion(RunContext& run, const QString& destination)
+{
+    const std::optional<QList<cCollectionViewItem>> items = photosToRun(destination);
+    if (!items)
+        return;
     run.typeTitle = titleOfSelectedItem(pubFileType);
     run.quality = titleOfSelectedItem(pubJPEGCompressionLevel);
     QStringList files;
-    for (const cCollectionViewItem& item : items) {
-        const FileStamp stamp = stampOf(item.myPhotoDescription);
-        if (stamp.exists)
-            run.sources.insert({stamp.device, stamp.inode});
+    for (const cCollectionViewItem& item : *items) {
+        run.guard.addSource(item.myPhotoDescription);
         if (item.myPhotoSelect > 0)
             files << item.myPhotoDescription;
     }
-    run.total = int(files.size());
+    run.started = true;
+    run.planned = int(files.size());
     hInitialisePB();
     const double step = files.isEmpty() ? 0 : double(1000 / files.size());
-    for (const QString& path : files) {
+    for (int done = 0; done < int(files.size()); ++done) {
+        const QString& path = files[done];
+        showProgressStatus(done + 1, run.planned, path);
         hProgressPB(step);
+        if (run.stopHere())
+            break;
         const BatchCallArguments args = BatchCallArguments::make(
-            path, outputBaseFor(destination, QFileInfo(path).fileName()), run.typeTitle, run.quality);
+            path, BatchRun::outputBase(destination, QFileInfo(path).fileName()), run.typeTitle, run.quality);
         fileExtension = args.fileExtensionCF;
         fileExtensionNSStr = args.fileExtension;
         fileUTI = args.sourceTypeIdentifierCF;
         myFileType = args.outputTypeIdentifier;
-        const QString extension = conversionExtension(myFileType);
-        const QString output = run.freeBase(args.outputBasePath, extension) + extension;
-        if (run.isSource(output)) {
-            run.fail(path, QStringLiteral("not converted, the output would replace a photo of the list"));
+        const QString output = run.guard.claimOutput(args.outputBasePath, conversionExtension(myFileType));
+        if (output.isEmpty()) {
+            run.guard.failed(path, BatchRun::Reason::ReplacesPhoto);
             continue;
         }
-        const FileStamp before = stampOf(output);
+        const FileStamp before = FileStamp::of(output);
         cNSFileHandling().hConvertFileType(path, myFileType, run.quality, output);
-        const FileStamp after = stampOf(output);
-        if (!after.exists || after == before)
-            run.fail(path, QStringLiteral("not converted"));
+        if (run.guard.confirmOutput(output, before))
+            run.guard.succeeded();
         else
-            run.outputs.insert(QDir::cleanPath(output));
+            run.guard.failed(path, BatchRun::diagnose(path, output));
     }
     hStopPB();
 }
 
-void cGUIcontrols::runEdit(BatchRun& run, const QString& key, const QString& destination)
+void cGUIcontrols::runEdit(RunContext& run, const QString& key, const QString& destination)
 {
-    if (destination.isEmpty()) {
-        hAlertWindow(kNoDestinationTitle, kNoDestinationMessage);
+    const std::optional<QList<cCollectionViewItem>> items = photosToRun(destination);
+    if (!items)
         return;
-    }
-    const QList<cCollectionViewItem> items =
-        myPhotoArrayController ? myPhotoArrayController->arrangedObjects() : QList<cCollectionViewItem>();
-    if (items.isEmpty()) {
-        hAlertWindow(kNoPhotosTitle, kNoPhotosMessage);
-        return;
-    }
     QStringList marked;
-    for (const cCollectionViewItem& item : items) {
-        const FileStamp stamp = stampOf(item.myPhotoDescription);
-        if (stamp.exists)
-            run.sources.insert({stamp.device, stamp.inode});
+    for (const cCollectionViewItem& item : *items) {
+        run.guard.addSource(item.myPhotoDescription);
         const QString filter = orientationFilter(indexOfSelectedItem(pubPhotoOrientation));
         if (item.myRenameSelect <= 0 && item.myPhotoSelect > 0
             && (filter == QLatin1String("ALL") || item.myPhotoOrientation == filter))
@@ -416,19 +409,24 @@ void cGUIcontrols::runEdit(BatchRun& run, const QString& key, const QString& des
         run.tintEngine = std::make_unique<QVImageHandling>();
     }
 
+    run.started = true;
+    run.planned = int(marked.size());
     hInitialisePB();
     const double step = double(1000 / marked.size());
-    for (const QString& path : marked) {
+    for (int done = 0; done < int(marked.size()); ++done) {
+        showProgressStatus(done + 1, run.planned, marked[done]);
         hProgressPB(step);
-        processEditPhoto(run, index, path, destination);
+        if (run.stopHere())
+            break;
+        processEditPhoto(run, index, marked[done], destination);
     }
     hStopPB();
 }
 
-void cGUIcontrols::processEditPhoto(BatchRun& run, int index, const QString& path, const QString& destination)
+void cGUIcontrols::processEditPhoto(RunContext& run, int index, const QString& path, const QString& destination)
 {
     const BatchCallArguments args = BatchCallArguments::make(
-        path, outputBaseFor(destination, QFileInfo(path).fileName()), run.typeTitle, run.quality);
+        path, BatchRun::outputBase(destination, QFileInfo(path).fileName()), run.typeTitle, run.quality);
     fileExtension = args.fileExtensionCF;
     fileExtensionNSStr = args.fileExtension;
     fileUTI = args.sourceTypeIdentifierCF;
@@ -446,17 +444,19 @@ void cGUIcontrols::processEditPhoto(BatchRun& run, int index, const QString& pat
         }
     }
 
-    ++run.total;
-    // Faces name their own files beside the output base; every other function writes exactly one.
-    const bool oneOutput = index != 5;
     const QString extension = writerExtension(myFileType);
-    const QString base = oneOutput ? run.freeBase(args.outputBasePath, extension) : args.outputBasePath;
-    const QString output = base + extension;
-    if (oneOutput && run.isSource(output)) {
-        run.fail(path, QStringLiteral("not processed, the output would replace a photo of the list"));
+    if (index == 5) {
+        processFaces(run, args, extension);
         return;
     }
-    const FileStamp before = stampOf(output);
+    const QString output = run.guard.claimOutput(args.outputBasePath, extension);
+    if (output.isEmpty()) {
+        run.guard.failed(path, BatchRun::Reason::ReplacesPhoto);
+        return;
+    }
+    // The engine adds the extension to the base it is given.
+    const QString base = output.chopped(extension.size());
+    const FileStamp before = FileStamp::of(output);
 
     std::optional<QString> result;
     QVImageHandling* engine = myqvImageHandling;
@@ -485,12 +485,6 @@ void cGUIcontrols::processEditPhoto(BatchRun& run, int index, const QString& pat
             result = myQVColorConversions->convertColorSpace(path, base, args.outputTypeTitle, args.jpegQualityString,
                                                              args.fileExtensionCF, args.fileExtension,
                                                              args.sourceTypeIdentifierCF, args.outputTypeIdentifier);
-        break;
-    case 5:
-        if (engine)
-            result = engine->hGetListOfFaces(path, base, args.outputTypeTitle, args.jpegQualityString,
-                                             args.fileExtensionCF, args.fileExtension, args.sourceTypeIdentifierCF,
-                                             args.outputTypeIdentifier);
         break;
     case 6:
         if (engine)
@@ -538,17 +532,49 @@ void cGUIcontrols::processEditPhoto(BatchRun& run, int index, const QString& pat
         break;
     }
 
-    bool written = false;
-    if (!oneOutput) {
-        written = result == QLatin1String("OK");
-    } else {
-        const FileStamp after = stampOf(output);
-        written = (!result || *result == QLatin1String("OK")) && after.exists && !(after == before);
-    }
-    if (!written) {
-        run.fail(path, QStringLiteral("not processed"));
+    const bool answeredOK = !result || *result == QLatin1String("OK");
+    if (run.guard.confirmOutput(output, before) && answeredOK)
+        run.guard.succeeded();
+    else
+        run.guard.failed(path, BatchRun::diagnose(path, output));
+}
+
+void cGUIcontrols::processFaces(RunContext& run, const BatchCallArguments& args, const QString& extension)
+{
+    QVImageHandling* engine = myqvImageHandling;
+    if (!engine)
         return;
-    }
-    if (oneOutput)
-        run.outputs.insert(QDir::cleanPath(output));
+    // Every face file is named by the run's guard, like every other output.
+    QStringList outputs;
+    QList<FileStamp> before;
+    bool replacesPhoto = false;
+    const auto nameOutput = [&](const QString& proposedBase) {
+        const QString output = run.guard.claimOutput(proposedBase, extension);
+        if (output.isEmpty()) {
+            replacesPhoto = true;
+            return QString();
+        }
+        outputs << output;
+        before << FileStamp::of(output);
+        return output.chopped(extension.size());
+    };
+    engine->hGetListOfFaces(args.sourcePath, args.outputBasePath, args.outputTypeTitle, args.jpegQualityString,
+                            args.fileExtensionCF, args.fileExtension, args.sourceTypeIdentifierCF,
+                            args.outputTypeIdentifier, nameOutput);
+    const bool photoRead = !engine->imageCIImage.isNull();
+    // The picture is not kept past its photo's turn.
+    engine->imageCIImage = QVImageHandling::Image();
+
+    QString missing;
+    for (int i = 0; i < int(outputs.size()); ++i)
+        if (!run.guard.confirmOutput(outputs[i], before[i]) && missing.isEmpty())
+            missing = outputs[i];
+    if (replacesPhoto)
+        run.guard.failed(args.sourcePath, BatchRun::Reason::ReplacesPhoto);
+    else if (outputs.isEmpty() && photoRead)
+        run.guard.foundNoFace(args.sourcePath);
+    else if (outputs.isEmpty() || !missing.isEmpty())
+        run.guard.failed(args.sourcePath, BatchRun::diagnose(args.sourcePath, missing));
+    else
+        run.guard.succeeded();
 }

@@ -1,10 +1,14 @@
 #include "app/PhotoListModel.h"
 #include "app/cGUIcontrols.h"
+#include "platform/log/Log.h"
+#include "platform/log/RunLog.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/RunLoop.h"
 #include "platform/ui/Sheets.h"
+#include "services/BatchRun.h"
 
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 
 using namespace korv::platform;
@@ -12,6 +16,8 @@ using namespace korv::platform;
 namespace {
 
 constexpr double kSpinSeconds = 0.01;
+// The alert names this many photos; the run log names them all.
+constexpr int kNamedInAlert = 10;
 
 // Sheet texts break lines with carriage returns; a label breaks them at line feeds.
 QString shownText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
@@ -40,10 +46,77 @@ void cGUIcontrols::hProgressPB(double step)
 
 void cGUIcontrols::hStopPB()
 {
+    if (lbProgressStatus) {
+        lbProgressStatus->hide();
+        lbProgressStatus->clear();
+    }
     if (!myProgressBar)
         return;
     myProgressBar->hide();
     myProgressBar->setDoubleValue(0);
+}
+
+void cGUIcontrols::showProgressStatus(int number, int count, const QString& photo)
+{
+    if (!lbProgressStatus)
+        return;
+    lbProgressStatus->setText(QStringLiteral("%1 of %2 — %3").arg(QString::number(number), QString::number(count),
+                                                                 QFileInfo(photo).fileName()));
+    lbProgressStatus->show();
+    lbProgressStatus->repaint();
+}
+
+void cGUIcontrols::showRunSummary(const QString& text)
+{
+    if (lbRunSummary)
+        lbRunSummary->setText(text);
+}
+
+void cGUIcontrols::showRunResults(const korv::services::BatchRun& run, const QString& function,
+                                  const QString& destination, int planned, bool stopped)
+{
+    using korv::services::BatchRun;
+    const QString folder = BatchRun::folderText(destination);
+    const QString written = BatchRun::writtenLine(run.writtenCount(), folder);
+    QStringList lines{written};
+    lines << run.failureLines();
+    if (!run.noFaceLine().isEmpty())
+        lines << run.noFaceLine();
+    if (stopped)
+        lines << QStringLiteral("Stopped when the window was closed, after %1 of %2 photos.")
+                     .arg(QString::number(run.handledCount()), QString::number(planned));
+    const bool logged = RunLog::appendRun(function, lines);
+    if (!logged)
+        Log::line(QStringLiteral("The run log could not be written: %1").arg(RunLog::path()));
+    // The window is closing: the log holds what the person would have read.
+    if (stopped) {
+        Log::line(lines.first());
+        Log::line(lines.last());
+        return;
+    }
+
+    QString summary = written;
+    if (run.failedCount() > 0)
+        summary += run.failedCount() == 1 ? QStringLiteral(". 1 photo was not processed.")
+                                          : QStringLiteral(". %1 photos were not processed.").arg(run.failedCount());
+    if (!run.noFaceLine().isEmpty())
+        summary += (run.failedCount() > 0 ? QStringLiteral(" ") : QStringLiteral(". ")) + run.noFaceLine();
+    showRunSummary(summary);
+    if (run.failedCount() == 0)
+        return;
+
+    const QStringList failures = run.failureLines();
+    QStringList message{QStringLiteral("%1 of %2 photos could not be processed:")
+                            .arg(QString::number(run.failedCount()), QString::number(run.handledCount()))};
+    message << failures.mid(0, kNamedInAlert);
+    if (failures.size() > kNamedInAlert)
+        message << QStringLiteral("and %1 more").arg(failures.size() - kNamedInAlert);
+    if (!run.noFaceLine().isEmpty())
+        message << QString() << run.noFaceLine();
+    message << QString()
+            << (logged ? QStringLiteral("The log is in %1").arg(RunLog::path())
+                       : QStringLiteral("The log could not be written to %1").arg(RunLog::path()));
+    hAlertWindow(QStringLiteral("Some photos were not processed."), message.join(QLatin1Char('\r')));
 }
 
 void cGUIcontrols::hAlertWindow(const QString& title, const QString& message)

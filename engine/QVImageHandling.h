@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
 #include <utility>
 
 class QColor;
@@ -312,11 +313,21 @@ public:
 
     // Writes every face of the upright photo as a file of its own, "f<i>_<output name>" beside
     // the output base path, faces numbered left to right; answers the writer's result for the
-    // last face, "Failed" when the photo cannot be read or shows no face.
+    // last face, "Failed" when the photo cannot be read or shows no face. imageCIImage is left
+    // null when the photo cannot be read.
     QString hGetListOfFaces(const QString& sourcePath, const QString& outputBasePath, const QString& outputTypeTitle,
                             const QString& jpegQualityString, const QString& fileExtensionCF,
                             const QString& fileExtension, const QString& sourceTypeIdentifierCF,
                             const QString& outputTypeIdentifier);
+    // Asked for the output base path of each face, in face order, with the one the operation
+    // would use; answers the base path to write (the writer adds the extension), or the empty
+    // text to leave that face out. A caller that guards its outputs names the files here.
+    using OutputNamer = std::function<QString(const QString& proposedBasePath)>;
+    // As above, every face's file named by the namer; a face left out counts as "Failed".
+    QString hGetListOfFaces(const QString& sourcePath, const QString& outputBasePath, const QString& outputTypeTitle,
+                            const QString& jpegQualityString, const QString& fileExtensionCF,
+                            const QString& fileExtension, const QString& sourceTypeIdentifierCF,
+                            const QString& outputTypeIdentifier, const OutputNamer& nameOutput);
 
     // ---- Web-gallery image operations ----------------------------------------------------------
 

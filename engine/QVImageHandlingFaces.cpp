@@ -12,9 +12,19 @@ using korv::platform::FaceDetector;
 
 QString QVImageHandling::hGetListOfFaces(const QString& sourcePath, const QString& outputBasePath,
                                          const QString& outputTypeTitle, const QString& jpegQualityString,
+                                         const QString& fileExtensionCF, const QString& fileExtension,
+                                         const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier)
+{
+    return hGetListOfFaces(sourcePath, outputBasePath, outputTypeTitle, jpegQualityString, fileExtensionCF,
+                           fileExtension, sourceTypeIdentifierCF, outputTypeIdentifier,
+                           [](const QString& proposed) { return proposed; });
+}
+
+QString QVImageHandling::hGetListOfFaces(const QString& sourcePath, const QString& outputBasePath,
+                                         const QString& outputTypeTitle, const QString& jpegQualityString,
                                          const QString& /*fileExtensionCF*/, const QString& fileExtension,
                                          const QString& /*sourceTypeIdentifierCF*/,
-                                         const QString& outputTypeIdentifier)
+                                         const QString& outputTypeIdentifier, const OutputNamer& nameOutput)
 {
     storeResult = QStringLiteral("Failed");
     // Faces are found in, and cut from, the same upright picture, so that every rectangle lands
@@ -32,7 +42,11 @@ QString QVImageHandling::hGetListOfFaces(const QString& sourcePath, const QStrin
     int number = 0;
     for (const korv::platform::Rect& bounds : faces) {
         ++number;
-        const QString outputPath = base.path() + QStringLiteral("/f%1_").arg(number) + base.fileName();
+        const QString outputPath = nameOutput(base.path() + QStringLiteral("/f%1_").arg(number) + base.fileName());
+        if (outputPath.isEmpty()) {
+            storeResult = QStringLiteral("Failed");
+            continue;
+        }
         // From the detector's bottom-left origin to the picture's top-left one, rounded outward
         // to whole pixels; the cut keeps only what lies on the picture.
         const double top = pictureHeight - bounds.height - bounds.y;

@@ -174,6 +174,7 @@ struct ImageSource::Private {
     Kind kind = Kind::Unknown;
     bool valid = false;
     QString error;
+    Problem problem = Problem::None;
     int pages = 0;
     int width = 0;
     int height = 0;
@@ -181,9 +182,10 @@ struct ImageSource::Private {
     double dpiHeight = 72;
     ImageProperties properties;
 
-    void fail(const QString& why)
+    void fail(Problem kind, const QString& why)
     {
         valid = false;
+        problem = kind;
         error = why;
         properties = ImageProperties();
     }
@@ -197,14 +199,14 @@ ImageSource::ImageSource(const QString& path)
     d->nativePath = QFile::encodeName(path);
     d->kind = sniff(path);
     if (d->kind == Kind::Unknown) {
-        d->fail(QStringLiteral("Not an image file we can read: %1").arg(path));
+        d->fail(Problem::NotAnImage, QStringLiteral("Not an image file we can read: %1").arg(path));
         return;
     }
 
     QVariantMap& values = d->properties.values();
     if (d->kind == Kind::Bmp) {
         if (!readBmpSize(path, d->width, d->height)) {
-            d->fail(QStringLiteral("Damaged BMP file: %1").arg(path));
+            d->fail(Problem::Damaged, QStringLiteral("Damaged BMP file: %1").arg(path));
             return;
         }
         d->pages = 1;
@@ -213,7 +215,7 @@ ImageSource::ImageSource(const QString& path)
     } else {
         VipsRef header(load(d->kind, d->nativePath, 1));
         if (!header.image) {
-            d->fail(QStringLiteral("Cannot read %1: %2").arg(path, takeVipsError()));
+            d->fail(Problem::Damaged, QStringLiteral("Cannot read %1: %2").arg(path, takeVipsError()));
             return;
         }
         VipsImage* im = header.image;
@@ -241,7 +243,7 @@ ImageSource::ImageSource(const QString& path)
         }
     }
     if (qint64(d->width) * qint64(d->height) > pixelLimit()) {
-        d->fail(QStringLiteral("%1 has %2 × %3 pixels, more than the limit of %4")
+        d->fail(Problem::TooLarge, QStringLiteral("%1 has %2 × %3 pixels, more than the limit of %4")
                     .arg(path).arg(d->width).arg(d->height).arg(pixelLimit()));
         return;
     }
@@ -257,6 +259,7 @@ ImageSource::~ImageSource() = default;
 
 bool ImageSource::isValid() const { return d->valid; }
 QString ImageSource::errorString() const { return d->error; }
+ImageSource::Problem ImageSource::problem() const { return d->problem; }
 QString ImageSource::path() const { return d->path; }
 QString ImageSource::typeIdentifier() const { return d->valid ? identifierOf(d->kind) : QString(); }
 int ImageSource::imageCount() const { return d->valid ? d->pages : 0; }

@@ -22,8 +22,12 @@ public:
     ImageSource(const ImageSource&) = delete;
     ImageSource& operator=(const ImageSource&) = delete;
 
+    // Why a source is invalid, for messages to people.
+    enum class Problem { None, NotAnImage, Damaged, TooLarge };
+
     bool isValid() const;
     QString errorString() const;
+    Problem problem() const;
     QString path() const;
 
     // Identifier of the file's type from its content ("public.jpeg"), empty when unknown.

@@ -68,8 +68,10 @@ TEST_F(BatchRun, ResizeWritesEveryReadablePhotoUprightAndReportsTheBrokenOne)
     EXPECT_EQ(identify(output() + "a.jpg", "%Q"), "80");
 
     EXPECT_EQ(alertTitle(), "Some photos were not processed.");
-    EXPECT_EQ(gui().tfHTMLAlertInfo->text(), "1 of 5 photos could not be processed.\nTheir names are in the log.");
+    EXPECT_TRUE(alertMessage().startsWith("1 of 5 photos could not be processed:\n" + photos() + "d.jpg: damaged file\n"))
+        << alertMessage().toStdString();
     EXPECT_TRUE(log.lines().filter("d.jpg").size() == 1) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(log.lines().filter("d.jpg").value(0), photos() + "d.jpg: not processed, damaged file");
     EXPECT_TRUE(gui().myProgressBar->isHidden());
     EXPECT_EQ(korv::platform::state(gui().cbShowPreview), 1);
     EXPECT_TRUE(gui().btnProcessPhotos->isEnabled());
@@ -101,19 +103,29 @@ TEST_F(BatchRun, ARunWithoutDestinationOrPhotosIsRefused)
     }
 }
 
-TEST_F(BatchRun, NoMarkedPhotoEndsSilently)
+TEST_F(BatchRun, NoMarkedPhotoIsSaid)
 {
     addPhotos({camera(QStringLiteral("a.jpg"), 400, 300)});
     cCollectionViewItem item = nib->photoList.itemAt(0);
     item.myPhotoSelect = 0;
     nib->photoList.replace(0, item);
-    chooseEdit(8);
-    resizeToWidth(200);
-    setOutput(output(), QStringLiteral("jpeg"));
-    const QString before = alertTitle();
-    process();
-    EXPECT_EQ(alertTitle(), before);
-    EXPECT_TRUE(written().isEmpty());
+    for (const bool conversion : {false, true}) {
+        SCOPED_TRACE(conversion ? "conversion" : "resize");
+        if (conversion) {
+            chooseFileManagement(3);
+        } else {
+            chooseEdit(8);
+            resizeToWidth(200);
+        }
+        setOutput(output(), QStringLiteral("jpeg"));
+        korv::platform::setState(gui().cbShowPreview, 1);
+        gui().tfHTMLAlertTitle->clear();
+        process();
+        EXPECT_EQ(alertTitle(), "No photos marked.");
+        EXPECT_TRUE(written().isEmpty());
+        EXPECT_TRUE(gui().myProgressBar->isHidden());
+        EXPECT_EQ(korv::platform::state(gui().cbShowPreview), 1);
+    }
 }
 
 TEST_F(BatchRun, ARunIntoThePhotosOwnFolderLeavesEverySourceAlone)
@@ -134,7 +146,10 @@ TEST_F(BatchRun, ARunIntoThePhotosOwnFolderLeavesEverySourceAlone)
     EXPECT_EQ(korv::test::sha256(png), pngSum);
     EXPECT_EQ(QDir(photos()).entryList(QDir::Files, QDir::Name), (QStringList{"a.jpg", "c.png"}));
     EXPECT_EQ(alertTitle(), "Some photos were not processed.");
-    EXPECT_EQ(gui().tfHTMLAlertInfo->text(), "2 of 2 photos could not be processed.\nTheir names are in the log.");
+    EXPECT_TRUE(alertMessage().startsWith("2 of 2 photos could not be processed:\n" + jpeg
+                                          + ": the output would replace a photo of the list\n" + png
+                                          + ": the output would replace a photo of the list\n"))
+        << alertMessage().toStdString();
     EXPECT_EQ(log.lines().filter("a.jpg").size(), 1);
     EXPECT_EQ(log.lines().filter("c.png").size(), 1);
 }
@@ -189,8 +204,9 @@ TEST_F(BatchRun, OneRunAtATime)
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(countDuringRun, 2);
     EXPECT_EQ(nib->collectionViewController.myPhotoSelectionArrController->count(), 3);
-    EXPECT_EQ(written(), (QStringList{"a.jpg", "b.jpg"}));
-    // The close waited for the end of the run.
+    // The close came before the first photo was begun: the run stopped there, then the window
+    // closed.
+    EXPECT_TRUE(written().isEmpty());
     EXPECT_FALSE(nib->window()->isVisible());
     EXPECT_FALSE(gui().isRunning());
 }
@@ -329,9 +345,13 @@ TEST_F(BatchRun, APhotoWithoutFacesIsReportedByTheFaceFunction)
     addPhotos({camera(QStringLiteral("p.jpg"), 400, 300)});
     chooseEdit(5);
     setOutput(output(), QStringLiteral("jpeg"));
+    korv::test::LogCapture log;
     process();
     EXPECT_TRUE(written().isEmpty());
-    EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+    // Not a failure: said under the bar, not in an alert.
+    EXPECT_EQ(alertTitle(), "");
+    EXPECT_EQ(runSummary(), "0 photos written to " + output() + ". 1 photo had no face.");
+    EXPECT_EQ(log.lines().filter("p.jpg"), QStringList{photos() + "p.jpg: no face found"});
 }
 
 }  // namespace

@@ -129,6 +129,27 @@ TEST_F(FacesTest, NoFaceOrNoPhotoWritesNothing)
     EXPECT_TRUE(written().isEmpty());
 }
 
+TEST_F(FacesTest, TheCallerNamesEachFaceFileOrLeavesItOut)
+{
+    makePositions(src("photo.png"), 400, 300);
+    detector->faces = {{10, 10, 50, 50}, {100, 10, 60, 60}, {200, 10, 70, 70}};
+    QStringList asked;
+    const auto namer = [&](const QString& proposed) {
+        asked << proposed;
+        // The second face is left out, the third goes under another name.
+        if (asked.size() == 2)
+            return QString();
+        return asked.size() == 3 ? proposed + QStringLiteral("_2") : proposed;
+    };
+    engine.hGetListOfFaces(src("photo.png"), outFile(QStringLiteral("IMG_1")), QStringLiteral("public.png"),
+                           QStringLiteral("7"), QStringLiteral("png"), QStringLiteral("png"),
+                           QStringLiteral("public.png"), QStringLiteral("public.png"), namer);
+    EXPECT_EQ(asked, QStringList({outFile(QStringLiteral("f1_IMG_1")), outFile(QStringLiteral("f2_IMG_1")),
+                                  outFile(QStringLiteral("f3_IMG_1"))}));
+    EXPECT_EQ(written(), QStringList({"f1_IMG_1.png", "f3_IMG_1_2.png"}));
+    EXPECT_EQ(QImage(outFile(QStringLiteral("f3_IMG_1_2.png"))).size(), QSize(70, 70));
+}
+
 TEST_F(FacesTest, FaceAtTheEdgeIsClippedAndFractionsRoundOutward)
 {
     makePositions(src("photo.png"), 400, 300);

@@ -15,6 +15,7 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
     setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
     setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    setenv("XDG_STATE_HOME", (root + "/state").constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QDir().mkpath(QString::fromUtf8(root + "/data"));
     QDir().mkpath(QString::fromUtf8(root + "/config"));

@@ -220,6 +220,24 @@ TEST_F(ImageSourceTest, BadFilesAreRefusedWithoutCrashing)
     }
     EXPECT_FALSE(ImageSource(file(QStringLiteral("huge.png"))).isValid());
     EXPECT_FALSE(ImageSource(file(QStringLiteral("text.jpg"))).isValid());
+
+    // The problem a message to people names.
+    QFile header(file(QStringLiteral("header.jpg")));
+    ASSERT_TRUE(header.open(QIODevice::WriteOnly));
+    header.write(bytes.left(40));
+    header.close();
+    struct Case {
+        const char* name;
+        ImageSource::Problem problem;
+    };
+    for (const Case& c : {Case{"empty.jpg", ImageSource::Problem::NotAnImage},
+                          Case{"text.jpg", ImageSource::Problem::NotAnImage},
+                          Case{"header.jpg", ImageSource::Problem::Damaged},
+                          Case{"huge.png", ImageSource::Problem::TooLarge},
+                          Case{"whole.jpg", ImageSource::Problem::None}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ImageSource(file(QString::fromLatin1(c.name))).problem(), c.problem);
+    }
 }
 
 TEST_F(ImageSourceTest, ReducedDecodeKeepsAtLeastTheAskedSize)

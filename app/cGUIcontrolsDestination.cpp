@@ -1,0 +1,37 @@
+// The common destination folder of batch runs: chosen in a folder panel, shown in the file
+// manager.
+#include "app/cGUIcontrols.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QDir>
+#include <QLineEdit>
+
+using namespace korv::platform;
+
+void cGUIcontrols::hChooseScalingDestinationFolder(QObject*)
+{
+    OpenPanelOptions options;
+    options.message = QStringLiteral("*** Choose destination folder ***");
+    options.canChooseFiles = false;
+    options.canChooseDirectories = true;
+    options.allowsMultipleSelection = false;
+    options.canCreateDirectories = true;
+    const QStringList chosen = Dialogs::openFiles(wwMainWindow, options);
+    if (chosen.isEmpty() || chosen.first().isEmpty() || !tfImageDestinationFolder)
+        return;
+    QString folder = chosen.first();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    tfImageDestinationFolder->setText(folder);
+    tfImageDestinationFolder->setToolTip(folder);
+}
+
+void cGUIcontrols::hShowDestinationFolderInFinder(QObject*)
+{
+    const QString destination = stringValue(tfImageDestinationFolder);
+    if (destination.isEmpty())
+        return;
+    Desktop::revealFile(QDir::cleanPath(destination));
+}

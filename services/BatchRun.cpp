@@ -1,0 +1,199 @@
+#include "services/BatchRun.h"
+
+#include "platform/imageio/ImageSource.h"
+#include "platform/log/Log.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+using korv::platform::ImageSource;
+using korv::platform::Log;
+
+namespace korv::services {
+namespace {
+
+bool statOf(const QString& path, struct stat& info, bool followLink)
+{
+    const QByteArray native = QFile::encodeName(path);
+    return (followLink ? ::stat(native.constData(), &info) : ::lstat(native.constData(), &info)) == 0;
+}
+
+std::pair<quint64, quint64> identityOf(const struct stat& info) { return {quint64(info.st_dev), quint64(info.st_ino)}; }
+
+QString megapixels(qint64 pixels) { return QString::number(double(pixels) / 1e6, 'g', 12); }
+
+}  // namespace
+
+FileStamp FileStamp::of(const QString& path)
+{
+    struct stat info {};
+    if (!statOf(path, info, false))
+        return {};
+    return {true, quint64(info.st_dev), quint64(info.st_ino),
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+QString BatchRun::describe(Reason reason)
+{
+    switch (reason) {
+    case Reason::Missing:
+        return QStringLiteral("the file is missing");
+    case Reason::Unreadable:
+        return QStringLiteral("the file cannot be read");
+    case Reason::NotAnImage:
+        return QStringLiteral("not an image");
+    case Reason::Damaged:
+        return QStringLiteral("damaged file");
+    case Reason::TooLarge:
+        return QStringLiteral("larger than the %1-megapixel limit").arg(megapixels(ImageSource::pixelLimit()));
+    case Reason::LinkAtOutput:
+        return QStringLiteral("the output name is taken by a link");
+    case Reason::OtherAtOutput:
+        return QStringLiteral("the output name is taken by a folder or another special file");
+    case Reason::ReplacesPhoto:
+        return QStringLiteral("the output would replace a photo of the list");
+    case Reason::NotWritten:
+        break;
+    }
+    return QStringLiteral("the output could not be written");
+}
+
+BatchRun::Reason BatchRun::diagnose(const QString& photo, const QString& output)
+{
+    struct stat info {};
+    if (!statOf(photo, info, true))
+        return errno == ENOENT || errno == ENOTDIR ? Reason::Missing : Reason::Unreadable;
+    if (::access(QFile::encodeName(photo).constData(), R_OK) != 0)
+        return Reason::Unreadable;
+    {
+        const ImageSource source(photo);
+        switch (source.problem()) {
+        case ImageSource::Problem::NotAnImage:
+            return Reason::NotAnImage;
+        case ImageSource::Problem::TooLarge:
+            return Reason::TooLarge;
+        case ImageSource::Problem::Damaged:
+            return Reason::Damaged;
+        case ImageSource::Problem::None:
+            break;
+        }
+        // A header that reads is no promise that the pixels do; the smallest decode tells.
+        if (source.createImage(ImageSource::Orientation::AsStored, source.shrinkFactorFor(1, 1)).isNull())
+            return Reason::Damaged;
+    }
+    if (!output.isEmpty() && statOf(output, info, false)) {
+        if (S_ISLNK(info.st_mode))
+            return Reason::LinkAtOutput;
+        if (!S_ISREG(info.st_mode))
+            return Reason::OtherAtOutput;
+    }
+    return Reason::NotWritten;
+}
+
+QString BatchRun::folderText(const QString& destination)
+{
+    if (destination.isEmpty())
+        return {};
+    QString folder = destination;
+    while (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder + QLatin1Char('/');
+}
+
+QString BatchRun::outputBase(const QString& destination, const QString& name)
+{
+    if (destination.isEmpty())
+        return {};
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return folderText(destination) + (dot > 0 ? name.left(dot) : name);
+}
+
+void BatchRun::addSource(const QString& path)
+{
+    struct stat info {};
+    if (statOf(path, info, true))
+        m_sources.insert(identityOf(info));
+}
+
+bool BatchRun::isSource(const QString& path) const
+{
+    struct stat info {};
+    return statOf(path, info, true) && m_sources.contains(identityOf(info));
+}
+
+bool BatchRun::isTaken(const QString& path) const
+{
+    if (m_claimed.contains(QDir::cleanPath(path)))
+        return true;
+    struct stat info {};
+    if (!statOf(path, info, false))
+        return false;
+    return !S_ISREG(info.st_mode) || m_outputs.contains(identityOf(info));
+}
+
+QString BatchRun::claimOutput(const QString& base, const QString& extension)
+{
+    QString candidate = base + extension;
+    for (int n = 2; isTaken(candidate); ++n)
+        candidate = base + QLatin1Char('_') + QString::number(n) + extension;
+    if (isSource(candidate))
+        return {};
+    m_claimed.insert(QDir::cleanPath(candidate));
+    return candidate;
+}
+
+bool BatchRun::confirmOutput(const QString& output, const FileStamp& before)
+{
+    struct stat info {};
+    const FileStamp after = FileStamp::of(output);
+    if (after.exists && !(after == before) && statOf(output, info, false) && S_ISREG(info.st_mode)) {
+        m_outputs.insert(identityOf(info));
+        return true;
+    }
+    m_claimed.remove(QDir::cleanPath(output));
+    return false;
+}
+
+void BatchRun::succeeded() { ++m_written; }
+
+void BatchRun::failed(const QString& photo, Reason reason)
+{
+    m_failures.append({photo, reason});
+    Log::line(QStringLiteral("%1: not processed, %2").arg(photo, describe(reason)));
+}
+
+void BatchRun::foundNoFace(const QString& photo)
+{
+    m_noFace.append(photo);
+    Log::line(QStringLiteral("%1: %2").arg(photo, QStringLiteral("no face found")));
+}
+
+QStringList BatchRun::failureLines() const
+{
+    QStringList lines;
+    for (const Failure& failure : m_failures)
+        lines << QStringLiteral("%1: %2").arg(failure.photo, describe(failure.reason));
+    return lines;
+}
+
+QString BatchRun::noFaceLine() const
+{
+    if (m_noFace.isEmpty())
+        return {};
+    return m_noFace.size() == 1 ? QStringLiteral("1 photo had no face.")
+                                : QStringLiteral("%1 photos had no face.").arg(m_noFace.size());
+}
+
+QString BatchRun::writtenLine(int count, const QString& destination)
+{
+    return count == 1 ? QStringLiteral("1 photo written to %1").arg(destination)
+                      : QStringLiteral("%1 photos written to %2").arg(QString::number(count), destination);
+}
+
+}  // namespace korv::services

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+namespace korv::services {
+
+// What stands at a path at one moment: its identity and modification time, a link at the
+// name taken as the link itself (never followed).
+struct FileStamp {
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 modified = 0;
+
+    bool operator==(const FileStamp&) const = default;
+
+    static FileStamp of(const QString& path);
+};
+
+// The bookkeeping of one run that writes files for a list of photos (a batch run, and any other
+// run that writes files for photos: sorting, copies, watermarks): which files are the run's
+// photos, which outputs it wrote, which output names are free, and what became of each photo.
+//
+// The guard: an output never replaces a photo of the run (compared by file identity with links
+// followed, so a link to a photo or a second hard link of it counts as that photo), never an
+// earlier output of the run, and is never written at a name held by a link (dangling or not) or
+// by anything that is not a regular file. Any other file at an output name is replaced, as a
+// second run into the same folder replaces the outputs of the first.
+class BatchRun {
+public:
+    // Why a photo was not processed; describe() gives the words people read.
+    enum class Reason {
+        Missing,        // the photo's file is gone
+        Unreadable,     // no permission, or an I/O error
+        NotAnImage,
+        Damaged,
+        TooLarge,       // over the pixel limit in force
+        LinkAtOutput,   // a link appeared at the claimed name before the write
+        OtherAtOutput,  // a folder or special file appeared there
+        ReplacesPhoto,  // the output name is the file of a photo of the list
+        NotWritten,     // the photo reads, yet nothing was written (type, disk, permissions)
+    };
+    struct Failure {
+        QString photo;
+        Reason reason;
+    };
+
+    static QString describe(Reason reason);
+    // Works out why nothing was written for the photo, after an operation failed: the photo's
+    // file first (missing, unreadable, not an image, damaged, over the pixel limit), then what
+    // stands at the output name (empty: not looked at); NotWritten when both are fine.
+    static Reason diagnose(const QString& photo, const QString& output);
+
+    // The destination folder text ending in exactly one "/" ("/x/out", "/x/out/" and
+    // "/x/out//" all give "/x/out/"); empty stays empty.
+    static QString folderText(const QString& destination);
+    // The output base of a name in a destination folder: the folder text and the name joined
+    // by exactly one "/" (however many the text ends with), the name's last extension taken
+    // off. An empty destination gives an empty base.
+    static QString outputBase(const QString& destination, const QString& name);
+
+    // ---- The guard -------------------------------------------------------------------------
+
+    // A photo of the run; a path that does not exist is ignored.
+    void addSource(const QString& path);
+    bool isSource(const QString& path) const;
+
+    // Claims the first free name of base + extension, base + "_2" + extension, base + "_3" +
+    // extension, ... (free: no earlier output of the run, no link, nothing but a regular file
+    // or nothing at all) and answers its full path. Answers the empty text, claiming nothing,
+    // when that free name is the file of a photo of the run.
+    QString claimOutput(const QString& base, const QString& extension);
+    // True when a regular file now stands at a claimed output and is not what the stamp taken
+    // before the write saw there: it is then an output of the run. Otherwise the name is
+    // released for later photos.
+    bool confirmOutput(const QString& output, const FileStamp& before);
+
+    // ---- What became of the photos ---------------------------------------------------------
+
+    // A photo all of whose outputs were written.
+    void succeeded();
+    // Counted as not processed, with a log line "<photo>: not processed, <reason>".
+    void failed(const QString& photo, Reason reason);
+    // Face crops of a photo without a face: not a failure, counted apart, with a log line.
+    void foundNoFace(const QString& photo);
+
+    int writtenCount() const { return m_written; }
+    int failedCount() const { return int(m_failures.size()); }
+    int noFaceCount() const { return int(m_noFace.size()); }
+    // Photos that got an answer of any kind.
+    int handledCount() const { return writtenCount() + failedCount() + noFaceCount(); }
+    const QList<Failure>& failures() const { return m_failures; }
+    const QStringList& photosWithoutFace() const { return m_noFace; }
+
+    // For people: "<photo>: <reason>" for each photo not processed, in run order.
+    QStringList failureLines() const;
+    // "1 photo had no face." / "3 photos had no face."; empty when every photo had one.
+    QString noFaceLine() const;
+    // "1 photo written to /x/out/" / "20 photos written to /x/out/"; the folder as given.
+    static QString writtenLine(int count, const QString& destination);
+
+private:
+    bool isTaken(const QString& path) const;
+
+    QSet<std::pair<quint64, quint64>> m_sources;
+    QSet<QString> m_claimed;
+    QSet<std::pair<quint64, quint64>> m_outputs;
+    QList<Failure> m_failures;
+    QStringList m_noFace;
+    int m_written = 0;
+};
+
+}  // namespace korv::services

@@ -1,0 +1,145 @@
+// What a person reads of a run: the photos not processed with their reasons, the photos
+// without a face apart, the same lines in the run log, a quiet line when all went well, and
+// the photo in the works beside the bar.
+#include "BatchTestSupport.h"
+
+#include "platform/faces/FaceDetector.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/log/RunLog.h"
+#include "platform/ui/ProgressIndicator.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QTimer>
+
+namespace {
+
+class Results : public korv::test::BatchWindow {
+protected:
+    QString picture(const QString& name, int width, int height, const QString& colour = QStringLiteral("#c08060"))
+    {
+        const QString path = photos() + name;
+        korv::test::convert({QStringLiteral("-size"), QStringLiteral("%1x%2").arg(width).arg(height),
+                             QStringLiteral("xc:") + colour, path});
+        return path;
+    }
+    QString corrupt(const QString& name)
+    {
+        const QString path = picture(name, 300, 200);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        file.resize(300);
+        return path;
+    }
+    std::shared_ptr<korv::test::FakeFaces> faces = std::make_shared<korv::test::FakeFaces>();
+};
+
+TEST_F(Results, TheAlertNamesTheDamagedPhotoAndCountsTheFacelessOneApart)
+{
+    korv::platform::FaceDetector::setShared(faces);
+    faces->facesBySize[{640, 480}] = {{100, 100, 120, 140}};
+    const QString broken = corrupt(QStringLiteral("broken.jpg"));
+    addPhotos({picture(QStringLiteral("portrait.png"), 640, 480), broken,
+               picture(QStringLiteral("landscape.png"), 400, 300)});
+    chooseEdit(5);
+    setOutput(output(), QStringLiteral("png"));
+    process();
+
+    EXPECT_EQ(written(), QStringList{"f1_portrait.png"});
+    EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+    EXPECT_EQ(alertMessage(), "1 of 3 photos could not be processed:\n" + broken + ": damaged file\n\n"
+                                  "1 photo had no face.\n\nThe log is in " + korv::platform::RunLog::path());
+    EXPECT_EQ(lastLoggedRun(), (QStringList{"1 photo written to " + output(), broken + ": damaged file",
+                                            "1 photo had no face."}));
+    EXPECT_TRUE(korv::platform::RunLog::runs().last().first().endsWith("  Face crops"));
+    EXPECT_EQ(runSummary(),
+              "1 photo written to " + output() + ". 1 photo was not processed. 1 photo had no face.");
+}
+
+TEST_F(Results, EachKindOfBadPhotoIsNamedWithItsReason)
+{
+    const QString text = photos() + "notes.jpg";
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("shopping list\n");
+    notes.close();
+    const QString big = picture(QStringLiteral("big.png"), 500, 400);
+    const QString broken = corrupt(QStringLiteral("broken.jpg"));
+    addPhotos({text, big, broken, picture(QStringLiteral("fine.png"), 200, 100)});
+    chooseEdit(8);
+    resizeToWidth(100);
+    setOutput(output(), QStringLiteral("jpeg"));
+    const qint64 limit = korv::platform::ImageSource::pixelLimit();
+    korv::platform::ImageSource::setPixelLimit(150000);
+    process();
+    korv::platform::ImageSource::setPixelLimit(limit);
+
+    EXPECT_EQ(written(), QStringList{"fine.jpg"});
+    EXPECT_TRUE(alertMessage().startsWith("3 of 4 photos could not be processed:\n" + text + ": not an image\n" + big
+                                          + ": larger than the 0.15-megapixel limit\n" + broken + ": damaged file\n"))
+        << alertMessage().toStdString();
+}
+
+TEST_F(Results, TheAlertNamesTenPhotosAndCountsTheRest)
+{
+    QStringList list;
+    for (int i = 1; i <= 12; ++i)
+        list << corrupt(QStringLiteral("bad%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+    addPhotos(list);
+    chooseEdit(8);
+    resizeToWidth(100);
+    setOutput(output(), QStringLiteral("jpeg"));
+    process();
+
+    const QStringList lines = alertMessage().split('\n');
+    ASSERT_GE(lines.size(), 12);
+    EXPECT_EQ(lines[0], "12 of 12 photos could not be processed:");
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(lines[i], list[i - 1] + ": damaged file");
+    EXPECT_EQ(lines[11], "and 2 more");
+    // The log names them all.
+    EXPECT_EQ(lastLoggedRun().size(), 13);
+}
+
+TEST_F(Results, ARunWhereEveryPhotoIsWrittenSaysSoWithoutAnAlert)
+{
+    addPhotos({picture(QStringLiteral("a.png"), 300, 200), picture(QStringLiteral("b.png"), 300, 200)});
+    chooseEdit(8);
+    resizeToWidth(100);
+    setOutput(output(), QStringLiteral("jpeg"));
+    process();
+
+    EXPECT_EQ(written(), (QStringList{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(alertTitle(), "");
+    EXPECT_FALSE(gui().wwAlertWindow->isVisible());
+    EXPECT_EQ(runSummary(), "2 photos written to " + output());
+    EXPECT_EQ(lastLoggedRun(), QStringList{"2 photos written to " + output()});
+
+    // Until another function is chosen.
+    chooseEdit(9);
+    EXPECT_EQ(runSummary(), "");
+}
+
+TEST_F(Results, TheBarSaysWhichPhotoIsInTheWorks)
+{
+    addPhotos({picture(QStringLiteral("a.png"), 300, 200), picture(QStringLiteral("b.png"), 300, 200)});
+    chooseEdit(8);
+    resizeToWidth(100);
+    setOutput(output(), QStringLiteral("jpeg"));
+    QStringList seen;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        const QString text = gui().lbProgressStatus->text();
+        if (gui().lbProgressStatus->isVisible() && !text.isEmpty() && !seen.contains(text))
+            seen << text;
+    });
+    watcher.start(0);
+    process();
+    watcher.stop();
+
+    EXPECT_EQ(seen, (QStringList{"1 of 2 — a.png", "2 of 2 — b.png"}));
+    EXPECT_TRUE(gui().lbProgressStatus->isHidden());
+    EXPECT_TRUE(gui().myProgressBar->isHidden());
+}
+
+}  // namespace
