@@ -6,10 +6,12 @@
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/RadioMatrix.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/ShownText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QWidget>
 
 #include <functional>
@@ -30,6 +32,19 @@ const QList<std::pair<QString, Factory>>& factories()
         {QStringLiteral("PanelContainer"), [](QWidget* p) { return new PanelContainer(p); }},
     };
     return list;
+}
+
+// Assistive technology finds a label only among a field's siblings; the name reaches the
+// field wherever it sits.
+void nameFieldsByTheirLabels(QWidget* root)
+{
+    if (!root)
+        return;
+    for (const QLabel* label : root->findChildren<QLabel*>()) {
+        QWidget* field = label->buddy();
+        if (field && field->accessibleName().isEmpty())
+            field->setAccessibleName(shownText(label->text()));
+    }
 }
 
 }  // namespace
@@ -67,6 +82,7 @@ QWidget* loadUi(QIODevice& device, QWidget* parent)
     QWidget* root = loader.load(&device, parent);
     if (!root)
         Log::line(QStringLiteral("Failed to load form: %1").arg(loader.errorString()));
+    nameFieldsByTheirLabels(root);
     return root;
 }
 
@@ -83,6 +99,7 @@ QWidget* loadUi(const QString& pathOrResource, QWidget* parent)
     QWidget* root = loader.load(&file, parent);
     if (!root)
         Log::line(QStringLiteral("Failed to load form %1: %2").arg(pathOrResource, loader.errorString()));
+    nameFieldsByTheirLabels(root);
     return root;
 }
 
