@@ -34,14 +34,20 @@ const QList<std::pair<QString, Factory>>& factories()
     return list;
 }
 
-// Assistive technology finds a label only among a field's siblings; the name reaches the
-// field wherever it sits.
-void nameFieldsByTheirLabels(QWidget* root)
+// Qt's loader looks for a label's buddy in the whole window the form is loaded into, where
+// another form may hold a field of the same name; the buddy is the field of its own form.
+// Assistive technology then finds a label only among a field's siblings: the label's text
+// becomes the field's name wherever it sits.
+void settleLabels(QWidget* root)
 {
     if (!root)
         return;
-    for (const QLabel* label : root->findChildren<QLabel*>()) {
+    for (QLabel* label : root->findChildren<QLabel*>()) {
         QWidget* field = label->buddy();
+        if (field && !root->isAncestorOf(field)) {
+            field = root->findChild<QWidget*>(field->objectName());
+            label->setBuddy(field);
+        }
         if (field && field->accessibleName().isEmpty())
             field->setAccessibleName(shownText(label->text()));
     }
@@ -82,7 +88,7 @@ QWidget* loadUi(QIODevice& device, QWidget* parent)
     QWidget* root = loader.load(&device, parent);
     if (!root)
         Log::line(QStringLiteral("Failed to load form: %1").arg(loader.errorString()));
-    nameFieldsByTheirLabels(root);
+    settleLabels(root);
     return root;
 }
 
@@ -99,7 +105,7 @@ QWidget* loadUi(const QString& pathOrResource, QWidget* parent)
     QWidget* root = loader.load(&file, parent);
     if (!root)
         Log::line(QStringLiteral("Failed to load form %1: %2").arg(pathOrResource, loader.errorString()));
-    nameFieldsByTheirLabels(root);
+    settleLabels(root);
     return root;
 }
 

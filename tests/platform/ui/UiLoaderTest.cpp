@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QBuffer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -221,6 +222,25 @@ TEST(UiLoader, FieldsAreCalledByTheirLabelsWhereverTheySit)
     EXPECT_EQ(nameOf("tfXOffset"), QStringLiteral("Offset x"));
     // Without a label the group's title is all there is.
     EXPECT_EQ(nameOf("tfUnlabelled"), QStringLiteral("Output"));
+}
+
+TEST(UiLoader, ALabelsBuddyIsTheFieldOfItsOwnForm)
+{
+    // Two forms in one window, each with a field of the same name.
+    QWidget window;
+    std::unique_ptr<QWidget> forms[2];
+    for (auto& form : forms) {
+        QBuffer buffer;
+        buffer.setData(kDestinationRow);
+        form.reset(loadUi(buffer, &window));
+        ASSERT_NE(form, nullptr);
+    }
+    for (auto& form : forms) {
+        auto* label = form->findChild<QLabel*>(QStringLiteral("label1"));
+        auto* field = form->findChild<QLineEdit*>(QStringLiteral("tfImageDestinationFolder"));
+        EXPECT_EQ(label->buddy(), field);
+        EXPECT_EQ(field->accessibleName(), QStringLiteral("Destination"));
+    }
 }
 
 TEST(UiLoader, KnowsItsOwnClasses)
