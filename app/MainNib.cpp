@@ -206,7 +206,7 @@ void MainNib::connectShortcuts()
     }
     // Ctrl+Q closes the window as its close button does, a run in progress included; the
     // program quits when its window has closed.
-    auto* quit = new QShortcut(QKeySequence::Quit, m_window.get());
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), m_window.get());
     QObject::connect(quit, &QShortcut::activated, m_window.get(), &QWidget::close);
 }
 

@@ -11,6 +11,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QComboBox>
 #include <QListView>
 #include <QTest>
@@ -61,10 +64,18 @@ public:
         return nullptr;
     }
 
+    // A check box takes the click on its box, which a wide check box does not have in its
+    // middle; other controls are clicked in their middle.
     static void click(QWidget* widget)
     {
         ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton);
+        QPoint where = widget->rect().center();
+        if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            where = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
+        }
+        QTest::mouseClick(widget, Qt::LeftButton, {}, where);
     }
     // Opens a pop-up with a click, moves to one of its items with the arrow keys and takes it
     // with Return.
