@@ -27,8 +27,8 @@ constexpr QSize kOpeningSize(1280, 800);
 // Room left on a small screen for the window's title bar and borders.
 constexpr QSize kFrameAllowance(16, 48);
 
-// The mode buttons take their colours from the palette, so that they read in light and dark
-// themes alike: the chosen mode is drawn like the panel below it, the others in the
+// The mode buttons take their colours from the theme, so that they read in light and dark
+// themes alike: the chosen mode lies open on the panel below it, the others are drawn in the
 // selection colour.
 const char kModeButtonStyle[] = R"(
 QPushButton[image="bgBlue.png"] {
@@ -36,8 +36,7 @@ QPushButton[image="bgBlue.png"] {
     padding: 6px 12px; font-weight: 600;
 }
 QPushButton[image="SelectMainTabView1.png"] {
-    border: none; border-bottom: 3px solid palette(highlight);
-    background: palette(window); color: palette(window-text);
+    border: none; border-bottom: 3px solid palette(highlight); background: transparent;
     padding: 6px 12px; font-weight: 600;
 }
 )";

@@ -5,6 +5,7 @@
 #include "platform/ui/PanelContainer.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -172,8 +173,12 @@ TEST_F(WindowTest, ModeButtonsAndTheListReadInLightAndDarkPalettes)
         addPhotos({photo(QStringLiteral("b.jpg"), 300, 200)});
         QApplication::processEvents();
 
-        const QImage active = gui().btnEditPhoto->grab().toImage();
-        const QImage inactive = gui().btnFileManagement->grab().toImage();
+        // As the window shows them, over what lies behind them.
+        const auto shownIn = [this](QWidget* widget) {
+            return window()->grab(QRect(widget->mapTo(window(), QPoint(0, 0)), widget->size())).toImage();
+        };
+        const QImage active = shownIn(gui().btnEditPhoto);
+        const QImage inactive = shownIn(gui().btnFileManagement);
         EXPECT_EQ(active.pixelColor(2, 2), palette.color(QPalette::Window));
         EXPECT_EQ(inactive.pixelColor(2, 2), palette.color(QPalette::Highlight));
         EXPECT_GE(textContrast(active, palette.color(QPalette::Window)), 4.5);
@@ -190,4 +195,20 @@ TEST_F(WindowTest, ModeButtonsAndTheListReadInLightAndDarkPalettes)
         EXPECT_GE(textContrast(shown.copy(nameLine), shown.pixelColor(nameLine.bottomLeft())), 4.5);
     }
     QApplication::setPalette(original);
+}
+
+TEST_F(WindowTest, AThemeThatPaintsEveryWidgetStillShowsThePreviewPhoto)
+{
+    // Dark themes made of a style sheet give every widget a background, the empty overlay
+    // above the photo included.
+    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #2b2b2b; color: #e8e8e8; }"));
+    open();
+    addPhotos({photo(QStringLiteral("c.jpg"), 800, 600)});
+    QApplication::processEvents();
+    QLabel* overlay = browser().myTemplateOverlayPreview;
+    const QImage shown = window()->grab(QRect(overlay->mapTo(window(), QPoint(0, 0)), overlay->size())).toImage();
+    qApp->setStyleSheet(QString());
+    const QColor middle = shown.pixelColor(shown.rect().center());
+    EXPECT_NE(middle, QColor(0x2b, 0x2b, 0x2b));
+    EXPECT_GT(middle.blue(), 100);
 }
