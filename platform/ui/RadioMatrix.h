@@ -9,7 +9,8 @@ class QRadioButton;
 namespace korv::platform {
 
 // A column of radio cells of which at most one is selected (the desktop platform's radio
-// matrix). Cells are made from `cellTitles`.
+// matrix). Cells are made from `cellTitles`, shown as they stand (an "&" is no mnemonic
+// mark).
 //
 // `activated` is the user signal: it is emitted when a person clicks a cell, never when the
 // selection is changed from code.
