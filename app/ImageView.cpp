@@ -20,18 +20,26 @@ void showScaled(QLabel* view)
         return;
     }
     const QSize room = view->contentsRect().size();
-    QImage shown = image;
-    if (room.isValid() && (image.width() > room.width() || image.height() > room.height()))
-        shown = image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!room.isValid() || room.isEmpty() || (image.width() <= room.width() && image.height() <= room.height())) {
+        view->setPixmap(QPixmap::fromImage(image));
+        return;
+    }
+    // The picture takes the room's size on screen and as many of the screen's pixels as
+    // that size holds (twice as many each way at a scale factor of 2), so it stays sharp.
+    const QSize onScreen = image.size().scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const QSize pixels = (QSizeF(onScreen) * view->devicePixelRatioF()).toSize().boundedTo(image.size());
+    QImage shown = image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    shown.setDevicePixelRatio(qreal(shown.width()) / onScreen.width());
     view->setPixmap(QPixmap::fromImage(shown));
 }
 
-// Rescales the picture of every view it watches when that view is resized.
+// Rescales the picture of every view it watches when that view is resized or moves to a
+// screen of another scale.
 class Rescaler : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Resize || event->type() == QEvent::ScreenChangeInternal)
             if (auto* view = qobject_cast<QLabel*>(watched))
                 showScaled(view);
         return false;

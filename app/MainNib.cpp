@@ -9,21 +9,35 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QListView>
+#include <QScreen>
+#include <QShortcut>
+#include <QSplitter>
 #include <QTabWidget>
+
+#include <algorithm>
 
 using namespace korv::platform;
 
 namespace korv {
 namespace {
 
+constexpr QSize kOpeningSize(1280, 800);
+// Room left on a small screen for the window's title bar and borders.
+constexpr QSize kFrameAllowance(16, 48);
+
+// The mode buttons take their colours from the theme, so that they read in light and dark
+// themes alike: the chosen mode lies open on the panel below it, the others are drawn in the
+// selection colour.
 const char kModeButtonStyle[] = R"(
 QPushButton[image="bgBlue.png"] {
-    border: none; border-image: url(:/images/bgBlue.png) 0 0 0 0 stretch stretch;
-    color: white; padding: 6px 12px; font-weight: 600;
+    border: none; background: palette(highlight); color: palette(highlighted-text);
+    padding: 6px 12px; font-weight: 600;
 }
 QPushButton[image="SelectMainTabView1.png"] {
-    border: none; border-image: url(:/images/SelectMainTabView1.png) 0 0 0 0 stretch stretch;
-    color: #1d3f7a; padding: 6px 12px; font-weight: 600;
+    border: none; border-bottom: 3px solid palette(highlight); background: transparent;
+    padding: 6px 12px; font-weight: 600;
 }
 )";
 
@@ -35,12 +49,18 @@ MainNib::MainNib()
 {
     m_window->setObjectName(QStringLiteral("wwMainWindow"));
     m_window->setWindowTitle(QStringLiteral("Korvalume"));
-    m_window->resize(1280, 800);
     loadForms();
     if (QWidget* content = form(QStringLiteral("mainContent"))) {
         m_window->setCentralWidget(content);
         content->show();
     }
+    // The option panels keep their width; the photo list and the preview share what is left.
+    if (auto* splitter = m_window->findChild<QSplitter*>(QStringLiteral("mainSplitter"))) {
+        splitter->setStretchFactor(0, 0);
+        splitter->setStretchFactor(1, 1);
+        splitter->setStretchFactor(2, 1);
+    }
+    placeOnScreen();
     if (QWidget* modeButtons = m_window->findChild<QWidget*>(QStringLiteral("modeButtons")))
         modeButtons->setStyleSheet(QLatin1String(kModeButtonStyle));
 
@@ -58,9 +78,25 @@ MainNib::MainNib()
     collectionViewController.awakeFromNib();
     appDelegate.awakeFromNib();
     connectActions();
+    connectShortcuts();
 }
 
 MainNib::~MainNib() = default;
+
+void MainNib::placeOnScreen()
+{
+    const QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        m_window->resize(kOpeningSize);
+        return;
+    }
+    // On a small screen the window takes what the screen offers, less room for its frame.
+    const QRect room = screen->availableGeometry();
+    const QSize size = kOpeningSize.boundedTo(room.size() - kFrameAllowance).expandedTo(m_window->minimumSizeHint());
+    m_window->resize(size);
+    m_window->move(room.topLeft() + QPoint(std::max(0, (room.width() - size.width()) / 2),
+                                           std::max(0, (room.height() - size.height()) / 2)));
+}
 
 void MainNib::loadForms()
 {
@@ -150,6 +186,27 @@ void MainNib::connectActions()
     if (QTabWidget* sortTabs = gui.mySortTabView)
         QObject::connect(sortTabs, &QTabWidget::currentChanged, &gui,
                          [&gui, sortTabs](int index) { gui.tabViewDidSelectTabViewItem(sortTabs, index); });
+}
+
+void MainNib::connectShortcuts()
+{
+    cCollectionViewController& browser = collectionViewController;
+    // Ctrl+O does what the Add button does.
+    auto* open = new QShortcut(QKeySequence::Open, m_window.get());
+    QObject::connect(open, &QShortcut::activated, &browser,
+                     [&browser] { browser.hChoosePhotos(browser.btnChoosePhotos); });
+    // Delete takes the selected photo off the list only while the list has the focus; in a
+    // text field it deletes text.
+    if (QListView* list = browser.myPhotoCollectionView) {
+        auto* remove = new QShortcut(QKeySequence::Delete, list);
+        remove->setContext(Qt::WidgetShortcut);
+        QObject::connect(remove, &QShortcut::activated, &browser,
+                         [&browser] { browser.hRemoveSelectedObject(browser.btnRemoveSelected); });
+    }
+    // Ctrl+Q closes the window as its close button does, a run in progress included; the
+    // program quits when its window has closed.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), m_window.get());
+    QObject::connect(quit, &QShortcut::activated, m_window.get(), &QWidget::close);
 }
 
 }  // namespace korv

@@ -53,6 +53,10 @@ private:
     void bindImageHandling();
     void bindColorConversions();
     void connectActions();
+    // Ctrl+O adds photos, Delete removes the selected one, Ctrl+Q closes the window.
+    void connectShortcuts();
+    // A size that fits the screen, centred in it.
+    void placeOnScreen();
 
     // Forms not yet placed in the window belong here.
     std::unique_ptr<QWidget> m_holder;

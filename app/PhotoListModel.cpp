@@ -50,7 +50,6 @@ bool PhotoListModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     m_items[index.row()].myPhotoSelect = value.toInt() == Qt::Checked ? 1 : 0;
     Q_EMIT dataChanged(index, index, {MarkRole});
-    Q_EMIT entryMarkClicked();
     return true;
 }
 

@@ -60,8 +60,6 @@ public:
 Q_SIGNALS:
     // After a drop reordered the list.
     void entriesMoved();
-    // The person ticked or cleared one entry's check box.
-    void entryMarkClicked();
 
 private:
     QList<cCollectionViewItem> m_items;

@@ -59,6 +59,8 @@ public:
     void hReplaceSelectedPhotoObject(const QString& newPath);
     // Marks or clears every entry as the mark-all check box says.
     void hProcessAllPhotoFlag(QObject* sender);
+    // Shows the state of the marks in the mark-all check box: on when every entry is marked,
+    // partly on when some are, off when none is or the list is empty. Sends no action.
     void cbPhotoToProcessClicked(QObject* sender);
     void setSortingModeAz(QObject* sender);
     void setSortingModezA(QObject* sender);
@@ -165,5 +167,6 @@ private:
     bool busy() const { return m_filling || m_runInProgress; }
     bool m_filling = false;
     bool m_runInProgress = false;
+    bool m_markingAll = false;
     QStringList m_droppedWhileFilling;
 };

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListView>
+#include <QScopedValueRollback>
 #include <QThread>
 
 #include <algorithm>
@@ -90,10 +91,15 @@ void cCollectionViewController::connectListActions()
     clicked(btnFlipHorizontal, &cCollectionViewController::hFlipHorizontal);
     clicked(btnFlipVertical, &cCollectionViewController::hFlipVertical);
     clicked(cbPhotoToProcess, &cCollectionViewController::hProcessAllPhotoFlag);
-    if (myPhotoSelectionArrController) {
-        connect(myPhotoSelectionArrController, &PhotoListModel::entryMarkClicked, this,
-                [this] { cbPhotoToProcessClicked(myPhotoSelectionArrController); });
-        connect(myPhotoSelectionArrController, &PhotoListModel::entriesMoved, this, &cCollectionViewController::showCount);
+    if (PhotoListModel* list = myPhotoSelectionArrController) {
+        connect(list, &PhotoListModel::entriesMoved, this, &cCollectionViewController::showCount);
+        // The mark-all box follows every change of the marks and of the list.
+        const auto follow = [this, list] { cbPhotoToProcessClicked(list); };
+        connect(list, &QAbstractItemModel::dataChanged, this, follow);
+        connect(list, &QAbstractItemModel::rowsInserted, this, follow);
+        connect(list, &QAbstractItemModel::rowsRemoved, this, follow);
+        connect(list, &QAbstractItemModel::modelReset, this, follow);
+        cbPhotoToProcessClicked(list);
     }
 }
 
@@ -336,16 +342,35 @@ void cCollectionViewController::hProcessAllPhotoFlag(QObject*)
     if (busy() || !myPhotoSelectionArrController)
         return;
     const int mark = state(cbPhotoToProcess) == 1 ? 1 : 0;
-    for (int i = 0; i < myPhotoSelectionArrController->count(); ++i) {
-        cCollectionViewItem item = myPhotoSelectionArrController->itemAt(i);
-        if ((mark == 1 && item.myPhotoSelect == 0) || (mark == 0 && item.myPhotoSelect == 1)) {
-            item.myPhotoSelect = mark;
-            myPhotoSelectionArrController->replace(i, item);
+    {
+        // The box shows the marks once they are all set, not after each entry.
+        const QScopedValueRollback<bool> marking(m_markingAll, true);
+        for (int i = 0; i < myPhotoSelectionArrController->count(); ++i) {
+            cCollectionViewItem item = myPhotoSelectionArrController->itemAt(i);
+            if ((mark == 1 && item.myPhotoSelect == 0) || (mark == 0 && item.myPhotoSelect == 1)) {
+                item.myPhotoSelect = mark;
+                myPhotoSelectionArrController->replace(i, item);
+            }
         }
     }
+    cbPhotoToProcessClicked(cbPhotoToProcess);
 }
 
-void cCollectionViewController::cbPhotoToProcessClicked(QObject*) { setState(cbPhotoToProcess, 0); }
+void cCollectionViewController::cbPhotoToProcessClicked(QObject*)
+{
+    if (!cbPhotoToProcess || !myPhotoSelectionArrController || m_markingAll)
+        return;
+    const QList<cCollectionViewItem> entries = myPhotoSelectionArrController->arrangedObjects();
+    const auto marked = std::count_if(entries.cbegin(), entries.cend(),
+                                      [](const cCollectionViewItem& entry) { return entry.myPhotoSelect == 1; });
+    if (marked > 0 && marked < entries.size()) {
+        cbPhotoToProcess->setCheckState(Qt::PartiallyChecked);
+        return;
+    }
+    // Without the third state a click from "some" goes to "all", and from there to "none".
+    cbPhotoToProcess->setTristate(false);
+    cbPhotoToProcess->setChecked(!entries.isEmpty() && marked == entries.size());
+}
 
 void cCollectionViewController::setSortingModeAz(QObject*)
 {

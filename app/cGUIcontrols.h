@@ -117,6 +117,11 @@ public:
     void hScreenInvertCallsForPreview(QObject* sender);
     void hUnsharpMaskIntensityCallsForPreview(QObject* sender);
     void hMonochromeIntensityCallsForPreview(QObject* sender);
+    // The tint's size tabs (a tab change, by a person or from code) and the gradient angles
+    // of frames and rounded corners.
+    void hAddTintSizeTypeCallsForPreview(QObject* sender);
+    void hAddFramingGradientAngleCallsForPreview(QObject* sender);
+    void hAddRoundedCornersGradientAngleCallsForPreview(QObject* sender);
     // Actions that enable the controls depending on theirs, then redraw the preview.
     void hAddTintGradient(QObject* sender);
     void hAddFramingGradient(QObject* sender);

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTabWidget>
 
 #include <array>
 #include <initializer_list>
@@ -171,6 +172,8 @@ void cGUIcontrols::bindHandlerOutlets(OutletBinder& binder)
             connect(segments, &SegmentedControl::activated, this, call);
         else if (auto* button = qobject_cast<QAbstractButton*>(control))
             connect(button, &QAbstractButton::clicked, this, call);
+        else if (auto* tabs = qobject_cast<QTabWidget*>(control))
+            connect(tabs, &QTabWidget::currentChanged, this, call);
     };
     wire("pubAddTintAngle", &cGUIcontrols::hAddTintAngle);
     wire("cbAddTintDuoTone", &cGUIcontrols::hAddTintDuoTone);
@@ -188,6 +191,9 @@ void cGUIcontrols::bindHandlerOutlets(OutletBinder& binder)
     wire("cbColorConvInvert", &cGUIcontrols::hScreenInvertCallsForPreview);
     wire("pubUnsharpMaskIntensity", &cGUIcontrols::hUnsharpMaskIntensityCallsForPreview);
     wire("pubMonochromeIntensity", &cGUIcontrols::hMonochromeIntensityCallsForPreview);
+    wire("tbvFrameType", &cGUIcontrols::hAddTintSizeTypeCallsForPreview);
+    wire("pubFramingGradientAngle", &cGUIcontrols::hAddFramingGradientAngleCallsForPreview);
+    wire("pubRCGradientAngle", &cGUIcontrols::hAddRoundedCornersGradientAngleCallsForPreview);
     wire("cbAddTintGradient", &cGUIcontrols::hAddTintGradient);
     wire("cbFramingGradient", &cGUIcontrols::hAddFramingGradient);
     wire("cbRCGradient", &cGUIcontrols::hAddRoundedCornersGradient);
@@ -231,6 +237,9 @@ void cGUIcontrols::hScreenMaskCallsForPreview(QObject*) { callForPreview(); }
 void cGUIcontrols::hScreenInvertCallsForPreview(QObject*) { callForPreview(); }
 void cGUIcontrols::hUnsharpMaskIntensityCallsForPreview(QObject*) { callForPreview(); }
 void cGUIcontrols::hMonochromeIntensityCallsForPreview(QObject*) { callForPreview(); }
+void cGUIcontrols::hAddTintSizeTypeCallsForPreview(QObject*) { callForPreview(); }
+void cGUIcontrols::hAddFramingGradientAngleCallsForPreview(QObject*) { callForPreview(); }
+void cGUIcontrols::hAddRoundedCornersGradientAngleCallsForPreview(QObject*) { callForPreview(); }
 
 // ---- Dependent controls ---------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/RadioMatrix.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/ShownText.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QAbstractButton>
@@ -126,18 +127,6 @@ bool setNumberOf(QObject* control, double number)
     else
         return false;
     return true;
-}
-
-QString withoutMnemonics(const QString& label)
-{
-    QString result;
-    result.reserve(label.size());
-    for (qsizetype i = 0; i < label.size(); ++i) {
-        if (label.at(i) == QLatin1Char('&') && i + 1 < label.size())
-            ++i;
-        result += label.at(i);
-    }
-    return result;
 }
 
 }  // namespace
@@ -366,7 +355,7 @@ int indexOfSelectedTab(const QObject* control)
 QString labelOfSelectedTab(const QObject* control)
 {
     const auto* tabs = qobject_cast<const QTabWidget*>(control);
-    return tabs && tabs->currentIndex() >= 0 ? withoutMnemonics(tabs->tabText(tabs->currentIndex())) : QString();
+    return tabs && tabs->currentIndex() >= 0 ? shownText(tabs->tabText(tabs->currentIndex())) : QString();
 }
 
 QString identifierOfSelectedTab(const QObject* control)
@@ -443,9 +432,9 @@ void setToolTip(QObject* control, const QString& text)
 void setTitle(QObject* control, const QString& title)
 {
     if (auto* button = qobject_cast<QAbstractButton*>(control))
-        button->setText(title);
+        button->setText(withLiteralAmpersands(title));
     else if (auto* group = qobject_cast<QGroupBox*>(control))
-        group->setTitle(title);
+        group->setTitle(withLiteralAmpersands(title));
     else if (auto* widget = qobject_cast<QWidget*>(control); widget && widget->isWindow())
         widget->setWindowTitle(title);
 }

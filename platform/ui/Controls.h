@@ -109,7 +109,7 @@ void setEnabled(QObject* control, bool enabled);
 bool isHidden(const QObject* control);
 void setHidden(QObject* control, bool hidden);
 void setToolTip(QObject* control, const QString& text);
-// Title of a button, group box or window.
+// Title of a button, group box or window, shown as it stands (an "&" stays an "&").
 void setTitle(QObject* control, const QString& title);
 
 }  // namespace korv::platform

@@ -1,5 +1,7 @@
 #include "platform/ui/PanelContainer.h"
 
+#include "platform/ui/WheelGuard.h"
+
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -45,6 +47,7 @@ void PanelContainer::placePanel(QWidget* panel)
         return;
     // A panel shown in another container moves here.
     m_shown.removeAll(panel);
+    WheelGuard::guard(panel);
     panel->setParent(m_content);
     m_layout->addWidget(panel);
     panel->show();

@@ -12,8 +12,10 @@ namespace korv::platform {
 // A place in a window that shows ready-made panels. Placing a panel takes out every shown
 // panel of exactly the same class (not a subclass) and shows the new one; placing the panel
 // that is shown already changes nothing. Panels taken out stay alive and hidden inside the
-// container, which owns them from their first placing on, so their controls keep their values. A panel taller or wider than the container
-// scrolls.
+// container, which owns them from their first placing on, so their controls keep their
+// values. A panel taller or wider than the container scrolls; the wheel over one of its
+// pop-ups, number fields or sliders scrolls it too, unless that control has keyboard focus
+// (see WheelGuard).
 //
 // The container is empty in form files; its panels come in through placePanel.
 class PanelContainer : public QWidget {

@@ -1,5 +1,7 @@
 #include "platform/ui/RadioMatrix.h"
 
+#include "platform/ui/ShownText.h"
+
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -18,7 +20,7 @@ QStringList RadioMatrix::cellTitles() const
 {
     QStringList result;
     for (const QRadioButton* cell : m_cells)
-        result << cell->text();
+        result << shownText(cell->text());
     return result;
 }
 
@@ -40,7 +42,7 @@ void RadioMatrix::setCellTitles(const QStringList& titles)
         m_cells << cell;
     }
     for (int i = 0; i < titles.size(); ++i)
-        m_cells[i]->setText(titles[i]);
+        m_cells[i]->setText(withLiteralAmpersands(titles[i]));
     showSelection();
 }
 

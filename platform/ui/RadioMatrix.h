@@ -8,8 +8,8 @@ class QRadioButton;
 
 namespace korv::platform {
 
-// A column of radio cells of which at most one is selected (a radio
-// matrix). Cells are made from `cellTitles`.
+// A column of radio cells of which at most one is selected (a radio matrix). Cells are made
+// from `cellTitles`, shown as they stand (an "&" is no mnemonic mark).
 //
 // `activated` is the user signal: it is emitted when a person clicks a cell, never when the
 // selection is changed from code.

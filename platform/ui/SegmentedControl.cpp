@@ -1,6 +1,7 @@
 #include "platform/ui/SegmentedControl.h"
 
 #include "platform/ui/NumberText.h"
+#include "platform/ui/ShownText.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -24,7 +25,7 @@ QStringList SegmentedControl::labels() const
 {
     QStringList result;
     for (const QToolButton* button : m_buttons)
-        result << button->text();
+        result << shownText(button->text());
     return result;
 }
 
@@ -32,18 +33,18 @@ void SegmentedControl::setLabels(const QStringList& labels)
 {
     rebuild(static_cast<int>(labels.size()));
     for (int i = 0; i < labels.size(); ++i)
-        m_buttons[i]->setText(labels[i]);
+        m_buttons[i]->setText(withLiteralAmpersands(labels[i]));
 }
 
 QString SegmentedControl::labelForSegment(int segment) const
 {
-    return segment >= 0 && segment < segmentCount() ? m_buttons[segment]->text() : QString();
+    return segment >= 0 && segment < segmentCount() ? shownText(m_buttons[segment]->text()) : QString();
 }
 
 void SegmentedControl::setLabel(const QString& label, int segment)
 {
     if (segment >= 0 && segment < segmentCount())
-        m_buttons[segment]->setText(label);
+        m_buttons[segment]->setText(withLiteralAmpersands(label));
 }
 
 QStringList SegmentedControl::segmentTags() const
@@ -62,6 +63,24 @@ void SegmentedControl::setSegmentTags(const QStringList& tags)
         rebuild(static_cast<int>(tags.size()));
     for (int i = 0; i < tags.size(); ++i)
         m_tags[i] = intValueOfText(tags[i]);
+}
+
+QStringList SegmentedControl::segmentNames() const
+{
+    QStringList result;
+    for (const QToolButton* button : m_buttons)
+        result << button->accessibleName();
+    return result;
+}
+
+void SegmentedControl::setSegmentNames(const QStringList& names)
+{
+    if (names.size() > m_buttons.size())
+        rebuild(static_cast<int>(names.size()));
+    for (int i = 0; i < names.size(); ++i) {
+        m_buttons[i]->setAccessibleName(names[i]);
+        m_buttons[i]->setToolTip(names[i]);
+    }
 }
 
 int SegmentedControl::tagForSegment(int segment) const

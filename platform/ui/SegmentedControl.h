@@ -17,6 +17,7 @@ class SegmentedControl : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QStringList labels READ labels WRITE setLabels)
     Q_PROPERTY(QStringList segmentTags READ segmentTags WRITE setSegmentTags)
+    Q_PROPERTY(QStringList segmentNames READ segmentNames WRITE setSegmentNames)
     Q_PROPERTY(int selectedSegment READ selectedSegment WRITE setSelectedSegment)
 
 public:
@@ -26,11 +27,17 @@ public:
     // Grows or shrinks the row; new segments have an empty label and their index as tag.
     void setSegmentCount(int count);
 
+    // Labels are shown as they stand (an "&" is no mnemonic mark).
     QStringList labels() const;
     // One segment per label; tags of segments that remain are kept.
     void setLabels(const QStringList& labels);
     QString labelForSegment(int segment) const;
     void setLabel(const QString& label, int segment);
+
+    // What a segment is called where its label is a symbol ("Top left" for "↖"): its
+    // accessible name and tool tip. A form file may give the names before the labels.
+    QStringList segmentNames() const;
+    void setSegmentNames(const QStringList& names);
 
     // Tags as decimal texts, one per segment, so that a form file can give them.
     QStringList segmentTags() const;

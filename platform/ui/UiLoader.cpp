@@ -6,10 +6,12 @@
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/RadioMatrix.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/ShownText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QWidget>
 
 #include <functional>
@@ -30,6 +32,25 @@ const QList<std::pair<QString, Factory>>& factories()
         {QStringLiteral("PanelContainer"), [](QWidget* p) { return new PanelContainer(p); }},
     };
     return list;
+}
+
+// Qt's loader looks for a label's buddy in the whole window the form is loaded into, where
+// another form may hold a field of the same name; the buddy is the field of its own form.
+// Assistive technology then finds a label only among a field's siblings: the label's text
+// becomes the field's name wherever it sits.
+void settleLabels(QWidget* root)
+{
+    if (!root)
+        return;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        QWidget* field = label->buddy();
+        if (field && !root->isAncestorOf(field)) {
+            field = root->findChild<QWidget*>(field->objectName());
+            label->setBuddy(field);
+        }
+        if (field && field->accessibleName().isEmpty())
+            field->setAccessibleName(shownText(label->text()));
+    }
 }
 
 }  // namespace
@@ -67,6 +88,7 @@ QWidget* loadUi(QIODevice& device, QWidget* parent)
     QWidget* root = loader.load(&device, parent);
     if (!root)
         Log::line(QStringLiteral("Failed to load form: %1").arg(loader.errorString()));
+    settleLabels(root);
     return root;
 }
 
@@ -83,6 +105,7 @@ QWidget* loadUi(const QString& pathOrResource, QWidget* parent)
     QWidget* root = loader.load(&file, parent);
     if (!root)
         Log::line(QStringLiteral("Failed to load form %1: %2").arg(pathOrResource, loader.errorString()));
+    settleLabels(root);
     return root;
 }
 

@@ -25,6 +25,10 @@ public:
 
 // Loads a form file from a path or a Qt resource (":/ui/Main.ui"). The caller owns the tree
 // when parent is null. On failure: a log line naming the file and null.
+//
+// A field whose label names it as buddy is called by that label's text (its accessible
+// name) unless the form gives it a name of its own, also where the field sits in a row
+// container beside buttons rather than beside its label.
 QWidget* loadUi(const QString& pathOrResource, QWidget* parent = nullptr);
 QWidget* loadUi(QIODevice& device, QWidget* parent = nullptr);
 

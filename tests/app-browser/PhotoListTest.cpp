@@ -232,14 +232,16 @@ TEST_F(BrowserTest, ReplacingTheSelectedEntryKeepsItsPlace)
     EXPECT_EQ(browser().tfImageCount->text(), QStringLiteral("2"));
 }
 
-TEST_F(BrowserTest, MarkAllSetsEveryEntryAndTickingOneClearsTheBox)
+TEST_F(BrowserTest, MarkAllSetsEveryEntryAndTheBoxShowsTheMarks)
 {
     choose({picture(QStringLiteral("a.png"), 10, 10), picture(QStringLiteral("b.png"), 10, 10),
             picture(QStringLiteral("c.png"), 10, 10)});
-    setState(browser().cbPhotoToProcess, 1);
+    EXPECT_EQ(state(browser().cbPhotoToProcess), 1);
     list().setData(list().index(0), Qt::Unchecked, PhotoListModel::MarkRole);
     list().setData(list().index(2), Qt::Unchecked, PhotoListModel::MarkRole);
     EXPECT_EQ(list().itemAt(0).myPhotoSelect, 0);
+    EXPECT_EQ(state(browser().cbPhotoToProcess), -1);
+    list().setData(list().index(1), Qt::Unchecked, PhotoListModel::MarkRole);
     EXPECT_EQ(state(browser().cbPhotoToProcess), 0);
 
     setState(browser().cbPhotoToProcess, 1);

@@ -10,8 +10,10 @@
 
 #include "support/Fixtures.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -162,6 +164,83 @@ TEST(UiLoader, LoadsFromADeviceWithAParent)
     QWidget* root = loadUi(buffer, &parent);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->parentWidget(), &parent);
+}
+
+// A destination row as the forms lay it out: the label in one column, the field with its
+// buttons in a row container in the next, so that label and field are no siblings.
+const char kDestinationRow[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0">
+ <class>vwMainDestination</class>
+ <widget class="QGroupBox" name="vwMainDestination">
+  <property name="title"><string>Output</string></property>
+  <layout class="QFormLayout" name="form">
+   <item row="0" column="0">
+    <widget class="QLabel" name="label1">
+     <property name="text"><string>Destination</string></property>
+     <property name="buddy"><cstring>tfImageDestinationFolder</cstring></property>
+    </widget>
+   </item>
+   <item row="0" column="1">
+    <widget class="QWidget" name="row">
+     <layout class="QHBoxLayout" name="rowLayout">
+      <item><widget class="QLineEdit" name="tfImageDestinationFolder"/></item>
+      <item><widget class="QPushButton" name="btnChooseDestination"/></item>
+     </layout>
+    </widget>
+   </item>
+   <item row="1" column="0">
+    <widget class="QLabel" name="label2">
+     <property name="text"><string>Offset x / y</string></property>
+     <property name="buddy"><cstring>tfXOffset</cstring></property>
+    </widget>
+   </item>
+   <item row="1" column="1">
+    <widget class="QLineEdit" name="tfXOffset">
+     <property name="accessibleName"><string>Offset x</string></property>
+    </widget>
+   </item>
+   <item row="2" column="1">
+    <widget class="QLineEdit" name="tfUnlabelled"/>
+   </item>
+  </layout>
+ </widget>
+</ui>
+)";
+
+TEST(UiLoader, FieldsAreCalledByTheirLabelsWhereverTheySit)
+{
+    QBuffer buffer;
+    buffer.setData(kDestinationRow);
+    std::unique_ptr<QWidget> root(loadUi(buffer));
+    ASSERT_NE(root, nullptr);
+    const auto nameOf = [&root](const char* field) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(root->findChild<QWidget*>(field));
+        return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(nameOf("tfImageDestinationFolder"), QStringLiteral("Destination"));
+    // A name the form gives stays.
+    EXPECT_EQ(nameOf("tfXOffset"), QStringLiteral("Offset x"));
+    // Without a label the group's title is all there is.
+    EXPECT_EQ(nameOf("tfUnlabelled"), QStringLiteral("Output"));
+}
+
+TEST(UiLoader, ALabelsBuddyIsTheFieldOfItsOwnForm)
+{
+    // Two forms in one window, each with a field of the same name.
+    QWidget window;
+    std::unique_ptr<QWidget> forms[2];
+    for (auto& form : forms) {
+        QBuffer buffer;
+        buffer.setData(kDestinationRow);
+        form.reset(loadUi(buffer, &window));
+        ASSERT_NE(form, nullptr);
+    }
+    for (auto& form : forms) {
+        auto* label = form->findChild<QLabel*>(QStringLiteral("label1"));
+        auto* field = form->findChild<QLineEdit*>(QStringLiteral("tfImageDestinationFolder"));
+        EXPECT_EQ(label->buddy(), field);
+        EXPECT_EQ(field->accessibleName(), QStringLiteral("Destination"));
+    }
 }
 
 TEST(UiLoader, KnowsItsOwnClasses)
