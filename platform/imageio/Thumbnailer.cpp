@@ -160,8 +160,10 @@ Image reducedAsStored(const ImageSource& source, const char* loader, int width, 
     if (!found || qstrcmp(found, loader) != 0)
         return {};
     GObjectRef<VipsImage> image;
+    // A damaged or truncated file fails rather than giving a picture with a grey part; the
+    // loader's own option says so (the thumbnail's fail_on does not reach every loader).
     if (vips_thumbnail_source(file.get(), image.out(), width, "height", height, "size", VIPS_SIZE_FORCE, "no_rotate",
-                              TRUE, "fail_on", VIPS_FAIL_ON_ERROR, nullptr)
+                              TRUE, "option_string", "fail_on=error", nullptr)
         || !toEightBit(image))
         return {};
     return exactPicture(image.get(), width, height);
