@@ -12,14 +12,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
 namespace korv::platform {
 namespace {
 
-// Above this many pixels a whole-picture decode costs hundreds of megabytes.
-constexpr qint64 kWholeDecodePixels = 32'000'000;
+// Above this many pixels a photo is large: its pipeline holds a band of its rows (a hundred
+// megabytes for a 16-bit picture 16000 pixels wide), and a whole-picture decode of it hundreds.
+constexpr qint64 kLargePixels = 32'000'000;
 
 struct Loader {
     const char* identifier;
@@ -78,8 +80,6 @@ bool jpegStreams(QFile& file)
 
 bool decodesWhole(const ImageSource& source)
 {
-    if (qint64(source.storedWidth()) * source.storedHeight() <= kWholeDecodePixels)
-        return false;
     QFile file(source.path());
     if (!file.open(QIODevice::ReadOnly))
         return true;
@@ -91,11 +91,57 @@ bool decodesWhole(const ImageSource& source)
     return true;
 }
 
-// Photos that decode whole wait here for their turn.
-std::mutex& wholeDecodeTurn()
+// Large photos take turns: two streaming ones may run at once, one decoded whole runs alone,
+// so that a list filling in parallel holds at most two bands or one whole picture.
+class LargePhotoTurns {
+public:
+    static constexpr int kSeats = 2;
+
+    class Turn {
+    public:
+        Turn(LargePhotoTurns& turns, int seats) : m_turns(turns), m_seats(seats) { m_turns.take(m_seats); }
+        ~Turn() { m_turns.give(m_seats); }
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+
+    private:
+        LargePhotoTurns& m_turns;
+        int m_seats;
+    };
+
+    static LargePhotoTurns& shared()
+    {
+        static LargePhotoTurns turns;
+        return turns;
+    }
+
+private:
+    void take(int seats)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_free >= seats; });
+        m_free -= seats;
+    }
+    void give(int seats)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_free += seats;
+        }
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_free = kSeats;
+};
+
+// The seats a photo needs: none for a small one.
+int seatsFor(const ImageSource& source)
 {
-    static std::mutex turn;
-    return turn;
+    if (qint64(source.storedWidth()) * source.storedHeight() <= kLargePixels)
+        return 0;
+    return decodesWhole(source) ? LargePhotoTurns::kSeats : 1;
 }
 
 // 8-bit sRGB or grey, with alpha where the photo has it.
@@ -176,9 +222,7 @@ Image scaledPicture(const ImageSource& source, int width, int height)
     if (!source.isValid() || width <= 0 || height <= 0 || qint64(width) * qint64(height) > ImageSource::pixelLimit())
         return {};
     ensureVips();
-    std::unique_lock<std::mutex> turn(wholeDecodeTurn(), std::defer_lock);
-    if (decodesWhole(source))
-        turn.lock();
+    const LargePhotoTurns::Turn turn(LargePhotoTurns::shared(), seatsFor(source));
     const char* loader = loaderFor(source.typeIdentifier());
     if (!loader)
         return resample(source.createImage(ImageSource::Orientation::Upright), width, height);
