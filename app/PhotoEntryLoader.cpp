@@ -2,11 +2,16 @@
 
 #include "engine/QVImageHandling.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/imageio/Thumbnailer.h"
 #include "platform/log/Log.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 using korv::platform::ImageSource;
@@ -30,26 +35,39 @@ QString sizeText(const QSize& size, const QString& fileSize, bool blankForZero)
 
 }  // namespace
 
-QImage thumbnailOf(const ImageSource& source)
+QImage thumbnailOf(const ImageSource& source, qreal pixelRatio)
 {
     if (!source.isValid() || source.uprightWidth() < 1 || source.uprightHeight() < 1)
         return {};
+    const qreal ratio = pixelRatio > 0 ? pixelRatio : 1;
+    const double side = std::round(kThumbnailSide * ratio);
     const double w = source.uprightWidth();
     const double h = source.uprightHeight();
-    const float a = float(kThumbnailSide / w);
-    const float b = float(kThumbnailSide / h);
-    QSizeF size(kThumbnailSide, kThumbnailSide);
+    const float a = float(side / w);
+    const float b = float(side / h);
+    QSizeF size(side, side);
     if (a > b)
-        size = QSizeF(w * double(b), kThumbnailSide);
+        size = QSizeF(w * double(b), side);
     else if (b > a)
-        size = QSizeF(kThumbnailSide, h * double(a));
-    // Decoding at a fraction of the size keeps a camera photo's thumbnail cheap.
-    const int shrink = source.shrinkFactorFor(int(kThumbnailSide), int(kThumbnailSide));
-    const QVImageHandling::Image picture = source.createImage(ImageSource::Orientation::Upright, shrink);
-    return QVImageHandling().resizedImage(picture, size).toQImage();
+        size = QSizeF(side, h * double(a));
+    const int width = int(size.width());
+    const int height = int(size.height());
+    if (width < 1 || height < 1)
+        return {};
+    QImage thumbnail = platform::scaledPicture(source, width, height).toQImage();
+    thumbnail.setDevicePixelRatio(ratio);
+    return thumbnail;
 }
 
-LoadedPhoto loadPhoto(const QString& path, bool withThumbnail)
+qreal pixelRatioOf(const QWidget* view)
+{
+    if (view)
+        return view->devicePixelRatio();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1;
+}
+
+LoadedPhoto loadPhoto(const QString& path, bool withThumbnail, qreal pixelRatio)
 {
     LoadedPhoto photo;
     try {
@@ -61,7 +79,7 @@ LoadedPhoto loadPhoto(const QString& path, bool withThumbnail)
             return photo;
         photo.shownSize = QSize(source.uprightWidth(), source.uprightHeight());
         if (withThumbnail)
-            photo.thumbnail = thumbnailOf(source);
+            photo.thumbnail = thumbnailOf(source, pixelRatio);
     } catch (const std::exception& error) {
         platform::Log::line(QStringLiteral("Photo list: cannot read %1: %2").arg(path, QString::fromUtf8(error.what())));
         photo.shownSize = QSize();
@@ -94,10 +112,7 @@ QString orientationOf(const QSize& size)
 QImage uprightPicture(const QString& path, const QSize& room)
 {
     const ImageSource source(path);
-    if (!source.isValid())
-        return {};
-    const int shrink = source.shrinkFactorFor(std::max(room.width(), 1), std::max(room.height(), 1));
-    return source.createImage(ImageSource::Orientation::Upright, shrink).toQImage();
+    return platform::fittedPicture(source, room).toQImage();
 }
 
 }  // namespace korv

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+class QWidget;
+
 namespace korv::platform {
 class ImageSource;
 }
@@ -13,16 +15,21 @@ namespace korv {
 // What the photo list needs of one file, read without decoding the full picture. Safe to run
 // on a worker thread: every call makes its own engine object.
 struct LoadedPhoto {
-    QImage thumbnail;      // at most 94 × 94, upright; null when the file is not a readable image
+    QImage thumbnail;      // at most 94 × 94 logical pixels, upright; null when the file is not a readable image
     QSize shownSize;       // upright, 0 × 0 when unreadable
     qint64 fileBytes = 0;  // 0 when the file's attributes cannot be read
     QString fileSizeText;  // "2.35MB"
 };
 
-LoadedPhoto loadPhoto(const QString& path, bool withThumbnail = true);
+// pixelRatio is the device pixels per logical pixel of the screen the list is shown on.
+LoadedPhoto loadPhoto(const QString& path, bool withThumbnail = true, qreal pixelRatio = 1);
 
-// The thumbnail of a photo: 94 on its long side, the short side in proportion.
-QImage thumbnailOf(const korv::platform::ImageSource& source);
+// The thumbnail of a photo: 94 logical pixels on its long side, the short side in proportion,
+// made with 94 × pixelRatio device pixels and carrying that ratio, so that it is drawn sharp.
+// The photo is never decoded at full size.
+QImage thumbnailOf(const korv::platform::ImageSource& source, qreal pixelRatio = 1);
+// Device pixels per logical pixel where view is shown (the primary screen's without a view).
+qreal pixelRatioOf(const QWidget* view);
 
 // "4000x3000px | 2.35MB" of the upright size. The first prints nothing for a zero side
 // ("xpx | 5bytes"), the second prints the 0 (photos added one by one or opened on the program).
@@ -31,7 +38,8 @@ QString sizeTextWithZeros(const LoadedPhoto& photo);
 // "L" wider than high, "P" higher than wide, "S" otherwise.
 QString orientationOf(const QSize& size);
 
-// The photo upright, decoded no larger than room needs; null when unreadable.
+// The photo upright, reduced to fit room (never enlarged) without a full-size decode; null
+// when unreadable.
 QImage uprightPicture(const QString& path, const QSize& room);
 
 }  // namespace korv

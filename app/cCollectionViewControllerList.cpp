@@ -35,7 +35,8 @@ using namespace korv::platform;
 namespace {
 
 constexpr double kSpinSeconds = 0.001;
-// Files read ahead of the one being listed; each holds at most a reduced decode.
+// Files read ahead of the one being listed; each holds a few rows of its photo and the
+// thumbnail, never the whole picture.
 constexpr int kMostReadAhead = 6;
 
 const QStringList& photoTypes()
@@ -63,10 +64,10 @@ cCollectionViewItem entryFor(const QUrl& url, const QImage& picture)
     return item;
 }
 
-korv::LoadedPhoto loadSafely(const QString& path, bool withThumbnail)
+korv::LoadedPhoto loadSafely(const QString& path, bool withThumbnail, qreal pixelRatio)
 {
     try {
-        return korv::loadPhoto(path, withThumbnail);
+        return korv::loadPhoto(path, withThumbnail, pixelRatio);
     } catch (...) {
         return {};
     }
@@ -182,6 +183,7 @@ void cCollectionViewController::addEntries(const QList<QUrl>& urls, AddMode mode
 
     // Worker threads read the next few files while this thread lists the current one and
     // keeps the window painting.
+    const qreal pixelRatio = korv::pixelRatioOf(myPhotoCollectionView);
     const int readAhead = std::clamp(QThread::idealThreadCount(), 1, kMostReadAhead);
     std::deque<std::future<korv::LoadedPhoto>> reading;
     int queued = 0;
@@ -190,10 +192,10 @@ void cCollectionViewController::addEntries(const QList<QUrl>& urls, AddMode mode
             const QString path = urls.at(queued).toLocalFile();
             const bool withThumbnail = mode != AddMode::Renaming || isPhotoType(path);
             try {
-                reading.push_back(std::async(std::launch::async, loadSafely, path, withThumbnail));
+                reading.push_back(std::async(std::launch::async, loadSafely, path, withThumbnail, pixelRatio));
             } catch (const std::system_error&) {
                 // No thread to spare: the file is read when its turn comes.
-                reading.push_back(std::async(std::launch::deferred, loadSafely, path, withThumbnail));
+                reading.push_back(std::async(std::launch::deferred, loadSafely, path, withThumbnail, pixelRatio));
             }
             ++queued;
         }
@@ -254,7 +256,7 @@ void cCollectionViewController::hInsertPhotos(QObject*)
     options.allowedTypes = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
                             QStringLiteral("tiff")};
     for (const QString& path : Dialogs::openFiles(wwMainWindow, options)) {
-        const korv::LoadedPhoto photo = loadSafely(path, true);
+        const korv::LoadedPhoto photo = loadSafely(path, true, korv::pixelRatioOf(myPhotoCollectionView));
         cCollectionViewItem item = entryFor(QUrl::fromLocalFile(path), photo.thumbnail);
         item.myPhotoOrientation = korv::orientationOf(photo.shownSize);
         item.myPhotoPxSize = korv::sizeTextWithZeros(photo);
@@ -326,7 +328,7 @@ void cCollectionViewController::hReplaceSelectedPhotoObject(const QString& newPa
     showSelectedPhoto();
     showCount();
     const QUrl url = QUrl::fromLocalFile(newPath);
-    const korv::LoadedPhoto photo = loadSafely(url.toLocalFile(), true);
+    const korv::LoadedPhoto photo = loadSafely(url.toLocalFile(), true, korv::pixelRatioOf(myPhotoCollectionView));
     cCollectionViewItem item = entryFor(url, photo.thumbnail);
     item.myPhotoOrientation = korv::orientationOf(photo.shownSize);
     item.myPhotoPxSize = korv::sizeTextWithZeros(photo);

@@ -1,12 +1,12 @@
 // The preview pane: the selected photo as the chosen function would make it.
 #include "app/Bundle.h"
 #include "app/ImageView.h"
+#include "app/PhotoEntryLoader.h"
 #include "app/PhotoListModel.h"
 #include "app/PreviewDecision.h"
 #include "app/cCollectionViewController.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
-#include "platform/imageio/ImageSource.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/ViewTags.h"
@@ -18,23 +18,17 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-#include <algorithm>
-
 using namespace korv::platform;
 
 namespace {
 
 const QString kEmptyPreview = QStringLiteral("BasisEmpty.png");
 
-// The photo upright, decoded no larger than the view needs.
+// The photo upright, no larger than the view needs.
 QImage pictureFor(const QString& path, const QLabel* view)
 {
-    const ImageSource source(path);
-    if (!source.isValid())
-        return {};
     const QSize room = view ? view->size() * view->devicePixelRatio() : QSize();
-    const int shrink = source.shrinkFactorFor(std::max(room.width(), 1), std::max(room.height(), 1));
-    return source.createImage(ImageSource::Orientation::Upright, shrink).toQImage();
+    return korv::uprightPicture(path, room);
 }
 
 void swapTexts(QLineEdit* a, QLineEdit* b)

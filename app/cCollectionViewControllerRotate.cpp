@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QListView>
 
 void cCollectionViewController::hRotateRight(QObject*)
 {
@@ -55,7 +56,7 @@ void cCollectionViewController::changeSelectedInPlace(
 
     showSelectedPhoto();
     const QUrl url = QUrl::fromLocalFile(path);
-    korv::LoadedPhoto photo = korv::loadPhoto(url.toLocalFile(), true);
+    korv::LoadedPhoto photo = korv::loadPhoto(url.toLocalFile(), true, korv::pixelRatioOf(myPhotoCollectionView));
     const std::unique_ptr<korv::platform::ImageSource> shown = hNSURLtoCIImage(QUrl::fromLocalFile(url.toLocalFile()));
     photo.shownSize = shown ? QSize(shown->uprightWidth(), shown->uprightHeight()) : QSize(0, 0);
     item.myPhoto = photo.thumbnail;

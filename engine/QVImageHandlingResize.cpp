@@ -3,6 +3,7 @@
 #include "engine/PixelArithmetic.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/Resample.h"
+#include "platform/imageio/Thumbnailer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,13 +12,11 @@ using korv::platform::ImageSource;
 
 namespace {
 
-// The smallest decode that still covers the target, then one high-quality resampling.
+// The photo streams through one reducing pipeline straight to the new size, so even a photo
+// at the pixel limit is never held at full size.
 QVImageHandling::Image scaledUpright(const ImageSource& source, int width, int height)
 {
-    if (width <= 0 || height <= 0 || qint64(width) * qint64(height) > ImageSource::pixelLimit())
-        return {};
-    const auto decoded = source.createImage(ImageSource::Orientation::Upright, source.shrinkFactorFor(width, height));
-    return korv::platform::resample(decoded, width, height);
+    return korv::platform::scaledPicture(source, width, height);
 }
 
 }  // namespace

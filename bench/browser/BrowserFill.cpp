@@ -1,7 +1,10 @@
 // Lists copies of a camera photo in the photo browser through the photo panel, then has
 // vipsthumbnail make 94-pixel thumbnails of the same files, and prints the times, peak memory
-// and the longest pause of the window's event loop while the list filled.
-// Usage: bench_browser [copies]   (run bench/prepare-photos first; KORV_BENCH_PHOTO names another photo)
+// and the longest pause of the window's event loop while the list filled. Then measures six
+// 249-megapixel PNGs listed at once and one of them resized (see LargePhotos.h).
+// Usage: bench_browser [copies]   (run bench/prepare-photos first; KORV_BENCH_PHOTO names another
+// photo; without the photo only the large PNGs are measured)
+#include "bench/browser/LargePhotos.h"
 #include "bench/support/BenchSupport.h"
 #include "app/MainNib.h"
 #include "platform/ui/Dialogs.h"
@@ -24,17 +27,10 @@ using korv::bench::benchPhoto;
 using korv::bench::Run;
 using korv::bench::runTool;
 
-int main(int argc, char** argv)
+namespace {
+
+bool benchCameraPhotos(const QString& photo, int copies)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int copies = argc > 1 ? std::atoi(argv[1]) : 200;
-    const QString photo = benchPhoto();
-    if (!QFile::exists(photo) || copies < 1) {
-        std::fprintf(stderr, "No photo at %s: run bench/prepare-photos first.\n", qPrintable(photo));
-        return 1;
-    }
     QTemporaryDir work;
     const QString in = work.filePath(QStringLiteral("in"));
     QDir().mkpath(in);
@@ -87,5 +83,31 @@ int main(int argc, char** argv)
     row("vipsthumbnail -s 94", vips);
     std::printf("ratio to vipsthumbnail: %.2f; longest event-loop pause while filling: %lld ms\n",
                 korv.seconds / vips.seconds, static_cast<long long>(longestPause));
-    return nib.photoList.count() == copies && thumbnails == copies ? 0 : 1;
+    return nib.photoList.count() == copies && thumbnails == copies;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int step = korv::bench::runLargePhotoStep(app.arguments().mid(1));
+    if (step >= 0)
+        return step;
+    const int copies = argc > 1 ? std::atoi(argv[1]) : 200;
+    if (copies < 1) {
+        std::fprintf(stderr, "Usage: bench_browser [copies]\n");
+        return 1;
+    }
+    const QString photo = benchPhoto();
+    bool good = true;
+    if (QFile::exists(photo))
+        good = benchCameraPhotos(photo, copies);
+    else
+        std::fprintf(stderr, "No photo at %s: run bench/prepare-photos first to measure camera photos.\n",
+                     qPrintable(photo));
+    good = korv::bench::benchLargePhotos(QCoreApplication::applicationFilePath()) && good;
+    return good ? 0 : 1;
 }

@@ -19,7 +19,7 @@ QString benchPhoto()
     return QStringLiteral(KORV_SOURCE_DIR "/build/bench-photos/camera.jpg");
 }
 
-Run runTool(const QString& program, const QStringList& arguments)
+Run runTool(const QString& program, const QStringList& arguments, QByteArray* output)
 {
     QList<QByteArray> storage{program.toLocal8Bit()};
     for (const QString& a : arguments)
@@ -31,16 +31,33 @@ Run runTool(const QString& program, const QStringList& arguments)
 
     QElapsedTimer timer;
     timer.start();
+    int pipeEnds[2] = {-1, -1};
+    if (output && pipe(pipeEnds) != 0)
+        output = nullptr;
     const pid_t pid = fork();
     if (pid == 0) {
+        if (output) {
+            dup2(pipeEnds[1], STDOUT_FILENO);
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+        }
         execvp(argv[0], argv.data());
         _exit(127);
+    }
+    if (output) {
+        close(pipeEnds[1]);
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+            output->append(buffer, got);
+        close(pipeEnds[0]);
     }
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    const Run run{timer.nsecsElapsed() / 1e9, usage.ru_maxrss};
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const Run run{timer.nsecsElapsed() / 1e9, usage.ru_maxrss, succeeded};
+    if (!succeeded)
         std::fprintf(stderr, "%s failed\n", qPrintable(program));
     return run;
 }

@@ -1,5 +1,6 @@
 #include "platform/graphics/Image.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -12,10 +13,20 @@ namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
 
+std::atomic<qint64> g_largestPixelCount{0};
+
+void noteAllocation(qint64 pixels)
+{
+    qint64 largest = g_largestPixelCount.load();
+    while (pixels > largest && !g_largestPixelCount.compare_exchange_weak(largest, pixels)) {
+    }
+}
+
 // Photos are tens of megabytes: on huge pages the first touch of their memory costs a small
 // fraction of what faulting in 4 KB pages costs.
 std::shared_ptr<std::uint32_t[]> allocatePixels(size_t count)
 {
+    noteAllocation(qint64(count));
     const size_t bytes = count * 4;
     if (bytes < kHugePage) {
         std::uint32_t* raw = new (std::nothrow) std::uint32_t[count];
@@ -45,6 +56,9 @@ bool Image::allocate(int width, int height)
     m_pointHeight = height;
     return true;
 }
+
+qint64 Image::largestPixelCount() { return g_largestPixelCount.load(); }
+void Image::resetLargestPixelCount() { g_largestPixelCount.store(0); }
 
 Image::Image(int width, int height)
 {

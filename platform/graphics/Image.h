@@ -47,6 +47,11 @@ public:
     // A QImage over the same pixels (no copy); it keeps them alive as long as it lives.
     QImage toQImage() const;
 
+    // The most pixels any one picture of this process was made with since the last reset:
+    // shows whether work that should stay small ever held a photo at full size.
+    static qint64 largestPixelCount();
+    static void resetLargestPixelCount();
+
 private:
     bool allocate(int width, int height);
     void detach();

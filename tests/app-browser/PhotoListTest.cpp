@@ -5,6 +5,7 @@
 #include "app/Bundle.h"
 #include "app/mainAppWindow.h"
 #include "app/ImageView.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ProgressIndicator.h"
 
@@ -104,6 +105,44 @@ TEST_F(BrowserTest, UnreadableFilesAreListedWithoutPicture)
     EXPECT_TRUE(list().itemAt(3).myPhotoPxSize.startsWith(QLatin1String("0x0px | ")));
     EXPECT_TRUE(list().itemAt(4).myPhotoPxSize.startsWith(QLatin1String("0x0px | ")));
     EXPECT_EQ(list().itemAt(4).myPhotoOrientation, QStringLiteral("S"));
+}
+
+// A 27-megapixel PNG stored on its side and a damaged copy of it: the list takes their sizes
+// from the headers, and neither the thumbnails nor the preview of the selected photo ever
+// hold a picture anywhere near the photo's size.
+TEST_F(BrowserTest, LargePhotosAreListedWithoutAFullSizePicture)
+{
+    const QString large = file(QStringLiteral("large.png"));
+    korv::test::convert({QStringLiteral("-size"), QStringLiteral("3000x2250"), QStringLiteral("("),
+                         QStringLiteral("xc:red"), QStringLiteral("xc:lime"), QStringLiteral("+append"),
+                         QStringLiteral(")"), QStringLiteral("("), QStringLiteral("xc:blue"), QStringLiteral("xc:yellow"),
+                         QStringLiteral("+append"), QStringLiteral(")"), QStringLiteral("-append"), large});
+    korv::test::exiftoolWrite(large, {QStringLiteral("-Orientation#=6")});
+    QFile whole(large);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString damaged = textFile(QStringLiteral("damaged.png"), whole.read(whole.size() / 2));
+    setState(browser().cbShowPreview, 1);
+
+    korv::platform::Image::resetLargestPixelCount();
+    choose({large, damaged});
+    browser().hDroppedPhotos({large});
+    EXPECT_LT(korv::platform::Image::largestPixelCount(), 6000 * 4500 / 16);
+
+    ASSERT_EQ(list().count(), 3);
+    const cCollectionViewItem upright = list().itemAt(0);
+    EXPECT_EQ(upright.myPhoto.size(), QSize(70, 94));
+    EXPECT_EQ(upright.myPhotoOrientation, QStringLiteral("P"));
+    EXPECT_TRUE(upright.myPhotoPxSize.startsWith(QLatin1String("4500x6000px | "))) << upright.myPhotoPxSize.toStdString();
+    // Upright, the stored bottom-left quadrant (blue) is at the top left.
+    EXPECT_EQ(upright.myPhoto.pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_EQ(upright.myPhoto.pixelColor(64, 88), QColor(Qt::green));
+    EXPECT_FALSE(korv::imageOf(browser().myTemplatePreview).isNull());
+
+    const cCollectionViewItem broken = list().itemAt(1);
+    EXPECT_TRUE(broken.myPhoto.isNull());
+    EXPECT_EQ(broken.myPhotoName, QStringLiteral("damaged.png"));
+    EXPECT_EQ(broken.myPhotoSelect, 1);
+    EXPECT_EQ(list().itemAt(2).myPhoto.size(), QSize(70, 94));
 }
 
 TEST_F(BrowserTest, RenamingModeListsFilesThatAreNoPicturesForRenamingOnly)

@@ -1,5 +1,6 @@
 #include "engine/QVImageHandling.h"
 #include "engine/cMConversion.h"
+#include "platform/graphics/Image.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -82,6 +83,30 @@ TEST_F(ResizeCropTest, ResizeByOneValue)
     }
     // Upright, the portrait's top left is the stored bottom-left quadrant: blue.
     EXPECT_TRUE(pixelAt(outBase(QStringLiteral("r.jpg")), 20, 20).startsWith(QStringLiteral("0,0,25")));
+}
+
+// A 27-megapixel PNG stored on its side resizes upright, and no picture anywhere near the
+// photo's size is made on the way.
+TEST_F(ResizeCropTest, ALargePhotoResizesWithoutAFullSizePicture)
+{
+    const QString large = outBase(QStringLiteral("large.png"));
+    convert({QStringLiteral("-size"), QStringLiteral("3000x2250"), QStringLiteral("("), QStringLiteral("xc:red"),
+             QStringLiteral("xc:lime"), QStringLiteral("+append"), QStringLiteral(")"), QStringLiteral("("),
+             QStringLiteral("xc:blue"), QStringLiteral("xc:yellow"), QStringLiteral("+append"), QStringLiteral(")"),
+             QStringLiteral("-append"), large});
+    exiftoolWrite(large, {QStringLiteral("-Orientation#=6")});
+
+    korv::platform::Image::resetLargestPixelCount();
+    ASSERT_EQ(engine.hScalePhotosPercentage(large, outBase(QStringLiteral("r")), 450, 0, QStringLiteral("public.png"),
+                                            QString(), QStringLiteral("png"), QStringLiteral("png"),
+                                            QStringLiteral("public.png"), QStringLiteral("public.png")),
+              QStringLiteral("OK"));
+    EXPECT_LT(korv::platform::Image::largestPixelCount(), 6000 * 4500 / 16);
+    const QString written = outBase(QStringLiteral("r.png"));
+    EXPECT_EQ(identify(written, QStringLiteral("%w %h")), QStringLiteral("450 600"));
+    // Upright, the stored bottom-left quadrant (blue) is at the top left.
+    EXPECT_EQ(pixelAt(written, 20, 20), QStringLiteral("0,0,255,255"));
+    EXPECT_EQ(pixelAt(written, 430, 580), QStringLiteral("0,255,0,255"));
 }
 
 TEST_F(ResizeCropTest, ValuesThatGiveNoPictureWriteNothing)

@@ -1,0 +1,251 @@
+#include "platform/imageio/Thumbnailer.h"
+
+#include "platform/imageio/GObjectRef.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/imageio/PixelConversion.h"
+#include "platform/imageio/Resample.h"
+#include "platform/imageio/VipsRuntime.h"
+
+#include <QFile>
+
+#include <vips/vips.h>
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace korv::platform {
+namespace {
+
+// Above this many pixels a photo is large: its pipeline holds a band of its rows (a hundred
+// megabytes for a 16-bit picture 16000 pixels wide), and a whole-picture decode of it hundreds.
+constexpr qint64 kLargePixels = 32'000'000;
+
+struct Loader {
+    const char* identifier;
+    const char* operation;
+};
+
+// The libvips loader of each type ImageSource recognises by content; BMP has none.
+constexpr Loader kLoaders[] = {
+    {"public.jpeg", "VipsForeignLoadJpegSource"},         {"public.png", "VipsForeignLoadPngSource"},
+    {"public.tiff", "VipsForeignLoadTiffSource"},         {"com.compuserve.gif", "VipsForeignLoadNsgifSource"},
+    {"public.heic", "VipsForeignLoadHeifSource"},         {"org.webmproject.webp", "VipsForeignLoadWebpSource"},
+    {"public.jpeg-2000", "VipsForeignLoadJp2kSource"},
+};
+
+const char* loaderFor(const QString& identifier)
+{
+    for (const Loader& loader : kLoaders)
+        if (identifier == QLatin1String(loader.identifier))
+            return loader.operation;
+    return nullptr;
+}
+
+// A PNG decodes row by row unless it is interlaced (the interlace byte of its header).
+bool pngStreams(QFile& file)
+{
+    constexpr qint64 kInterlaceByte = 28;
+    char interlace = 1;
+    return file.seek(kInterlaceByte) && file.getChar(&interlace) && interlace == 0;
+}
+
+// A baseline JPEG decodes row by row; a progressive or otherwise coded one keeps the
+// coefficients of the whole picture. The frame header tells, after the segments before it.
+bool jpegStreams(QFile& file)
+{
+    qint64 at = 2;
+    for (int segment = 0; segment < 512; ++segment) {
+        if (!file.seek(at))
+            return false;
+        const QByteArray head = file.read(4);
+        if (head.size() < 4 || quint8(head[0]) != 0xFF)
+            return false;
+        const quint8 marker = quint8(head[1]);
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xC0 || marker == 0xC1)
+            return true;
+        const bool otherFrame = marker >= 0xC2 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (otherFrame || marker == 0xDA || marker == 0xD9)
+            return false;
+        at += 2 + ((quint8(head[2]) << 8) | quint8(head[3]));
+    }
+    return false;
+}
+
+bool decodesWhole(const ImageSource& source)
+{
+    QFile file(source.path());
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QString type = source.typeIdentifier();
+    if (type == QLatin1String("public.png"))
+        return !pngStreams(file);
+    if (type == QLatin1String("public.jpeg"))
+        return !jpegStreams(file);
+    return true;
+}
+
+// Large photos take turns: two streaming ones may run at once, one decoded whole runs alone,
+// so that a list filling in parallel holds at most two bands or one whole picture.
+class LargePhotoTurns {
+public:
+    static constexpr int kSeats = 2;
+
+    class Turn {
+    public:
+        Turn(LargePhotoTurns& turns, int seats) : m_turns(turns), m_seats(seats) { m_turns.take(m_seats); }
+        ~Turn() { m_turns.give(m_seats); }
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+
+    private:
+        LargePhotoTurns& m_turns;
+        int m_seats;
+    };
+
+    static LargePhotoTurns& shared()
+    {
+        static LargePhotoTurns turns;
+        return turns;
+    }
+
+private:
+    void take(int seats)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_free >= seats; });
+        m_free -= seats;
+    }
+    void give(int seats)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_free += seats;
+        }
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_free = kSeats;
+};
+
+// The seats a photo needs: none for a small one.
+int seatsFor(const ImageSource& source)
+{
+    if (qint64(source.storedWidth()) * source.storedHeight() <= kLargePixels)
+        return 0;
+    return decodesWhole(source) ? LargePhotoTurns::kSeats : 1;
+}
+
+// 8-bit sRGB or grey, with alpha where the photo has it.
+bool toEightBit(GObjectRef<VipsImage>& image)
+{
+    const int bands = vips_image_get_bands(image.get());
+    const VipsInterpretation space = bands < 3 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB;
+    if (vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR
+        || vips_image_guess_interpretation(image.get()) != space) {
+        GObjectRef<VipsImage> converted;
+        if (vips_colourspace(image.get(), converted.out(), space, nullptr))
+            return false;
+        image.reset(converted.release());
+    }
+    if (vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
+        GObjectRef<VipsImage> narrow;
+        if (vips_cast(image.get(), narrow.out(), VIPS_FORMAT_UCHAR, nullptr))
+            return false;
+        image.reset(narrow.release());
+    }
+    const int outBands = vips_image_get_bands(image.get());
+    return outBands >= 1 && outBands <= 4;
+}
+
+// The small picture libvips made, as premultiplied ARGB of exactly width × height. Its size
+// is rounded inside libvips; a row or column it came out short repeats the last one.
+Image exactPicture(VipsImage* small, int width, int height)
+{
+    size_t bytes = 0;
+    void* memory = vips_image_write_to_memory(small, &bytes);
+    if (!memory)
+        return {};
+    const int smallWidth = vips_image_get_width(small);
+    const int smallHeight = vips_image_get_height(small);
+    const int bands = vips_image_get_bands(small);
+    Image image = Image::uninitialized(width, height);
+    if (!image.isNull()) {
+        std::vector<std::uint32_t> row(size_t(smallWidth) + 1);
+        const auto* pixels = static_cast<const std::uint8_t*>(memory);
+        for (int y = 0; y < height; ++y) {
+            const size_t from = size_t(std::min(y, smallHeight - 1)) * size_t(smallWidth) * size_t(bands);
+            convertRowToARGB(pixels + from, row.data(), smallWidth, bands);
+            std::uint32_t* to = image.scanLine(y);
+            for (int x = 0; x < width; ++x)
+                to[x] = row[size_t(std::min(x, smallWidth - 1))];
+        }
+    }
+    g_free(memory);
+    return image;
+}
+
+// The photo as stored, reduced to width × height through libvips' thumbnail pipeline.
+Image reducedAsStored(const ImageSource& source, const char* loader, int width, int height)
+{
+    const QByteArray path = QFile::encodeName(source.path());
+    GObjectRef<VipsSource> file(vips_source_new_from_file(path.constData()));
+    if (!file)
+        return {};
+    // The file is read by the loader of the type its content showed, never by another that
+    // libvips might prefer for it.
+    const char* found = vips_foreign_find_load_source(file.get());
+    if (!found || qstrcmp(found, loader) != 0)
+        return {};
+    GObjectRef<VipsImage> image;
+    // A damaged or truncated file fails rather than giving a picture with a grey part; the
+    // loader's own option says so (the thumbnail's fail_on does not reach every loader).
+    if (vips_thumbnail_source(file.get(), image.out(), width, "height", height, "size", VIPS_SIZE_FORCE, "no_rotate",
+                              TRUE, "option_string", "fail_on=error", nullptr)
+        || !toEightBit(image))
+        return {};
+    return exactPicture(image.get(), width, height);
+}
+
+}  // namespace
+
+Image scaledPicture(const ImageSource& source, int width, int height)
+{
+    if (!source.isValid() || width <= 0 || height <= 0 || qint64(width) * qint64(height) > ImageSource::pixelLimit())
+        return {};
+    ensureVips();
+    const LargePhotoTurns::Turn turn(LargePhotoTurns::shared(), seatsFor(source));
+    const char* loader = loaderFor(source.typeIdentifier());
+    if (!loader)
+        return resample(source.createImage(ImageSource::Orientation::Upright), width, height);
+
+    const int orientation = source.orientation();
+    const bool sideways = orientation >= 5;
+    Image picture = reducedAsStored(source, loader, sideways ? height : width, sideways ? width : height);
+    takeVipsError();
+    if (picture.isNull())
+        return {};
+    if (source.properties().value(QStringLiteral("ColorModel")).toString() == QLatin1String("RGB"))
+        picture = picture.withIccProfile(source.properties().iccProfile());
+    return applyOrientation(picture, orientation);
+}
+
+Image fittedPicture(const ImageSource& source, const QSize& box)
+{
+    const int w = source.uprightWidth();
+    const int h = source.uprightHeight();
+    if (w <= 0 || h <= 0)
+        return {};
+    const double scale = std::min({double(std::max(box.width(), 1)) / w, double(std::max(box.height(), 1)) / h, 1.0});
+    return scaledPicture(source, std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))));
+}
+
+}  // namespace korv::platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+
+#include <QSize>
+
+namespace korv::platform {
+
+class ImageSource;
+
+// Pictures smaller than the photo, made without ever holding the photo at full size: formats
+// that can decode at a fraction of their size (JPEG, WebP, HEIF thumbnails, pyramid TIFF) do so,
+// the others stream their rows through libvips' reducing pipeline, so memory stays at a few
+// rows of the photo plus the result whatever the photo's size. Large photos (over 32 megapixels)
+// take turns: two streaming ones at once, and one whose decoder must hold the whole picture
+// anyway (interlaced PNG, progressive JPEG, GIF, BMP, TIFF, ...) alone, so that work running in
+// parallel never holds more than that.
+//
+// Safe to call from several threads at once.
+
+// The upright photo (its orientation applied) scaled to exactly width × height, the ratio free,
+// with a Lanczos 3 kernel on premultiplied pixels. It carries the photo's ICC profile when its
+// pixels are still in it (RGB photos); grey, CMYK and Lab photos come out as sRGB. Null when
+// the source is invalid, a side is not positive, width × height exceeds the pixel limit, or
+// the file fails to decode.
+Image scaledPicture(const ImageSource& source, int width, int height);
+
+// The upright photo reduced to fit within box with its ratio kept, never enlarged; each side
+// at least one pixel. Null as scaledPicture().
+Image fittedPicture(const ImageSource& source, const QSize& box);
+
+}  // namespace korv::platform

@@ -1,0 +1,172 @@
+#include "platform/imageio/ImageSource.h"
+#include "platform/imageio/Thumbnailer.h"
+#include "support/Fixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace korv::platform;
+using namespace korv::test;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+::testing::AssertionResult colourNear(const Image& image, int x, int y, const Rgb& expected, int tolerance = 12)
+{
+    const auto p = image.pixel(x, y);
+    if (std::abs(redOf(p) - expected.r) <= tolerance && std::abs(greenOf(p) - expected.g) <= tolerance
+        && std::abs(blueOf(p) - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at (" << x << "," << y << ") got (" << redOf(p) << "," << greenOf(p)
+                                         << "," << blueOf(p) << ") expected (" << expected.r << "," << expected.g
+                                         << "," << expected.b << ")";
+}
+
+class ThumbnailerTest : public ::testing::Test {
+protected:
+    QString file(const QString& name) const { return dir.filePath(name); }
+    // Red top left, lime top right, blue bottom left, yellow bottom right.
+    QString quadrants(const QString& name, int width, int height)
+    {
+        const QString path = file(name);
+        const QString half = QStringLiteral("%1x%2").arg(width / 2).arg(height / 2);
+        convert({QStringLiteral("-size"), half, QStringLiteral("("), QStringLiteral("xc:red"), QStringLiteral("xc:lime"),
+                 QStringLiteral("+append"), QStringLiteral(")"), QStringLiteral("("), QStringLiteral("xc:blue"),
+                 QStringLiteral("xc:yellow"), QStringLiteral("+append"), QStringLiteral(")"), QStringLiteral("-append"),
+                 path});
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+// A 27-megapixel PNG stored on its side: the picture comes out upright at exactly the asked
+// size, and no picture anywhere near the photo's size is ever made on the way.
+TEST_F(ThumbnailerTest, ALargePhotoIsReducedUprightWithoutAFullSizePicture)
+{
+    const QString path = quadrants(QStringLiteral("large.png"), 6000, 4500);
+    exiftoolWrite(path, {QStringLiteral("-Orientation#=6")});
+    const ImageSource source(path);
+    ASSERT_TRUE(source.isValid());
+    ASSERT_EQ(source.orientation(), 6);
+
+    Image::resetLargestPixelCount();
+    const Image small = scaledPicture(source, 70, 94);
+    EXPECT_LE(Image::largestPixelCount(), 70 * 94);
+    ASSERT_EQ(small.width(), 70);
+    ASSERT_EQ(small.height(), 94);
+    // Turned upright, the stored bottom-left quadrant (blue) is at the top left.
+    EXPECT_TRUE(colourNear(small, 5, 5, {0, 0, 255}));
+    EXPECT_TRUE(colourNear(small, 64, 5, {255, 0, 0}));
+    EXPECT_TRUE(colourNear(small, 5, 88, {255, 255, 0}));
+    EXPECT_TRUE(colourNear(small, 64, 88, {0, 255, 0}));
+
+    Image::resetLargestPixelCount();
+    const Image fitted = fittedPicture(source, QSize(300, 300));
+    EXPECT_LE(Image::largestPixelCount(), 225 * 300);
+    EXPECT_EQ(fitted.width(), 225);
+    EXPECT_EQ(fitted.height(), 300);
+}
+
+TEST_F(ThumbnailerTest, EveryFormatReducesToTheAskedSize)
+{
+    const QString base = file(QStringLiteral("base.png"));
+    convert({QStringLiteral("-size"), QStringLiteral("480x320"), QStringLiteral("xc:#C86432"),
+             QStringLiteral("PNG24:") + base});
+    ASSERT_EQ(runTool(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("95"), base, QStringLiteral("-o"),
+                                                    file(QStringLiteral("photo.heic"))})
+                  .exitCode,
+              0);
+    const struct {
+        const char* name;
+        QStringList options;
+        Rgb colour;
+    } cases[] = {
+        {"rgb.jpg", {}, {200, 100, 50}},
+        {"progressive.jpg", {QStringLiteral("-interlace"), QStringLiteral("JPEG")}, {200, 100, 50}},
+        {"grey.jpg", {QStringLiteral("-colorspace"), QStringLiteral("Gray")}, {118, 118, 118}},
+        {"palette.png", {QStringLiteral("-type"), QStringLiteral("Palette")}, {200, 100, 50}},
+        {"interlaced.png", {QStringLiteral("-interlace"), QStringLiteral("PNG")}, {200, 100, 50}},
+        {"greyalpha.png", {QStringLiteral("-colorspace"), QStringLiteral("Gray"), QStringLiteral("-alpha"),
+                           QStringLiteral("on"), QStringLiteral("-type"), QStringLiteral("GrayscaleAlpha")},
+         {118, 118, 118}},
+        {"rgba.png", {QStringLiteral("-alpha"), QStringLiteral("on")}, {200, 100, 50}},
+        {"deep.png", {QStringLiteral("-depth"), QStringLiteral("16")}, {200, 100, 50}},
+        {"deep.tiff", {QStringLiteral("-depth"), QStringLiteral("16")}, {200, 100, 50}},
+        {"photo.gif", {}, {200, 100, 50}},
+        {"photo.bmp", {}, {200, 100, 50}},
+        {"photo.webp", {QStringLiteral("-quality"), QStringLiteral("95")}, {200, 100, 50}},
+        {"photo.jp2", {}, {200, 100, 50}},
+    };
+    for (const auto& c : cases)
+        convert(QStringList{base} + c.options + QStringList{file(QString::fromLatin1(c.name))});
+    convert({base, QStringLiteral("-colorspace"), QStringLiteral("CMYK"), file(QStringLiteral("cmyk.jpg"))});
+
+    auto check = [&](const QString& name, const Rgb& colour, int tolerance) {
+        SCOPED_TRACE(name.toStdString());
+        const ImageSource source(file(name));
+        ASSERT_TRUE(source.isValid()) << source.errorString().toStdString();
+        const Image small = scaledPicture(source, 48, 32);
+        ASSERT_EQ(small.width(), 48);
+        ASSERT_EQ(small.height(), 32);
+        EXPECT_TRUE(colourNear(small, 24, 16, colour, tolerance));
+        EXPECT_EQ(alphaOf(small.pixel(24, 16)), 255);
+    };
+    for (const auto& c : cases)
+        check(QString::fromLatin1(c.name), c.colour, 12);
+    check(QStringLiteral("photo.heic"), {200, 100, 50}, 12);
+    // CMYK without a profile of its own goes through a generic press profile: only the hue
+    // is comparable.
+    check(QStringLiteral("cmyk.jpg"), {200, 110, 60}, 25);
+}
+
+TEST_F(ThumbnailerTest, TranslucentPixelsComeOutPremultiplied)
+{
+    const QString path = file(QStringLiteral("half.png"));
+    convert({QStringLiteral("-size"), QStringLiteral("200x100"), QStringLiteral("xc:rgba(255,0,0,0.5)"), path});
+    const Image small = scaledPicture(ImageSource(path), 20, 10);
+    ASSERT_FALSE(small.isNull());
+    const auto p = small.pixel(10, 5);
+    EXPECT_NEAR(alphaOf(p), 128, 2);
+    EXPECT_NEAR(redOf(p), 128, 2);
+    EXPECT_EQ(greenOf(p), 0);
+}
+
+TEST_F(ThumbnailerTest, NothingIsMadeOfWhatCannotBeRead)
+{
+    const QString whole = quadrants(QStringLiteral("whole.png"), 400, 300);
+    QFile in(whole);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    QFile truncated(file(QStringLiteral("truncated.png")));
+    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
+    truncated.write(bytes.left(bytes.size() / 2));
+    truncated.close();
+    QFile text(file(QStringLiteral("text.png")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("this is not a photo\n");
+    text.close();
+
+    const ImageSource cut(file(QStringLiteral("truncated.png")));
+    ASSERT_TRUE(cut.isValid());
+    EXPECT_TRUE(scaledPicture(cut, 40, 30).isNull());
+    EXPECT_TRUE(scaledPicture(ImageSource(file(QStringLiteral("text.png"))), 40, 30).isNull());
+    EXPECT_TRUE(scaledPicture(ImageSource(file(QStringLiteral("missing.png"))), 40, 30).isNull());
+
+    const ImageSource good(whole);
+    EXPECT_TRUE(scaledPicture(good, 0, 30).isNull());
+    EXPECT_TRUE(scaledPicture(good, 40, -1).isNull());
+    EXPECT_TRUE(scaledPicture(good, 100000, 100000).isNull());
+    // Never enlarged: a box larger than the photo gives the photo's own size.
+    const Image fitted = fittedPicture(good, QSize(1000, 1000));
+    EXPECT_EQ(fitted.width(), 400);
+    EXPECT_EQ(fitted.height(), 300);
+}
+
+}  // namespace
