@@ -1,10 +1,12 @@
 #include "engine/QVImageHandling.h"
 #include "platform/ui/ColorWell.h"
 #include "support/Fixtures.h"
+#include "support/InPlaceKinds.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
@@ -139,6 +141,43 @@ TEST_F(RotationTest, FourQuarterTurnsGiveBackTheSamePixels)
     expectCameraMetadata(photo);
 }
 
+TEST_F(RotationTest, QuarterTurnsAndMirrorsKeepEachKindOfFileWhatItIs)
+{
+    QTemporaryDir originals;
+    for (const InPlaceKind& kind : inPlaceKinds()) {
+        SCOPED_TRACE(kind.name.toStdString());
+        const QString photo = path(kind.name);
+        const QString before = originals.filePath(kind.name);
+        kind.make(photo);
+        ASSERT_TRUE(QFile::copy(photo, before));
+        const struct {
+            InPlaceMove move;
+            Edit edit;
+        } moves[] = {{InPlaceMove::TurnRight, Edit::Rotate},
+                     {InPlaceMove::MirrorLeftRight, Edit::FlipHorizontal},
+                     {InPlaceMove::MirrorTopBottom, Edit::FlipVertical}};
+        for (const auto& m : moves) {
+            QFile::remove(photo);
+            ASSERT_TRUE(QFile::copy(before, photo));
+            ASSERT_EQ(apply(engine, m.edit, photo, folder(), QStringLiteral("-90")), kOK)
+                << engine.storeReason.toStdString();
+            EXPECT_TRUE(engine.storeReason.isEmpty());
+            expectMovedAndKept(kind, m.move, before, photo, originals.path());
+        }
+        if (kind.oracle != InPlaceKind::Oracle::Reencoded) {
+            // Four turns right bring back the very same pixels.
+            QFile::remove(photo);
+            ASSERT_TRUE(QFile::copy(before, photo));
+            for (int turn = 0; turn < 4; ++turn)
+                ASSERT_EQ(engine.hRotatePicture(photo, folder(), QStringLiteral("-90")), kOK);
+            EXPECT_TRUE(samePixels(before, photo));
+            EXPECT_EQ(vipsHeader(photo, QStringLiteral("vips-loader")), vipsHeader(before, QStringLiteral("vips-loader")));
+        }
+    }
+    // Written through temporary files in the folder, none of which is left.
+    EXPECT_EQ(files().size(), inPlaceKinds().size());
+}
+
 TEST_F(RotationTest, PartialBlocksAreReencodedAtHighQuality)
 {
     // 4:2:0 blocks are 16 pixels; 1001 × 751 leaves partial blocks on both edges.
@@ -200,14 +239,73 @@ TEST_F(RotationTest, SeveralFramesOrPagesAreNotSupportedAndStayUntouched)
     const QString tiff = path(QStringLiteral("pages.tiff"));
     convert({QStringLiteral("-size"), QStringLiteral("40x20"), QStringLiteral("xc:red"), QStringLiteral("xc:lime"),
              QStringLiteral("xc:blue"), tiff});
-    for (const QString& file : {gif, tiff}) {
-        const QString before = sha256(file);
-        for (Edit edit : {Edit::Rotate, Edit::FlipHorizontal, Edit::FlipVertical}) {
-            EXPECT_EQ(apply(engine, edit, file, folder(), QStringLiteral("90")), kNotSupported) << file.toStdString();
-            EXPECT_EQ(sha256(file), before);
+    // One picture, but its colour planes stored one after the other: no writer here keeps that.
+    const QString planes = path(QStringLiteral("planes.tif"));
+    convert({QStringLiteral("-size"), QStringLiteral("40x20"), QStringLiteral("gradient:red-blue"),
+             QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("-interlace"), QStringLiteral("plane"), planes});
+    const struct {
+        QString file;
+        const char* reason;
+        QStringList angles;
+    } cases[] = {
+        {gif, "it is an animation with several frames", {"90", "180", "45"}},
+        {tiff, "it is a TIFF file with several pages, and turning one would lose the others", {"90", "180", "45"}},
+        {planes, "its TIFF layout (separate planes) cannot be written back the same", {"90", "180"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QString before = sha256(c.file);
+        for (const QString& angle : c.angles) {
+            EXPECT_EQ(engine.hRotatePicture(c.file, folder(), angle), kNotSupported);
+            EXPECT_EQ(engine.storeResult, kNotSupported);
+            EXPECT_EQ(engine.storeReason, QLatin1String(c.reason));
         }
+        for (Edit edit : {Edit::FlipHorizontal, Edit::FlipVertical}) {
+            EXPECT_EQ(apply(engine, edit, c.file, folder(), QString()), kNotSupported);
+            EXPECT_EQ(engine.storeReason, QLatin1String(c.reason));
+        }
+        EXPECT_EQ(sha256(c.file), before);
     }
-    EXPECT_EQ(files().size(), 2);
+    EXPECT_EQ(files().size(), 3);
+}
+
+TEST_F(RotationTest, TurnsByOtherAnglesRefuseWhatTheirCanvasCannotHold)
+{
+    QTemporaryDir originals;
+    for (const InPlaceKind& kind : inPlaceKinds()) {
+        if (!kind.name.startsWith(QLatin1String("deep")) && !kind.name.startsWith(QLatin1String("cmyk")))
+            continue;
+        SCOPED_TRACE(kind.name.toStdString());
+        const QString photo = path(kind.name);
+        kind.make(photo);
+        const QString before = sha256(photo);
+        EXPECT_EQ(engine.hRotatePicture(photo, folder(), QStringLiteral("30")), kNotSupported);
+        EXPECT_EQ(engine.storeReason, QStringLiteral("turning it by 30 degrees would lose its bit depth or colour model"));
+        EXPECT_EQ(sha256(photo), before);
+    }
+    // A PNG named .jpg stays a PNG when turned by any angle.
+    const QString named = path(QStringLiteral("alpha-png.jpg"));
+    inPlaceKinds().front().make(named);
+    ASSERT_EQ(engine.hRotatePicture(named, folder(), QStringLiteral("30")), kOK);
+    EXPECT_EQ(vipsHeader(named, QStringLiteral("vips-loader")), QStringLiteral("pngload"));
+}
+
+TEST_F(RotationTest, TheFileIsNeverWrittenThroughALink)
+{
+    QTemporaryDir elsewhere;
+    const QString real = elsewhere.filePath(QStringLiteral("real.jpg"));
+    makeCameraJpeg(real, 64, 48, 1);
+    const QString before = sha256(real);
+    const QString link = path(QStringLiteral("link.jpg"));
+    ASSERT_TRUE(QFile::link(real, link));
+    for (Edit edit : {Edit::Rotate, Edit::FlipHorizontal}) {
+        EXPECT_EQ(apply(engine, edit, link, folder(), QStringLiteral("90")), QStringLiteral("Failed"));
+        EXPECT_EQ(engine.storeReason,
+                  QStringLiteral("its name is taken by a link or something else that is not a plain file"));
+    }
+    EXPECT_EQ(sha256(real), before);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(files(), QStringList{QStringLiteral("link.jpg")});
 }
 
 TEST_F(RotationTest, UnreadableFilesAnswerNothing)
