@@ -80,6 +80,34 @@ bool isWebpLossless(const QByteArray& file)
     return false;
 }
 
+// Clears the transparency flag of every graphic control block: the encoder keeps a palette
+// entry for transparency even when no pixel is transparent.
+void withoutTransparency(QByteArray& gif)
+{
+    auto* p = reinterpret_cast<uchar*>(gif.data());
+    const qsizetype n = gif.size();
+    auto colourTable = [](uchar packed) { return (packed & 0x80) ? 3 * (qsizetype(1) << ((packed & 7) + 1)) : 0; };
+    auto skipSubBlocks = [&](qsizetype i) {
+        while (i < n && p[i] != 0)
+            i += p[i] + 1;
+        return i + 1;
+    };
+    if (n < 13)
+        return;
+    qsizetype i = 13 + colourTable(p[10]);
+    while (i + 1 < n && p[i] != 0x3B) {
+        if (p[i] == 0x21) {
+            if (p[i + 1] == 0xF9 && i + 3 < n && p[i + 2] == 4)
+                p[i + 3] &= uchar(~1u);
+            i = skipSubBlocks(i + 2);
+        } else if (p[i] == 0x2C && i + 10 < n) {
+            i = skipSubBlocks(i + 10 + colourTable(p[i + 9]) + 1);
+        } else {
+            return;
+        }
+    }
+}
+
 VipsForeignHeifCompression heifCompression(VipsImage* image)
 {
     const char* name = nullptr;
@@ -155,7 +183,7 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedJpeg(const QByteArray& f
         const QByteArray encoded = PixelMove::bytes(failedSave, buffer, length, &error);
         if (encoded.isEmpty())
             return failed(error);
-        result = JpegSegments::withMetadata(encoded, JpegSegments::metadataOf(file));
+        result = JpegSegments::withMetadataOf(encoded, file);
     }
     const bool statesOrientation = JpegSegments::makeUpright(result, move);
     return upright(std::move(result), statesOrientation, storedOrientation);
@@ -220,9 +248,11 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedGif(const QByteArray& fi
     size_t length = 0;
     const int failedSave = vips_gifsave_buffer(turned.get(), &buffer, &length, "reuse", TRUE, "dither", 0.0,
                                                "effort", 10, nullptr);
-    const QByteArray encoded = PixelMove::bytes(failedSave, buffer, length, &error);
+    QByteArray encoded = PixelMove::bytes(failedSave, buffer, length, &error);
     if (encoded.isEmpty())
         return failed(error);
+    if (!vips_image_hasalpha(image.get()))
+        withoutTransparency(encoded);
     VipsImageRef written;
     if (!load(vips_gifload_buffer, encoded, written, &error) || !PixelMove::sameSamples(written.get(), turned.get()))
         return notSupported(QStringLiteral("its colours could not be kept exactly in a palette"));

@@ -41,32 +41,27 @@ std::vector<JpegSegments::Segment> JpegSegments::header(const QByteArray& jpeg)
     return segments;
 }
 
-QByteArray JpegSegments::metadataOf(const QByteArray& jpeg)
+QByteArray JpegSegments::withMetadataOf(const QByteArray& encoded, const QByteArray& source)
 {
-    QByteArray kept;
-    for (const Segment& s : header(jpeg)) {
-        const bool application = s.marker >= kApp1 && s.marker <= 0xEF && s.marker != kApp14;
-        if (application || s.marker == kComment)
-            kept.append(jpeg.constData() + s.at, s.size);
-    }
-    return kept;
-}
-
-QByteArray JpegSegments::withMetadata(const QByteArray& encoded, const QByteArray& segments)
-{
-    const std::vector<Segment> own = header(encoded);
     if (encoded.size() < 4 || uchar(encoded[0]) != 0xFF || uchar(encoded[1]) != 0xD8)
         return {};
     qsizetype insertAt = 2;
-    for (const Segment& s : own) {
+    for (const Segment& s : header(encoded)) {
         if (s.marker != kApp0)
             break;
         insertAt = s.at + s.size;
     }
+    const bool ownApp0 = insertAt > 2;
+    QByteArray kept;
+    for (const Segment& s : header(source)) {
+        const bool application = s.marker >= kApp1 && s.marker <= 0xEF && s.marker != kApp14;
+        if (application || s.marker == kComment || (s.marker == kApp0 && !ownApp0))
+            kept.append(source.constData() + s.at, s.size);
+    }
     QByteArray result;
-    result.reserve(encoded.size() + segments.size());
+    result.reserve(encoded.size() + kept.size());
     result.append(encoded.constData(), insertAt);
-    result.append(segments);
+    result.append(kept);
     result.append(encoded.constData() + insertAt, encoded.size() - insertAt);
     return result;
 }

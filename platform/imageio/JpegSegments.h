@@ -21,14 +21,11 @@ public:
     // length ends the list at the last whole segment.
     static std::vector<Segment> header(const QByteArray& jpeg);
 
-    // The metadata segments of a file, as they stand and in their order: APP1 to APP13, APP15
-    // (EXIF, XMP, ICC profile, IPTC, ...) and comments. APP0 (JFIF) and APP14 (Adobe) describe
-    // the encoding and are left to the encoder of a new file.
-    static QByteArray metadataOf(const QByteArray& jpeg);
-
-    // A newly encoded file with those segments after its SOI and leading APP0; empty when the
-    // encoded data is no JPEG.
-    static QByteArray withMetadata(const QByteArray& encoded, const QByteArray& segments);
+    // A newly encoded file with the metadata segments of `source` after its SOI and leading
+    // APP0, as they stand and in their order: APP1 to APP13, APP15 (EXIF, XMP, ICC profile, IPTC,
+    // ...) and comments, and the source's APP0 (JFIF) where the encoder wrote none. APP14
+    // (Adobe) describes the encoding and is the encoder's. Empty when the encoded data is no JPEG.
+    static QByteArray withMetadataOf(const QByteArray& encoded, const QByteArray& source);
 
     // Every EXIF, XMP and JFIF segment made to fit pixels that were moved and are now stored
     // upright (see UprightMetadata). True when an EXIF segment states an orientation, now 1.

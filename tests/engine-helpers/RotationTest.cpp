@@ -164,7 +164,7 @@ TEST_F(RotationTest, QuarterTurnsAndMirrorsKeepEachKindOfFileWhatItIs)
             EXPECT_TRUE(engine.storeReason.isEmpty());
             expectMovedAndKept(kind, m.move, before, photo, originals.path());
         }
-        if (kind.oracle != InPlaceKind::Oracle::Reencoded) {
+        if (kind.oracle == InPlaceKind::Oracle::Exact || kind.oracle == InPlaceKind::Oracle::Jpegtran) {
             // Four turns right bring back the very same pixels.
             QFile::remove(photo);
             ASSERT_TRUE(QFile::copy(before, photo));
@@ -176,6 +176,50 @@ TEST_F(RotationTest, QuarterTurnsAndMirrorsKeepEachKindOfFileWhatItIs)
     }
     // Written through temporary files in the folder, none of which is left.
     EXPECT_EQ(files().size(), inPlaceKinds().size());
+}
+
+TEST_F(RotationTest, StatedSizeResolutionAndThumbnailFollowTheTurnedPixels)
+{
+    const QString thumbnail = path(QStringLiteral("thumbnail.jpg.part"));
+    convert({QStringLiteral("-size"), QStringLiteral("16x12"), QStringLiteral("xc:blue"), QStringLiteral("JPEG:") + thumbnail});
+    // A size that allows a lossless turn, and one that does not.
+    for (const char* size : {"64x48", "70x50"}) {
+        SCOPED_TRACE(size);
+        const QString photo = path(QStringLiteral("stated.jpg"));
+        convert({QStringLiteral("-size"), QLatin1String(size), QStringLiteral("gradient:red-blue"), QStringLiteral("-density"),
+                 QStringLiteral("300x150"), QStringLiteral("-units"), QStringLiteral("PixelsPerInch"), photo});
+        const QStringList sides = QString::fromLatin1(size).split(QLatin1Char('x'));
+        exiftoolWrite(photo, {QStringLiteral("-EXIF:XResolution=300"), QStringLiteral("-EXIF:YResolution=150"),
+                              QStringLiteral("-EXIF:ExifImageWidth=") + sides[0],
+                              QStringLiteral("-EXIF:ExifImageHeight=") + sides[1],
+                              QStringLiteral("-ThumbnailImage<=") + thumbnail});
+        ASSERT_EQ(engine.hRotatePicture(photo, folder(), QStringLiteral("-90")), kOK);
+        const QJsonObject tags = exiftoolRead(photo);
+        EXPECT_EQ(tags.value(QStringLiteral("EXIF:ExifImageWidth")).toInt(), sides[1].toInt());
+        EXPECT_EQ(tags.value(QStringLiteral("EXIF:ExifImageHeight")).toInt(), sides[0].toInt());
+        for (const char* group : {"EXIF", "JFIF"}) {
+            EXPECT_EQ(tags.value(QLatin1String(group) + QStringLiteral(":XResolution")).toInt(), 150) << group;
+            EXPECT_EQ(tags.value(QLatin1String(group) + QStringLiteral(":YResolution")).toInt(), 300) << group;
+        }
+        // The old thumbnail would show the picture as it was.
+        EXPECT_TRUE(tags.value(QStringLiteral("EXIF:ThumbnailImage")).isUndefined());
+    }
+
+    // A PNG whose EXIF chunk says it lies on its side is mirrored as seen and written upright.
+    const QString camera = path(QStringLiteral("side.jpg"));
+    makeCameraJpeg(camera, 64, 48, 6);
+    const QString side = path(QStringLiteral("side.png"));
+    convert({camera, side});
+    QFile::remove(camera);
+    QFile::remove(thumbnail);
+    ASSERT_EQ(exiftoolRead(side).value(QStringLiteral("EXIF:Orientation")).toInt(), 6);
+    ASSERT_EQ(engine.hFlipHorizontalPicture(side, folder()), kOK);
+    EXPECT_EQ(layout(side), QStringLiteral("48x64: red blue lime yellow"));
+    const QJsonObject tags = exiftoolRead(side);
+    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Orientation")).toInt(), 1);
+    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("KorvCam"));
+    EXPECT_FALSE(runTool(QStringLiteral("exiftool"), {QStringLiteral("-validate"), QStringLiteral("-warning"), side})
+                     .out.contains("CRC"));
 }
 
 TEST_F(RotationTest, PartialBlocksAreReencodedAtHighQuality)
@@ -288,6 +332,28 @@ TEST_F(RotationTest, TurnsByOtherAnglesRefuseWhatTheirCanvasCannotHold)
     inPlaceKinds().front().make(named);
     ASSERT_EQ(engine.hRotatePicture(named, folder(), QStringLiteral("30")), kOK);
     EXPECT_EQ(vipsHeader(named, QStringLiteral("vips-loader")), QStringLiteral("pngload"));
+}
+
+TEST_F(RotationTest, ATruncatedPictureIsNeverWrittenBack)
+{
+    for (const char* name : {"cut.jpg", "cut-odd.jpg", "cut.png", "cut.tif"}) {
+        SCOPED_TRACE(name);
+        const QString photo = path(QLatin1String(name));
+        const bool odd = QLatin1String(name).contains(QLatin1String("odd"));
+        convert({QStringLiteral("-size"), QLatin1String(odd ? "401x301" : "400x304"), QStringLiteral("plasma:"), photo});
+        QFile file(photo);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(file.size() * 2 / 3));
+        file.close();
+        const QString before = sha256(photo);
+        // "Failed", or nothing where even the header cannot be read.
+        EXPECT_NE(engine.hRotatePicture(photo, folder(), QStringLiteral("-90")), kOK);
+        EXPECT_EQ(engine.storeResult, QStringLiteral("Failed"));
+        EXPECT_FALSE(engine.storeReason.isEmpty());
+        EXPECT_EQ(sha256(photo), before);
+        QFile::remove(photo);
+    }
+    EXPECT_TRUE(files().isEmpty());
 }
 
 TEST_F(RotationTest, TheFileIsNeverWrittenThroughALink)

@@ -160,6 +160,38 @@ const QList<InPlaceKind>& inPlaceKinds()
              damageXmpPadding(path);
          },
          kPixels, {QStringLiteral("EXIF:Make"), QStringLiteral("IPTC:ObjectName")}, Oracle::Reencoded},
+        {QStringLiteral("single.gif"),
+         [](const QString& path) {
+             convert({QStringLiteral("-size"), QStringLiteral("48x32"), QStringLiteral("xc:red"),
+                      QStringLiteral("-fill"), QStringLiteral("blue"), QStringLiteral("-draw"),
+                      QStringLiteral("rectangle 0,0 20,10"), QStringLiteral("GIF:") + path});
+         },
+         kPixels, {}, Oracle::Exact},
+        {QStringLiteral("plain.bmp"),
+         [](const QString& path) {
+             convert(detail(QStringLiteral("48x32")) << QStringLiteral("-depth") << QStringLiteral("8")
+                                                     << (QStringLiteral("BMP3:") + path));
+         },
+         {}, {QStringLiteral("File:BitDepth"), QStringLiteral("File:Compression")}, Oracle::Exact},
+        {QStringLiteral("lossless.webp"),
+         [](const QString& path) {
+             convert(detail(QStringLiteral("48x32")) << QStringLiteral("-define") << QStringLiteral("webp:lossless=true")
+                                                     << path);
+             exiftoolWrite(path, {QStringLiteral("-EXIF:Make=KorvCam")});
+         },
+         kPixels, {QStringLiteral("EXIF:Make")}, Oracle::Exact},
+        {QStringLiteral("photo.heic"),
+         [](const QString& path) {
+             const QString camera = path + QStringLiteral(".jpg");
+             convert(detail(QStringLiteral("64x48")) << camera);
+             exiftoolWrite(camera, {QStringLiteral("-EXIF:Make=KorvCam")});
+             const ToolResult r = runTool(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("90"),
+                                                                      camera, QStringLiteral("-o"), path});
+             ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+             QFile::remove(camera);
+         },
+         kPixels + QStringList{QStringLiteral("heif-compression"), QStringLiteral("heif-bitdepth")},
+         {QStringLiteral("EXIF:Make")}, Oracle::Recompressed},
     };
     return kinds;
 }
@@ -179,6 +211,18 @@ QMap<QString, QString> vipsHeaders(const QString& path)
             fields.insert(line.left(colon), line.mid(colon + 2).trimmed());
     }
     return fields;
+}
+
+double pixelDifference(const QString& a, const QString& b)
+{
+    // "1234.5 (0.0188)": the normalised root mean square error in brackets.
+    const ToolResult r = runTool(QStringLiteral("compare"), {QStringLiteral("-metric"), QStringLiteral("RMSE"), a, b,
+                                                             QStringLiteral("null:")});
+    const QString text = QString::fromUtf8(r.err);
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    bool ok = false;
+    const double value = text.mid(open + 1, text.indexOf(QLatin1Char(')')) - open - 1).toDouble(&ok);
+    return r.exitCode >= 0 && r.exitCode <= 1 && open >= 0 && ok ? value : 1.0;
 }
 
 bool samePixels(const QString& a, const QString& b)
@@ -240,6 +284,10 @@ void expectMovedAndKept(const InPlaceKind& kind, InPlaceMove move, const QString
     }
     case InPlaceKind::Oracle::Reencoded:
         EXPECT_GE(identify(after, QStringLiteral("%Q")).toInt(), 95);
+        [[fallthrough]];
+    case InPlaceKind::Oracle::Recompressed:
+        convert(QStringList{before + QStringLiteral("[0]")} + imageMagick + QStringList{QStringLiteral("TIFF:") + expected});
+        EXPECT_LT(pixelDifference(expected, after), 0.02);
         break;
     }
 }

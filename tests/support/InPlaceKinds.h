@@ -15,7 +15,8 @@ struct InPlaceKind {
     enum class Oracle {
         Exact,     // ImageMagick's own quarter turn of the original: every sample equal
         Jpegtran,  // `jpegtran -rotate 90 -perfect`: the compressed blocks moved, pixels equal
-        Reencoded  // a JPEG too odd in size for a lossless turn: quality 95 or better
+        Reencoded,  // a JPEG too odd in size for a lossless turn: quality 95 or better, pixels close
+        Recompressed  // another lossy codec encoded again: pixels close to ImageMagick's turn
     };
 
     QString name;         // the file name; its extension may lie about the content
@@ -28,8 +29,9 @@ struct InPlaceKind {
 // PNG named .jpg with alpha, JPEG named .png with IPTC, 16-bit PNG with a text chunk, palette
 // PNG, 16-bit LZW TIFF with EXIF and XMP, CMYK TIFF and CMYK JPEG with their profile (the JPEG
 // too odd in size for a lossless turn), a camera JPEG whose leading EXIF segment is broken,
-// both in a size that allows a lossless turn and in one that does not, and a JPEG whose XMP
-// packet holds a control character.
+// both in a size that allows a lossless turn and in one that does not, a JPEG whose XMP
+// packet holds a control character, a one-frame GIF, a 24-bit BMP, a lossless WebP and a HEIC
+// with EXIF.
 const QList<InPlaceKind>& inPlaceKinds();
 
 // `vipsheader -f field path`.
@@ -47,5 +49,8 @@ void expectMovedAndKept(const InPlaceKind& kind, InPlaceMove move, const QString
 
 // True when the two files decode to the same samples (ImageMagick, every channel).
 bool samePixels(const QString& a, const QString& b);
+// ImageMagick's normalised root mean square difference of the two pictures (1 when they cannot
+// be compared).
+double pixelDifference(const QString& a, const QString& b);
 
 }  // namespace korv::test
