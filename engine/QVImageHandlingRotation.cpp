@@ -264,8 +264,10 @@ QString editInPlace(QVImageHandling& engine, const QString& sourcePath, const QS
         return kNotSupported;
     }
     const QVImageHandling::Image upright = decoded(*source, ImageSource::Orientation::Upright);
-    if (upright.isNull())
+    if (upright.isNull()) {
+        reason = QStringLiteral("it cannot be read as a picture");
         return {};
+    }
     const QVImageHandling::Image result = turnedOnCanvas(upright, degrees * kRadiansPerDegree);
     if (result.isNull()) {
         reason = QStringLiteral("no canvas could be made for it");

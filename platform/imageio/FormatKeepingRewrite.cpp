@@ -35,8 +35,9 @@ UprightMetadata::Move moveOf(int code, VipsImage* stored)
     return UprightMetadata::Move{turned, turned ? height : width, turned ? width : height};
 }
 
-// The pixels in their own format, decoded in full: a damaged file fails here rather than
-// being written back with what could be read of it.
+// The pixels in their own band format and colour model. They are decoded as they are needed;
+// damage (a truncated file included) fails the decoding, at the latest when they are encoded
+// again, so a damaged file is never written back with what could be read of it.
 using BufferLoader = int (*)(void*, size_t, VipsImage**, ...);
 bool load(BufferLoader loader, const QByteArray& file, VipsImageRef& image, QString* error)
 {

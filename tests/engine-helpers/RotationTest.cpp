@@ -205,21 +205,25 @@ TEST_F(RotationTest, StatedSizeResolutionAndThumbnailFollowTheTurnedPixels)
         EXPECT_TRUE(tags.value(QStringLiteral("EXIF:ThumbnailImage")).isUndefined());
     }
 
-    // A PNG whose EXIF chunk says it lies on its side is mirrored as seen and written upright.
+    QFile::remove(thumbnail);
+    QFile::remove(path(QStringLiteral("stated.jpg")));
+
+    // A PNG or WebP whose EXIF says it lies on its side is mirrored as seen and written upright.
     const QString camera = path(QStringLiteral("side.jpg"));
     makeCameraJpeg(camera, 64, 48, 6);
-    const QString side = path(QStringLiteral("side.png"));
-    convert({camera, side});
-    QFile::remove(camera);
-    QFile::remove(thumbnail);
-    ASSERT_EQ(exiftoolRead(side).value(QStringLiteral("EXIF:Orientation")).toInt(), 6);
-    ASSERT_EQ(engine.hFlipHorizontalPicture(side, folder()), kOK);
-    EXPECT_EQ(layout(side), QStringLiteral("48x64: red blue lime yellow"));
-    const QJsonObject tags = exiftoolRead(side);
-    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Orientation")).toInt(), 1);
-    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("KorvCam"));
-    EXPECT_FALSE(runTool(QStringLiteral("exiftool"), {QStringLiteral("-validate"), QStringLiteral("-warning"), side})
-                     .out.contains("CRC"));
+    for (const char* name : {"side.png", "side.webp"}) {
+        SCOPED_TRACE(name);
+        const QString side = path(QLatin1String(name));
+        convert({camera, QStringLiteral("-define"), QStringLiteral("webp:lossless=true"), side});
+        exiftoolWrite(side, {QStringLiteral("-EXIF:Make=KorvCam"), QStringLiteral("-EXIF:Orientation#=6")});
+        ASSERT_EQ(engine.hFlipHorizontalPicture(side, folder()), kOK) << engine.storeReason.toStdString();
+        EXPECT_EQ(layout(side), QStringLiteral("48x64: red blue lime yellow"));
+        const QJsonObject tags = exiftoolRead(side);
+        EXPECT_EQ(tags.value(QStringLiteral("EXIF:Orientation")).toInt(), 1);
+        EXPECT_EQ(tags.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("KorvCam"));
+        EXPECT_FALSE(runTool(QStringLiteral("exiftool"), {QStringLiteral("-validate"), QStringLiteral("-warning"), side})
+                         .out.contains("CRC"));
+    }
 }
 
 TEST_F(RotationTest, PartialBlocksAreReencodedAtHighQuality)

@@ -142,6 +142,19 @@ const QList<InPlaceKind>& inPlaceKinds()
          kPixels, {QStringLiteral("ICC_Profile:ProfileDescription"), QStringLiteral("EXIF:PhotometricInterpretation"),
                    QStringLiteral("EXIF:Compression")},
          Oracle::Exact},
+        {QStringLiteral("tiled.tif"),
+         [](const QString& path) {
+             convert(detail(QStringLiteral("48x32")) << QStringLiteral("-depth") << QStringLiteral("8")
+                                                     << QStringLiteral("-compress") << QStringLiteral("zip")
+                                                     << QStringLiteral("-define")
+                                                     << QStringLiteral("tiff:tile-geometry=16x16") << path);
+         },
+         kPixels, {QStringLiteral("EXIF:TileWidth"), QStringLiteral("EXIF:TileLength"), QStringLiteral("EXIF:Compression")},
+         Oracle::Exact},
+        {QStringLiteral("cmyk-blocks.jpg"),
+         [](const QString& path) { cmykFrom(QStringLiteral("64x48"), path, QStringLiteral("[Q=90]")); },
+         kPixels, {QStringLiteral("ICC_Profile:ProfileDescription"), QStringLiteral("File:ColorComponents")},
+         Oracle::Jpegtran},
         {QStringLiteral("cmyk.jpg"),
          [](const QString& path) { cmykFrom(QStringLiteral("61x45"), path, QStringLiteral("[Q=90]")); },
          kPixels, {QStringLiteral("ICC_Profile:ProfileDescription"), QStringLiteral("File:ColorComponents")},
