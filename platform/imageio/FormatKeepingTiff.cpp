@@ -89,10 +89,6 @@ TiffLayout layoutOf(QByteArray& file)
         if (value(TiffStructure::InkSet, 1) != 1u || *samples - extras != 4)
             return refuse(QStringLiteral("inks other than CMYK"));
         break;
-    case 6:
-        if (*compression != 7)
-            return refuse(QStringLiteral("uncompressed YCbCr"));
-        break;
     default:
         return refuse(QStringLiteral("photometric %1").arg(*photometric));
     }
@@ -110,7 +106,14 @@ TiffLayout layoutOf(QByteArray& file)
         layout.compression = VIPS_FOREIGN_TIFF_COMPRESSION_CCITTFAX4;
         break;
     case 5: layout.compression = VIPS_FOREIGN_TIFF_COMPRESSION_LZW; break;
-    case 7: layout.compression = VIPS_FOREIGN_TIFF_COMPRESSION_JPEG; break;
+    case 7:
+        // libvips writes grey or RGB inside JPEG, and no alpha.
+        if (extras > 0)
+            return refuse(QStringLiteral("JPEG compression with alpha"));
+        if (*photometric != 1 && *photometric != 2)
+            return refuse(QStringLiteral("JPEG compression of photometric %1").arg(*photometric));
+        layout.compression = VIPS_FOREIGN_TIFF_COMPRESSION_JPEG;
+        break;
     case 8:
     case 32946: layout.compression = VIPS_FOREIGN_TIFF_COMPRESSION_DEFLATE; break;
     case 32773: layout.compression = VIPS_FOREIGN_TIFF_COMPRESSION_PACKBITS; break;

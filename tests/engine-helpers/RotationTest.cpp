@@ -279,7 +279,7 @@ TEST_F(RotationTest, QuarterTurnsOfOtherTypesMovePixelsExactly)
     EXPECT_EQ(storedPixels(photo).pixel(0, 0), positions.pixel(0, 0));
 }
 
-TEST_F(RotationTest, SeveralFramesOrPagesAreNotSupportedAndStayUntouched)
+TEST_F(RotationTest, SeveralFramesPagesOrUnusualLayoutsAreNotSupportedAndStayUntouched)
 {
     const QString gif = path(QStringLiteral("moving.gif"));
     convert({QStringLiteral("-delay"), QStringLiteral("10"), QStringLiteral("-size"), QStringLiteral("40x20"),
@@ -291,11 +291,16 @@ TEST_F(RotationTest, SeveralFramesOrPagesAreNotSupportedAndStayUntouched)
     const QString planes = path(QStringLiteral("planes.tif"));
     convert({QStringLiteral("-size"), QStringLiteral("40x20"), QStringLiteral("gradient:red-blue"),
              QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("-interlace"), QStringLiteral("plane"), planes});
+    const QString jpegWithAlpha = path(QStringLiteral("jpeg-alpha.tif"));
+    convert({QStringLiteral("-size"), QStringLiteral("40x20"), QStringLiteral("xc:none"), QStringLiteral("-fill"),
+             QStringLiteral("red"), QStringLiteral("-draw"), QStringLiteral("rectangle 0,0 9,9"), QStringLiteral("-compress"),
+             QStringLiteral("jpeg"), jpegWithAlpha});
     const struct {
         QString file;
         const char* reason;
         QStringList angles;
     } cases[] = {
+        {jpegWithAlpha, "its TIFF layout (JPEG compression with alpha) cannot be written back the same", {"90"}},
         {gif, "it is an animation with several frames", {"90", "180", "45"}},
         {tiff, "it is a TIFF file with several pages, and turning one would lose the others", {"90", "180", "45"}},
         {planes, "its TIFF layout (separate planes) cannot be written back the same", {"90", "180"}},
@@ -314,7 +319,7 @@ TEST_F(RotationTest, SeveralFramesOrPagesAreNotSupportedAndStayUntouched)
         }
         EXPECT_EQ(sha256(c.file), before);
     }
-    EXPECT_EQ(files().size(), 3);
+    EXPECT_EQ(files().size(), 4);
 }
 
 TEST_F(RotationTest, TurnsByOtherAnglesRefuseWhatTheirCanvasCannotHold)

@@ -127,6 +127,19 @@ const QList<InPlaceKind>& inPlaceKinds()
          },
          kPixels + QStringList{QStringLiteral("palette-bit-depth")}, {QStringLiteral("PNG:ColorType"), QStringLiteral("PNG:BitDepth")},
          Oracle::Exact},
+        {QStringLiteral("colour-key.png"),
+         [](const QString& path) {
+             // Grey with one value marked transparent (a tRNS chunk), not an alpha channel.
+             convert({QStringLiteral("-size"), QStringLiteral("48x32"), QStringLiteral("xc:gray50"),
+                      QStringLiteral("-fill"), QStringLiteral("white"), QStringLiteral("-draw"),
+                      QStringLiteral("rectangle 0,0 10,10"), QStringLiteral("-transparent"), QStringLiteral("white"),
+                      QStringLiteral("-define"), QStringLiteral("png:color-type=0"), QStringLiteral("-define"),
+                      QStringLiteral("png:bit-depth=8"), QStringLiteral("PNG:") + path});
+         },
+         kPixels,
+         {QStringLiteral("PNG:ColorType"), QStringLiteral("PNG:BitDepth"), QStringLiteral("PNG:Transparency"),
+          QStringLiteral("PNG:BackgroundColor"), QStringLiteral("PNG:Gamma")},
+         Oracle::Exact},
         {QStringLiteral("deep.tif"),
          [](const QString& path) {
              convert(detail(QStringLiteral("48x32")) << QStringLiteral("-depth") << QStringLiteral("16")
@@ -151,6 +164,26 @@ const QList<InPlaceKind>& inPlaceKinds()
          },
          kPixels, {QStringLiteral("EXIF:TileWidth"), QStringLiteral("EXIF:TileLength"), QStringLiteral("EXIF:Compression")},
          Oracle::Exact},
+        {QStringLiteral("fax.tif"),
+         [](const QString& path) {
+             convert({QStringLiteral("-size"), QStringLiteral("48x32"), QStringLiteral("xc:white"),
+                      QStringLiteral("-fill"), QStringLiteral("black"), QStringLiteral("-draw"),
+                      QStringLiteral("rectangle 0,0 20,10"), QStringLiteral("-monochrome"), QStringLiteral("-compress"),
+                      QStringLiteral("group4"), path});
+         },
+         kPixels,
+         {QStringLiteral("EXIF:Compression"), QStringLiteral("EXIF:PhotometricInterpretation"),
+          QStringLiteral("EXIF:BitsPerSample")},
+         Oracle::Exact},
+        {QStringLiteral("jpeg-inside.tif"),
+         [](const QString& path) {
+             const QString rgb = path + QStringLiteral(".source.png");
+             convert(detail(QStringLiteral("64x48")) << QStringLiteral("-alpha") << QStringLiteral("off") << rgb);
+             vips({QStringLiteral("copy"), rgb, path + QStringLiteral("[compression=jpeg,Q=90]")});
+             QFile::remove(rgb);
+         },
+         kPixels, {QStringLiteral("EXIF:Compression"), QStringLiteral("EXIF:PhotometricInterpretation")},
+         Oracle::Recompressed},
         {QStringLiteral("cmyk-blocks.jpg"),
          [](const QString& path) { cmykFrom(QStringLiteral("64x48"), path, QStringLiteral("[Q=90]")); },
          kPixels, {QStringLiteral("ICC_Profile:ProfileDescription"), QStringLiteral("File:ColorComponents")},

@@ -27,7 +27,8 @@ struct InPlaceKind {
 };
 
 // PNG named .jpg with alpha, JPEG named .png with IPTC, 16-bit PNG with a text chunk, palette
-// PNG, 16-bit LZW TIFF with EXIF and XMP, tiled deflate TIFF, CMYK TIFF and CMYK JPEGs with
+// PNG, grey PNG with a colour key, 16-bit LZW TIFF with EXIF and XMP, tiled deflate TIFF,
+// 1-bit fax TIFF, JPEG-compressed TIFF, CMYK TIFF and CMYK JPEGs with
 // their profile (one of a size that allows a lossless turn, one too odd), a camera JPEG whose leading EXIF segment is broken,
 // both in a size that allows a lossless turn and in one that does not, a JPEG whose XMP
 // packet holds a control character, a one-frame GIF, a 24-bit BMP, a lossless WebP and a HEIC
