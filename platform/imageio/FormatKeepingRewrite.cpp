@@ -152,7 +152,7 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::moved(const QByteArray& file,
         return movedBmp(file, code);
     if (typeIdentifier == QLatin1String("public.heic") || typeIdentifier == QLatin1String("org.webmproject.webp"))
         return movedWithVipsMetadata(file, typeIdentifier, code);
-    return notSupported(QStringLiteral("this program does not write its type back"));
+    return notSupported(QStringLiteral("files of its type are not turned in place"));
 }
 
 FormatKeepingRewrite::Result FormatKeepingRewrite::movedJpeg(const QByteArray& file, int code, int storedOrientation)

@@ -24,7 +24,7 @@ namespace korv::platform {
 //  - HEIF and WebP: encoded again with their codec, depth and lossless mode, at quality 95.
 //
 // Anything that cannot be rewritten so (several frames, an unusual TIFF layout, a format
-// this program does not write) is NotSupported, with the reason in plain words. Nothing here
+// not turned in place, such as JPEG 2000) is NotSupported, with the reason in plain words. Nothing here
 // writes a file: the caller writes `file`.
 class FormatKeepingRewrite {
 public:
