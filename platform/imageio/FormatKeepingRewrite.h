@@ -23,9 +23,9 @@ namespace korv::platform {
 //  - GIF with one frame, with its palette; 24-bit BMP.
 //  - HEIF and WebP: encoded again with their codec, depth and lossless mode, at quality 95.
 //
-// Anything that cannot be rewritten so (several frames, an unusual TIFF layout, a format
-// not turned in place, such as JPEG 2000) is NotSupported, with the reason in plain words. Nothing here
-// writes a file: the caller writes `file`.
+// Anything that cannot be rewritten so (several frames, an unusual TIFF layout, a format not
+// turned in place, such as JPEG 2000) is NotSupported, with the reason in plain words. Nothing
+// here writes a file: the caller writes `file`.
 class FormatKeepingRewrite {
 public:
     enum class Outcome { Done, NotSupported, Failed };
