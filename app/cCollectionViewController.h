@@ -162,7 +162,12 @@ private:
     void connectListActions();
     void showSelectedPhoto();
     void showEmptyPreview();
-    void changeSelectedInPlace(const std::function<void(const QString& path, const QString& folder)>& operation);
+    // Runs an in-place edit of the engine on the selected photo's file and refreshes its entry;
+    // a file left as it was is named in an alert with the reason.
+    void changeSelectedInPlace(
+        const std::function<QString(QVImageHandling& engine, const QString& path, const QString& folder)>& operation);
+    // The alert sheet of the main window with a title and a message ("\r" breaks lines).
+    void showAlert(const QString& title, const QString& message);
     // The list is being filled or a batch run is in progress: list changes wait.
     bool busy() const { return m_filling || m_runInProgress; }
     bool m_filling = false;

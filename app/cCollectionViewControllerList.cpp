@@ -106,28 +106,31 @@ void cCollectionViewController::connectListActions()
 
 // ---- Adding -------------------------------------------------------------------------------
 
+void cCollectionViewController::showAlert(const QString& title, const QString& message)
+{
+    // A sheet that is up already stays and shows the new texts.
+    Sheets::begin(wwAlertWindow, wwMainWindow);
+    if (tfHTMLAlertTitle)
+        tfHTMLAlertTitle->setText(sheetText(title));
+    if (tfHTMLAlertInfo)
+        tfHTMLAlertInfo->setText(sheetText(message));
+}
+
 void cCollectionViewController::hChoosePhotos(QObject*)
 {
     if (busy() || !myPhotoSelectionArrController)
         return;
     setState(cbShowPreview, 0);
     const QString key = cSelectedFunction::sharedModel().myString().value_or(QString());
-    const auto infoSheet = [this](const QString& title, const QString& message) {
-        Sheets::begin(wwAlertWindow, wwMainWindow);
-        if (tfHTMLAlertTitle)
-            tfHTMLAlertTitle->setText(sheetText(title));
-        if (tfHTMLAlertInfo)
-            tfHTMLAlertInfo->setText(sheetText(message));
-    };
     if (key == QLatin1String("batchSort")) {
-        infoSheet(QStringLiteral("Batch sort photos and files."),
+        showAlert(QStringLiteral("Batch sort photos and files."),
                   QStringLiteral("\rYou selected: \"Sort photos & files\" > \"Batch mode\" function at the left. "
                                  "\rYou'll need to use the \"Choose files & sort\" button on the left pane to select "
                                  "the files you like to sort."));
         return;
     }
     if (key == QLatin1String("batchQR")) {
-        infoSheet(QStringLiteral("Generate a QR and '128' code."),
+        showAlert(QStringLiteral("Generate a QR and '128' code."),
                   QStringLiteral("\rYou don't have to select any photo or file with this function."));
         return;
     }

@@ -13,32 +13,34 @@
 
 void cCollectionViewController::hRotateRight(QObject*)
 {
-    changeSelectedInPlace([](const QString& path, const QString& folder) {
-        QVImageHandling().hRotatePicture(path, folder, QStringLiteral("-90"));
+    changeSelectedInPlace([](QVImageHandling& engine, const QString& path, const QString& folder) {
+        return engine.hRotatePicture(path, folder, QStringLiteral("-90"));
     });
 }
 
 void cCollectionViewController::hRotateLeft(QObject*)
 {
-    changeSelectedInPlace([](const QString& path, const QString& folder) {
-        QVImageHandling().hRotatePicture(path, folder, QStringLiteral("90"));
+    changeSelectedInPlace([](QVImageHandling& engine, const QString& path, const QString& folder) {
+        return engine.hRotatePicture(path, folder, QStringLiteral("90"));
     });
 }
 
 void cCollectionViewController::hFlipHorizontal(QObject*)
 {
-    changeSelectedInPlace(
-        [](const QString& path, const QString& folder) { QVImageHandling().hFlipHorizontalPicture(path, folder); });
+    changeSelectedInPlace([](QVImageHandling& engine, const QString& path, const QString& folder) {
+        return engine.hFlipHorizontalPicture(path, folder);
+    });
 }
 
 void cCollectionViewController::hFlipVertical(QObject*)
 {
-    changeSelectedInPlace(
-        [](const QString& path, const QString& folder) { QVImageHandling().hFlipVerticalPicture(path, folder); });
+    changeSelectedInPlace([](QVImageHandling& engine, const QString& path, const QString& folder) {
+        return engine.hFlipVerticalPicture(path, folder);
+    });
 }
 
 void cCollectionViewController::changeSelectedInPlace(
-    const std::function<void(const QString& path, const QString& folder)>& operation)
+    const std::function<QString(QVImageHandling& engine, const QString& path, const QString& folder)>& operation)
 {
     if (busy() || !myPhotoSelectionArrController)
         return;
@@ -49,10 +51,11 @@ void cCollectionViewController::changeSelectedInPlace(
     if (item.myRenameSelect > 0)
         return;
 
-    // The engine writes the result atomically under the file's own name, keeping its type
-    // and metadata; whatever it answers, the entry shows the file as it now is.
+    // The engine writes the result atomically under the file's own name, keeping what the file
+    // is; whatever it answers, the entry shows the file as it now is.
     const QString path = item.myPhotoDescription;
-    operation(path, QFileInfo(path).path() + QLatin1Char('/'));
+    QVImageHandling engine;
+    const QString answer = operation(engine, path, QFileInfo(path).path() + QLatin1Char('/'));
 
     showSelectedPhoto();
     const QUrl url = QUrl::fromLocalFile(path);
@@ -69,4 +72,11 @@ void cCollectionViewController::changeSelectedInPlace(
     item.myRenameSelect = 0;
     item.myNewName = QString();
     myPhotoSelectionArrController->replace(index, item);
+
+    if (answer != QLatin1String("OK")) {
+        const QString reason = engine.storeReason.isEmpty() ? QStringLiteral("it could not be written")
+                                                            : engine.storeReason;
+        showAlert(QStringLiteral("The photo was not changed."),
+                  QStringLiteral("\r\"%1\" stays as it was: %2.").arg(QFileInfo(path).fileName(), reason));
+    }
 }

@@ -194,9 +194,11 @@ public:
     // ---- Rotation and flips ------------------------------------------------------------------
 
     // In-place edits of the photo browser: write destinationFolder + the source's file name in
-    // its own type. The picture is turned as a person sees it and comes out upright
-    // (orientation 1); JPEG losslessly where its size allows. "OK", "Failed" or "Not Supported";
-    // a null string when the file cannot be read.
+    // the type its content shows. The picture is turned as a person sees it and comes out
+    // upright (orientation 1). Quarter turns and mirrors keep the file what it is (format, bit
+    // depth, channels, colour model, profile and metadata; JPEG losslessly where its size
+    // allows; see FormatKeepingRewrite). "OK", "Failed" or "Not Supported" (the file is left as
+    // it was, and storeReason says why); a null string when the file cannot be read.
     QString hFlipHorizontalPicture(const QString& sourcePath, const QString& destinationFolder);
     QString hFlipVerticalPicture(const QString& sourcePath, const QString& destinationFolder);
     // Counter-clockwise by the angle text in degrees.
@@ -459,6 +461,9 @@ public:
 
     Image imageCIImage;
     QString storeResult;
+    // Why the last in-place edit left its file as it was, in plain words ("it has several
+    // pages"); empty after "OK".
+    QString storeReason;
     int newImgW = 0;
     int newImgH = 0;
     double myScaleFactor = 0;

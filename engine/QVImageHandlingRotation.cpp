@@ -4,10 +4,8 @@
 #include "engine/DrawingSupport.h"
 #include "engine/PixelArithmetic.h"
 #include "platform/graphics/BitmapContext.h"
+#include "platform/imageio/FormatKeepingRewrite.h"
 #include "platform/imageio/ImageSource.h"
-#include "platform/imageio/LosslessJpeg.h"
-#include "platform/imageio/MetadataCodec.h"
-#include "platform/imageio/PixelConversion.h"
 #include "platform/imageio/TypeIdentifiers.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
@@ -32,9 +30,9 @@ using korv::platform::Rect;
 
 namespace {
 
+const QString kOK = QStringLiteral("OK");
 const QString kFailed = QStringLiteral("Failed");
 const QString kNotSupported = QStringLiteral("Not Supported");
-const QString kJpeg = QStringLiteral("public.jpeg");
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
@@ -74,17 +72,22 @@ std::optional<int> quarterTurn(double degrees)
     return codes[(int(rest / 90.0) + 4) % 4];
 }
 
-// Opens a photo as the reading step of every member does, with its messages on failure.
-std::unique_ptr<ImageSource> openPhoto(const QString& path)
+// Opens a photo as the reading step of every member does, with its messages on failure;
+// `reason` (when given) says in plain words why it could not be opened.
+std::unique_ptr<ImageSource> openPhoto(const QString& path, QString* reason = nullptr)
 {
     QFile file(path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         Log::standardError(QStringLiteral("Image source is NULL."));
+        if (reason)
+            *reason = QStringLiteral("it cannot be opened");
         return {};
     }
     auto source = std::make_unique<ImageSource>(path);
     if (!source->isValid()) {
         Log::standardError(QStringLiteral("Image not created from image source."));
+        if (reason)
+            *reason = QStringLiteral("it cannot be read as a picture");
         return {};
     }
     return source;
@@ -128,77 +131,116 @@ QVImageHandling::Image turnedOnCanvas(const QVImageHandling::Image& picture, dou
     return QVImageHandling::sourceMatchedImage(context, picture);
 }
 
-// Rewrites the file with the lossless transform `code` of its stored blocks and orientation
-// 1. Nothing when the transform cannot be exact; the caller then draws the picture instead.
-std::optional<QString> losslessRewrite(const QString& sourcePath, const QString& target, int code,
-                                       const ImageSource& source)
+// The one place where an in-place edit writes its file: a temporary file made in the target's
+// folder and renamed onto the name, so a failed write leaves the old file as it was. A link or
+// anything else that is not a plain file at the name is never written through.
+QString writeInPlace(const QString& target, const QByteArray& content, QString* reason)
+{
+    QString error;
+    if (korv::platform::AtomicFile::write(target, content, &error))
+        return kOK;
+    *reason = korv::platform::AtomicFile::isFreeOrRegularFile(target)
+        ? QStringLiteral("it could not be written (%1)").arg(error)
+        : QStringLiteral("its name is taken by a link or something else that is not a plain file");
+    return kFailed;
+}
+
+// Why a file of several images is refused.
+QString severalImagesReason(const ImageSource& source)
+{
+    if (source.typeIdentifier() == QLatin1String("public.tiff"))
+        return QStringLiteral("it is a TIFF file with several pages, and turning one would lose the others");
+    return QStringLiteral("it is an animation with several frames");
+}
+
+// The canvas of a turn by any angle holds 8-bit RGB or grey: a deeper or other colour model
+// would be lost.
+bool drawableWithoutLoss(const ImageSource& source)
+{
+    const QString model = source.properties().value(QStringLiteral("ColorModel")).toString();
+    return source.properties().value(QStringLiteral("Depth")).toInt() == 8
+        && (model == QLatin1String("RGB") || model == QLatin1String("Gray"));
+}
+
+// A quarter turn or a mirror `code` of the upright picture, written as what the file is.
+QString movedInPlace(const ImageSource& source, const QString& sourcePath, const QString& target, int code,
+                     QString* reason)
 {
     QFile file(sourcePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = QStringLiteral("it cannot be opened");
+        return kFailed;
+    }
     const QByteArray original = file.readAll();
     file.close();
-    auto transformed = korv::platform::LosslessJpeg::transform(original, code);
-    if (!transformed)
-        return std::nullopt;
-    const bool turned = code >= 5;
-    const int width = turned ? source.storedHeight() : source.storedWidth();
-    const int height = turned ? source.storedWidth() : source.storedHeight();
-    if (!korv::platform::MetadataCodec::setOrientation(*transformed, 1, width, height, target))
-        return std::nullopt;
-    return korv::platform::AtomicFile::write(target, *transformed) ? QStringLiteral("OK") : kFailed;
+    using korv::platform::FormatKeepingRewrite;
+    const int total = composed(source.orientation(), code);
+    const FormatKeepingRewrite::Result rewrite =
+        FormatKeepingRewrite::moved(original, source.typeIdentifier(), total, source.properties(),
+                                    QFileInfo(sourcePath).fileName());
+    if (!rewrite.dropped.isEmpty())
+        Log::line(QStringLiteral("%1: metadata dropped: %2").arg(QFileInfo(sourcePath).fileName(), rewrite.dropped));
+    switch (rewrite.outcome) {
+    case FormatKeepingRewrite::Outcome::Done:
+        return writeInPlace(target, rewrite.file, reason);
+    case FormatKeepingRewrite::Outcome::NotSupported:
+        *reason = rewrite.reason;
+        return kNotSupported;
+    case FormatKeepingRewrite::Outcome::Failed:
+        break;
+    }
+    *reason = rewrite.reason;
+    return kFailed;
 }
 
 // The in-place edit: `code` is a transform of the upright picture, or nothing for a turn by
 // `degrees` that is no whole number of quarters. The result is written upright (orientation
 // 1) under the source's file name in the folder.
 QString editInPlace(QVImageHandling& engine, const QString& sourcePath, const QString& destinationFolder,
-                    const QString& typeIdentifier, std::optional<int> code, double degrees)
+                    std::optional<int> code, double degrees)
 {
-    const auto source = openPhoto(sourcePath);
+    QString& reason = engine.storeReason;
+    const auto source = openPhoto(sourcePath, &reason);
     if (!source)
         return {};
     // One frame or page of several cannot be rewritten without losing the others.
-    if (source->imageCount() > 1)
+    if (source->imageCount() > 1) {
+        reason = severalImagesReason(*source);
         return kNotSupported;
-    const QString target = QDir(destinationFolder).filePath(QFileInfo(sourcePath).fileName());
-    korv::platform::ImageProperties properties = source->properties().uprightCopy();
-
-    QVImageHandling::Image result;
-    if (code) {
-        const int total = composed(source->orientation(), *code);
-        if (typeIdentifier == kJpeg && source->typeIdentifier() == kJpeg)
-            if (auto written = losslessRewrite(sourcePath, target, total, *source))
-                return *written;
-        const QVImageHandling::Image stored = decoded(*source, ImageSource::Orientation::AsStored);
-        if (stored.isNull())
-            return {};
-        result = korv::platform::applyOrientation(stored, total);
-        if (total >= 5) {
-            const QVariant dpiWidth = properties.value(QStringLiteral("DPIWidth"));
-            properties.setValue(QStringLiteral("DPIWidth"), properties.value(QStringLiteral("DPIHeight")));
-            properties.setValue(QStringLiteral("DPIHeight"), dpiWidth);
-        }
-    } else {
-        const QVImageHandling::Image upright = decoded(*source, ImageSource::Orientation::Upright);
-        if (upright.isNull())
-            return {};
-        result = turnedOnCanvas(upright, degrees * kRadiansPerDegree);
     }
-    if (result.isNull())
+    const QString target = QDir(destinationFolder).filePath(QFileInfo(sourcePath).fileName());
+    if (code)
+        return movedInPlace(*source, sourcePath, target, *code, &reason);
+
+    if (!drawableWithoutLoss(*source)) {
+        reason = QStringLiteral("turning it by %1 degrees would lose its bit depth or colour model").arg(degrees);
+        return kNotSupported;
+    }
+    const QVImageHandling::Image upright = decoded(*source, ImageSource::Orientation::Upright);
+    if (upright.isNull()) {
+        reason = QStringLiteral("it cannot be read as a picture");
+        return {};
+    }
+    const QVImageHandling::Image result = turnedOnCanvas(upright, degrees * kRadiansPerDegree);
+    if (result.isNull()) {
+        reason = QStringLiteral("no canvas could be made for it");
         return kFailed;
-    return engine.hSaveToNewImageFile(target, typeIdentifier, &result, properties);
+    }
+    const QString written = engine.hSaveToNewImageFile(target, source->typeIdentifier(), &result,
+                                                       source->properties().uprightCopy());
+    if (written != kOK)
+        reason = QStringLiteral("it could not be written in its own type");
+    return written;
 }
 
-QString typeIdentifierOf(const QString& path)
+// Photoshop documents and PDF files are refused by name, before anything is read.
+bool refusedForFlips(const QString& path, QString* reason)
 {
-    return korv::platform::TypeIdentifiers::preferredIdentifierForExtension(QFileInfo(path).suffix());
-}
-
-bool refusedForFlips(const QString& typeIdentifier)
-{
-    return typeIdentifier == QLatin1String("com.adobe.photoshop-image")
-        || typeIdentifier == QLatin1String("com.adobe.pdf");
+    const QString type = korv::platform::TypeIdentifiers::preferredIdentifierForExtension(QFileInfo(path).suffix());
+    if (type != QLatin1String("com.adobe.photoshop-image") && type != QLatin1String("com.adobe.pdf"))
+        return false;
+    *reason = QStringLiteral("Photoshop documents and PDF files are not changed in place");
+    return true;
 }
 
 }  // namespace
@@ -206,10 +248,10 @@ bool refusedForFlips(const QString& typeIdentifier)
 QString QVImageHandling::hFlipHorizontalPicture(const QString& sourcePath, const QString& destinationFolder)
 {
     storeResult = kFailed;
-    const QString type = typeIdentifierOf(sourcePath);
-    if (refusedForFlips(type))
+    storeReason.clear();
+    if (refusedForFlips(sourcePath, &storeReason))
         return kNotSupported;
-    const QString result = editInPlace(*this, sourcePath, destinationFolder, type, kMirrorLeftRight, 0);
+    const QString result = editInPlace(*this, sourcePath, destinationFolder, kMirrorLeftRight, 0);
     if (!result.isNull())
         storeResult = result;
     return result;
@@ -218,10 +260,10 @@ QString QVImageHandling::hFlipHorizontalPicture(const QString& sourcePath, const
 QString QVImageHandling::hFlipVerticalPicture(const QString& sourcePath, const QString& destinationFolder)
 {
     storeResult = kFailed;
-    const QString type = typeIdentifierOf(sourcePath);
-    if (refusedForFlips(type))
+    storeReason.clear();
+    if (refusedForFlips(sourcePath, &storeReason))
         return kNotSupported;
-    const QString result = editInPlace(*this, sourcePath, destinationFolder, type, kMirrorTopBottom, 0);
+    const QString result = editInPlace(*this, sourcePath, destinationFolder, kMirrorTopBottom, 0);
     if (!result.isNull())
         storeResult = result;
     return result;
@@ -231,9 +273,9 @@ QString QVImageHandling::hRotatePicture(const QString& sourcePath, const QString
                                         const QString& angle)
 {
     storeResult = kFailed;
+    storeReason.clear();
     setDegrees(double(korv::platform::floatValueOfText(angle)));
-    const QString result = editInPlace(*this, sourcePath, destinationFolder, typeIdentifierOf(sourcePath),
-                                       quarterTurn(degrees()), degrees());
+    const QString result = editInPlace(*this, sourcePath, destinationFolder, quarterTurn(degrees()), degrees());
     if (!result.isNull())
         storeResult = result;
     return result;

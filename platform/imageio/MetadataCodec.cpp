@@ -235,12 +235,6 @@ bool hasMakerNote(const Exiv2::ExifData& exif)
     return false;
 }
 
-void eraseMakerNote(Exiv2::ExifData& exif)
-{
-    for (auto entry = exif.begin(); entry != exif.end();)
-        entry = belongsToMakerNote(*entry) ? exif.erase(entry) : std::next(entry);
-}
-
 // Offers the EXIF block, and the makernote in it, to the writer.
 void offerExif(MetadataBlockWriter& writer, const Exiv2::ExifData& exif)
 {
@@ -392,71 +386,6 @@ void MetadataCodec::embed(QByteArray& encoded, const ImageProperties& properties
     if (auto written = writer.write(encoded, apply))
         encoded = *written;
     writer.log();
-}
-
-bool MetadataCodec::setOrientation(QByteArray& encoded, int orientation, int width, int height, const QString& name)
-{
-    ensureExiv2();
-    MetadataBlockWriter writer(name);
-    bool xmpToChange = false;
-    Exiv2Messages messages;
-    try {
-        auto image =
-            Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(encoded.constData()), long(encoded.size()));
-        if (!image.get())
-            return false;
-        image->readMetadata();
-        const Exiv2::ExifData& exif = image->exifData();
-        const Exiv2::XmpData& xmp = image->xmpData();
-        const auto xmpOrientation = xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation"));
-        xmpToChange = xmpOrientation != xmp.end() && xmpOrientation->toLong() != orientation;
-        if (exif.empty() && orientation == 1 && !xmpToChange)
-            return true;
-        offerExif(writer, exif);
-        if (!image->iptcData().empty())
-            writer.offer(MetadataBlock::Iptc);
-        // Exiv2 writes XMP from what it could decode: a damaged packet would vanish unsaid.
-        const std::string packet = image->xmpPacket();
-        if (!xmp.empty())
-            writer.offer(MetadataBlock::Xmp);
-        else if (const auto damage = damageOf([&] { return xmpReads(packet); }))
-            writer.leaveOut(MetadataBlock::Xmp, *damage);
-    } catch (const std::exception& e) {
-        Log::line(QStringLiteral("Orientation not written to %1: %2").arg(name, messages.reason(&e)));
-        return false;
-    }
-
-    const auto apply = [&](Exiv2::Image& image, const std::set<MetadataBlock>& kept) {
-        Exiv2::ExifData& exif = image.exifData();
-        if (kept.count(MetadataBlock::Exif)) {
-            if (!kept.count(MetadataBlock::MakerNote))
-                eraseMakerNote(exif);
-            Exiv2::ExifThumb(exif).erase();
-            exif["Exif.Image.Orientation"] = uint16_t(orientation);
-            if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension")) != exif.end()) {
-                exif["Exif.Photo.PixelXDimension"] = uint32_t(width);
-                exif["Exif.Photo.PixelYDimension"] = uint32_t(height);
-            }
-        } else {
-            exif.clear();
-            if (orientation != 1)
-                exif["Exif.Image.Orientation"] = uint16_t(orientation);
-        }
-        if (!kept.count(MetadataBlock::Iptc))
-            image.clearIptcData();
-        if (!kept.count(MetadataBlock::Xmp)) {
-            image.clearXmpData();
-            image.clearXmpPacket();
-        } else if (xmpToChange) {
-            image.xmpData()["Xmp.tiff.Orientation"] = std::to_string(orientation);
-        }
-    };
-    const auto written = writer.write(encoded, apply);
-    if (!written || written->isEmpty())
-        return false;
-    encoded = *written;
-    writer.log();
-    return true;
 }
 
 QString MetadataCodec::iccDescription(const QByteArray& profile)

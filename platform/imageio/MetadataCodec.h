@@ -35,13 +35,6 @@ public:
     static void embed(QByteArray& encoded, const ImageProperties& properties, int width, int height,
                       const QString& name);
 
-    // Sets the orientation of an encoded JPEG or TIFF held in memory, with the pixel dimensions
-    // its EXIF states and the orientation its XMP states, and drops the EXIF thumbnail (it would
-    // show the picture as it was). Every other part of the file stays as it is; a block that
-    // cannot be written back is left out, with one log line naming the file `name`, as embed()
-    // does. False when Exiv2 cannot read the file's metadata or write it even without them.
-    static bool setOrientation(QByteArray& encoded, int orientation, int width, int height, const QString& name);
-
     // The description of an ICC profile ("sRGB IEC61966-2.1"), empty when it has none.
     static QString iccDescription(const QByteArray& profile);
 };

@@ -1,17 +1,45 @@
-// Turning and mirroring the selected photo's file in place, and its entry refreshed.
+// Turning and mirroring the selected photo's file in place, and its entry refreshed; driven
+// by clicks on the photo list and its buttons.
 #include "BrowserFixture.h"
 
 #include "app/ImageView.h"
+#include "app/mainAppWindow.h"
+#include "support/InPlaceKinds.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QListView>
+#include <QTest>
 
 namespace {
 
 using korv::test::BrowserTest;
 
+// Counts how often the alert sheet comes up.
+class ShowCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+    int shows = 0;
+};
+
 class RotateFlip : public BrowserTest {
 protected:
+    void SetUp() override
+    {
+        BrowserTest::SetUp();
+        nib->window()->resize(1200, 800);
+        nib->window()->show();
+        browser().wwAlertWindow->installEventFilter(&alerts);
+        QCoreApplication::processEvents();
+    }
+
     // A landscape JPEG, red on the left half and blue on the right, with camera metadata.
     QString twoColourPhoto(const QString& name)
     {
@@ -22,23 +50,42 @@ protected:
         korv::test::exiftoolWrite(path, {QStringLiteral("-Make=KorvCam"), QStringLiteral("-Model=K1")});
         return path;
     }
-    void select(int row)
+    void click(QAbstractButton* button)
     {
-        browser().myPhotoCollectionView->selectionModel()->select(list().index(row),
-                                                                   QItemSelectionModel::ClearAndSelect);
+        ASSERT_TRUE(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Adds the files through the photo panel, as the add button opens it.
+    void add(const QStringList& paths)
+    {
+        panels->answer(paths);
+        click(browser().btnChoosePhotos);
+    }
+    // Clicks the entry in the list (with Ctrl, the click takes a selected entry out of the selection).
+    void select(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QListView* view = browser().myPhotoCollectionView;
+        view->scrollTo(list().index(row));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(list().index(row)).center());
+    }
+    void closeAlert()
+    {
+        click(browser().wwAlertWindow->findChild<QAbstractButton*>(QStringLiteral("btnCloseAlertSheet")));
     }
     static bool reddish(const QString& rgba) { return rgba.section(QLatin1Char(','), 0, 0).toInt() > 200; }
     static bool bluish(const QString& rgba) { return rgba.section(QLatin1Char(','), 2, 2).toInt() > 200; }
+
+    ShowCounter alerts;
 };
 
 TEST_F(RotateFlip, RotateRightTurnsTheFileClockwiseAndRefreshesItsEntry)
 {
     const QString photo = twoColourPhoto(QStringLiteral("wide.jpg"));
-    choose({picture(QStringLiteral("first.png"), 10, 10), photo});
+    add({picture(QStringLiteral("first.png"), 10, 10), photo});
     list().setData(list().index(1), Qt::Unchecked, PhotoListModel::MarkRole);
     select(1);
 
-    browser().hRotateRight(nullptr);
+    click(browser().btnRotateRight);
 
     EXPECT_EQ(korv::test::identify(photo, QStringLiteral("%wx%h")), QStringLiteral("480x640"));
     // Clockwise: the left half is now on top.
@@ -57,44 +104,46 @@ TEST_F(RotateFlip, RotateRightTurnsTheFileClockwiseAndRefreshesItsEntry)
     EXPECT_EQ(item.myPhotoSelect, 1);
     EXPECT_EQ(list().itemAt(0).myPhotoName, QStringLiteral("first.png"));
     EXPECT_FALSE(korv::imageOf(browser().myTemplatePreview).isNull());
+    EXPECT_EQ(alerts.shows, 0);
 }
 
 TEST_F(RotateFlip, EachActionTurnsOrMirrorsAsSeen)
 {
     struct Case {
         const char* name;
-        void (cCollectionViewController::*action)(QObject*);
+        QAbstractButton* button;
         QString size;
         QPoint redAt, blueAt;
     };
     const QList<Case> cases{
-        {"left", &cCollectionViewController::hRotateLeft, "480x640", {240, 600}, {240, 40}},
-        {"horizontal", &cCollectionViewController::hFlipHorizontal, "640x480", {600, 240}, {40, 240}},
-        {"vertical", &cCollectionViewController::hFlipVertical, "640x480", {40, 240}, {600, 240}},
+        {"left", browser().btnRotateLeft, "480x640", {240, 600}, {240, 40}},
+        {"horizontal", browser().btnFlipHorizontal, "640x480", {600, 240}, {40, 240}},
+        {"vertical", browser().btnFlipVertical, "640x480", {40, 240}, {600, 240}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        browser().hRemoveAllPhoto(nullptr);
+        click(browser().btnRemoveAll);
         const QString photo = twoColourPhoto(QLatin1String(c.name) + QStringLiteral(".jpg"));
-        choose({photo});
+        add({photo});
         select(0);
-        (browser().*c.action)(nullptr);
+        click(c.button);
         EXPECT_EQ(korv::test::identify(photo, QStringLiteral("%wx%h")), c.size);
         EXPECT_TRUE(reddish(korv::test::pixelAt(photo, c.redAt.x(), c.redAt.y())));
         EXPECT_TRUE(bluish(korv::test::pixelAt(photo, c.blueAt.x(), c.blueAt.y())));
         EXPECT_TRUE(list().itemAt(0).myPhotoPxSize.startsWith(c.size + QStringLiteral("px | ")));
     }
+    EXPECT_EQ(alerts.shows, 0);
 }
 
 TEST_F(RotateFlip, APhotoStoredOnItsSideIsTurnedAsAPersonSeesIt)
 {
     const QString photo = file(QStringLiteral("side.jpg"));
     korv::test::makeCameraJpeg(photo, 600, 400, 6);
-    choose({photo});
+    add({photo});
     select(0);
     ASSERT_EQ(list().itemAt(0).myPhotoOrientation, QStringLiteral("P"));
 
-    browser().hRotateRight(nullptr);
+    click(browser().btnRotateRight);
     // Seen upright it was 400 × 600; turned a quarter it is 600 × 400 and written upright.
     EXPECT_EQ(list().itemAt(0).myPhotoOrientation, QStringLiteral("L"));
     EXPECT_TRUE(list().itemAt(0).myPhotoPxSize.startsWith(QLatin1String("600x400px | ")));
@@ -102,56 +151,101 @@ TEST_F(RotateFlip, APhotoStoredOnItsSideIsTurnedAsAPersonSeesIt)
     EXPECT_EQ(exif.value(QStringLiteral("EXIF:Orientation")).toInt(1), 1);
     EXPECT_EQ(exif.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("KorvCam"));
 
-    browser().hRotateLeft(nullptr);
+    click(browser().btnRotateLeft);
     EXPECT_EQ(list().itemAt(0).myPhotoOrientation, QStringLiteral("P"));
+}
+
+TEST_F(RotateFlip, EveryKindOfFileStaysWhatItIs)
+{
+    QTemporaryDir originals;
+    QStringList paths;
+    for (const korv::test::InPlaceKind& kind : korv::test::inPlaceKinds()) {
+        const QString path = file(kind.name);
+        kind.make(path);
+        ASSERT_TRUE(QFile::copy(path, originals.filePath(kind.name)));
+        paths << path;
+    }
+    add(paths);
+    for (const korv::test::InPlaceKind& kind : korv::test::inPlaceKinds()) {
+        select(int(names().indexOf(kind.name)));
+        click(browser().btnRotateRight);
+        korv::test::expectMovedAndKept(kind, korv::test::InPlaceMove::TurnRight, originals.filePath(kind.name),
+                                       file(kind.name), originals.path());
+    }
+    EXPECT_EQ(alerts.shows, 0);
+    // Nothing but the photos in their folder: no temporary file is left behind.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), paths.size());
 }
 
 TEST_F(RotateFlip, NothingHappensWithoutASelectedPicture)
 {
     const QString photo = twoColourPhoto(QStringLiteral("wide.jpg"));
     const QString before = korv::test::sha256(photo);
-    choose({photo});
-    browser().myPhotoCollectionView->selectionModel()->clearSelection();
-    browser().hRotateRight(nullptr);
+    add({photo});
+    select(0, Qt::ControlModifier);
+    ASSERT_TRUE(browser().myPhotoCollectionView->selectionModel()->selectedIndexes().isEmpty());
+    click(browser().btnRotateRight);
     EXPECT_EQ(korv::test::sha256(photo), before);
 
     cSelectedFunction::sharedModel().setMyString(QStringLiteral("fileRenaming"));
     const QString notes = textFile(QStringLiteral("notes.txt"), "hello");
-    choose({notes});
+    add({notes});
     select(1);
     const QString notesBefore = korv::test::sha256(notes);
-    browser().hFlipHorizontal(nullptr);
+    click(browser().btnFlipHorizontal);
     EXPECT_EQ(korv::test::sha256(notes), notesBefore);
     EXPECT_EQ(list().itemAt(1).myRenameSelect, 1);
     EXPECT_TRUE(list().itemAt(1).myPhotoPxSize.isEmpty());
+    EXPECT_EQ(alerts.shows, 0);
 }
 
-TEST_F(RotateFlip, AnAnimationStaysAsItWas)
+TEST_F(RotateFlip, ARefusedFileIsNamedInOneAlertAndStaysAsItWas)
 {
     const QString animation = file(QStringLiteral("moving.gif"));
     korv::test::convert({QStringLiteral("-size"), QStringLiteral("40x20"), QStringLiteral("xc:red"),
                          QStringLiteral("-size"), QStringLiteral("40x20"), QStringLiteral("xc:blue"), animation});
-    const QString before = korv::test::sha256(animation);
-    choose({animation});
-    select(0);
-    browser().hRotateRight(nullptr);
-    browser().hFlipVertical(nullptr);
-    EXPECT_EQ(korv::test::sha256(animation), before);
-    EXPECT_EQ(list().itemAt(0).myPhotoOrientation, QStringLiteral("L"));
-    EXPECT_TRUE(list().itemAt(0).myPhotoPxSize.startsWith(QLatin1String("40x20px | ")));
-}
-
-TEST_F(RotateFlip, AFileThatCannotBeReadStaysAsItWas)
-{
+    const QString pages = file(QStringLiteral("pages.tif"));
+    korv::test::convert({QStringLiteral("-size"), QStringLiteral("40x20"), QStringLiteral("xc:red"),
+                         QStringLiteral("xc:lime"), pages});
     const QString corrupt = textFile(QStringLiteral("broken.jpg"), QByteArray("\xff\xd8\xff\xe0garbage", 11));
-    const QString before = korv::test::sha256(corrupt);
-    choose({corrupt});
-    select(0);
-    browser().hRotateRight(nullptr);
-    EXPECT_EQ(korv::test::sha256(corrupt), before);
-    EXPECT_EQ(list().count(), 1);
-    EXPECT_EQ(list().itemAt(0).myPhotoOrientation, QStringLiteral("S"));
-    EXPECT_TRUE(list().itemAt(0).myPhotoPxSize.startsWith(QLatin1String("xpx | ")));
+    struct Case {
+        QString path;
+        QList<QAbstractButton*> buttons;
+        const char* message;
+        const char* orientation;
+        const char* sizeText;
+    };
+    const QList<Case> cases{
+        {animation, {browser().btnRotateRight, browser().btnFlipVertical}, "\n\"moving.gif\" stays as it was: it is an animation with several frames.",
+         "L", "40x20px | "},
+        {pages, {browser().btnFlipHorizontal, browser().btnRotateLeft},
+         "\n\"pages.tif\" stays as it was: it is a TIFF file with several pages, and turning one would lose the others.",
+         "L", "40x20px | "},
+        {corrupt, {browser().btnRotateRight}, "\n\"broken.jpg\" stays as it was: it cannot be read as a picture.", "S",
+         "xpx | "},
+    };
+    add({animation, pages, corrupt});
+    for (int row = 0; row < cases.size(); ++row) {
+        const Case& c = cases[row];
+        SCOPED_TRACE(c.message);
+        const QString before = korv::test::sha256(c.path);
+        select(row);
+        for (QAbstractButton* button : c.buttons) {
+            alerts.shows = 0;
+            click(button);
+            EXPECT_EQ(alerts.shows, 1);
+            EXPECT_TRUE(browser().wwAlertWindow->isVisible());
+            EXPECT_EQ(browser().tfHTMLAlertTitle->text(), QStringLiteral("The photo was not changed."));
+            EXPECT_EQ(browser().tfHTMLAlertInfo->text(), QLatin1String(c.message));
+            EXPECT_EQ(korv::test::sha256(c.path), before);
+            // The entry is refreshed from the file as it is.
+            EXPECT_EQ(list().count(), 3);
+            EXPECT_EQ(list().itemAt(row).myPhotoOrientation, QLatin1String(c.orientation));
+            EXPECT_TRUE(list().itemAt(row).myPhotoPxSize.startsWith(QLatin1String(c.sizeText)));
+            closeAlert();
+            EXPECT_FALSE(browser().wwAlertWindow->isVisible());
+        }
+    }
     EXPECT_TRUE(korv::imageOf(browser().myTemplatePreview).isNull());
 }
 

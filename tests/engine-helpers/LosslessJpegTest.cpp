@@ -145,24 +145,4 @@ TEST_F(LosslessJpegTest, ProgressiveFilesStayProgressive)
     EXPECT_EQ(identify(photo, QStringLiteral("%[interlace]")), QStringLiteral("None"));
 }
 
-TEST_F(LosslessJpegTest, SettingTheOrientationKeepsTheRest)
-{
-    QByteArray data = readAll(photo);
-    const QImage before = decode(data);
-    ASSERT_TRUE(MetadataCodec::setOrientation(data, 1, 64, 48, photo));
-    const QString out = dir.filePath(QStringLiteral("upright.jpg"));
-    writeAll(out, data);
-    const QJsonObject tags = exiftoolRead(out);
-    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Orientation")).toInt(), 1);
-    EXPECT_EQ(tags.value(QStringLiteral("XMP:Orientation")).toInt(), 1);
-    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("KorvCam"));
-    EXPECT_EQ(tags.value(QStringLiteral("IPTC:ObjectName")).toString(), QStringLiteral("Harbour"));
-    EXPECT_EQ(tags.value(QStringLiteral("XMP:Title")).toString(), QStringLiteral("Dawn"));
-    EXPECT_EQ(decode(data), before);
-
-    QByteArray notAnImage("plain words");
-    EXPECT_FALSE(MetadataCodec::setOrientation(notAnImage, 1, 1, 1, photo));
-    EXPECT_EQ(notAnImage, QByteArray("plain words"));
-}
-
 }  // namespace

@@ -1,10 +1,12 @@
 #include "engine/QVImageHandling.h"
 #include "platform/ui/ColorWell.h"
 #include "support/Fixtures.h"
+#include "support/InPlaceKinds.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
@@ -139,6 +141,91 @@ TEST_F(RotationTest, FourQuarterTurnsGiveBackTheSamePixels)
     expectCameraMetadata(photo);
 }
 
+TEST_F(RotationTest, QuarterTurnsAndMirrorsKeepEachKindOfFileWhatItIs)
+{
+    QTemporaryDir originals;
+    for (const InPlaceKind& kind : inPlaceKinds()) {
+        SCOPED_TRACE(kind.name.toStdString());
+        const QString photo = path(kind.name);
+        const QString before = originals.filePath(kind.name);
+        kind.make(photo);
+        ASSERT_TRUE(QFile::copy(photo, before));
+        const struct {
+            InPlaceMove move;
+            Edit edit;
+        } moves[] = {{InPlaceMove::TurnRight, Edit::Rotate},
+                     {InPlaceMove::MirrorLeftRight, Edit::FlipHorizontal},
+                     {InPlaceMove::MirrorTopBottom, Edit::FlipVertical}};
+        for (const auto& m : moves) {
+            QFile::remove(photo);
+            ASSERT_TRUE(QFile::copy(before, photo));
+            ASSERT_EQ(apply(engine, m.edit, photo, folder(), QStringLiteral("-90")), kOK)
+                << engine.storeReason.toStdString();
+            EXPECT_TRUE(engine.storeReason.isEmpty());
+            expectMovedAndKept(kind, m.move, before, photo, originals.path());
+        }
+        if (kind.oracle == InPlaceKind::Oracle::Exact || kind.oracle == InPlaceKind::Oracle::Jpegtran) {
+            // Four turns right bring back the very same pixels.
+            QFile::remove(photo);
+            ASSERT_TRUE(QFile::copy(before, photo));
+            for (int turn = 0; turn < 4; ++turn)
+                ASSERT_EQ(engine.hRotatePicture(photo, folder(), QStringLiteral("-90")), kOK);
+            EXPECT_TRUE(samePixels(before, photo));
+            EXPECT_EQ(vipsHeader(photo, QStringLiteral("vips-loader")), vipsHeader(before, QStringLiteral("vips-loader")));
+        }
+    }
+    // Written through temporary files in the folder, none of which is left.
+    EXPECT_EQ(files().size(), inPlaceKinds().size());
+}
+
+TEST_F(RotationTest, StatedSizeResolutionAndThumbnailFollowTheTurnedPixels)
+{
+    const QString thumbnail = path(QStringLiteral("thumbnail.jpg.part"));
+    convert({QStringLiteral("-size"), QStringLiteral("16x12"), QStringLiteral("xc:blue"), QStringLiteral("JPEG:") + thumbnail});
+    // A size that allows a lossless turn, and one that does not.
+    for (const char* size : {"64x48", "70x50"}) {
+        SCOPED_TRACE(size);
+        const QString photo = path(QStringLiteral("stated.jpg"));
+        convert({QStringLiteral("-size"), QLatin1String(size), QStringLiteral("gradient:red-blue"), QStringLiteral("-density"),
+                 QStringLiteral("300x150"), QStringLiteral("-units"), QStringLiteral("PixelsPerInch"), photo});
+        const QStringList sides = QString::fromLatin1(size).split(QLatin1Char('x'));
+        exiftoolWrite(photo, {QStringLiteral("-EXIF:XResolution=300"), QStringLiteral("-EXIF:YResolution=150"),
+                              QStringLiteral("-EXIF:ExifImageWidth=") + sides[0],
+                              QStringLiteral("-EXIF:ExifImageHeight=") + sides[1],
+                              QStringLiteral("-ThumbnailImage<=") + thumbnail});
+        ASSERT_EQ(engine.hRotatePicture(photo, folder(), QStringLiteral("-90")), kOK);
+        const QJsonObject tags = exiftoolRead(photo);
+        EXPECT_EQ(tags.value(QStringLiteral("EXIF:ExifImageWidth")).toInt(), sides[1].toInt());
+        EXPECT_EQ(tags.value(QStringLiteral("EXIF:ExifImageHeight")).toInt(), sides[0].toInt());
+        for (const char* group : {"EXIF", "JFIF"}) {
+            EXPECT_EQ(tags.value(QLatin1String(group) + QStringLiteral(":XResolution")).toInt(), 150) << group;
+            EXPECT_EQ(tags.value(QLatin1String(group) + QStringLiteral(":YResolution")).toInt(), 300) << group;
+        }
+        // The old thumbnail would show the picture as it was.
+        EXPECT_TRUE(tags.value(QStringLiteral("EXIF:ThumbnailImage")).isUndefined());
+    }
+
+    QFile::remove(thumbnail);
+    QFile::remove(path(QStringLiteral("stated.jpg")));
+
+    // A PNG or WebP whose EXIF says it lies on its side is mirrored as seen and written upright.
+    const QString camera = path(QStringLiteral("side.jpg"));
+    makeCameraJpeg(camera, 64, 48, 6);
+    for (const char* name : {"side.png", "side.webp"}) {
+        SCOPED_TRACE(name);
+        const QString side = path(QLatin1String(name));
+        convert({camera, QStringLiteral("-define"), QStringLiteral("webp:lossless=true"), side});
+        exiftoolWrite(side, {QStringLiteral("-EXIF:Make=KorvCam"), QStringLiteral("-EXIF:Orientation#=6")});
+        ASSERT_EQ(engine.hFlipHorizontalPicture(side, folder()), kOK) << engine.storeReason.toStdString();
+        EXPECT_EQ(layout(side), QStringLiteral("48x64: red blue lime yellow"));
+        const QJsonObject tags = exiftoolRead(side);
+        EXPECT_EQ(tags.value(QStringLiteral("EXIF:Orientation")).toInt(), 1);
+        EXPECT_EQ(tags.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("KorvCam"));
+        EXPECT_FALSE(runTool(QStringLiteral("exiftool"), {QStringLiteral("-validate"), QStringLiteral("-warning"), side})
+                         .out.contains("CRC"));
+    }
+}
+
 TEST_F(RotationTest, PartialBlocksAreReencodedAtHighQuality)
 {
     // 4:2:0 blocks are 16 pixels; 1001 × 751 leaves partial blocks on both edges.
@@ -192,7 +279,7 @@ TEST_F(RotationTest, QuarterTurnsOfOtherTypesMovePixelsExactly)
     EXPECT_EQ(storedPixels(photo).pixel(0, 0), positions.pixel(0, 0));
 }
 
-TEST_F(RotationTest, SeveralFramesOrPagesAreNotSupportedAndStayUntouched)
+TEST_F(RotationTest, SeveralFramesPagesOrUnusualLayoutsAreNotSupportedAndStayUntouched)
 {
     const QString gif = path(QStringLiteral("moving.gif"));
     convert({QStringLiteral("-delay"), QStringLiteral("10"), QStringLiteral("-size"), QStringLiteral("40x20"),
@@ -200,14 +287,100 @@ TEST_F(RotationTest, SeveralFramesOrPagesAreNotSupportedAndStayUntouched)
     const QString tiff = path(QStringLiteral("pages.tiff"));
     convert({QStringLiteral("-size"), QStringLiteral("40x20"), QStringLiteral("xc:red"), QStringLiteral("xc:lime"),
              QStringLiteral("xc:blue"), tiff});
-    for (const QString& file : {gif, tiff}) {
-        const QString before = sha256(file);
-        for (Edit edit : {Edit::Rotate, Edit::FlipHorizontal, Edit::FlipVertical}) {
-            EXPECT_EQ(apply(engine, edit, file, folder(), QStringLiteral("90")), kNotSupported) << file.toStdString();
-            EXPECT_EQ(sha256(file), before);
+    // One picture, but its colour planes stored one after the other: no writer here keeps that.
+    const QString planes = path(QStringLiteral("planes.tif"));
+    convert({QStringLiteral("-size"), QStringLiteral("40x20"), QStringLiteral("gradient:red-blue"),
+             QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("-interlace"), QStringLiteral("plane"), planes});
+    const QString jpegWithAlpha = path(QStringLiteral("jpeg-alpha.tif"));
+    convert({QStringLiteral("-size"), QStringLiteral("40x20"), QStringLiteral("xc:none"), QStringLiteral("-fill"),
+             QStringLiteral("red"), QStringLiteral("-draw"), QStringLiteral("rectangle 0,0 9,9"), QStringLiteral("-compress"),
+             QStringLiteral("jpeg"), jpegWithAlpha});
+    const struct {
+        QString file;
+        const char* reason;
+        QStringList angles;
+    } cases[] = {
+        {jpegWithAlpha, "its TIFF layout (JPEG compression with alpha) cannot be written back the same", {"90"}},
+        {gif, "it is an animation with several frames", {"90", "180", "45"}},
+        {tiff, "it is a TIFF file with several pages, and turning one would lose the others", {"90", "180", "45"}},
+        {planes, "its TIFF layout (separate planes) cannot be written back the same", {"90", "180"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QString before = sha256(c.file);
+        for (const QString& angle : c.angles) {
+            EXPECT_EQ(engine.hRotatePicture(c.file, folder(), angle), kNotSupported);
+            EXPECT_EQ(engine.storeResult, kNotSupported);
+            EXPECT_EQ(engine.storeReason, QLatin1String(c.reason));
         }
+        for (Edit edit : {Edit::FlipHorizontal, Edit::FlipVertical}) {
+            EXPECT_EQ(apply(engine, edit, c.file, folder(), QString()), kNotSupported);
+            EXPECT_EQ(engine.storeReason, QLatin1String(c.reason));
+        }
+        EXPECT_EQ(sha256(c.file), before);
     }
-    EXPECT_EQ(files().size(), 2);
+    EXPECT_EQ(files().size(), 4);
+}
+
+TEST_F(RotationTest, TurnsByOtherAnglesRefuseWhatTheirCanvasCannotHold)
+{
+    QTemporaryDir originals;
+    for (const InPlaceKind& kind : inPlaceKinds()) {
+        if (!kind.name.startsWith(QLatin1String("deep")) && !kind.name.startsWith(QLatin1String("cmyk")))
+            continue;
+        SCOPED_TRACE(kind.name.toStdString());
+        const QString photo = path(kind.name);
+        kind.make(photo);
+        const QString before = sha256(photo);
+        EXPECT_EQ(engine.hRotatePicture(photo, folder(), QStringLiteral("30")), kNotSupported);
+        EXPECT_EQ(engine.storeReason, QStringLiteral("turning it by 30 degrees would lose its bit depth or colour model"));
+        EXPECT_EQ(sha256(photo), before);
+    }
+    // A PNG named .jpg stays a PNG when turned by any angle.
+    const QString named = path(QStringLiteral("alpha-png.jpg"));
+    inPlaceKinds().front().make(named);
+    ASSERT_EQ(engine.hRotatePicture(named, folder(), QStringLiteral("30")), kOK);
+    EXPECT_EQ(vipsHeader(named, QStringLiteral("vips-loader")), QStringLiteral("pngload"));
+}
+
+TEST_F(RotationTest, ATruncatedPictureIsNeverWrittenBack)
+{
+    for (const char* name : {"cut.jpg", "cut-odd.jpg", "cut.png", "cut.tif"}) {
+        SCOPED_TRACE(name);
+        const QString photo = path(QLatin1String(name));
+        const bool odd = QLatin1String(name).contains(QLatin1String("odd"));
+        convert({QStringLiteral("-size"), QLatin1String(odd ? "401x301" : "400x304"), QStringLiteral("plasma:"), photo});
+        QFile file(photo);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(file.size() * 2 / 3));
+        file.close();
+        const QString before = sha256(photo);
+        // "Failed", or nothing where even the header cannot be read.
+        EXPECT_NE(engine.hRotatePicture(photo, folder(), QStringLiteral("-90")), kOK);
+        EXPECT_EQ(engine.storeResult, QStringLiteral("Failed"));
+        EXPECT_FALSE(engine.storeReason.isEmpty());
+        EXPECT_EQ(sha256(photo), before);
+        QFile::remove(photo);
+    }
+    EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(RotationTest, TheFileIsNeverWrittenThroughALink)
+{
+    QTemporaryDir elsewhere;
+    const QString real = elsewhere.filePath(QStringLiteral("real.jpg"));
+    makeCameraJpeg(real, 64, 48, 1);
+    const QString before = sha256(real);
+    const QString link = path(QStringLiteral("link.jpg"));
+    ASSERT_TRUE(QFile::link(real, link));
+    for (Edit edit : {Edit::Rotate, Edit::FlipHorizontal}) {
+        EXPECT_EQ(apply(engine, edit, link, folder(), QStringLiteral("90")), QStringLiteral("Failed"));
+        EXPECT_EQ(engine.storeReason,
+                  QStringLiteral("its name is taken by a link or something else that is not a plain file"));
+    }
+    EXPECT_EQ(sha256(real), before);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(files(), QStringList{QStringLiteral("link.jpg")});
 }
 
 TEST_F(RotationTest, UnreadableFilesAnswerNothing)

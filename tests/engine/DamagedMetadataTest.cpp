@@ -91,16 +91,28 @@ TEST_F(DamagedMetadataTest, ResizingARealCameraPhotoWithBrokenBlocksWritesIt)
     EXPECT_FALSE(check.out.contains("Warning")) << check.out.toStdString();
 }
 
-TEST_F(DamagedMetadataTest, TurningAPhotoWithADamagedXmpPacketInPlaceKeepsTheRest)
+// A lossless turn moves the compressed blocks and carries every metadata segment as it stands:
+// the person's only copy keeps even a packet no parser accepts, and nothing is dropped.
+TEST_F(DamagedMetadataTest, TurningAPhotoWithADamagedXmpPacketInPlaceKeepsEveryBlock)
 {
     const QString photo = dir.filePath(QStringLiteral("damaged-xmp.jpg"));
     makeDamagedXmpJpeg(photo, 640, 480);
+    const auto packet = [](const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray data = file.readAll();
+        const qsizetype start = data.indexOf("<?xpacket begin");
+        return data.mid(start, data.indexOf("<?xpacket end") - start);
+    };
+    const QByteArray before = packet(photo);
+    ASSERT_TRUE(before.contains('\x01'));
     LogCapture log;
     EXPECT_EQ(engine.hRotatePicture(photo, dir.path(), QStringLiteral("90")).toStdString(), "OK");
     EXPECT_EQ(identify(photo, QStringLiteral("%w %h")), QStringLiteral("480 640"));
     expectCamera(photo, {"KorvCam", "K1", "2024:05:06 07:08:09"});
     EXPECT_EQ(exiftoolRead(photo).value(QStringLiteral("IPTC:ObjectName")), QStringLiteral("Harbour"));
-    expectOneLineAbout(log, photo, QStringLiteral("XMP metadata"));
+    EXPECT_EQ(packet(photo), before);
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

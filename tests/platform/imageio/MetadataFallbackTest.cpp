@@ -198,32 +198,4 @@ TEST(MetadataFallbackTest, ABlockThatCannotBeWrittenIsLeftOutAndTheRestWritten)
     }
 }
 
-TEST(MetadataFallbackTest, SettingTheOrientationLeavesOutADamagedXmpPacketOnly)
-{
-    QTemporaryDir dir;
-    const QString photo = dir.filePath(QStringLiteral("damaged-xmp.jpg"));
-    makeDamagedXmpJpeg(photo, 64, 48);
-    QFile file(photo);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray data = file.readAll();
-    file.close();
-
-    LogCapture log;
-    ASSERT_TRUE(MetadataCodec::setOrientation(data, 1, 64, 48, photo));
-    const QString out = dir.filePath(QStringLiteral("upright.jpg"));
-    QFile written(out);
-    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
-    written.write(data);
-    written.close();
-
-    const QJsonObject tags = exiftoolRead(out);
-    for (const QString& key : kExif + kGps + kIptc)
-        EXPECT_TRUE(tags.contains(key)) << "missing " << key.toStdString();
-    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Orientation")).toInt(), 1);
-    EXPECT_FALSE(tags.contains(QStringLiteral("XMP:Title")));
-    ASSERT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
-    const std::string line = log.lines().first().toStdString();
-    EXPECT_EQ(line.rfind(photo.toStdString() + " written without its XMP metadata (damaged: ", 0), 0u) << line;
-}
-
 }  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/imageio/UprightMetadata.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+namespace korv::platform {
+
+// The marker segments of an encoded JPEG before its first scan: where its metadata lives.
+class JpegSegments {
+public:
+    struct Segment {
+        uchar marker = 0;    // 0xE1 for APP1, 0xFE for a comment, ...
+        qsizetype at = 0;    // the segment's first byte (0xFF)
+        qsizetype size = 0;  // marker, length field and contents
+    };
+
+    // The segments between SOI and the first scan; empty when the data is no JPEG. A damaged
+    // length ends the list at the last whole segment.
+    static std::vector<Segment> header(const QByteArray& jpeg);
+
+    // A newly encoded file with the metadata segments of `source` after its SOI and leading
+    // APP0, as they stand and in their order: APP1 to APP13, APP15 (EXIF, XMP, ICC profile, IPTC,
+    // ...) and comments, and the source's APP0 (JFIF) where the encoder wrote none. APP14
+    // (Adobe) describes the encoding and is the encoder's. Empty when the encoded data is no JPEG.
+    static QByteArray withMetadataOf(const QByteArray& encoded, const QByteArray& source);
+
+    // Every EXIF, XMP and JFIF segment made to fit pixels that were moved and are now stored
+    // upright (see UprightMetadata). True when an EXIF segment states an orientation, now 1.
+    static bool makeUpright(QByteArray& jpeg, const UprightMetadata::Move& move);
+};
+
+}  // namespace korv::platform
