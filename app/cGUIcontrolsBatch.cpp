@@ -40,6 +40,7 @@ const QString kNoDestinationMessage =
 const QString kNoPhotosTitle = QStringLiteral("No photos to process.");
 const QString kNoPhotosMessage = QStringLiteral("Please choose photos first.");
 const QString kWrongValue = QStringLiteral("Wrong value");
+const QString kNoUsableName = QStringLiteral("not processed, the rename actions make no usable file name");
 
 struct FileStamp {
     bool exists = false;
@@ -278,9 +279,10 @@ void cGUIcontrols::hLoadImages(QObject*)
         } else if (key == QLatin1String("batchQR")) {
             hAlertWindow(QStringLiteral("Generate a QR and '128' code."),
                          QStringLiteral("\rUse the \"Generate code\" button at the left pane to generate the code."));
-        } else if (key == QLatin1String("batchUploadPhotos") || key == QLatin1String("batchExifUC")
-                   || key == QLatin1String("fileRenaming")) {
+        } else if (key == QLatin1String("batchUploadPhotos") || key == QLatin1String("batchExifUC")) {
             hAlertWindow(QStringLiteral("Not available yet."), QStringLiteral("\rThis function is not available yet."));
+        } else if (key == QLatin1String("fileRenaming")) {
+            runRenaming(previewState, destination);
         } else if (key == QLatin1String("batchFileConvert")) {
             runConversion(run, destination);
         } else {
@@ -330,8 +332,13 @@ void cGUIcontrols::runConversion(BatchRun& run, const QString& destination)
     const double step = files.isEmpty() ? 0 : double(1000 / files.size());
     for (const QString& path : files) {
         hProgressPB(step);
-        const BatchCallArguments args = BatchCallArguments::make(
-            path, outputBaseFor(destination, QFileInfo(path).fileName()), run.typeTitle, run.quality);
+        const QString name = renamedOutputName(path);
+        if (name.isEmpty()) {
+            run.fail(path, kNoUsableName);
+            continue;
+        }
+        const BatchCallArguments args =
+            BatchCallArguments::make(path, outputBaseFor(destination, name), run.typeTitle, run.quality);
         fileExtension = args.fileExtensionCF;
         fileExtensionNSStr = args.fileExtension;
         fileUTI = args.sourceTypeIdentifierCF;
@@ -427,8 +434,9 @@ void cGUIcontrols::runEdit(BatchRun& run, const QString& key, const QString& des
 
 void cGUIcontrols::processEditPhoto(BatchRun& run, int index, const QString& path, const QString& destination)
 {
-    const BatchCallArguments args = BatchCallArguments::make(
-        path, outputBaseFor(destination, QFileInfo(path).fileName()), run.typeTitle, run.quality);
+    const QString name = renamedOutputName(path);
+    const BatchCallArguments args =
+        BatchCallArguments::make(path, outputBaseFor(destination, name), run.typeTitle, run.quality);
     fileExtension = args.fileExtensionCF;
     fileExtensionNSStr = args.fileExtension;
     fileUTI = args.sourceTypeIdentifierCF;
@@ -447,6 +455,10 @@ void cGUIcontrols::processEditPhoto(BatchRun& run, int index, const QString& pat
     }
 
     ++run.total;
+    if (name.isEmpty()) {
+        run.fail(path, kNoUsableName);
+        return;
+    }
     // Faces name their own files beside the output base; every other function writes exactly one.
     const bool oneOutput = index != 5;
     const QString extension = writerExtension(myFileType);
