@@ -1,6 +1,7 @@
 #include "app/MainNib.h"
 
 #include "app/Bundle.h"
+#include "app/MainMenu.h"
 #include "app/mainAppWindow.h"
 #include "platform/ui/UiLoader.h"
 
@@ -68,6 +69,8 @@ MainNib::MainNib()
     guiControls.cCollectionViewControllerOutlet = &collectionViewController;
     guiControls.myQVColorConversions = &colorConversions;
     guiControls.myqvImageHandling = &imageHandling;
+    guiControls.cActionsTWMArrayController = &renameActions;
+    imageHandling.cActionsTWMArrayController = &renameActions;
     collectionViewController.myPhotoSelectionArrController = &photoList;
     collectionViewController.myQVImageHandling = &imageHandling;
     collectionViewController.myQVColorConversions = &colorConversions;
@@ -79,6 +82,7 @@ MainNib::MainNib()
     appDelegate.awakeFromNib();
     connectActions();
     connectShortcuts();
+    MainMenu::install(*m_window, sheetControl);
 }
 
 MainNib::~MainNib() = default;
@@ -100,7 +104,10 @@ void MainNib::placeOnScreen()
 
 void MainNib::loadForms()
 {
-    QStringList names{QStringLiteral("MainWindow"), QStringLiteral("FunctionPopUps"), QStringLiteral("AlertWindow")};
+    // The sheets are windows of their own, shown on the main window.
+    const QStringList sheets{QStringLiteral("AlertWindow"), QStringLiteral("InfoWindow"),
+                             QStringLiteral("PreferencesWindow"), QStringLiteral("ApplicationVersionWindow")};
+    QStringList names = QStringList{QStringLiteral("MainWindow"), QStringLiteral("FunctionPopUps")} + sheets;
     for (const QString& folder : {QStringLiteral("panels"), QStringLiteral("subpanels")}) {
         const QStringList files = QDir(QStringLiteral(":/ui/") + folder).entryList({QStringLiteral("*.ui")}, QDir::Files, QDir::Name);
         for (const QString& file : files)
@@ -114,10 +121,9 @@ void MainNib::loadForms()
         }
         root->hide();
         m_forms.insert(root->objectName(), root);
+        if (sheets.contains(name))
+            root->setParent(m_window.get(), Qt::Dialog);
     }
-    // The alert is a window of its own, shown as a sheet of the main window.
-    if (QWidget* alert = form(QStringLiteral("wwAlertWindow")))
-        alert->setParent(m_window.get(), Qt::Dialog);
     m_forms.insert(m_window->objectName(), m_window.get());
 }
 
@@ -138,6 +144,8 @@ void MainNib::bindOutlets()
     guiControls.bindOutlets(all);
     guiControls.bindBatchOutlets(all);
     guiControls.bindHandlerOutlets(all);
+    guiControls.bindRenamingOutlets(all);
+    sheetControl.bindOutlets(all);
     collectionViewController.bindPreviewOutlets(all);
     collectionViewController.bindOutlets(all);
     appDelegate.bindOutlets(all);

@@ -4,8 +4,10 @@
 #include "app/PhotoListModel.h"
 #include "app/cCollectionViewController.h"
 #include "app/cGUIcontrols.h"
+#include "app/cSheetControl.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
+#include "platform/ui/ArrayController.h"
 #include "platform/ui/Outlets.h"
 
 #include <QMap>
@@ -40,11 +42,15 @@ public:
     QWidget* form(const QString& name) const { return m_forms.value(name); }
 
     PhotoListModel photoList;
+    // The rename-action list: entries under the key "cActions", shared by every object that
+    // renames output files.
+    korv::platform::ArrayController renameActions{QStringLiteral("cActions"), QStringLiteral("C-Action")};
     QVImageHandling imageHandling;
     QVColorConversions colorConversions;
     cGUIcontrols guiControls;
     cCollectionViewController collectionViewController;
     AppDelegate appDelegate;
+    cSheetControl sheetControl;
 
 private:
     void loadForms();

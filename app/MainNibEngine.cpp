@@ -104,7 +104,6 @@ void MainNib::bindImageHandling()
     profiles.bind("pubCPCRenderIntent", e.pubCPCRenderIntent);
 
     binder({QStringLiteral("mainContent")}).bind("myProgressBar", e.myProgressBar);
-    binder({QStringLiteral("vwFileManagementRename")}).bind("cActionsTWMArrayController", e.cActionsTWMArrayController);
 }
 
 void MainNib::bindColorConversions()

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -14,6 +15,7 @@ class QDialog;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
+class QTableView;
 class QWidget;
 class QVColorConversions;
 class QVImageHandling;
@@ -23,6 +25,7 @@ struct BatchCallArguments;
 struct cCollectionViewItem;
 
 namespace korv::platform {
+class ArrayController;
 class OutletBinder;
 class PanelContainer;
 class ProgressIndicator;
@@ -151,6 +154,35 @@ public:
     void hHEShowPageTitle(QObject* sender);
     void hHEShowTitle(QObject* sender);
     void hLoadICCProfileList();
+
+    // ---- Renaming and C-Actions (cGUIcontrolsRenaming.cpp) ------------------------------------
+
+    // Takes the renaming panel's controls and wires its buttons; the list shows
+    // cActionsTWMArrayController.
+    void bindRenamingOutlets(korv::platform::OutletBinder& binder);
+    // One marked entry of a renaming run: preview 1 shows its new name in the photo list,
+    // anything else copies the file under its new name into the destination folder.
+    void hCalledRenameFilesFunc(const QString& path, int preview, int index);
+    // Saves the renaming panel's selected tab as a C-Action file.
+    void hCalledCActionFunc(QObject* sender);
+    // Mode "RenamingFunction" renames the file by the selected tab; any other mode saves the tab
+    // as a C-Action file. A tab that is none of "Strip", "Replace", "Pre", "Post" and "Nr" does
+    // nothing.
+    void hGetRenamePropertyValues(const QString& path, const QString& mode, int preview, int index);
+    // Adds a chosen C-Action file to the rename-action list, as its last entry.
+    void hImportTWMCActions(QObject* sender);
+    // Removes the entry selected in tvcTWMActions.
+    void hRemoveTWMCActions(QObject* sender);
+    // The file name passed through the entries (see korv::services::CActions::renamed); the
+    // empty text for an empty list.
+    QString hRenameTWMFile(const QString& path, const QString& fileName, const QList<QVariantMap>& entries) const;
+    // The rename-action list as one text, and entries added from such a text.
+    QString hGetTWMActionsToStore() const;
+    void hLoadTWMActions(const QString& text);
+    // The name a batch run gives the output of the photo: its own file name, or, when the
+    // rename-action list holds entries, the name they make, made safe as a file name (no "/");
+    // the empty text when they make no usable name ("", "." or ".."), and the photo then fails.
+    QString renamedOutputName(const QString& path) const;
 
     // What the last edit run marked, and the photo in the works.
     QStringList mySelectedImagesNSArray;
@@ -327,6 +359,43 @@ public:
     QWidget* vwFiltersPosterizeView = nullptr;
     QWidget* vwFiltersSepiaView = nullptr;
     QWidget* vwFiltersUnsharpView = nullptr;
+    // The renaming panel and the rename-action list.
+    QTabWidget* tbvFileRenaming = nullptr;
+    QLineEdit* tfStripNumberOfChar = nullptr;
+    QComboBox* pubStripFromLeftRight = nullptr;
+    QLineEdit* tfStripChar = nullptr;
+    QLineEdit* tfStripCharStart = nullptr;
+    QLineEdit* tfStripCharStop = nullptr;
+    QLineEdit* tfStripTextFrag = nullptr;
+    QComboBox* pubStripRemPosition = nullptr;
+    QComboBox* pubStripCharAllowed = nullptr;
+    QCheckBox* btStripPreserveExtension = nullptr;
+    QComboBox* pubReplaceCase = nullptr;
+    QLineEdit* tfReplaceCharStart = nullptr;
+    QLineEdit* tfReplaceCharStop = nullptr;
+    QLineEdit* tfReplaceCharBy = nullptr;
+    QLineEdit* tfReplaceFindText = nullptr;
+    QLineEdit* tfReplaceTextBy = nullptr;
+    QLineEdit* tfPrefixToAdd = nullptr;
+    QComboBox* cbxPrefixMetaData = nullptr;
+    QCheckBox* btPrefixCreationDate = nullptr;
+    QCheckBox* btPrefixModifDate = nullptr;
+    QLineEdit* tfPostfixToAdd = nullptr;
+    QComboBox* cbxPostfixMetaData = nullptr;
+    QCheckBox* btPostfixCreationDate = nullptr;
+    QCheckBox* btPostfixModifDate = nullptr;
+    QCheckBox* btPostfixBeforeExtension = nullptr;
+    QLineEdit* tfNumberingStartFrom = nullptr;
+    QLineEdit* tfNumberingPrefixToAdd = nullptr;
+    QLineEdit* tfNumberingPostFixToAdd = nullptr;
+    QLineEdit* tfNumberingDigits = nullptr;
+    QWidget* mxNumberingPosition = nullptr;
+    QCheckBox* btNumberingBeforeExtension = nullptr;
+    QTableView* tvcTWMActions = nullptr;
+    QAbstractButton* btnSaveCAction = nullptr;
+    QAbstractButton* btnImportCAction = nullptr;
+    QAbstractButton* btnRemoveTWMCActions = nullptr;
+    korv::platform::ArrayController* cActionsTWMArrayController = nullptr;
     // The preset manager. It is sent hLoadTemplatePreset(int) by name, so that any object
     // that offers that invokable serves; while none is connected the message goes nowhere.
     QObject* cPresetManagerOutlet = nullptr;
@@ -357,6 +426,9 @@ private:
     void runConversion(RunContext& run, const QString& destination);
     void processEditPhoto(RunContext& run, int index, const QString& path, const QString& destination);
     void processFaces(RunContext& run, const BatchCallArguments& args, const QString& extension);
+    // The renaming run (cGUIcontrolsRenaming.cpp); previewState: the live preview as the run
+    // found it.
+    void runRenaming(int previewState, const QString& destination);
     bool m_running = false;
 
     // What a person reads of a run (cGUIcontrolsProgress.cpp): the photo in the works beside

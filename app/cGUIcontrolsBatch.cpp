@@ -264,9 +264,10 @@ void cGUIcontrols::hLoadImages(QObject*)
         } else if (key == QLatin1String("batchQR")) {
             hAlertWindow(QStringLiteral("Generate a QR and '128' code."),
                          QStringLiteral("\rUse the \"Generate code\" button at the left pane to generate the code."));
-        } else if (key == QLatin1String("batchUploadPhotos") || key == QLatin1String("batchExifUC")
-                   || key == QLatin1String("fileRenaming")) {
+        } else if (key == QLatin1String("batchUploadPhotos") || key == QLatin1String("batchExifUC")) {
             hAlertWindow(QStringLiteral("Not available yet."), QStringLiteral("\rThis function is not available yet."));
+        } else if (key == QLatin1String("fileRenaming")) {
+            runRenaming(previewState, destination);
         } else if (key == QLatin1String("batchFileConvert")) {
             run.function = titleOfSelectedItem(pubFileManagementSelect);
             runConversion(run, destination);
@@ -334,8 +335,13 @@ void cGUIcontrols::runConversion(RunContext& run, const QString& destination)
         hProgressPB(step);
         if (run.stopHere())
             break;
-        const BatchCallArguments args = BatchCallArguments::make(
-            path, BatchRun::outputBase(destination, QFileInfo(path).fileName()), run.typeTitle, run.quality);
+        const QString name = renamedOutputName(path);
+        if (name.isEmpty()) {
+            run.guard.failed(path, BatchRun::Reason::NoUsableName);
+            continue;
+        }
+        const BatchCallArguments args =
+            BatchCallArguments::make(path, BatchRun::outputBase(destination, name), run.typeTitle, run.quality);
         fileExtension = args.fileExtensionCF;
         fileExtensionNSStr = args.fileExtension;
         fileUTI = args.sourceTypeIdentifierCF;
@@ -425,8 +431,9 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& key, const QString& d
 
 void cGUIcontrols::processEditPhoto(RunContext& run, int index, const QString& path, const QString& destination)
 {
-    const BatchCallArguments args = BatchCallArguments::make(
-        path, BatchRun::outputBase(destination, QFileInfo(path).fileName()), run.typeTitle, run.quality);
+    const QString name = renamedOutputName(path);
+    const BatchCallArguments args =
+        BatchCallArguments::make(path, BatchRun::outputBase(destination, name), run.typeTitle, run.quality);
     fileExtension = args.fileExtensionCF;
     fileExtensionNSStr = args.fileExtension;
     fileUTI = args.sourceTypeIdentifierCF;
@@ -444,6 +451,10 @@ void cGUIcontrols::processEditPhoto(RunContext& run, int index, const QString& p
         }
     }
 
+    if (name.isEmpty()) {
+        run.guard.failed(path, BatchRun::Reason::NoUsableName);
+        return;
+    }
     const QString extension = writerExtension(myFileType);
     if (index == 5) {
         processFaces(run, args, extension);

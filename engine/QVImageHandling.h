@@ -21,6 +21,7 @@ class QColor;
 class QWidget;
 
 namespace korv::platform {
+class ArrayController;
 class BitmapContext;
 class ImageSource;
 class ProgressIndicator;
@@ -455,7 +456,8 @@ public:
     QWidget* pubCPCRenderIntent = nullptr;
     // Others
     korv::platform::ProgressIndicator* myProgressBar = nullptr;
-    QWidget* cActionsTWMArrayController = nullptr;
+    // The rename-action list the window shares.
+    korv::platform::ArrayController* cActionsTWMArrayController = nullptr;
 
     // ---- Scratch fields: the last call's intermediate values ----------------------------------
 

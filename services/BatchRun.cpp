@@ -58,6 +58,8 @@ QString BatchRun::describe(Reason reason)
         return QStringLiteral("the output name is taken by a folder or another special file");
     case Reason::ReplacesPhoto:
         return QStringLiteral("the output would replace a photo of the list");
+    case Reason::NoUsableName:
+        return QStringLiteral("the rename actions make no usable file name");
     case Reason::NotWritten:
         break;
     }

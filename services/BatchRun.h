@@ -44,6 +44,7 @@ public:
         OtherAtOutput,  // a folder or special file appeared there
         ReplacesPhoto,  // the output name is the file of a photo of the list
         NotWritten,     // the photo reads, yet nothing was written (type, disk, permissions)
+        NoUsableName,   // the rename actions leave no name that can be written
     };
     struct Failure {
         QString photo;

@@ -1,8 +1,11 @@
 #include "services/cToolBox.h"
 
+#include "platform/log/Log.h"
 #include "platform/paths/AppFolders.h"
+#include "platform/paths/AtomicFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/UserDefaults.h"
+#include "services/CActions.h"
 #include "services/FileSystemOps.h"
 #include "services/cNSStringHandling.h"
 
@@ -16,6 +19,7 @@
 
 using korv::platform::AppFolders;
 using korv::platform::Dialogs;
+using korv::platform::Log;
 using korv::platform::OpenPanelOptions;
 using korv::platform::SavePanelOptions;
 using korv::platform::UserDefaults;
@@ -155,9 +159,15 @@ QString cToolBox::hSaveWriteDialogFile2(const QString& text, const QString& sugg
     options.suggestedName = suggestedName;
     options.allowedTypes = {QStringLiteral("c-action")};
     const QString path = Dialogs::saveFile(panelParent(), options);
+    writeFailure.clear();
     if (path.isEmpty())
         return {};
-    korv::services::writeFileAtomically(path, text.toUtf8());
+    QString reason;
+    if (!korv::platform::AtomicFile::write(path, text.toUtf8(), &reason)) {
+        writeFailure = reason.isEmpty() ? QStringLiteral("the file could not be written") : reason;
+        Log::line(QStringLiteral("Cannot write %1: %2").arg(path, writeFailure));
+        return {};
+    }
     return path;
 }
 
@@ -180,7 +190,7 @@ QString cToolBox::hReadNSDataInFile(const QString& startFolder)
             text = decoded;
     }
     const QString baseName = cNSStringHandling::deletingPathExtension(QFileInfo(path).fileName());
-    return baseName + QLatin1Char('\t') + QString(65, QLatin1Char(' ')) + QLatin1Char('\t') + text;
+    return korv::services::CActions::entry(baseName, korv::services::CActions::kImportedFiller, text);
 }
 
 QStringList cToolBox::hGetAllInstalledFonts()

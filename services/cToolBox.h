@@ -53,10 +53,12 @@ public:
     std::optional<QList<QUrl>> hGetFilesInDir(const QString& folder);
 
     // Saves a C-Action record under a chosen ".c-action" name, starting in the folder of the
-    // user default "CActionsDestination"; the path written, or the empty text when cancelled.
+    // user default "CActionsDestination"; the path written, or the empty text when cancelled or
+    // when the file could not be written (writeFailure then says why, and the failure is logged).
     QString hSaveWriteDialogFile2(const QString& text, const QString& suggestedName);
     // Reads a chosen ".c-action" file: its base name, TAB, 65 spaces, TAB, its UTF-8 text (no
-    // text when it is not valid UTF-8); the empty text when cancelled.
+    // text when it is not valid UTF-8); the empty text when cancelled. TABs and line breaks in
+    // the base name become blanks, so that the entry's fields stay where they belong.
     QString hReadNSDataInFile(const QString& startFolder);
 
     // The installed font families, without names that begin with ".".
@@ -109,6 +111,9 @@ public:
     static QUrl hNSStrToUrl(const QString& text);
     // The running system's version text ("12" on Debian 12).
     static QString hGetMacOSVersion();
+
+    // Why the last hSaveWriteDialogFile2 wrote no file; empty after a cancel or a save.
+    QString writeFailure;
 
     // ---- Save-a-copy state --------------------------------------------------------------------
 

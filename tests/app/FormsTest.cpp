@@ -147,8 +147,9 @@ const QList<Expected>& expectedControls()
          {"btStripPreserveExtension", "btPrefixCreationDate", "btPrefixModifDate", "btPostfixCreationDate",
           "btPostfixModifDate", "btPostfixBeforeExtension", "btNumberingBeforeExtension"}},
         {"vwFileManagementRename", "korv::platform::RadioMatrix", {"mxNumberingPosition"}},
-        {"vwFileManagementRename", "QWidget", {"cActionsTWMArrayController"}},
-        {"vwFileManagementRename", "QAbstractItemView", {"tvcTWMActions"}},
+        {"vwFileManagementRename", "QTableView", {"tvcTWMActions"}},
+        {"vwFileManagementRename", "QAbstractButton",
+         {"btnSaveCAction", "btnImportCAction", "btnRemoveTWMCActions", "btnCActionsHelp", "btnNumberingHelp"}},
 
         {"vwQRBarCode", "QComboBox", {"pubCodeType"}},
         {"vwQRBarCode", "QLineEdit", {"tfQRtext", "tfQRName", "tfQRDestination", "tfQRSize"}},

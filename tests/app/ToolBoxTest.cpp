@@ -3,6 +3,7 @@
 
 #include "platform/ui/UserDefaults.h"
 #include "services/cToolBox.h"
+#include "support/Fixtures.h"
 
 using korv::platform::UserDefaults;
 
@@ -140,6 +141,35 @@ TEST_F(ToolBox, CActionFilesAreWrittenAndReadBack)
     EXPECT_EQ(cToolBox().hSaveWriteDialogFile2(record, QStringLiteral("Trim")), QString());
     panels->answerCancel();
     EXPECT_EQ(cToolBox().hReadNSDataInFile(folder), QString());
+}
+
+TEST_F(ToolBox, ACActionThatCannotBeWrittenAnswersNothingAndSaysWhy)
+{
+    // The chosen folder lies under a plain file: nothing can be made there.
+    write(home() + QStringLiteral("/plain"));
+    const QString chosen = home() + QStringLiteral("/plain/C-Actions/Trim.c-action");
+    korv::test::LogCapture log;
+    panels->answer({chosen});
+    cToolBox box;
+    EXPECT_EQ(box.hSaveWriteDialogFile2(QStringLiteral("Strip\tKorvalume9"), QStringLiteral("Trim")), QString());
+    EXPECT_FALSE(box.writeFailure.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+    EXPECT_EQ(log.lines().filter(chosen).size(), 1) << log.lines().join('\n').toStdString();
+
+    // A cancel is no failure; a later save that works clears the reason.
+    panels->answerCancel();
+    EXPECT_EQ(box.hSaveWriteDialogFile2(QStringLiteral("x"), QStringLiteral("Trim")), QString());
+    EXPECT_TRUE(box.writeFailure.isEmpty());
+}
+
+TEST_F(ToolBox, TabsAndLineBreaksInAnImportedFilesNameBecomeBlanks)
+{
+    const QString path = home() + QStringLiteral("/My\tTrim\nNew.c-action");
+    write(path, "Strip\tKorvalume9\t3");
+    panels->answer({path});
+    const QString entry = cToolBox().hReadNSDataInFile(home());
+    EXPECT_EQ(entry, QStringLiteral("My Trim New\t") + QString(65, QLatin1Char(' ')) + QStringLiteral("\tStrip\tKorvalume9\t3"));
+    EXPECT_EQ(entry.split(QLatin1Char('\t')).at(2), QStringLiteral("Strip"));
 }
 
 TEST_F(ToolBox, ListsAFoldersVisibleItems)

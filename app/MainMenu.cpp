@@ -1,0 +1,45 @@
+#include "app/MainMenu.h"
+
+#include "app/Bundle.h"
+#include "app/cSheetControl.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace korv {
+
+void MainMenu::install(QMainWindow& window, cSheetControl& sheets)
+{
+    QMenuBar* bar = window.menuBar();
+
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("menuEdit"));
+    QAction* preferences = edit->addAction(QStringLiteral("Preferences…"));
+    preferences->setObjectName(QStringLiteral("actionPreferences"));
+    preferences->setMenuRole(QAction::PreferencesRole);
+    QObject::connect(preferences, &QAction::triggered, &sheets,
+                     [&sheets, preferences] { sheets.hCallPreferencesWw(preferences); });
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("menuHelp"));
+    // Each item is titled by its sheet's title.
+    const struct {
+        const char* name;
+        const char* titleKey;
+        void (cSheetControl::*action)(QObject*);
+    } items[] = {
+        {"actionMetadataHelp", "Metadata", &cSheetControl::myExifInfo},
+        {"actionSupportFolderHelp", "Application Support Libraries", &cSheetControl::hCallAppLibraryHelp},
+        {"actionExportHelp", "isSave", &cSheetControl::myXportToBrakemontInfo},
+    };
+    for (const auto& item : items) {
+        QAction* action = help->addAction(Bundle::localizedString(QLatin1String(item.titleKey)));
+        action->setObjectName(QLatin1String(item.name));
+        QObject::connect(action, &QAction::triggered, &sheets,
+                         [&sheets, action, member = item.action] { (sheets.*member)(action); });
+    }
+}
+
+}  // namespace korv

@@ -1,0 +1,16 @@
+#pragma once
+
+class QMainWindow;
+class cSheetControl;
+
+namespace korv {
+
+// The main window's menu bar: "Preferences…" in the Edit menu, and a Help menu (objectName
+// "menuHelp") with the information sheets that no panel has a button for. Functions that
+// bring help of their own add their items to that menu.
+class MainMenu {
+public:
+    static void install(QMainWindow& window, cSheetControl& sheets);
+};
+
+}  // namespace korv

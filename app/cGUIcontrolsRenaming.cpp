@@ -1,0 +1,293 @@
+// The renaming function: new names for the marked files by the renaming panel's rule, C-Action
+// files that keep a rule, and the rename-action list that renames every output of a run.
+#include "app/Bundle.h"
+#include "app/PhotoListModel.h"
+#include "app/cCollectionViewController.h"
+#include "app/cGUIcontrols.h"
+#include "platform/log/Log.h"
+#include "platform/paths/SafeName.h"
+#include "platform/ui/ArrayController.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Outlets.h"
+#include "platform/ui/UserDefaults.h"
+#include "services/CActions.h"
+#include "services/FileSystemOps.h"
+#include "services/SupportFolders.h"
+#include "services/cNSFileHandling.h"
+#include "services/cToolBox.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <utility>
+
+using namespace korv::platform;
+using korv::services::CActions;
+using korv::services::SupportFolders;
+
+namespace {
+
+const QString kEntryKey = QStringLiteral("cActions");
+
+QString number(int value) { return QString::number(value); }
+
+// One tab of the renaming panel: its label, the kind of record it makes, the file name the save
+// panel offers, and its controls' values in the order of the record and of the rule's arguments.
+struct RenameTab {
+    const char* label;
+    const char* kind;
+    const char* offeredName;
+    std::function<QStringList(const cGUIcontrols&)> values;
+};
+
+const std::array<RenameTab, 5>& renameTabs()
+{
+    static const std::array<RenameTab, 5> tabs{{
+        {"Strip", "Strip", "StripFilename.c-action",
+         [](const cGUIcontrols& g) {
+             return QStringList{stringValue(g.tfStripNumberOfChar),
+                                number(indexOfSelectedItem(g.pubStripFromLeftRight)),
+                                stringValue(g.tfStripChar),
+                                stringValue(g.tfStripCharStart),
+                                stringValue(g.tfStripCharStop),
+                                stringValue(g.tfStripTextFrag),
+                                number(indexOfSelectedItem(g.pubStripRemPosition)),
+                                number(indexOfSelectedItem(g.pubStripCharAllowed)),
+                                number(state(g.btStripPreserveExtension))};
+         }},
+        {"Replace", "Replace", "ReplaceFilename.c-action",
+         [](const cGUIcontrols& g) {
+             return QStringList{number(indexOfSelectedItem(g.pubReplaceCase)), stringValue(g.tfReplaceCharStart),
+                                stringValue(g.tfReplaceCharStop),          stringValue(g.tfReplaceCharBy),
+                                stringValue(g.tfReplaceFindText),          stringValue(g.tfReplaceTextBy)};
+         }},
+        {"Pre", "Prefix", "PrefixFilename.c-action",
+         [](const cGUIcontrols& g) {
+             return QStringList{stringValue(g.tfPrefixToAdd), titleOfSelectedItem(g.cbxPrefixMetaData),
+                                number(state(g.btPrefixCreationDate)), number(state(g.btPrefixModifDate))};
+         }},
+        {"Post", "Postfix", "PostfixFilename.c-action",
+         [](const cGUIcontrols& g) {
+             return QStringList{stringValue(g.tfPostfixToAdd), titleOfSelectedItem(g.cbxPostfixMetaData),
+                                number(state(g.btPostfixCreationDate)), number(state(g.btPostfixModifDate)),
+                                number(state(g.btPostfixBeforeExtension))};
+         }},
+        {"Nr", "Numbering", "NumberingFilename.c-action",
+         [](const cGUIcontrols& g) {
+             return QStringList{number(intValue(g.tfNumberingStartFrom)), stringValue(g.tfNumberingPrefixToAdd),
+                                stringValue(g.tfNumberingPostFixToAdd), number(intValue(g.tfNumberingDigits)),
+                                number(selectedRow(g.mxNumberingPosition)),
+                                number(state(g.btNumberingBeforeExtension))};
+         }},
+    }};
+    return tabs;
+}
+
+const RenameTab* renameTabLabelled(const QString& label)
+{
+    for (const RenameTab& tab : renameTabs())
+        if (label == QLatin1String(tab.label))
+            return &tab;
+    return nullptr;
+}
+
+QStringList entryTexts(const QList<QVariantMap>& entries)
+{
+    QStringList texts;
+    texts.reserve(entries.size());
+    for (const QVariantMap& entry : entries)
+        texts << entry.value(kEntryKey).toString();
+    return texts;
+}
+
+}  // namespace
+
+void cGUIcontrols::bindRenamingOutlets(OutletBinder& binder)
+{
+    binder.bind("tbvFileRenaming", tbvFileRenaming);
+    binder.bind("tfStripNumberOfChar", tfStripNumberOfChar);
+    binder.bind("pubStripFromLeftRight", pubStripFromLeftRight);
+    binder.bind("tfStripChar", tfStripChar);
+    binder.bind("tfStripCharStart", tfStripCharStart);
+    binder.bind("tfStripCharStop", tfStripCharStop);
+    binder.bind("tfStripTextFrag", tfStripTextFrag);
+    binder.bind("pubStripRemPosition", pubStripRemPosition);
+    binder.bind("pubStripCharAllowed", pubStripCharAllowed);
+    binder.bind("btStripPreserveExtension", btStripPreserveExtension);
+    binder.bind("pubReplaceCase", pubReplaceCase);
+    binder.bind("tfReplaceCharStart", tfReplaceCharStart);
+    binder.bind("tfReplaceCharStop", tfReplaceCharStop);
+    binder.bind("tfReplaceCharBy", tfReplaceCharBy);
+    binder.bind("tfReplaceFindText", tfReplaceFindText);
+    binder.bind("tfReplaceTextBy", tfReplaceTextBy);
+    binder.bind("tfPrefixToAdd", tfPrefixToAdd);
+    binder.bind("cbxPrefixMetaData", cbxPrefixMetaData);
+    binder.bind("btPrefixCreationDate", btPrefixCreationDate);
+    binder.bind("btPrefixModifDate", btPrefixModifDate);
+    binder.bind("tfPostfixToAdd", tfPostfixToAdd);
+    binder.bind("cbxPostfixMetaData", cbxPostfixMetaData);
+    binder.bind("btPostfixCreationDate", btPostfixCreationDate);
+    binder.bind("btPostfixModifDate", btPostfixModifDate);
+    binder.bind("btPostfixBeforeExtension", btPostfixBeforeExtension);
+    binder.bind("tfNumberingStartFrom", tfNumberingStartFrom);
+    binder.bind("tfNumberingPrefixToAdd", tfNumberingPrefixToAdd);
+    binder.bind("tfNumberingPostFixToAdd", tfNumberingPostFixToAdd);
+    binder.bind("tfNumberingDigits", tfNumberingDigits);
+    binder.bind("mxNumberingPosition", mxNumberingPosition);
+    binder.bind("btNumberingBeforeExtension", btNumberingBeforeExtension);
+    binder.bind("tvcTWMActions", tvcTWMActions);
+    binder.bind("btnSaveCAction", btnSaveCAction);
+    binder.bind("btnImportCAction", btnImportCAction);
+    binder.bind("btnRemoveTWMCActions", btnRemoveTWMCActions);
+
+    if (tvcTWMActions)
+        tvcTWMActions->setModel(cActionsTWMArrayController);
+    const auto wire = [this](QAbstractButton* button, void (cGUIcontrols::*action)(QObject*)) {
+        if (button)
+            connect(button, &QAbstractButton::clicked, this, [this, button, action] { (this->*action)(button); });
+    };
+    wire(btnSaveCAction, &cGUIcontrols::hCalledCActionFunc);
+    wire(btnImportCAction, &cGUIcontrols::hImportTWMCActions);
+    wire(btnRemoveTWMCActions, &cGUIcontrols::hRemoveTWMCActions);
+}
+
+void cGUIcontrols::runRenaming(int previewState, const QString& destination)
+{
+    const int preview = previewState == 1 ? 1 : 0;
+    if (preview == 0 && destination.isEmpty()) {
+        hAlertWindow(QStringLiteral("Missing destination."),
+                     QStringLiteral("Please choose a destination folder,\rwhere you like to store your processed photos."));
+        return;
+    }
+    const QList<cCollectionViewItem> items =
+        myPhotoArrayController ? myPhotoArrayController->arrangedObjects() : QList<cCollectionViewItem>();
+    QList<std::pair<QString, int>> marked;
+    for (int index = 0; index < int(items.size()); ++index) {
+        // A preview starts from the names as they are: every entry's earlier preview goes.
+        if (preview == 1 && cCollectionViewControllerOutlet)
+            cCollectionViewControllerOutlet->hUpdateCollectionViewItem(QString(), index);
+        if (items.at(index).myPhotoSelect > 0)
+            marked.append({items.at(index).myPhotoDescription, index});
+    }
+    hInitialisePB();
+    const double step = marked.isEmpty() ? 0.0 : double(1000 / marked.size());
+    for (const auto& [path, index] : marked) {
+        hProgressPB(step);
+        hCalledRenameFilesFunc(path, preview, index);
+    }
+    hStopPB();
+}
+
+void cGUIcontrols::hCalledRenameFilesFunc(const QString& path, int preview, int index)
+{
+    hGetRenamePropertyValues(path, QStringLiteral("RenamingFunction"), preview, index);
+}
+
+void cGUIcontrols::hCalledCActionFunc(QObject*)
+{
+    hGetRenamePropertyValues(QString(), QStringLiteral("CActionFunction"), 0, 0);
+}
+
+void cGUIcontrols::hGetRenamePropertyValues(const QString& path, const QString& mode, int preview, int index)
+{
+    const RenameTab* tab = renameTabLabelled(labelOfSelectedTab(tbvFileRenaming));
+    if (!tab)
+        return;
+    const QString kind = QLatin1String(tab->kind);
+    const QStringList values = tab->values(*this);
+
+    if (mode != QLatin1String("RenamingFunction")) {
+        cToolBox box;
+        const QString saved = box.hSaveWriteDialogFile2(CActions::record(kind, values), QLatin1String(tab->offeredName));
+        if (!saved.isEmpty())
+            cNSFileHandling().hAddIconToFile(saved, korv::Bundle::imageNamed(QStringLiteral("C-ACTION")));
+        else if (!box.writeFailure.isEmpty())
+            hAlertWindow(QStringLiteral("C-Action not saved."),
+                         QStringLiteral("\rThe C-Action file could not be written:\r%1").arg(box.writeFailure));
+        return;
+    }
+
+    const QString fileName = QFileInfo(path).fileName();
+    const QString newName = CActions::applyRecord(path, fileName, QStringList{kind, CActions::kMarker} + values);
+    // The rule's texts come from the panel and from the file's metadata: the new name is made
+    // safe, and the copy lands inside the destination folder.
+    const std::optional<QString> safeName = SafeName::sanitize(newName);
+    if (!safeName)
+        Log::line(QStringLiteral("%1: not renamed, \"%2\" cannot name a file").arg(fileName, newName));
+    if (preview == 1) {
+        if (cCollectionViewControllerOutlet)
+            cCollectionViewControllerOutlet->hUpdateCollectionViewItem(safeName.value_or(QString()), index);
+        return;
+    }
+    if (!safeName)
+        return;
+    const std::optional<QString> target = SafeName::join(stringValue(tfImageDestinationFolder), *safeName);
+    if (!target) {
+        Log::line(QStringLiteral("%1: not copied, no destination folder").arg(fileName));
+        return;
+    }
+    // A copy never replaces what lies at its name.
+    if (korv::services::itemExists(*target)) {
+        Log::line(QStringLiteral("%1: not copied, %2 exists already").arg(fileName, *target));
+        return;
+    }
+    cNSFileHandling().hRenameFile2(path, *target);
+    if (!korv::services::itemExists(*target))
+        Log::line(QStringLiteral("%1: not copied to %2").arg(fileName, *target));
+}
+
+void cGUIcontrols::hImportTWMCActions(QObject*)
+{
+    const QString start = UserDefaults::standard().stringForKey(SupportFolders::kCActionsKey);
+    const QString entry = cToolBox().hReadNSDataInFile(start);
+    if (!entry.isEmpty() && cActionsTWMArrayController)
+        cActionsTWMArrayController->addObject({{kEntryKey, entry}});
+}
+
+void cGUIcontrols::hRemoveTWMCActions(QObject*)
+{
+    if (!tvcTWMActions || !tvcTWMActions->selectionModel() || !cActionsTWMArrayController)
+        return;
+    const QModelIndexList rows = tvcTWMActions->selectionModel()->selectedRows();
+    if (!rows.isEmpty())
+        cActionsTWMArrayController->removeObjectAtArrangedObjectIndex(rows.first().row());
+}
+
+QString cGUIcontrols::hRenameTWMFile(const QString& path, const QString& fileName,
+                                     const QList<QVariantMap>& entries) const
+{
+    return CActions::renamed(path, fileName, entryTexts(entries));
+}
+
+QString cGUIcontrols::hGetTWMActionsToStore() const
+{
+    return CActions::toStore(cActionsTWMArrayController ? cActionsTWMArrayController->valuesForKey(kEntryKey)
+                                                        : QStringList());
+}
+
+void cGUIcontrols::hLoadTWMActions(const QString& text)
+{
+    if (!cActionsTWMArrayController)
+        return;
+    for (const QString& entry : CActions::fromStore(text))
+        cActionsTWMArrayController->addObject({{kEntryKey, entry}});
+}
+
+QString cGUIcontrols::renamedOutputName(const QString& path) const
+{
+    const QString own = QFileInfo(path).fileName();
+    const QStringList entries =
+        cActionsTWMArrayController ? cActionsTWMArrayController->valuesForKey(kEntryKey) : QStringList();
+    if (entries.isEmpty())
+        return own;
+    return SafeName::sanitize(CActions::renamed(path, own, entries)).value_or(QString());
+}

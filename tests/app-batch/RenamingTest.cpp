@@ -1,0 +1,449 @@
+// The renaming function and C-Actions on the real main window: new names previewed in the photo
+// list or copied into the destination, C-Action files saved and imported, and the rename-action
+// list renaming what the other runs write.
+#include "BatchTestSupport.h"
+
+#include "platform/ui/ArrayController.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/UserDefaults.h"
+#include "services/SupportFolders.h"
+#include "services/cKeepNumber.h"
+#include "support/Fixtures.h"
+
+#include <QDialog>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+
+using korv::platform::ScriptedDialogs;
+using korv::services::SupportFolders;
+
+namespace {
+
+const QString kTrimRecord = QStringLiteral("Strip\tKorvalume9\t3\t0\t\t\t\t\t0\t0\t1");
+
+class Renaming : public korv::test::BatchWindow {
+protected:
+    void SetUp() override
+    {
+        BatchWindow::SetUp();
+        m_previous = korv::platform::Dialogs::setProvider(panels);
+        QDir().mkpath(cActions());
+        korv::platform::UserDefaults::standard().setString(cActions(), SupportFolders::kCActionsKey);
+    }
+    void TearDown() override { korv::platform::Dialogs::setProvider(m_previous); }
+
+    QString cActions() const { return output() + "../C-Actions"; }
+    QString camera(const QString& name, int width = 400, int height = 300)
+    {
+        korv::test::makeCameraJpeg(photos() + name, width, height);
+        return photos() + name;
+    }
+    QString text(const QString& name)
+    {
+        QFile file(photos() + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("notes");
+        return photos() + name;
+    }
+    static QByteArray bytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    korv::platform::ArrayController& list() { return nib->renameActions; }
+    // Every file of the destination, hidden ones included: names that begin with "." and
+    // left-over temporary files show.
+    QStringList everything() const
+    {
+        return QDir(output()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    // ---- A person's steps, as real input on visible controls ----------------------------------
+
+    void click(QWidget* widget)
+    {
+        ASSERT_TRUE(widget && widget->isVisible()) << (widget ? widget->objectName().toStdString() : "null");
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+    // Moves a pop-up to the item with its arrow keys.
+    void pick(QComboBox* popUp, int index)
+    {
+        ASSERT_TRUE(popUp && popUp->isVisible());
+        QTest::keyClick(popUp, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(popUp, Qt::Key_Down);
+        ASSERT_EQ(popUp->currentIndex(), index);
+    }
+    void chooseRenaming()
+    {
+        click(gui().btnFileManagement);
+        pick(gui().pubFileManagementSelect, 2);
+        ASSERT_EQ(cSelectedFunction::sharedModel().myString(), QStringLiteral("fileRenaming"));
+    }
+    void chooseResize(int width)
+    {
+        click(gui().btnEditPhoto);
+        pick(gui().pubEditPhoto, 8);
+        pick(gui().pubScaleType, 0);
+        pick(gui().pubScaleMaxType, 0);
+        type(gui().tfScaleMaxVal, QString::number(width));
+    }
+    void renamingTab(const QString& label)
+    {
+        QTabBar* bar = gui().tbvFileRenaming->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == label)
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        ASSERT_EQ(korv::platform::labelOfSelectedTab(gui().tbvFileRenaming), label);
+    }
+    void type(QLineEdit* field, const QString& text)
+    {
+        ASSERT_TRUE(field && field->isVisible());
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    }
+    void togglePreview() { QTest::keyClick(gui().cbShowPreview, Qt::Key_Space); }
+    void choosePhotos(const QStringList& paths)
+    {
+        panels->answer(paths);
+        click(nib->collectionViewController.btnChoosePhotos);
+    }
+    void importCAction(const QString& path)
+    {
+        panels->answer({path});
+        click(gui().btnImportCAction);
+    }
+    // A C-Action file with the record, as another person may have shared it.
+    QString cActionFile(const QString& name, const QString& record)
+    {
+        const QString path = cActions() + '/' + name + ".c-action";
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(record.toUtf8());
+        return path;
+    }
+    void processByClick() { click(gui().btnProcessPhotos); }
+    QStringList shownNames() const
+    {
+        QStringList names;
+        for (int row = 0; row < nib->photoList.rowCount(); ++row)
+            names << nib->photoList.index(row).data().toString();
+        return names;
+    }
+
+    std::shared_ptr<ScriptedDialogs> panels = std::make_shared<ScriptedDialogs>();
+
+private:
+    std::shared_ptr<korv::platform::DialogProvider> m_previous;
+};
+
+TEST_F(Renaming, TheWindowsObjectsShareOneRenameActionList)
+{
+    EXPECT_EQ(gui().cActionsTWMArrayController, &list());
+    EXPECT_EQ(nib->imageHandling.cActionsTWMArrayController, &list());
+    EXPECT_EQ(gui().tvcTWMActions->model(), &list());
+    EXPECT_EQ(nib->form("vwFileManagementRename")->findChild<QWidget*>("btnAddTWMCActions"), nullptr);
+    EXPECT_EQ(gui().hGetTWMActionsToStore(), "NO ACTIONS");
+    EXPECT_EQ(gui().hRenameTWMFile("/p/a.jpg", "a.jpg", {}), "");
+}
+
+TEST_F(Renaming, TheStripTabIsSavedAsACActionAndImportedIntoTheList)
+{
+    chooseRenaming();
+    renamingTab("Strip");
+    type(gui().tfStripNumberOfChar, "3");
+    panels->answer({cActions() + "/Trim.c-action"});
+    click(gui().btnSaveCAction);
+
+    const korv::platform::SavePanelOptions asked = panels->saveRequests().last();
+    EXPECT_EQ(asked.suggestedName, "StripFilename.c-action");
+    EXPECT_EQ(asked.directory, cActions());
+    EXPECT_EQ(asked.allowedTypes, QStringList{"c-action"});
+    EXPECT_EQ(bytes(cActions() + "/Trim.c-action"), kTrimRecord.toUtf8());
+
+    importCAction(cActions() + "/Trim.c-action");
+    EXPECT_EQ(panels->openRequests().last().directory, cActions());
+    ASSERT_EQ(list().count(), 1);
+    const QString entry = "Trim\t" + QString(65, ' ') + '\t' + kTrimRecord;
+    EXPECT_EQ(list().arrangedObjects().first(), (QVariantMap{{"cActions", entry}}));
+    EXPECT_EQ(gui().tvcTWMActions->model()->index(0, 0).data().toString(), entry);
+    EXPECT_EQ(gui().hRenameTWMFile(photos() + "IMG_12.JPG", "IMG_12.JPG", list().arrangedObjects()), "_12.JPG");
+
+    // Its stored form comes back with the presets' filler, after the entries there are.
+    const QString stored = gui().hGetTWMActionsToStore();
+    EXPECT_EQ(stored, "Trim\t\t" + kTrimRecord);
+    gui().hLoadTWMActions(stored + "\rno kind here");
+    ASSERT_EQ(list().count(), 2);
+    EXPECT_EQ(list().arrangedObjects().last().value("cActions"), "Trim\t" + QString(46, ' ') + '\t' + kTrimRecord);
+}
+
+TEST_F(Renaming, EveryTabSavesItsRecordUnderItsOfferedName)
+{
+    chooseRenaming();
+    struct Case {
+        const char* tab;
+        QLineEdit* field;
+        const char* typed;
+        const char* offered;
+        QString record;
+    };
+    const Case cases[] = {
+        {"Replace", gui().tfReplaceFindText, "day", "ReplaceFilename.c-action",
+         "Replace\tKorvalume9\t0\t\t\t\tday\t"},
+        {"Pre", gui().tfPrefixToAdd, "x_", "PrefixFilename.c-action", "Prefix\tKorvalume9\tx_\t\t0\t0"},
+        {"Post", gui().tfPostfixToAdd, "_y", "PostfixFilename.c-action", "Postfix\tKorvalume9\t_y\t\t0\t0\t1"},
+        {"Nr", gui().tfNumberingPrefixToAdd, "_", "NumberingFilename.c-action",
+         "Numbering\tKorvalume9\t1\t_\t\t3\t0\t1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        renamingTab(c.tab);
+        type(c.field, c.typed);
+        const QString path = cActions() + '/' + c.tab + ".c-action";
+        panels->answer({path});
+        click(gui().btnSaveCAction);
+        EXPECT_EQ(panels->saveRequests().last().suggestedName, c.offered);
+        EXPECT_EQ(bytes(path), c.record.toUtf8());
+    }
+    // A pasted TAB or line break cannot shift the record's fields.
+    renamingTab("Pre");
+    type(gui().tfPrefixToAdd, QString());
+    QGuiApplication::clipboard()->setText("a\tb\nc");
+    QTest::keyClick(gui().tfPrefixToAdd, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(gui().tfPrefixToAdd->text(), "a\tb\nc");
+    panels->answer({cActions() + "/Tab.c-action"});
+    click(gui().btnSaveCAction);
+    EXPECT_EQ(bytes(cActions() + "/Tab.c-action"), "Prefix\tKorvalume9\ta b c\t\t0\t0");
+
+    // Cancelled: nothing is written.
+    const QStringList before = QDir(cActions()).entryList(QDir::Files);
+    panels->answerCancel();
+    click(gui().btnSaveCAction);
+    EXPECT_EQ(QDir(cActions()).entryList(QDir::Files), before);
+}
+
+TEST_F(Renaming, ACActionThatCannotBeWrittenShowsAnAlertAndLeavesNoFile)
+{
+    chooseRenaming();
+    renamingTab("Strip");
+    QFile plain(output() + "plain");
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString target = output() + "plain/Trim.c-action";
+    korv::test::LogCapture log;
+    panels->answer({target});
+    click(gui().btnSaveCAction);
+    EXPECT_EQ(alertTitle(), "C-Action not saved.");
+    EXPECT_TRUE(gui().wwAlertWindow->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(written(), QStringList{"plain"});
+}
+
+TEST_F(Renaming, TheSelectedEntryIsRemoved)
+{
+    chooseRenaming();
+    importCAction(cActionFile("One", "Prefix\tKorvalume9\t1_\t\t0\t0"));
+    importCAction(cActionFile("Two", "Prefix\tKorvalume9\t2_\t\t0\t0"));
+    // A cancelled import adds nothing.
+    panels->answerCancel();
+    click(gui().btnImportCAction);
+    ASSERT_EQ(list().count(), 2);
+
+    // Nothing selected: nothing goes.
+    click(gui().btnRemoveTWMCActions);
+    ASSERT_EQ(list().count(), 2);
+
+    QTableView* table = gui().tvcTWMActions;
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(1, 0)).center());
+    click(gui().btnRemoveTWMCActions);
+    ASSERT_EQ(list().count(), 1);
+    EXPECT_TRUE(list().arrangedObjects().first().value("cActions").toString().startsWith("One\t"));
+}
+
+TEST_F(Renaming, APreviewShowsTheNewNamesAndACopyRunWritesThem)
+{
+    chooseRenaming();
+    const QString a = camera("a.jpg");
+    const QString img = camera("IMG_12.jpg");
+    const QString notes = text("notes.txt");
+    choosePhotos({a, img, notes});
+    ASSERT_EQ(nib->photoList.count(), 3);
+    ASSERT_EQ(nib->photoList.itemAt(2).myRenameSelect, 1);
+    const QString sums = korv::test::sha256(a) + korv::test::sha256(img) + korv::test::sha256(notes);
+
+    renamingTab("Pre");
+    type(gui().tfPrefixToAdd, "x_");
+    gui().tfImageDestinationFolder->setText(output());
+    if (korv::platform::state(gui().cbShowPreview) != 1)
+        togglePreview();
+    ASSERT_EQ(korv::platform::state(gui().cbShowPreview), 1);
+
+    for (int run = 0; run < 2; ++run) {
+        processByClick();
+        EXPECT_EQ(shownNames(), (QStringList{"x_a.jpg", "x_IMG_12.jpg", "x_notes.txt"})) << run;
+        EXPECT_TRUE(written().isEmpty());
+        EXPECT_EQ(korv::platform::state(gui().cbShowPreview), 1);
+    }
+
+    togglePreview();
+    processByClick();
+    EXPECT_EQ(written(), (QStringList{"x_IMG_12.jpg", "x_a.jpg", "x_notes.txt"}));
+    EXPECT_EQ(korv::test::sha256(output() + "x_a.jpg"), korv::test::sha256(a));
+    EXPECT_EQ(bytes(output() + "x_notes.txt"), "notes");
+    EXPECT_EQ(korv::test::sha256(a) + korv::test::sha256(img) + korv::test::sha256(notes), sums);
+    EXPECT_EQ(QDir(photos()).entryList(QDir::Files, QDir::Name), (QStringList{"IMG_12.jpg", "a.jpg", "notes.txt"}));
+    EXPECT_EQ(korv::platform::state(gui().cbShowPreview), 0);
+
+    // A second run leaves the first copies as they are.
+    QFile mine(output() + "x_a.jpg");
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("mine");
+    mine.close();
+    korv::test::LogCapture log;
+    processByClick();
+    EXPECT_EQ(bytes(output() + "x_a.jpg"), "mine");
+    EXPECT_EQ(written(), (QStringList{"x_IMG_12.jpg", "x_a.jpg", "x_notes.txt"}));
+    EXPECT_EQ(log.lines().filter("exists already").size(), 3) << log.lines().join('\n').toStdString();
+
+    // A preview first takes every earlier preview away, also from entries no longer marked.
+    togglePreview();
+    processByClick();
+    ASSERT_EQ(shownNames(), (QStringList{"x_a.jpg", "x_IMG_12.jpg", "x_notes.txt"}));
+    QCheckBox* markAll = nib->collectionViewController.cbPhotoToProcess;
+    QTest::keyClick(markAll, Qt::Key_Space);
+    if (korv::platform::state(markAll) == 1)
+        QTest::keyClick(markAll, Qt::Key_Space);
+    ASSERT_EQ(nib->photoList.itemAt(0).myPhotoSelect, 0);
+    processByClick();
+    EXPECT_EQ(shownNames(), (QStringList{"a.jpg", "IMG_12.jpg", "notes.txt"}));
+}
+
+TEST_F(Renaming, ACopyRunNeedsADestinationAndAPreviewDoesNot)
+{
+    chooseRenaming();
+    choosePhotos({camera("a.jpg")});
+    renamingTab("Pre");
+    type(gui().tfPrefixToAdd, "x_");
+    gui().tfImageDestinationFolder->setText(QString());
+    if (korv::platform::state(gui().cbShowPreview) == 1)
+        togglePreview();
+    processByClick();
+    EXPECT_EQ(alertTitle(), "Missing destination.");
+    EXPECT_TRUE(written().isEmpty());
+    gui().closeApplicationAlertSheetObjC(nullptr);
+
+    togglePreview();
+    processByClick();
+    EXPECT_EQ(shownNames(), QStringList{"x_a.jpg"});
+    EXPECT_FALSE(gui().wwAlertWindow->isVisible());
+}
+
+TEST_F(Renaming, NewNamesFromTextsOfOutsideStayInsideTheDestination)
+{
+    chooseRenaming();
+    choosePhotos({camera("a.jpg")});
+    gui().tfImageDestinationFolder->setText(output());
+    if (korv::platform::state(gui().cbShowPreview) == 1)
+        togglePreview();
+    renamingTab("Pre");
+    for (const char* prefix : {"../", "a/b"}) {
+        type(gui().tfPrefixToAdd, prefix);
+        processByClick();
+    }
+    EXPECT_EQ(everything(), (QStringList{".._a.jpg", "a_ba.jpg"}));
+    EXPECT_EQ(QDir(output() + "..").entryList({"*.jpg"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(Renaming, ANewNameThatNamesNoFileCopiesNothing)
+{
+    chooseRenaming();
+    // Stripping "x" from the whole names leaves "." and "..".
+    choosePhotos({camera("x."), camera("x..")});
+    gui().tfImageDestinationFolder->setText(output());
+    if (korv::platform::state(gui().cbShowPreview) == 1)
+        togglePreview();
+    renamingTab("Strip");
+    type(gui().tfStripChar, "x");
+    QTest::keyClick(gui().btStripPreserveExtension, Qt::Key_Space);
+    ASSERT_EQ(korv::platform::state(gui().btStripPreserveExtension), 0);
+    korv::test::LogCapture log;
+    processByClick();
+    EXPECT_TRUE(everything().isEmpty());
+    EXPECT_EQ(log.lines().filter("x.").size(), 2) << log.lines().join('\n').toStdString();
+
+    // The preview shows no new name for them.
+    togglePreview();
+    processByClick();
+    EXPECT_EQ(shownNames(), (QStringList{"x.", "x.."}));
+}
+
+TEST_F(Renaming, TheListRenamesWhatAnEditRunWrites)
+{
+    addPhotos({camera("IMG_12.jpg"), camera("a.jpg")});
+    chooseRenaming();
+    importCAction(cActionFile("Trim", kTrimRecord));
+    chooseResize(200);
+    setOutput(output(), "jpeg");
+    processByClick();
+    EXPECT_EQ(written(), (QStringList{"_12.jpg", "a.jpg"}));
+    EXPECT_EQ(korv::test::identify(output() + "_12.jpg", "%w %h"), "200 150");
+
+    // Numbering starts again with every run and counts the photos of the run.
+    chooseRenaming();
+    list().removeAllObjects();
+    importCAction(cActionFile("x", "Prefix\tKorvalume9\tx_\t\t0\t0"));
+    importCAction(cActionFile("Nr", "Numbering\tKorvalume9\t1\t_\t\t2\t0\t1"));
+    cKeepNumber::sharedNumber().setMyNumberString("41");
+    chooseResize(100);
+    processByClick();
+    EXPECT_TRUE(written().contains("x_IMG_12_01.jpg"));
+    EXPECT_TRUE(written().contains("x_a_02.jpg"));
+}
+
+TEST_F(Renaming, TheListRenamesWhatAConversionWrites)
+{
+    addPhotos({camera("a.jpg")});
+    chooseRenaming();
+    importCAction(cActionFile("x", "Prefix\tKorvalume9\tx_\t\t0\t0"));
+    pick(gui().pubFileManagementSelect, 3);
+    setOutput(output(), "png");
+    processByClick();
+    EXPECT_EQ(written(), QStringList{"x_a.png"});
+    EXPECT_EQ(korv::test::identify(output() + "x_a.png", "%m"), "PNG");
+}
+
+TEST_F(Renaming, ListNamesFromOutsideStayInsideTheDestinationOrFailThePhoto)
+{
+    addPhotos({camera("a.jpg")});
+    chooseRenaming();
+    importCAction(cActionFile("Up", "Prefix\tKorvalume9\t../\t\t0\t0"));
+    chooseResize(100);
+    setOutput(output(), "jpeg");
+    processByClick();
+    EXPECT_EQ(everything(), QStringList{".._a.jpg"});
+    EXPECT_TRUE(QDir(output() + "..").entryList({"*.jpg"}, QDir::Files | QDir::Hidden).isEmpty());
+
+    // A list that leaves no usable name fails the photo; nothing is written for it.
+    addPhotos({camera("x..")});
+    chooseRenaming();
+    list().removeAllObjects();
+    importCAction(cActionFile("All", "Strip\tKorvalume9\t0\t0\tx\t\t\t\t0\t0\t0"));
+    chooseResize(100);
+    QDir(output()).removeRecursively();
+    QDir().mkpath(output());
+    korv::test::LogCapture log;
+    processByClick();
+    EXPECT_EQ(everything(), QStringList{"a.jpg"});
+    EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+    const QString info = gui().tfHTMLAlertInfo->text();
+    EXPECT_TRUE(info.startsWith("1 of 2 photos could not be processed:\n")) << info.toStdString();
+    EXPECT_TRUE(info.contains("x..: the rename actions make no usable file name")) << info.toStdString();
+    EXPECT_EQ(log.lines().filter("x..").size(), 1) << log.lines().join('\n').toStdString();
+}
+
+}  // namespace
