@@ -48,9 +48,13 @@ MainNib::MainNib()
     guiControls.cCollectionViewControllerOutlet = &collectionViewController;
     guiControls.myQVColorConversions = &colorConversions;
     guiControls.myqvImageHandling = &imageHandling;
+    guiControls.mymMeta = &meta;
     collectionViewController.myPhotoSelectionArrController = &photoList;
     collectionViewController.myQVImageHandling = &imageHandling;
     collectionViewController.myQVColorConversions = &colorConversions;
+    collectionViewController.mymMeta = &meta;
+    meta.cCollectionViewControllerOutlet = &collectionViewController;
+    meta.localizedString = [](const QString& key) { return Bundle::localizedString(key); };
     appDelegate.myCollectionViewController = &collectionViewController;
     appDelegate.mycGUIcontrols = &guiControls;
 
@@ -107,6 +111,7 @@ void MainNib::bindOutlets()
     appDelegate.bindOutlets(all);
     bindImageHandling();
     bindColorConversions();
+    meta.bindOutlets(binder({QStringLiteral("vwFileManagementEXIF")}));
 }
 
 QStringList MainNib::problems() const

@@ -7,6 +7,7 @@
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
 #include "platform/ui/Outlets.h"
+#include "services/mMeta.h"
 
 #include <QMap>
 #include <QStringList>
@@ -42,6 +43,7 @@ public:
     PhotoListModel photoList;
     QVImageHandling imageHandling;
     QVColorConversions colorConversions;
+    mMeta meta;
     cGUIcontrols guiControls;
     cCollectionViewController collectionViewController;
     AppDelegate appDelegate;

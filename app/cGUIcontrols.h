@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
@@ -16,6 +18,7 @@ class QVColorConversions;
 class QVImageHandling;
 class PhotoListModel;
 class cCollectionViewController;
+class mMeta;
 
 namespace korv::platform {
 class OutletBinder;
@@ -196,6 +199,9 @@ public:
     cCollectionViewController* cCollectionViewControllerOutlet = nullptr;
     QVColorConversions* myQVColorConversions = nullptr;
     QVImageHandling* myqvImageHandling = nullptr;
+    // The metadata panel's object: its comment field, clear check box and IPTC fields serve the
+    // comment run.
+    mMeta* mymMeta = nullptr;
     // The run control and what a run reads.
     QAbstractButton* btnProcessPhotos = nullptr;
     QLineEdit* tfImageDestinationFolder = nullptr;
@@ -324,5 +330,13 @@ private:
     void runEdit(BatchRun& run, const QString& key, const QString& destination);
     void runConversion(BatchRun& run, const QString& destination);
     void processEditPhoto(BatchRun& run, int index, const QString& path, const QString& destination);
+    // The comment run (cGUIcontrolsComment.cpp): the metadata panel's comment and IPTC fields
+    // written into every marked photo in place. Needs no destination. Each photo not written is
+    // told to failed with the reason; answers the number of photos tried.
+    using FailureSink = std::function<void(const QString& path, const QString& reason)>;
+    int runComment(const FailureSink& failed);
+    // The marked photos in list order: image entries marked for processing that pass the
+    // orientation filter.
+    QStringList markedPhotoList() const;
     bool m_running = false;
 };

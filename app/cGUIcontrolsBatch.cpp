@@ -278,8 +278,9 @@ void cGUIcontrols::hLoadImages(QObject*)
         } else if (key == QLatin1String("batchQR")) {
             hAlertWindow(QStringLiteral("Generate a QR and '128' code."),
                          QStringLiteral("\rUse the \"Generate code\" button at the left pane to generate the code."));
-        } else if (key == QLatin1String("batchUploadPhotos") || key == QLatin1String("batchExifUC")
-                   || key == QLatin1String("fileRenaming")) {
+        } else if (key == QLatin1String("batchExifUC")) {
+            run.total = runComment([&run](const QString& path, const QString& reason) { run.fail(path, reason); });
+        } else if (key == QLatin1String("batchUploadPhotos") || key == QLatin1String("fileRenaming")) {
             hAlertWindow(QStringLiteral("Not available yet."), QStringLiteral("\rThis function is not available yet."));
         } else if (key == QLatin1String("batchFileConvert")) {
             runConversion(run, destination);

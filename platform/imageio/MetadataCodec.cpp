@@ -65,6 +65,7 @@ QString iptcEntryName(const std::string& tag)
         {"Copyright", "CopyrightNotice"},
         {"CountryName", "CountryPrimaryLocationName"},
         {"Writer", "WriterEditor"},
+        {"Subject", "SubjectReference"},
         {"SubLocation", "SubLocation"},
     };
     for (const auto& [from, to] : renamed)
@@ -121,7 +122,9 @@ void fillIptcGroup(const Exiv2::IptcData& iptc, ImageProperties& properties)
             continue;
         const QString name = iptcEntryName(md.tagName());
         const QString text = QString::fromStdString(md.toString());
-        if (md.tagName() == "Keywords" || md.tagName() == "SubjectReference") {
+        // The repeatable datasets are lists, one item per dataset.
+        if (md.tagName() == "Keywords" || md.tagName() == "Subject" || md.tagName() == "Byline"
+            || md.tagName() == "BylineTitle") {
             QStringList list = group.value(name).toStringList();
             list << text;
             group.insert(name, list);
@@ -131,6 +134,17 @@ void fillIptcGroup(const Exiv2::IptcData& iptc, ImageProperties& properties)
     }
     if (!group.isEmpty())
         properties.values().insert(ImageProperties::kIPTC, group);
+}
+
+// The IPTC entry IIM has no dataset for lives in XMP.
+void fillXmpIptcEntries(const Exiv2::XmpData& xmp, ImageProperties& properties)
+{
+    const auto terms = xmp.findKey(Exiv2::XmpKey("Xmp.xmpRights.UsageTerms"));
+    if (terms == xmp.end())
+        return;
+    const auto* alternatives = dynamic_cast<const Exiv2::LangAltValue*>(&terms->value());
+    properties.setGroupValue(ImageProperties::kIPTC, QStringLiteral("RightsUsageTerms"),
+                             QString::fromStdString(alternatives ? alternatives->toString("x-default") : terms->toString()));
 }
 
 QByteArray encodeExif(const Exiv2::ExifData& exif, Exiv2::ByteOrder order)
@@ -177,6 +191,7 @@ void MetadataCodec::read(const QString& path, ImageProperties& properties)
         }
         if (!image->xmpPacket().empty())
             properties.setRawXmp(QByteArray::fromStdString(image->xmpPacket()));
+        fillXmpIptcEntries(image->xmpData(), properties);
     } catch (const std::exception& e) {
         // Unknown or damaged metadata leaves the dictionary as libvips described the picture.
         Q_UNUSED(e);
