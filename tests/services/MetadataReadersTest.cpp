@@ -111,6 +111,27 @@ TEST_F(MetadataReaders, IptcLabelsReadTheirEntries)
     EXPECT_EQ(meta.myIPTCKeyValue, "Bergen");
 }
 
+TEST_F(MetadataReaders, ThePanelIsFilledFromAFileAndEmptiedByOneWithoutIptc)
+{
+    const QString path = camera(QStringLiteral("photo.jpg"));
+    exiftoolWrite(path, {QStringLiteral("-UserComment=Hi"), QStringLiteral("-IPTC:Keywords+=k2"),
+                         QStringLiteral("-IPTC:Headline=Head"), QStringLiteral("-IPTC:Contact=Phone"),
+                         QStringLiteral("-IPTC:Writer-Editor=Ed"), QStringLiteral("-IPTC:By-line=A"),
+                         QStringLiteral("-IPTC:By-line+=B")});
+    EXPECT_EQ(meta.hGetMetaData(path), "OK");
+    EXPECT_EQ(meta.tfExifUserComment->text(), "Hi");
+    EXPECT_EQ(meta.tfIPTCKeyWords->text(), "boat;k2;");
+    EXPECT_EQ(meta.tfIPTCTitle->text(), "Harbour");
+    EXPECT_EQ(meta.tfIPTCHeadline->text(), "Head");
+    EXPECT_EQ(meta.tfIPTCImageContactInfo->text(), "Phone");
+    EXPECT_EQ(meta.tfIPTCEditorContactInfo->text(), "Ed");
+    EXPECT_EQ(meta.tfIPTCCreator->text(), "A; B");
+
+    EXPECT_EQ(meta.hGetMetaData(plainPng(QStringLiteral("plain.png"))), "OK");
+    for (const QLineEdit* field : panel.findChildren<QLineEdit*>())
+        EXPECT_EQ(field->text(), "") << field->objectName().toStdString();
+}
+
 TEST_F(MetadataReaders, SizesAndProfilesComeFromTheHeader)
 {
     const QString turned = camera(QStringLiteral("turned.jpg"), 6);
