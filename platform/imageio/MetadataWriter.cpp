@@ -252,39 +252,36 @@ bool isWritableType(int type)
     return type == Exiv2::ImageType::jpeg || type == Exiv2::ImageType::png || type == Exiv2::ImageType::tiff;
 }
 
-// The new content of the file, checked; nothing when it cannot be made.
-std::optional<QByteArray> rewritten(const QString& path, const QByteArray& original, const MetadataChanges& changes,
-                                    QString* error)
+// Makes the new content of the file in memory, checks it and puts it in place while it is still
+// what was read.
+bool rewrite(const QString& path, const QByteArray& original, const Stamp& stamp, const MetadataChanges& changes,
+             QString* error)
 {
     const auto* bytes = reinterpret_cast<const Exiv2::byte*>(original.constData());
-    if (!PictureData::recognises(original) || !isWritableType(Exiv2::ImageFactory::getType(bytes, long(original.size())))) {
-        fail(error, QStringLiteral("the metadata of this type of file cannot change without its picture being "
-                                   "encoded again"));
-        return std::nullopt;
-    }
+    if (!PictureData::recognises(original) || !isWritableType(Exiv2::ImageFactory::getType(bytes, long(original.size()))))
+        return fail(error, QStringLiteral("the metadata of this type of file cannot change without its picture being "
+                                          "encoded again"));
     auto image = Exiv2::ImageFactory::open(bytes, long(original.size()));
-    if (!image.get()) {
-        fail(error, QStringLiteral("the file cannot be read"));
-        return std::nullopt;
-    }
+    if (!image.get())
+        return fail(error, QStringLiteral("the file cannot be read"));
     image->readMetadata();
     const QByteArray icc = iccOf(*image);
     if (!apply(*image, changes, path, error))
-        return std::nullopt;
+        return false;
     image->writeMetadata();
+    // The new content stays in Exiv2's memory; a photo is not copied once more to be checked.
     Exiv2::BasicIo& io = image->io();
-    const long size = io.size();
-    const Exiv2::byte* data = io.mmap(false);
-    QByteArray result(reinterpret_cast<const char*>(data), qsizetype(size));
-    io.munmap();
+    const QByteArray result =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(io.mmap(false)), qsizetype(io.size()));
     QString difference;
-    if (!PictureData::same(original, result, &difference)) {
-        fail(error, QStringLiteral("the picture would change (%1)").arg(difference));
-        return std::nullopt;
-    }
+    if (!PictureData::same(original, result, &difference))
+        return fail(error, QStringLiteral("the picture would change (%1)").arg(difference));
     if (!readsBack(result, changes, icc, error))
-        return std::nullopt;
-    return result;
+        return false;
+    struct stat now {};
+    if (::lstat(QFile::encodeName(path).constData(), &now) != 0 || !S_ISREG(now.st_mode) || !(stampOf(now) == stamp))
+        return fail(error, QStringLiteral("the file changed while its metadata was written"));
+    return AtomicFile::write(path, result, error);
 }
 
 }  // namespace
@@ -292,22 +289,15 @@ std::optional<QByteArray> rewritten(const QString& path, const QByteArray& origi
 bool MetadataWriter::write(const QString& path, const MetadataChanges& changes, QString* error)
 {
     prepareExiv2();
-    Stamp before;
-    const std::optional<QByteArray> original = readRegularFile(path, &before, error);
+    Stamp stamp;
+    const std::optional<QByteArray> original = readRegularFile(path, &stamp, error);
     if (!original)
         return false;
-    std::optional<QByteArray> result;
     try {
-        result = rewritten(path, *original, changes, error);
+        return rewrite(path, *original, stamp, changes, error);
     } catch (const std::exception& e) {
         return fail(error, QStringLiteral("the metadata cannot be written: %1").arg(QString::fromUtf8(e.what())));
     }
-    if (!result)
-        return false;
-    struct stat now {};
-    if (::lstat(QFile::encodeName(path).constData(), &now) != 0 || !S_ISREG(now.st_mode) || !(stampOf(now) == before))
-        return fail(error, QStringLiteral("the file changed while its metadata was written"));
-    return AtomicFile::write(path, *result, error);
 }
 
 }  // namespace korv::platform
