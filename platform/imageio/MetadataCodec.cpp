@@ -1,5 +1,6 @@
 #include "platform/imageio/MetadataCodec.h"
 
+#include "platform/imageio/UserComment.h"
 #include "platform/log/Log.h"
 
 #include <exiv2/exiv2.hpp>
@@ -84,8 +85,7 @@ void fillExifGroups(const Exiv2::ExifData& exif, ImageProperties& properties)
         const QString tag = QString::fromStdString(md.tagName());
         if (group == "Photo") {
             if (md.tagName() == "UserComment")
-                exifGroup.insert(tag, QString::fromStdString(
-                                          static_cast<const Exiv2::CommentValue&>(md.value()).comment()));
+                exifGroup.insert(tag, UserComment::textOf(md));
             else if (md.tagName() != "MakerNote")
                 exifGroup.insert(tag, numberOrText(md));
         } else if (group == "Image") {

@@ -1,6 +1,7 @@
 #include "platform/imageio/MetadataWriter.h"
 
 #include "platform/imageio/PictureData.h"
+#include "platform/imageio/UserComment.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
 #include "platform/paths/FileDescriptor.h"
@@ -154,8 +155,14 @@ Exiv2::LangAltValue usageTerms(const QString& text)
 bool apply(Exiv2::Image& image, const MetadataChanges& changes, const QString& path, QString* error)
 {
     if (changes.userComment) {
+        // Stored in the byte order the EXIF is written in (Exiv2 writes a PNG's little-endian):
+        // Exiv2 would otherwise convert it as UCS-2, which has no room for characters beyond the
+        // first Unicode plane.
+        const bool bigEndian = image.byteOrder() == Exiv2::bigEndian && image.mimeType() != "image/png";
+        const Exiv2::ByteOrder order = bigEndian ? Exiv2::bigEndian : Exiv2::littleEndian;
+        const QByteArray stored = UserComment::encode(*changes.userComment, bigEndian);
         Exiv2::CommentValue comment;
-        comment.read("charset=Unicode " + changes.userComment->toStdString());
+        comment.read(reinterpret_cast<const Exiv2::byte*>(stored.constData()), long(stored.size()), order);
         image.exifData()[kCommentKey].setValue(&comment);
     }
     bool iptcChanges = false;
@@ -221,8 +228,7 @@ bool readsBack(const QByteArray& written, const MetadataChanges& changes, const 
     if (changes.userComment) {
         const Exiv2::ExifData& exif = image->exifData();
         const auto comment = exif.findKey(Exiv2::ExifKey(kCommentKey));
-        if (comment == exif.end()
-            || static_cast<const Exiv2::CommentValue&>(comment->value()).comment() != changes.userComment->toStdString())
+        if (comment == exif.end() || UserComment::textOf(*comment) != *changes.userComment)
             return fail(error, QStringLiteral("the comment does not read back"));
     }
     for (const auto& [name, values] : changes.iptc) {

@@ -36,6 +36,31 @@ TEST_F(MetadataReaders, TheCommentFallsBackToTheCaptionOnlyWhenItIsPresentButEmp
     }
 }
 
+TEST_F(MetadataReaders, CommentsInEveryCharacterCodeReadAsTheyWereWritten)
+{
+    const struct {
+        const char* name;
+        QStringList tags;
+        const char* expected;
+    } cases[] = {
+        {"ascii", {QStringLiteral("-UserComment=Plain")}, "Plain"},
+        {"unicode, big-endian exif", {QStringLiteral("-UserComment=Grüße 🐘")}, "Grüße 🐘"},
+        {"unicode, little-endian exif",
+         {QStringLiteral("-ExifByteOrder=Little-endian"), QStringLiteral("-UserComment=Tromsø 🐘")},
+         "Tromsø 🐘"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = camera(QStringLiteral("photo.jpg"));
+        exiftoolWrite(path, {QStringLiteral("-EXIF:all=")});
+        exiftoolWrite(path, c.tags);
+        EXPECT_EQ(meta.hGetExifUc(path, QStringLiteral("EXIF User Comment")), QString::fromUtf8(c.expected));
+        ASSERT_EQ(meta.hSetExifData(path, QStringLiteral("more 🐘"), 0), "OK");
+        EXPECT_EQ(korv::test::exiftoolRead(path).value("EXIF:UserComment").toString(),
+                  QString::fromUtf8(c.expected) + QStringLiteral("; more 🐘"));
+    }
+}
+
 TEST_F(MetadataReaders, TheSourceReaderHasNoFallbacks)
 {
     const QString path = camera(QStringLiteral("photo.jpg"));

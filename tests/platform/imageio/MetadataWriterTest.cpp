@@ -36,11 +36,25 @@ protected:
         makeMultiPageTiff(file(name), pages);
         return file(name);
     }
+    // A PNG whose EXIF (an eXIf chunk) is big-endian, as exiftool writes it.
+    QString pngWithExif(const QString& name)
+    {
+        png(name);
+        exiftoolWrite(file(name), {QStringLiteral("-EXIF:Make=KorvCam"), QStringLiteral("-EXIF:Orientation#=6")});
+        return file(name);
+    }
+    // A TIFF in big-endian byte order.
+    QString bigEndianTiff(const QString& name)
+    {
+        convert({QStringLiteral("-size"), QStringLiteral("50x40"), QStringLiteral("gradient:"), QStringLiteral("-endian"),
+                 QStringLiteral("MSB"), file(name)});
+        return file(name);
+    }
 
     static MetadataChanges everything()
     {
         MetadataChanges changes;
-        changes.userComment = QStringLiteral("Grüße aus Tromsø");
+        changes.userComment = QStringLiteral("Grüße aus Tromsø 🐘");
         changes.iptc = {{QStringLiteral("ObjectName"), {QStringLiteral("Title")}},
                         {QStringLiteral("Keywords"), {QStringLiteral("a"), QStringLiteral(" b")}},
                         {QStringLiteral("CaptionAbstract"), {QStringLiteral("Caption")}},
@@ -65,7 +79,9 @@ TEST_F(MetadataWriterTest, WritesCommentAndIptcIntoJpegPngAndTiffWithoutTouching
     };
     const Case cases[] = {{camera(QStringLiteral("camera.jpg")), 1},
                           {png(QStringLiteral("alpha.png")), 1},
-                          {tiff(QStringLiteral("three.tif"), 3), 3}};
+                          {pngWithExif(QStringLiteral("exif.png")), 1},
+                          {tiff(QStringLiteral("three.tif"), 3), 3},
+                          {bigEndianTiff(QStringLiteral("motorola.tif")), 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         const QStringList pixels = pageDigests(c.path);
@@ -76,7 +92,7 @@ TEST_F(MetadataWriterTest, WritesCommentAndIptcIntoJpegPngAndTiffWithoutTouching
 
         EXPECT_EQ(pageDigests(c.path), pixels);
         const QJsonObject tags = exiftoolRead(c.path);
-        EXPECT_EQ(tags.value("EXIF:UserComment").toString(), "Grüße aus Tromsø");
+        EXPECT_EQ(tags.value("EXIF:UserComment").toString(), "Grüße aus Tromsø 🐘");
         EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), "Title");
         EXPECT_EQ(tags.value("IPTC:Keywords").toArray(), (QJsonArray{"a", " b"}));
         EXPECT_EQ(tags.value("IPTC:Caption-Abstract").toString(), "Caption");
