@@ -40,12 +40,39 @@ constexpr std::pair<const char*, const char*> kIptcDatasets[] = {
     {"Source", "Iptc.Application2.Source"},
 };
 
+// Exiv2 tells of the parts of a file it cannot read only through its log. While a file is
+// read here its messages are collected; on other threads they are dropped, as muted.
+thread_local QStringList* t_exiv2Messages = nullptr;
+
+void collectExiv2Message(int, const char* text)
+{
+    if (t_exiv2Messages && text)
+        *t_exiv2Messages << QString::fromUtf8(text).trimmed();
+}
+
+class Exiv2Messages {
+public:
+    Exiv2Messages()
+    {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::warn);
+        t_exiv2Messages = &m_lines;
+    }
+    ~Exiv2Messages() { t_exiv2Messages = nullptr; }
+    Exiv2Messages(const Exiv2Messages&) = delete;
+    Exiv2Messages& operator=(const Exiv2Messages&) = delete;
+
+    QStringList lines() const { return m_lines; }
+
+private:
+    QStringList m_lines;
+};
+
 void prepareExiv2()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         Exiv2::XmpParser::initialize();
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::LogMsg::setHandler(collectExiv2Message);
     });
 }
 
@@ -270,7 +297,15 @@ bool rewrite(const QString& path, const QByteArray& original, const Stamp& stamp
     auto image = Exiv2::ImageFactory::open(bytes, long(original.size()));
     if (!image.get())
         return fail(error, QStringLiteral("the file cannot be read"));
-    image->readMetadata();
+    QStringList unreadable;
+    {
+        const Exiv2Messages messages;
+        image->readMetadata();
+        // The XMP packet is kept as it stands, or its loss is told where it must change.
+        for (const QString& line : messages.lines())
+            if (!line.contains(QLatin1String("XMP")))
+                unreadable << line;
+    }
     const QByteArray icc = iccOf(*image);
     if (!apply(*image, changes, path, error))
         return false;
@@ -287,7 +322,13 @@ bool rewrite(const QString& path, const QByteArray& original, const Stamp& stamp
     struct stat now {};
     if (::lstat(QFile::encodeName(path).constData(), &now) != 0 || !S_ISREG(now.st_mode) || !(stampOf(now) == stamp))
         return fail(error, QStringLiteral("the file changed while its metadata was written"));
-    return AtomicFile::write(path, result, error);
+    if (!AtomicFile::write(path, result, error))
+        return false;
+    // What could not be read could not be carried over.
+    if (!unreadable.isEmpty())
+        Log::line(QStringLiteral("%1: metadata written without what could not be read (%2)")
+                      .arg(QFileInfo(path).fileName(), unreadable.first()));
+    return true;
 }
 
 }  // namespace

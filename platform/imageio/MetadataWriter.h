@@ -29,7 +29,9 @@ struct MetadataChanges {
 // over the old one, so the name holds the old file or the complete new one. The IPTC block is
 // marked UTF-8; values it held in Latin-1 are carried over as UTF-8. An XMP packet that cannot
 // be read is dropped only when an XMP entry must change (one log line says so); otherwise it
-// stays exactly as it was.
+// stays exactly as it was. Parts of the EXIF or IPTC that Exiv2 cannot read (a sub-directory
+// pointing outside the block, say) cannot be carried over: the file is still written, and one
+// log line names the first of them.
 //
 // Before the file is replaced, the new content is checked: its pictures are byte for byte those
 // of the old one (PictureData: every page of a TIFF, every scan of a JPEG), its ICC profile is

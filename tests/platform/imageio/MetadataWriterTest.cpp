@@ -200,6 +200,51 @@ TEST_F(MetadataWriterTest, ADamagedXmpPacketStaysUnlessXmpMustChangeAndThenItsLo
     EXPECT_EQ(tags.value("EXIF:UserComment").toString(), "Kept");
 }
 
+// Points the EXIF sub-directory of a camera JPEG (big-endian EXIF) outside its block.
+void breakExifPointer(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype tiff = bytes.indexOf(QByteArray("Exif\0\0", 6)) + 6;
+    ASSERT_EQ(bytes.mid(tiff, 2), "MM");
+    const auto be = [&](qsizetype at, int size) {
+        quint32 value = 0;
+        for (int i = 0; i < size; ++i)
+            value = (value << 8) | uchar(bytes[at + i]);
+        return value;
+    };
+    const qsizetype ifd0 = tiff + be(tiff + 4, 4);
+    bool found = false;
+    for (quint32 entry = 0; entry < be(ifd0, 2); ++entry) {
+        const qsizetype at = ifd0 + 2 + 12 * entry;
+        if (be(at, 2) == 0x8769) {
+            bytes.replace(at + 8, 4, QByteArray("\x7F\xFF\xFF\xF0", 4));
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found);
+    file.seek(0);
+    file.write(bytes);
+}
+
+TEST_F(MetadataWriterTest, UnreadableExifPartsAreNamedInTheLogAndTheRestIsKept)
+{
+    const QString path = camera(QStringLiteral("broken.jpg"));
+    breakExifPointer(path);
+    LogCapture log;
+    MetadataChanges changes;
+    changes.userComment = QStringLiteral("Still written");
+    ASSERT_TRUE(MetadataWriter::write(path, changes));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().first().startsWith("broken.jpg: metadata written without what could not be read ("))
+        << log.lines().first().toStdString();
+    const QJsonObject tags = exiftoolRead(path);
+    EXPECT_EQ(tags.value("EXIF:UserComment").toString(), "Still written");
+    EXPECT_EQ(tags.value("EXIF:Make").toString(), "KorvCam");
+    EXPECT_EQ(tags.value("EXIF:GPSLatitude").toDouble(), 59.9);
+}
+
 TEST_F(MetadataWriterTest, FilesThatCannotTakeTheChangeInPlaceStayUntouched)
 {
     const QString base = png(QStringLiteral("base.png"));
