@@ -198,10 +198,14 @@ MetadataChanges mMeta::panelIptcChanges() const
     if (!keywords.isEmpty())
         changes.iptc.append({QStringLiteral("Keywords"), keywords});
     const std::pair<const char*, const QLineEdit*> fields[] = {
-        {"ObjectName", tfIPTCTitle},          {"CaptionAbstract", tfIPTCCaption},
-        {"Headline", tfIPTCHeadline},         {"CopyrightNotice", tfIPTCCopyRight},
-        {"RightsUsageTerms", tfIPTCCopyRightTerms}, {"Byline", tfIPTCCreator},
-        {"BylineTitle", tfIPTCCreatorTitle},  {"Source", tfIPTCSourceOwner},
+        {"ObjectName", tfIPTCTitle},
+        {"CaptionAbstract", tfIPTCCaption},
+        {"Headline", tfIPTCHeadline},
+        {"CopyrightNotice", tfIPTCCopyRight},
+        {"RightsUsageTerms", tfIPTCCopyRightTerms},
+        {"Byline", tfIPTCCreator},
+        {"BylineTitle", tfIPTCCreatorTitle},
+        {"Source", tfIPTCSourceOwner},
     };
     for (const auto& [entry, field] : fields) {
         const QString text = korv::platform::stringValue(field);
