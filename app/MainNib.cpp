@@ -71,9 +71,13 @@ MainNib::MainNib()
     guiControls.myqvImageHandling = &imageHandling;
     guiControls.cActionsTWMArrayController = &renameActions;
     imageHandling.cActionsTWMArrayController = &renameActions;
+    guiControls.mymMeta = &meta;
     collectionViewController.myPhotoSelectionArrController = &photoList;
     collectionViewController.myQVImageHandling = &imageHandling;
     collectionViewController.myQVColorConversions = &colorConversions;
+    collectionViewController.mymMeta = &meta;
+    meta.cCollectionViewControllerOutlet = &collectionViewController;
+    meta.localizedString = [](const QString& key) { return Bundle::localizedString(key); };
     appDelegate.myCollectionViewController = &collectionViewController;
     appDelegate.mycGUIcontrols = &guiControls;
 
@@ -151,6 +155,7 @@ void MainNib::bindOutlets()
     appDelegate.bindOutlets(all);
     bindImageHandling();
     bindColorConversions();
+    meta.bindOutlets(binder({QStringLiteral("vwFileManagementEXIF")}));
 }
 
 QStringList MainNib::problems() const

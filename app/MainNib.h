@@ -9,6 +9,7 @@
 #include "engine/QVImageHandling.h"
 #include "platform/ui/ArrayController.h"
 #include "platform/ui/Outlets.h"
+#include "services/mMeta.h"
 
 #include <QMap>
 #include <QStringList>
@@ -47,6 +48,7 @@ public:
     korv::platform::ArrayController renameActions{QStringLiteral("cActions"), QStringLiteral("C-Action")};
     QVImageHandling imageHandling;
     QVColorConversions colorConversions;
+    mMeta meta;
     cGUIcontrols guiControls;
     cCollectionViewController collectionViewController;
     AppDelegate appDelegate;

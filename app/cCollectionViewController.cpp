@@ -12,6 +12,7 @@
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/RunLoop.h"
 #include "services/cSelectedFunction.h"
+#include "services/mMeta.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -169,6 +170,8 @@ void cCollectionViewController::observeSelection()
         return;
     }
     callForPreview();
+    if (mymMeta)
+        mymMeta->hiDoNothing(myPhotoSelectionArrController->itemAt(index).myPhotoDescription);
 }
 
 // ---- The preview pane ---------------------------------------------------------------------

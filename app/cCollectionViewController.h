@@ -21,6 +21,7 @@ class QWidget;
 class PhotoListModel;
 class QVColorConversions;
 class QVImageHandling;
+class mMeta;
 
 namespace korv::platform {
 class OutletBinder;
@@ -95,7 +96,7 @@ public:
     void callForHTMLTemplatePreview(const QString& imageName);
     void callForDefaultImage();
     // Full path of the selected photo; empty when nothing is selected.
-    QString hGetActiveFileFilePath() const;
+    Q_INVOKABLE QString hGetActiveFileFilePath() const;
     // An option panel's text field ended editing: its tag makes that panel's function the
     // chosen one, then the preview follows.
     void controlTextDidEndEditing(QObject* field);
@@ -124,6 +125,8 @@ public:
     PhotoListModel* myPhotoSelectionArrController = nullptr;
     QVImageHandling* myQVImageHandling = nullptr;
     QVColorConversions* myQVColorConversions = nullptr;
+    // The metadata panel, which shows the selected photo.
+    mMeta* mymMeta = nullptr;
     QLineEdit* tfCropWidth = nullptr;
     QLineEdit* tfCropHeight = nullptr;
     QLineEdit* tfXcropOffset = nullptr;

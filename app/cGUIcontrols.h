@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -23,6 +24,7 @@ class PhotoListModel;
 class cCollectionViewController;
 struct BatchCallArguments;
 struct cCollectionViewItem;
+class mMeta;
 
 namespace korv::platform {
 class ArrayController;
@@ -254,6 +256,9 @@ public:
     cCollectionViewController* cCollectionViewControllerOutlet = nullptr;
     QVColorConversions* myQVColorConversions = nullptr;
     QVImageHandling* myqvImageHandling = nullptr;
+    // The metadata panel's object: its comment field, clear check box and IPTC fields serve the
+    // comment run.
+    mMeta* mymMeta = nullptr;
     // The run control and what a run reads.
     QAbstractButton* btnProcessPhotos = nullptr;
     QLineEdit* tfImageDestinationFolder = nullptr;
@@ -429,6 +434,14 @@ private:
     // The renaming run (cGUIcontrolsRenaming.cpp); previewState: the live preview as the run
     // found it.
     void runRenaming(int previewState, const QString& destination);
+    // The comment run (cGUIcontrolsComment.cpp): the metadata panel's comment and IPTC fields
+    // written into every marked photo in place. Needs no destination. `planned` hears how many
+    // photos the run takes, `done` whether each was written.
+    using PhotoSink = std::function<void(const QString& path, bool written)>;
+    void runComment(const PhotoSink& done, const std::function<void(int)>& planned);
+    // The marked photos in list order: image entries marked for processing that pass the
+    // orientation filter.
+    QStringList markedPhotoList() const;
     bool m_running = false;
 
     // What a person reads of a run (cGUIcontrolsProgress.cpp): the photo in the works beside

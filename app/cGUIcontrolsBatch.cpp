@@ -264,7 +264,19 @@ void cGUIcontrols::hLoadImages(QObject*)
         } else if (key == QLatin1String("batchQR")) {
             hAlertWindow(QStringLiteral("Generate a QR and '128' code."),
                          QStringLiteral("\rUse the \"Generate code\" button at the left pane to generate the code."));
-        } else if (key == QLatin1String("batchUploadPhotos") || key == QLatin1String("batchExifUC")) {
+        } else if (key == QLatin1String("batchExifUC")) {
+            run.function = titleOfSelectedItem(pubFileManagementSelect);
+            run.started = true;
+            runComment([&run](const QString& path, bool written) {
+                if (written) {
+                    run.guard.succeeded();
+                    return;
+                }
+                const BatchRun::Reason reason = BatchRun::diagnose(path, {});
+                run.guard.failed(path, reason == BatchRun::Reason::NotWritten ? BatchRun::Reason::MetadataNotWritten
+                                                                              : reason);
+            }, [&run](int planned) { run.planned = planned; });
+        } else if (key == QLatin1String("batchUploadPhotos")) {
             hAlertWindow(QStringLiteral("Not available yet."), QStringLiteral("\rThis function is not available yet."));
         } else if (key == QLatin1String("fileRenaming")) {
             runRenaming(previewState, destination);

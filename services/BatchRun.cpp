@@ -58,6 +58,8 @@ QString BatchRun::describe(Reason reason)
         return QStringLiteral("the output name is taken by a folder or another special file");
     case Reason::ReplacesPhoto:
         return QStringLiteral("the output would replace a photo of the list");
+    case Reason::MetadataNotWritten:
+        return QStringLiteral("its metadata cannot be changed in place (JPEG, PNG and TIFF can)");
     case Reason::NoUsableName:
         return QStringLiteral("the rename actions make no usable file name");
     case Reason::NotWritten:
@@ -194,6 +196,10 @@ QString BatchRun::noFaceLine() const
 
 QString BatchRun::writtenLine(int count, const QString& destination)
 {
+    // A run without a destination changes the photos themselves.
+    if (destination.isEmpty())
+        return count == 1 ? QStringLiteral("1 photo changed in place")
+                          : QStringLiteral("%1 photos changed in place").arg(count);
     return count == 1 ? QStringLiteral("1 photo written to %1").arg(destination)
                       : QStringLiteral("%1 photos written to %2").arg(QString::number(count), destination);
 }

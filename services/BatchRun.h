@@ -45,6 +45,7 @@ public:
         ReplacesPhoto,  // the output name is the file of a photo of the list
         NotWritten,     // the photo reads, yet nothing was written (type, disk, permissions)
         NoUsableName,   // the rename actions leave no name that can be written
+        MetadataNotWritten,  // the photo reads, yet its metadata could not be changed in place
     };
     struct Failure {
         QString photo;
@@ -102,7 +103,8 @@ public:
     QStringList failureLines() const;
     // "1 photo had no face." / "3 photos had no face."; empty when every photo had one.
     QString noFaceLine() const;
-    // "1 photo written to /x/out/" / "20 photos written to /x/out/"; the folder as given.
+    // "1 photo written to /x/out/" / "20 photos written to /x/out/"; the folder as given. With
+    // no folder: "1 photo changed in place" / "20 photos changed in place".
     static QString writtenLine(int count, const QString& destination);
 
 private:

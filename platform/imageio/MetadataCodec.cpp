@@ -2,6 +2,7 @@
 
 #include "platform/imageio/Exiv2Messages.h"
 #include "platform/imageio/MetadataBlockWriter.h"
+#include "platform/imageio/UserComment.h"
 #include "platform/log/Log.h"
 
 #include <exiv2/exiv2.hpp>
@@ -59,6 +60,7 @@ QString iptcEntryName(const std::string& tag)
         {"Copyright", "CopyrightNotice"},
         {"CountryName", "CountryPrimaryLocationName"},
         {"Writer", "WriterEditor"},
+        {"Subject", "SubjectReference"},
         {"SubLocation", "SubLocation"},
     };
     for (const auto& [from, to] : renamed)
@@ -77,8 +79,7 @@ void fillExifGroups(const Exiv2::ExifData& exif, ImageProperties& properties)
         const QString tag = QString::fromStdString(md.tagName());
         if (group == "Photo") {
             if (md.tagName() == "UserComment")
-                exifGroup.insert(tag, QString::fromStdString(
-                                          static_cast<const Exiv2::CommentValue&>(md.value()).comment()));
+                exifGroup.insert(tag, UserComment::textOf(md));
             else if (md.tagName() != "MakerNote")
                 exifGroup.insert(tag, numberOrText(md));
         } else if (group == "Image") {
@@ -115,7 +116,9 @@ void fillIptcGroup(const Exiv2::IptcData& iptc, ImageProperties& properties)
             continue;
         const QString name = iptcEntryName(md.tagName());
         const QString text = QString::fromStdString(md.toString());
-        if (md.tagName() == "Keywords" || md.tagName() == "SubjectReference") {
+        // The repeatable datasets are lists, one item per dataset.
+        if (md.tagName() == "Keywords" || md.tagName() == "Subject" || md.tagName() == "Byline"
+            || md.tagName() == "BylineTitle") {
             QStringList list = group.value(name).toStringList();
             list << text;
             group.insert(name, list);
@@ -125,6 +128,17 @@ void fillIptcGroup(const Exiv2::IptcData& iptc, ImageProperties& properties)
     }
     if (!group.isEmpty())
         properties.values().insert(ImageProperties::kIPTC, group);
+}
+
+// The IPTC entry IIM has no dataset for lives in XMP.
+void fillXmpIptcEntries(const Exiv2::XmpData& xmp, ImageProperties& properties)
+{
+    const auto terms = xmp.findKey(Exiv2::XmpKey("Xmp.xmpRights.UsageTerms"));
+    if (terms == xmp.end())
+        return;
+    const auto* alternatives = dynamic_cast<const Exiv2::LangAltValue*>(&terms->value());
+    properties.setGroupValue(ImageProperties::kIPTC, QStringLiteral("RightsUsageTerms"),
+                             QString::fromStdString(alternatives ? alternatives->toString("x-default") : terms->toString()));
 }
 
 QByteArray encodeExif(const Exiv2::ExifData& exif, Exiv2::ByteOrder order)
@@ -269,6 +283,7 @@ void MetadataCodec::read(const QString& path, ImageProperties& properties)
         }
         if (!image->xmpPacket().empty())
             properties.setRawXmp(QByteArray::fromStdString(image->xmpPacket()));
+        fillXmpIptcEntries(image->xmpData(), properties);
     } catch (const std::exception& e) {
         // Unknown or damaged metadata leaves the dictionary as libvips described the picture.
         Q_UNUSED(e);

@@ -79,6 +79,46 @@ QString sha256(const QString& path)
     return QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
 }
 
+QStringList pageDigests(const QString& path)
+{
+    const ToolResult pages = runTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%p\n"), path});
+    QStringList digests;
+    for (const QByteArray& page : pages.out.trimmed().split('\n')) {
+        if (page.isEmpty())
+            continue;
+        const ToolResult pixels = runTool(QStringLiteral("convert"),
+                                          {path + QLatin1Char('[') + QString::fromLatin1(page) + QLatin1Char(']'),
+                                           QStringLiteral("-depth"), QStringLiteral("16"), QStringLiteral("rgba:-")});
+        digests << QString::fromLatin1(QCryptographicHash::hash(pixels.out, QCryptographicHash::Sha256).toHex());
+    }
+    return digests;
+}
+
+void makeMultiPageTiff(const QString& path, int pages)
+{
+    QStringList arguments;
+    for (int page = 0; page < pages; ++page) {
+        switch (page % 3) {
+        case 0:
+            arguments << QStringLiteral("(") << QStringLiteral("-size") << QStringLiteral("%1x%2").arg(90 + page).arg(60)
+                      << QStringLiteral("plasma:fractal") << QStringLiteral("-depth") << QStringLiteral("8")
+                      << QStringLiteral(")");
+            break;
+        case 1:
+            arguments << QStringLiteral("(") << QStringLiteral("-size") << QStringLiteral("%1x%2").arg(40).arg(30 + page)
+                      << QStringLiteral("gradient:red-blue") << QStringLiteral("-depth") << QStringLiteral("16")
+                      << QStringLiteral(")");
+            break;
+        default:
+            arguments << QStringLiteral("(") << QStringLiteral("-size") << QStringLiteral("%1x%2").arg(20 + page).arg(20)
+                      << QStringLiteral("gradient:") << QStringLiteral("-colorspace") << QStringLiteral("Gray")
+                      << QStringLiteral(")");
+            break;
+        }
+    }
+    convert(arguments << QStringLiteral("-compress") << QStringLiteral("lzw") << path);
+}
+
 void makeCameraJpeg(const QString& path, int width, int height, int orientation)
 {
     // Four coloured quadrants make orientation mistakes visible. Large fixtures are made once

@@ -33,6 +33,11 @@ QString identify(const QString& path, const QString& format);
 // Pixel (x, y), counted from the top left, as "r,g,b,a" 0-255 read by ImageMagick.
 QString pixelAt(const QString& path, int x, int y);
 QString sha256(const QString& path);
+// One sha256 per page or frame of the file, of its pixels as ImageMagick decodes them
+// (16-bit RGBA), so that two files with the same pictures and other metadata compare equal.
+QStringList pageDigests(const QString& path);
+// A TIFF of the given number of pages, each of another size, colour model and depth.
+void makeMultiPageTiff(const QString& path, int pages);
 
 // A JPEG of the given size with camera EXIF, GPS, IPTC and XMP (Make "KorvCam", Model
 // "K1", DateTimeOriginal "2024:05:06 07:08:09", GPS 59.9 N 10.7 E, IPTC ObjectName "Harbour",

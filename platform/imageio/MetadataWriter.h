@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+namespace korv::platform {
+
+// Changes to a photo's metadata, named as the property dictionary names them (ImageProperties).
+struct MetadataChanges {
+    // The "{Exif}" UserComment, stored as Unicode; nothing leaves the comment as it is.
+    std::optional<QString> userComment;
+    // "{IPTC}" entries, each replacing every value the file holds for it, a list one dataset per
+    // item: "ObjectName", "Keywords", "CaptionAbstract", "Headline", "CopyrightNotice", "Byline",
+    // "BylineTitle", "Source", and "RightsUsageTerms", which IIM lacks and XMP keeps
+    // (xmpRights:UsageTerms).
+    QList<std::pair<QString, QStringList>> iptc;
+
+    bool isEmpty() const { return !userComment && iptc.isEmpty(); }
+};
+
+// Writes metadata into a JPEG, PNG or TIFF file in place, without touching its pictures.
+//
+// The file is read whole, its EXIF, IPTC and XMP blocks are changed in memory by Exiv2, and the
+// result replaces the file through AtomicFile::write: a new file in the same folder renamed
+// over the old one, so the name holds the old file or the complete new one. The IPTC block is
+// marked UTF-8; values it held in Latin-1 are carried over as UTF-8. An XMP packet that cannot
+// be read is dropped only when an XMP entry must change (one log line says so); otherwise it
+// stays exactly as it was. Parts of the EXIF or IPTC that Exiv2 cannot read (a sub-directory
+// pointing outside the block, say) cannot be carried over: the file is still written, and one
+// log line names the first of them.
+//
+// Before the file is replaced, the new content is checked: its pictures are byte for byte those
+// of the old one (PictureData: every page of a TIFF, every scan of a JPEG), its ICC profile is
+// the same, and the changed entries read back as written. Otherwise nothing is written.
+//
+// Refused, with the file untouched: a name that is a symbolic link or anything but a regular
+// file, a file that is no JPEG, PNG or TIFF by its content (HEIC, GIF, BMP and others cannot
+// change their metadata without their pictures being encoded again), a file Exiv2 cannot
+// parse, a file that changed while it was being written, and a protected file. On failure false
+// is answered and *error, when given, says why in plain words. Nothing here throws.
+class MetadataWriter {
+public:
+    static bool write(const QString& path, const MetadataChanges& changes, QString* error = nullptr);
+};
+
+}  // namespace korv::platform

@@ -1,0 +1,283 @@
+// The metadata panel and the writers.
+#include "services/mMeta.h"
+
+#include "platform/imageio/ImageProperties.h"
+#include "platform/imageio/MetadataWriter.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DictionaryTableModel.h"
+#include "platform/ui/DictionaryTreeModel.h"
+#include "platform/ui/Outlets.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTreeView>
+
+#include <optional>
+
+using korv::platform::DictionaryColumn;
+using korv::platform::ImageProperties;
+using korv::platform::Log;
+using korv::platform::MetadataChanges;
+
+namespace {
+
+const QString kOK = QStringLiteral("OK");
+const QString kFailed = QStringLiteral("Failed");
+const QString kUserComment = QStringLiteral("UserComment");
+
+// The comment the file is to hold; nothing when it stays as it is.
+std::optional<QString> mergedComment(const QVariant& old, const QString& given, bool clear)
+{
+    const QString oldText = old.toString();
+    if (given.isEmpty())
+        return clear && !oldText.isEmpty() ? std::optional<QString>(QString()) : std::nullopt;
+    // Cameras fill the comment with blanks; a comment added to those would start with them.
+    if (clear || oldText.trimmed().isEmpty())
+        return given;
+    return oldText + QStringLiteral("; ") + given;
+}
+
+bool isList(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList;
+}
+
+}  // namespace
+
+mMeta::mMeta(QObject* parent)
+    : QObject(parent)
+    , localizedString([](const QString& key) { return key; })
+    , mymMetaLogTableViewController(new korv::platform::DictionaryTableModel(
+          {{QStringLiteral("LogDate"), QStringLiteral("Date")},
+           {QStringLiteral("LogProcess"), QStringLiteral("Process")},
+           {QStringLiteral("LogAction"), QStringLiteral("Action")},
+           {QStringLiteral("LogStatus"), QStringLiteral("Status")},
+           {QStringLiteral("LogI"), QStringLiteral("File")},
+           {QStringLiteral("LogO"), QStringLiteral("Written")},
+           {QStringLiteral("LogIpath"), QStringLiteral("Path")},
+           {QStringLiteral("LogOpath"), QStringLiteral("Written path")}},
+          this))
+    , m_treeContent(new korv::platform::DictionaryTreeModel(
+          {{QStringLiteral("key"), QStringLiteral("Property")}, {QStringLiteral("val"), QStringLiteral("Value")}},
+          QStringLiteral("children"), this))
+{
+}
+
+mMeta::~mMeta() = default;
+
+void mMeta::bindOutlets(korv::platform::OutletBinder& binder)
+{
+    binder.bind("mTree", mTree);
+    binder.bind("tfExifUserComment", tfExifUserComment);
+    binder.bind("tfActiveFilePath", tfActiveFilePath);
+    binder.bind("cbClearBeforeAdd", cbClearBeforeAdd);
+    binder.bind("tfIPTCTitle", tfIPTCTitle);
+    binder.bind("tfIPTCKeyWords", tfIPTCKeyWords);
+    binder.bind("tfIPTCCaption", tfIPTCCaption);
+    binder.bind("tfIPTCHeadline", tfIPTCHeadline);
+    binder.bind("tfIPTCCopyRight", tfIPTCCopyRight);
+    binder.bind("tfIPTCCopyRightTerms", tfIPTCCopyRightTerms);
+    binder.bind("tfIPTCCreator", tfIPTCCreator);
+    binder.bind("tfIPTCCreatorTitle", tfIPTCCreatorTitle);
+    binder.bind("tfIPTCSourceOwner", tfIPTCSourceOwner);
+    binder.bind("tfIPTCImageContactInfo", tfIPTCImageContactInfo);
+    binder.bind("tfIPTCEditorContactInfo", tfIPTCEditorContactInfo);
+    binder.bind("tfIPTCCreatorContactInfo", tfIPTCCreatorContactInfo);
+    binder.bind("btnApplyMetaData", btnApplyMetaData);
+    binder.bind("themMetaLogTable", themMetaLogTable);
+    if (mTree)
+        mTree->setModel(m_treeContent);
+    if (themMetaLogTable) {
+        themMetaLogTable->setModel(mymMetaLogTableViewController);
+        themMetaLogTable->horizontalHeader()->setStretchLastSection(true);
+    }
+    if (btnApplyMetaData)
+        connect(btnApplyMetaData, &QAbstractButton::clicked, this, [this] { btApplyExifUserComment(btnApplyMetaData); });
+}
+
+// ---- The panel ----------------------------------------------------------------------------
+
+QString mMeta::activeFilePath() const
+{
+    QString path;
+    if (cCollectionViewControllerOutlet)
+        QMetaObject::invokeMethod(cCollectionViewControllerOutlet, "hGetActiveFileFilePath", Qt::DirectConnection,
+                                  Q_RETURN_ARG(QString, path));
+    return path;
+}
+
+// A status is a hint, never the field's text: the comment run writes whatever the field holds.
+void mMeta::showCommentStatus(const QString& key)
+{
+    if (!tfExifUserComment)
+        return;
+    tfExifUserComment->clear();
+    tfExifUserComment->setPlaceholderText(localizedString(key));
+}
+
+void mMeta::btApplyExifUserComment(QObject*)
+{
+    const QString path = activeFilePath();
+    if (path.isEmpty())
+        return;
+    const QString result = hSetExifData(path, korv::platform::stringValue(tfExifUserComment),
+                                        korv::platform::state(cbClearBeforeAdd));
+    const bool written = result == kOK;
+    if (written)
+        hiDoNothing(path);
+    else
+        showCommentStatus(QStringLiteral("NotSupported"));
+    const QString name = QFileInfo(path).fileName();
+    mymMetaLogTableViewController->addObjects({{
+        {QStringLiteral("LogDate"), QDateTime::currentDateTime()},
+        {QStringLiteral("LogProcess"), QStringLiteral("File Editing")},
+        {QStringLiteral("LogAction"), QStringLiteral("Edit meta data")},
+        {QStringLiteral("LogStatus"), written ? kOK : kFailed},
+        {QStringLiteral("LogI"), name},
+        {QStringLiteral("LogO"), name},
+        {QStringLiteral("LogIpath"), path},
+        {QStringLiteral("LogOpath"), path},
+    }});
+    if (themMetaLogTable)
+        themMetaLogTable->scrollToBottom();
+}
+
+QVariantList mMeta::hiDoNothing(const QString& path)
+{
+    const ImageSource source(path);
+    if (!source.isValid()) {
+        showCommentStatus(QStringLiteral("NotSupported"));
+        m_treeContent->setContent({});
+        return myVarTree;
+    }
+    const ImageProperties& properties = source.properties();
+    const QVariant comment = properties.groupValue(ImageProperties::kExif, kUserComment);
+    if (comment.isValid()) {
+        korv::platform::setStringValue(tfExifUserComment, comment.toString());
+        if (tfExifUserComment)
+            tfExifUserComment->setPlaceholderText(QString());
+    } else {
+        showCommentStatus(QStringLiteral("NotSupportedOrAvailable"));
+    }
+    myVarTree = properties.values().isEmpty() ? QVariantList() : propTree(properties.values());
+    m_treeContent->setContent(myVarTree);
+    return myVarTree;
+}
+
+QVariantList mMeta::propTree(const QVariantMap& properties)
+{
+    QVariantList nodes;
+    // A QVariantMap keeps its keys in literal, case-sensitive order.
+    for (auto entry = properties.begin(); entry != properties.end(); ++entry) {
+        QVariantMap node{{QStringLiteral("key"), entry.key()}};
+        if (entry.value().typeId() == QMetaType::QVariantMap) {
+            node.insert(QStringLiteral("val"), QString());
+            node.insert(QStringLiteral("children"), propTree(entry.value().toMap()));
+        } else {
+            node.insert(QStringLiteral("val"), entry.value());
+        }
+        nodes << node;
+    }
+    myVarTree = nodes;
+    return nodes;
+}
+
+// ---- Writers ------------------------------------------------------------------------------
+
+MetadataChanges mMeta::panelIptcChanges() const
+{
+    MetadataChanges changes;
+    QStringList keywords = korv::platform::stringValue(tfIPTCKeyWords).split(QLatin1Char(';'));
+    keywords.removeAll(QString());
+    if (!keywords.isEmpty())
+        changes.iptc.append({QStringLiteral("Keywords"), keywords});
+    const std::pair<const char*, const QLineEdit*> fields[] = {
+        {"ObjectName", tfIPTCTitle},
+        {"CaptionAbstract", tfIPTCCaption},
+        {"Headline", tfIPTCHeadline},
+        {"CopyrightNotice", tfIPTCCopyRight},
+        {"RightsUsageTerms", tfIPTCCopyRightTerms},
+        {"Byline", tfIPTCCreator},
+        {"BylineTitle", tfIPTCCreatorTitle},
+        {"Source", tfIPTCSourceOwner},
+    };
+    for (const auto& [entry, field] : fields) {
+        const QString text = korv::platform::stringValue(field);
+        if (!text.isEmpty())
+            changes.iptc.append({QLatin1String(entry), {text}});
+    }
+    return changes;
+}
+
+QString mMeta::write(const QString& path, const MetadataChanges& changes) const
+{
+    if (changes.isEmpty())
+        return kOK;
+    QString reason;
+    if (korv::platform::MetadataWriter::write(path, changes, &reason))
+        return kOK;
+    Log::line(QStringLiteral("%1: metadata not written, %2").arg(QFileInfo(path).fileName(), reason));
+    return kFailed;
+}
+
+QString mMeta::hSetExifData(const QString& path, const QString& comment, int clearBeforeAdd)
+{
+    const ImageSource source(path);
+    if (!source.isValid()) {
+        Log::line(QStringLiteral("%1: metadata not written, %2").arg(QFileInfo(path).fileName(), source.errorString()));
+        return kFailed;
+    }
+    MetadataChanges changes = panelIptcChanges();
+    changes.userComment =
+        mergedComment(source.properties().groupValue(ImageProperties::kExif, kUserComment), comment, clearBeforeAdd != 0);
+    return write(path, changes);
+}
+
+QString mMeta::hAddIPTCdata(const QString& path, int mode)
+{
+    if (mode != 1)
+        return kOK;
+    const ImageSource source(path);
+    if (!source.isValid()) {
+        Log::line(QStringLiteral("%1: metadata not written, %2").arg(QFileInfo(path).fileName(), source.errorString()));
+        return kFailed;
+    }
+    return write(path, panelIptcChanges());
+}
+
+QString mMeta::hGetMetaData(const QString& path)
+{
+    const ImageSource source(path);
+    const ImageProperties& properties = source.properties();
+    korv::platform::setStringValue(tfExifUserComment,
+                                   properties.groupValue(ImageProperties::kExif, kUserComment).toString());
+    const QVariantMap iptc = properties.value(ImageProperties::kIPTC).toMap();
+    const std::pair<const char*, QLineEdit*> fields[] = {
+        {"ObjectName", tfIPTCTitle},
+        {"CaptionAbstract", tfIPTCCaption},
+        {"Headline", tfIPTCHeadline},
+        {"CopyrightNotice", tfIPTCCopyRight},
+        {"RightsUsageTerms", tfIPTCCopyRightTerms},
+        {"Byline", tfIPTCCreator},
+        {"BylineTitle", tfIPTCCreatorTitle},
+        {"Source", tfIPTCSourceOwner},
+        {"Contact", tfIPTCImageContactInfo},
+        {"WriterEditor", tfIPTCEditorContactInfo},
+        {"CreatorContactInfo", tfIPTCCreatorContactInfo},
+    };
+    for (const auto& [entry, field] : fields) {
+        const QVariant value = iptc.value(QLatin1String(entry));
+        korv::platform::setStringValue(field, isList(value) ? value.toStringList().join(QStringLiteral("; ")) : value.toString());
+    }
+    QString keywords;
+    for (const QString& keyword : iptc.value(QStringLiteral("Keywords")).toStringList())
+        keywords += keyword + QLatin1Char(';');
+    korv::platform::setStringValue(tfIPTCKeyWords, keywords);
+    return kOK;
+}

@@ -1,0 +1,268 @@
+// The metadata panel and the comment run in the real main window, driven by clicks and typing.
+#include "BatchTestSupport.h"
+
+#include "platform/ui/DictionaryTableModel.h"
+#include "platform/ui/Dialogs.h"
+#include "support/Fixtures.h"
+
+#include <QFile>
+#include <QListView>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
+
+using korv::test::exiftoolRead;
+using korv::test::exiftoolWrite;
+using korv::test::sha256;
+
+namespace {
+
+class MetadataWindow : public korv::test::BatchWindow {
+protected:
+    void SetUp() override
+    {
+        BatchWindow::SetUp();
+        m_previousDialogs = korv::platform::Dialogs::setProvider(m_panels);
+        nib->window()->resize(1400, 900);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { korv::platform::Dialogs::setProvider(m_previousDialogs); }
+
+    mMeta& meta() { return nib->meta; }
+
+    QString camera(const QString& name, const QString& comment = QString())
+    {
+        const QString path = photos() + name;
+        korv::test::makeCameraJpeg(path, 320, 240);
+        if (!comment.isEmpty())
+            exiftoolWrite(path, {QStringLiteral("-UserComment=") + comment});
+        return path;
+    }
+    QString png(const QString& name)
+    {
+        korv::test::convert({QStringLiteral("-size"), QStringLiteral("60x40"), QStringLiteral("xc:#3366cc"), photos() + name});
+        return photos() + name;
+    }
+    QString tiff(const QString& name)
+    {
+        korv::test::makeMultiPageTiff(photos() + name, 3);
+        return photos() + name;
+    }
+    QString text(const QString& name)
+    {
+        QFile file(photos() + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("shopping list\n");
+        return photos() + name;
+    }
+    QString heic(const QString& name)
+    {
+        const QString base = png(QStringLiteral("heic-base.png"));
+        EXPECT_EQ(korv::test::runTool(QStringLiteral("heif-enc"), {base, QStringLiteral("-o"), photos() + name}).exitCode, 0);
+        QFile::remove(base);
+        return photos() + name;
+    }
+
+    void click(QWidget* widget)
+    {
+        ASSERT_TRUE(widget);
+        ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+    // Picks an item of a pop-up with the keyboard, as a person may.
+    void pick(QComboBox* popUp, int index)
+    {
+        ASSERT_TRUE(popUp && popUp->isVisible());
+        popUp->setFocus();
+        QTest::keyClick(popUp, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(popUp, Qt::Key_Down);
+        ASSERT_EQ(popUp->currentIndex(), index);
+    }
+    void chooseMetadata()
+    {
+        click(gui().btnFileManagement);
+        pick(gui().pubFileManagementSelect, 1);
+        ASSERT_EQ(cSelectedFunction::sharedModel().myString().value_or(QString()), "batchExifUC");
+    }
+    void chooseRenaming()
+    {
+        click(gui().btnFileManagement);
+        pick(gui().pubFileManagementSelect, 2);
+    }
+    void addWithButton(const QStringList& paths)
+    {
+        m_panels->answer(paths);
+        click(nib->collectionViewController.btnChoosePhotos);
+    }
+    void selectEntry(int row)
+    {
+        QListView* view = nib->collectionViewController.myPhotoCollectionView;
+        ASSERT_TRUE(view && view->isVisible());
+        view->scrollTo(nib->photoList.index(row));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(nib->photoList.index(row)).center());
+        ASSERT_EQ(nib->collectionViewController.hGetActiveFileFilePath(), nib->photoList.itemAt(row).myPhotoDescription);
+    }
+    void type(QLineEdit* field, const QString& text)
+    {
+        ASSERT_TRUE(field && field->isVisible());
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    }
+    QStringList treeKeys()
+    {
+        QStringList keys;
+        const QAbstractItemModel* model = meta().mTree->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            keys << model->index(row, 0).data().toString();
+        return keys;
+    }
+    QList<QVariantMap> logRows() { return meta().mymMetaLogTableViewController->arrangedObjects(); }
+    int openPanels() const { return int(m_panels->openRequests().size()); }
+
+private:
+    std::shared_ptr<korv::platform::ScriptedDialogs> m_panels = std::make_shared<korv::platform::ScriptedDialogs>();
+    std::shared_ptr<korv::platform::DialogProvider> m_previousDialogs;
+};
+
+TEST_F(MetadataWindow, TheCommentRunWritesCommentAndTitleIntoEveryMarkedPhotoAndLeavesTheRestAlone)
+{
+    const QString jpeg = camera(QStringLiteral("a.jpg"));
+    const QString picture = png(QStringLiteral("b.png"));
+    const QString pages = tiff(QStringLiteral("c.tif"));
+    const QString notes = text(QStringLiteral("notes.txt"));
+    const QString notesSum = sha256(notes);
+    const QStringList pixels = korv::test::pageDigests(pages);
+    chooseRenaming();
+    addWithButton({jpeg, picture, pages, notes});
+    ASSERT_EQ(nib->photoList.count(), 4);
+    ASSERT_EQ(nib->photoList.itemAt(3).myRenameSelect, 1);
+
+    chooseMetadata();
+    type(meta().tfExifUserComment, QStringLiteral("Trip"));
+    type(meta().tfIPTCTitle, QStringLiteral("T"));
+    korv::test::LogCapture log;
+    click(gui().btnProcessPhotos);
+
+    for (const QString& path : {jpeg, picture, pages}) {
+        const QJsonObject tags = exiftoolRead(path);
+        EXPECT_EQ(tags.value("EXIF:UserComment").toString(), "Trip") << path.toStdString();
+        EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), "T") << path.toStdString();
+    }
+    EXPECT_EQ(exiftoolRead(jpeg).value("EXIF:Make").toString(), "KorvCam");
+    EXPECT_EQ(korv::test::pageDigests(pages), pixels);
+    EXPECT_EQ(sha256(notes), notesSum);
+    EXPECT_EQ(openPanels(), 1);
+    EXPECT_NE(alertTitle(), "Missing destination.");
+    EXPECT_NE(alertTitle(), "Some photos were not processed.");
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(gui().btnProcessPhotos->isEnabled());
+}
+
+TEST_F(MetadataWindow, PhotosThatCannotTakeTheCommentAreCountedInTheAlert)
+{
+    const QString jpeg = camera(QStringLiteral("a.jpg"));
+    const QString still = heic(QStringLiteral("b.heic"));
+    const QString stillSum = sha256(still);
+    addWithButton({jpeg, still});
+    chooseMetadata();
+    type(meta().tfExifUserComment, QStringLiteral("Trip"));
+    korv::test::LogCapture log;
+    click(gui().btnProcessPhotos);
+    EXPECT_EQ(exiftoolRead(jpeg).value("EXIF:UserComment").toString(), "Trip");
+    EXPECT_EQ(sha256(still), stillSum);
+    EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+    EXPECT_TRUE(gui().tfHTMLAlertInfo->text().contains(
+        still + ": its metadata cannot be changed in place (JPEG, PNG and TIFF can)"))
+        << gui().tfHTMLAlertInfo->text().toStdString();
+    EXPECT_EQ(log.lines().filter("b.heic").size(), 2) << log.lines().join('\n').toStdString();
+}
+
+TEST_F(MetadataWindow, SelectingAPhotoWithoutCommentPutsNoStatusTextIntoAnyFile)
+{
+    const QString commented = camera(QStringLiteral("a.jpg"), QStringLiteral("Old"));
+    const QString plain = camera(QStringLiteral("b.jpg"));
+    const QString words = text(QStringLiteral("c.jpg"));
+    addWithButton({commented, plain, words});
+    chooseMetadata();
+    selectEntry(2);
+    EXPECT_EQ(meta().tfExifUserComment->text(), "");
+    EXPECT_EQ(meta().tfExifUserComment->placeholderText(), "This file has no metadata that can be read or written.");
+    selectEntry(1);
+    EXPECT_EQ(meta().tfExifUserComment->text(), "");
+    EXPECT_EQ(meta().tfExifUserComment->placeholderText(), "No user comment.");
+    type(meta().tfIPTCTitle, QStringLiteral("T"));
+    click(gui().btnProcessPhotos);
+
+    EXPECT_EQ(exiftoolRead(commented).value("EXIF:UserComment").toString(), "Old");
+    EXPECT_FALSE(exiftoolRead(plain).contains("EXIF:UserComment"));
+    EXPECT_EQ(exiftoolRead(plain).value("IPTC:ObjectName").toString(), "T");
+    for (const QString& path : {commented, plain, words}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_FALSE(bytes.contains("No user comment")) << path.toStdString();
+        EXPECT_FALSE(bytes.contains("no metadata that can be read")) << path.toStdString();
+    }
+}
+
+TEST_F(MetadataWindow, SelectingAPhotoShowsItsCommentAndPropertiesAndAFileWithoutThemShowsNone)
+{
+    const QString commented = camera(QStringLiteral("a.jpg"), QStringLiteral("Hello"));
+    const QString words = text(QStringLiteral("b.jpg"));
+    addWithButton({commented, words});
+    chooseMetadata();
+    selectEntry(1);
+    selectEntry(0);
+    EXPECT_EQ(meta().tfExifUserComment->text(), "Hello");
+    const QStringList keys = treeKeys();
+    EXPECT_TRUE(keys.contains("{Exif}") && keys.contains("{GPS}") && keys.contains("PixelWidth"))
+        << keys.join(' ').toStdString();
+    EXPECT_TRUE(meta().mTree->isVisible());
+
+    selectEntry(1);
+    EXPECT_TRUE(treeKeys().isEmpty());
+    EXPECT_EQ(meta().tfExifUserComment->text(), "");
+}
+
+TEST_F(MetadataWindow, ApplyWritesTheSelectedPhotoAndLogsEachWrite)
+{
+    chooseMetadata();
+    type(meta().tfExifUserComment, QStringLiteral("Nothing selected"));
+    click(meta().btnApplyMetaData);
+    EXPECT_TRUE(logRows().isEmpty());
+
+    const QString jpeg = camera(QStringLiteral("a.jpg"), QStringLiteral("Old"));
+    const QString still = heic(QStringLiteral("b.heic"));
+    const QString stillSum = sha256(still);
+    addWithButton({jpeg, still});
+    selectEntry(0);
+    type(meta().tfExifUserComment, QStringLiteral("New"));
+    QTest::mouseClick(meta().cbClearBeforeAdd, Qt::LeftButton);
+    type(meta().tfIPTCKeyWords, QStringLiteral("a; b"));
+    click(meta().btnApplyMetaData);
+    EXPECT_EQ(exiftoolRead(jpeg).value("EXIF:UserComment").toString(), "New");
+    EXPECT_EQ(meta().tfExifUserComment->text(), "New");
+
+    selectEntry(1);
+    click(meta().btnApplyMetaData);
+    EXPECT_EQ(sha256(still), stillSum);
+    EXPECT_EQ(meta().tfExifUserComment->text(), "");
+    EXPECT_EQ(meta().tfExifUserComment->placeholderText(), "This file has no metadata that can be read or written.");
+
+    const QList<QVariantMap> rows = logRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value("LogStatus"), "OK");
+    EXPECT_EQ(rows[0].value("LogI"), "a.jpg");
+    EXPECT_EQ(rows[0].value("LogOpath"), jpeg);
+    EXPECT_EQ(rows[0].value("LogProcess"), "File Editing");
+    EXPECT_EQ(rows[0].value("LogAction"), "Edit meta data");
+    EXPECT_EQ(rows[1].value("LogStatus"), "Failed");
+    EXPECT_EQ(rows[1].value("LogO"), "b.heic");
+    EXPECT_EQ(meta().themMetaLogTable->model()->rowCount(), 2);
+    EXPECT_EQ(meta().themMetaLogTable->model()->index(1, 3).data().toString(), "Failed");
+}
+
+}  // namespace

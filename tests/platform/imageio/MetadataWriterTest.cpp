@@ -1,0 +1,302 @@
+// Metadata written in place: the new entries read back with exiftool, the pictures and every
+// other entry stay as they were, and files that cannot take the change stay untouched.
+#include "platform/imageio/MetadataWriter.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace korv::platform;
+using namespace korv::test;
+
+namespace {
+
+class MetadataWriterTest : public ::testing::Test {
+protected:
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    QString camera(const QString& name)
+    {
+        makeCameraJpeg(file(name), 640, 480, 6);
+        return file(name);
+    }
+    QString png(const QString& name)
+    {
+        convert({QStringLiteral("-size"), QStringLiteral("64x48"), QStringLiteral("plasma:fractal"),
+                 QStringLiteral("-alpha"), QStringLiteral("on"), file(name)});
+        return file(name);
+    }
+    QString tiff(const QString& name, int pages)
+    {
+        makeMultiPageTiff(file(name), pages);
+        return file(name);
+    }
+    // A PNG whose EXIF (an eXIf chunk) is big-endian, as exiftool writes it.
+    QString pngWithExif(const QString& name)
+    {
+        png(name);
+        exiftoolWrite(file(name), {QStringLiteral("-EXIF:Make=KorvCam"), QStringLiteral("-EXIF:Orientation#=6")});
+        return file(name);
+    }
+    // A TIFF in big-endian byte order.
+    QString bigEndianTiff(const QString& name)
+    {
+        convert({QStringLiteral("-size"), QStringLiteral("50x40"), QStringLiteral("gradient:"), QStringLiteral("-endian"),
+                 QStringLiteral("MSB"), file(name)});
+        return file(name);
+    }
+
+    static MetadataChanges everything()
+    {
+        MetadataChanges changes;
+        changes.userComment = QStringLiteral("Grüße aus Tromsø 🐘");
+        changes.iptc = {{QStringLiteral("ObjectName"), {QStringLiteral("Title")}},
+                        {QStringLiteral("Keywords"), {QStringLiteral("a"), QStringLiteral(" b")}},
+                        {QStringLiteral("CaptionAbstract"), {QStringLiteral("Caption")}},
+                        {QStringLiteral("Headline"), {QStringLiteral("Headline")}},
+                        {QStringLiteral("CopyrightNotice"), {QStringLiteral("© Me")}},
+                        {QStringLiteral("RightsUsageTerms"), {QStringLiteral("Ask first")}},
+                        {QStringLiteral("Byline"), {QStringLiteral("Åse")}},
+                        {QStringLiteral("BylineTitle"), {QStringLiteral("Photographer")}},
+                        {QStringLiteral("Source"), {QStringLiteral("Archive")}}};
+        return changes;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(MetadataWriterTest, WritesCommentAndIptcIntoJpegPngAndTiffWithoutTouchingTheirPictures)
+{
+    struct Case {
+        QString path;
+        int pages;
+    };
+    const Case cases[] = {{camera(QStringLiteral("camera.jpg")), 1},
+                          {png(QStringLiteral("alpha.png")), 1},
+                          {pngWithExif(QStringLiteral("exif.png")), 1},
+                          {tiff(QStringLiteral("three.tif"), 3), 3},
+                          {bigEndianTiff(QStringLiteral("motorola.tif")), 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QStringList pixels = pageDigests(c.path);
+        ASSERT_EQ(pixels.size(), c.pages);
+        const QJsonObject old = exiftoolRead(c.path);
+        QString error;
+        ASSERT_TRUE(MetadataWriter::write(c.path, everything(), &error)) << error.toStdString();
+
+        EXPECT_EQ(pageDigests(c.path), pixels);
+        const QJsonObject tags = exiftoolRead(c.path);
+        EXPECT_EQ(tags.value("EXIF:UserComment").toString(), "Grüße aus Tromsø 🐘");
+        EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), "Title");
+        EXPECT_EQ(tags.value("IPTC:Keywords").toArray(), (QJsonArray{"a", " b"}));
+        EXPECT_EQ(tags.value("IPTC:Caption-Abstract").toString(), "Caption");
+        EXPECT_EQ(tags.value("IPTC:Headline").toString(), "Headline");
+        EXPECT_EQ(tags.value("IPTC:CopyrightNotice").toString(), "© Me");
+        EXPECT_EQ(tags.value("XMP:UsageTerms").toString(), "Ask first");
+        EXPECT_EQ(tags.value("IPTC:By-line").toString(), "Åse");
+        EXPECT_EQ(tags.value("IPTC:By-lineTitle").toString(), "Photographer");
+        EXPECT_EQ(tags.value("IPTC:Source").toString(), "Archive");
+        EXPECT_EQ(tags.value("IPTC:CodedCharacterSet").toString(), "\x1b%G");
+        for (const char* kept : {"EXIF:Make", "EXIF:Model", "EXIF:Orientation", "EXIF:DateTimeOriginal",
+                                 "EXIF:GPSLatitude", "EXIF:GPSLongitude", "XMP:Title", "File:ImageWidth",
+                                 "File:ImageHeight", "PNG:BitDepth", "PNG:ColorType", "EXIF:BitsPerSample",
+                                 "EXIF:Compression"})
+            EXPECT_EQ(tags.value(kept), old.value(kept)) << kept;
+    }
+}
+
+TEST_F(MetadataWriterTest, ChangesOnlyTheEntriesItIsGiven)
+{
+    const QString path = camera(QStringLiteral("camera.jpg"));
+    MetadataChanges first;
+    first.userComment = QStringLiteral("First");
+    first.iptc = {{QStringLiteral("Keywords"), {QStringLiteral("k1"), QStringLiteral("k2")}}};
+    ASSERT_TRUE(MetadataWriter::write(path, first));
+
+    MetadataChanges title;
+    title.iptc = {{QStringLiteral("ObjectName"), {QStringLiteral("New")}}};
+    ASSERT_TRUE(MetadataWriter::write(path, title));
+    const QJsonObject tags = exiftoolRead(path);
+    EXPECT_EQ(tags.value("EXIF:UserComment").toString(), "First");
+    EXPECT_EQ(tags.value("IPTC:Keywords").toArray(), (QJsonArray{"k1", "k2"}));
+    EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), "New");
+    EXPECT_EQ(tags.value("XMP:Title").toString(), "Harbour at dawn");
+
+    MetadataChanges emptied;
+    emptied.userComment = QString();
+    ASSERT_TRUE(MetadataWriter::write(path, emptied));
+    const QJsonObject after = exiftoolRead(path);
+    EXPECT_TRUE(after.contains("EXIF:UserComment"));
+    EXPECT_EQ(after.value("EXIF:UserComment").toString(), "");
+}
+
+TEST_F(MetadataWriterTest, KeepsTheFilesPermissionsAndLeavesNoTemporaryFileBehind)
+{
+    const QString path = camera(QStringLiteral("camera.jpg"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    ASSERT_TRUE(MetadataWriter::write(path, everything()));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(QDir(file(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"camera.jpg"});
+}
+
+TEST_F(MetadataWriterTest, IptcInLatin1IsCarriedOverAsUtf8)
+{
+    const QString path = camera(QStringLiteral("latin.jpg"));
+    exiftoolWrite(path, {QStringLiteral("-charset"), QStringLiteral("iptc=Latin"), QStringLiteral("-IPTC:CodedCharacterSet="),
+                         QStringLiteral("-IPTC:Caption-Abstract=Smørbrød")});
+    ASSERT_FALSE(exiftoolRead(path).contains("IPTC:CodedCharacterSet"));
+    MetadataChanges changes;
+    changes.iptc = {{QStringLiteral("Headline"), {QStringLiteral("Lunsj")}}};
+    ASSERT_TRUE(MetadataWriter::write(path, changes));
+    const QJsonObject tags = exiftoolRead(path);
+    EXPECT_EQ(tags.value("IPTC:Caption-Abstract").toString(), "Smørbrød");
+    EXPECT_EQ(tags.value("IPTC:Headline").toString(), "Lunsj");
+}
+
+// A JPEG whose XMP segment holds a packet no parser accepts.
+void putDamagedXmp(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    const QByteArray payload = QByteArray("http://ns.adobe.com/xap/1.0/", 29) + "<x:xmpmeta><rdf:RDF><broken";
+    QByteArray segment("\xFF\xE1");
+    segment.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF)).append(payload);
+    bytes.insert(2, segment);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+TEST_F(MetadataWriterTest, ADamagedXmpPacketStaysUnlessXmpMustChangeAndThenItsLossIsLogged)
+{
+    const QString path = file(QStringLiteral("damaged.jpg"));
+    convert({QStringLiteral("-size"), QStringLiteral("32x32"), QStringLiteral("xc:teal"), path});
+    putDamagedXmp(path);
+    LogCapture log;
+    MetadataChanges comment;
+    comment.userComment = QStringLiteral("Kept");
+    ASSERT_TRUE(MetadataWriter::write(path, comment));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("<x:xmpmeta><rdf:RDF><broken"));
+    EXPECT_TRUE(log.lines().isEmpty());
+
+    MetadataChanges terms;
+    terms.iptc = {{QStringLiteral("RightsUsageTerms"), {QStringLiteral("Free")}}};
+    ASSERT_TRUE(MetadataWriter::write(path, terms));
+    EXPECT_EQ(log.lines(), QStringList{"damaged.jpg: XMP packet dropped, it cannot be read"});
+    const QJsonObject tags = exiftoolRead(path);
+    EXPECT_EQ(tags.value("XMP:UsageTerms").toString(), "Free");
+    EXPECT_EQ(tags.value("EXIF:UserComment").toString(), "Kept");
+}
+
+// Points the EXIF sub-directory of a camera JPEG (big-endian EXIF) outside its block.
+void breakExifPointer(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype tiff = bytes.indexOf(QByteArray("Exif\0\0", 6)) + 6;
+    ASSERT_EQ(bytes.mid(tiff, 2), "MM");
+    const auto be = [&](qsizetype at, int size) {
+        quint32 value = 0;
+        for (int i = 0; i < size; ++i)
+            value = (value << 8) | uchar(bytes[at + i]);
+        return value;
+    };
+    const qsizetype ifd0 = tiff + be(tiff + 4, 4);
+    bool found = false;
+    for (quint32 entry = 0; entry < be(ifd0, 2); ++entry) {
+        const qsizetype at = ifd0 + 2 + 12 * entry;
+        if (be(at, 2) == 0x8769) {
+            bytes.replace(at + 8, 4, QByteArray("\x7F\xFF\xFF\xF0", 4));
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found);
+    file.seek(0);
+    file.write(bytes);
+}
+
+TEST_F(MetadataWriterTest, UnreadableExifPartsAreNamedInTheLogAndTheRestIsKept)
+{
+    const QString path = camera(QStringLiteral("broken.jpg"));
+    breakExifPointer(path);
+    LogCapture log;
+    MetadataChanges changes;
+    changes.userComment = QStringLiteral("Still written");
+    ASSERT_TRUE(MetadataWriter::write(path, changes));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().first().startsWith("broken.jpg: metadata written without what could not be read ("))
+        << log.lines().first().toStdString();
+    const QJsonObject tags = exiftoolRead(path);
+    EXPECT_EQ(tags.value("EXIF:UserComment").toString(), "Still written");
+    EXPECT_EQ(tags.value("EXIF:Make").toString(), "KorvCam");
+    EXPECT_EQ(tags.value("EXIF:GPSLatitude").toDouble(), 59.9);
+}
+
+TEST_F(MetadataWriterTest, FilesThatCannotTakeTheChangeInPlaceStayUntouched)
+{
+    const QString base = png(QStringLiteral("base.png"));
+    const QString heic = file(QStringLiteral("photo.heic"));
+    ASSERT_EQ(runTool(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("80"), base, QStringLiteral("-o"), heic})
+                  .exitCode,
+              0);
+    const QString gif = file(QStringLiteral("photo.gif"));
+    const QString bmp = file(QStringLiteral("photo.bmp"));
+    convert({base, gif});
+    convert({base, bmp});
+    const QString text = file(QStringLiteral("x.jpg"));
+    QFile textFile(text);
+    ASSERT_TRUE(textFile.open(QIODevice::WriteOnly));
+    textFile.write("not a photo\n");
+    textFile.close();
+    const QString truncated = camera(QStringLiteral("truncated.jpg"));
+    QFile::resize(truncated, 300);
+    // Exiv2 keeps four pages of a TIFF; the fifth would be lost.
+    const QString five = tiff(QStringLiteral("five.tif"), 5);
+    const QString target = camera(QStringLiteral("target.jpg"));
+    const QString link = file(QStringLiteral("link.jpg"));
+    ASSERT_TRUE(QFile::link(target, link));
+    QDir().mkpath(file(QStringLiteral("folder.jpg")));
+
+    const struct {
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {heic, "cannot change without its picture being encoded again"},
+        {gif, "cannot change without its picture being encoded again"},
+        {bmp, "cannot change without its picture being encoded again"},
+        {text, "cannot change without its picture being encoded again"},
+        {truncated, ""},
+        {five, "page 5 is missing"},
+        {link, "the photo's name is a link"},
+        {file(QStringLiteral("folder.jpg")), "not a regular file"},
+        {file(QStringLiteral("missing.jpg")), "No such file"},
+    };
+    const QString targetSum = sha256(target);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString before = sha256(c.path);
+        QString error;
+        EXPECT_FALSE(MetadataWriter::write(c.path, everything(), &error));
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(sha256(c.path), before);
+    }
+    EXPECT_EQ(sha256(target), targetSum);
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_TRUE(QDir(file(QString())).entryList({QStringLiteral(".korv-*")}, QDir::Hidden | QDir::Files).isEmpty());
+}
+
+}  // namespace
