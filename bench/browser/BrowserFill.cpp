@@ -3,6 +3,7 @@
 // and the longest pause of the window's event loop while the list filled.
 // Usage: bench_browser [copies]   (run bench/prepare-photos first; KORV_BENCH_PHOTO names another photo)
 #include "bench/support/BenchSupport.h"
+#include "platform/graphics/PictureMemory.h"
 #include "app/MainNib.h"
 #include "platform/ui/Dialogs.h"
 #include "services/cSelectedFunction.h"
@@ -26,6 +27,8 @@ using korv::bench::runTool;
 
 int main(int argc, char** argv)
 {
+    // As the program itself starts.
+    korv::platform::reusePictureMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
