@@ -186,55 +186,65 @@ void write(benchmark::State& state, ImageDestination::Format format, const QStri
     state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
-// A command-line tool writing the photo's pixels; the time is the whole process.
-void tool(benchmark::State& state, const QString& program, const QStringList& arguments, const QString& output)
+// A command-line tool writing the photo's pixels; the time is the whole process. In its
+// arguments IN stands for the PPM of the photo and OUT for the output file.
+void tool(benchmark::State& state, const QString& program, const QString& arguments, const QString& output)
 {
     if (missingPhoto(state) || photoPpm().isEmpty())
         return;
     QStringList filled;
-    for (const QString& a : arguments)
+    for (const QString& a : arguments.split(QLatin1Char(' ')))
         filled << (a == QLatin1String("IN") ? photoPpm() : a == QLatin1String("OUT") ? scratch().filePath(output) : a);
     for (auto _ : state)
         state.SetIterationTime(runTool(program, filled).seconds);
     state.counters["MB"] = double(QFileInfo(scratch().filePath(output)).size()) / 1e6;
 }
 
+// JPEG at quality 90, where libvips and ImageMagick keep full colour resolution (as cjpeg-444
+// does) and cjpeg halves it; PNG with each program's default settings.
 void registerFullSizeWrites()
 {
-    const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("fullJpeg/korvalume", write, ImageDestination::Format::Jpeg, QStringLiteral("k.jpg"), false)
-        ->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("fullJpeg/cjpeg", tool, QStringLiteral("/usr/bin/cjpeg"),
-                                 QStringList{QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-outfile"),
-                                             QStringLiteral("OUT"), QStringLiteral("IN")},
-                                 QStringLiteral("c.jpg"))
-        ->Unit(ms)->UseManualTime();
-    benchmark::RegisterBenchmark("fullJpeg/convert", tool, QStringLiteral("/usr/bin/convert"),
-                                 QStringList{QStringLiteral("IN"), QStringLiteral("-quality"), QStringLiteral("90"),
-                                             QStringLiteral("OUT")},
-                                 QStringLiteral("im.jpg"))
-        ->Unit(ms)->UseManualTime();
-    benchmark::RegisterBenchmark("fullJpeg/gm", tool, QStringLiteral("/usr/bin/gm"),
-                                 QStringList{QStringLiteral("convert"), QStringLiteral("IN"), QStringLiteral("-quality"),
-                                             QStringLiteral("90"), QStringLiteral("OUT")},
-                                 QStringLiteral("gm.jpg"))
-        ->Unit(ms)->UseManualTime();
-    benchmark::RegisterBenchmark("fullPng/korvalume", write, ImageDestination::Format::Png, QStringLiteral("k.png"), false)
-        ->Unit(ms)->UseRealTime()->Iterations(3);
-    benchmark::RegisterBenchmark("fullPng/korvalume-alpha", write, ImageDestination::Format::Png,
-                                 QStringLiteral("ka.png"), true)
-        ->Unit(ms)->UseRealTime()->Iterations(3);
-    benchmark::RegisterBenchmark("fullTiff/korvalume", write, ImageDestination::Format::Tiff, QStringLiteral("k.tiff"), false)
-        ->Unit(ms)->UseRealTime()->Iterations(3);
-    benchmark::RegisterBenchmark("fullHeic/korvalume", write, ImageDestination::Format::Heic, QStringLiteral("k.heic"), false)
-        ->Unit(ms)->UseRealTime()->Iterations(1);
-    benchmark::RegisterBenchmark("fullPng/convert", tool, QStringLiteral("/usr/bin/convert"),
-                                 QStringList{QStringLiteral("IN"), QStringLiteral("OUT")}, QStringLiteral("im.png"))
-        ->Unit(ms)->UseManualTime()->Iterations(3);
-    benchmark::RegisterBenchmark("fullPng/gm", tool, QStringLiteral("/usr/bin/gm"),
-                                 QStringList{QStringLiteral("convert"), QStringLiteral("IN"), QStringLiteral("OUT")},
-                                 QStringLiteral("gm.png"))
-        ->Unit(ms)->UseManualTime()->Iterations(3);
+    const struct {
+        const char* name;
+        ImageDestination::Format format;
+        const char* output;
+        bool alpha;
+    } ours[] = {
+        {"fullJpeg/korvalume", ImageDestination::Format::Jpeg, "k.jpg", false},
+        {"fullPng/korvalume", ImageDestination::Format::Png, "k.png", false},
+        {"fullPng/korvalume-alpha", ImageDestination::Format::Png, "ka.png", true},
+        {"fullTiff/korvalume", ImageDestination::Format::Tiff, "k.tiff", false},
+    };
+    const struct {
+        const char* name;
+        const char* program;
+        const char* arguments;
+        const char* output;
+    } tools[] = {
+        {"fullJpeg/cjpeg", "/usr/bin/cjpeg", "-quality 90 -outfile OUT IN", "c.jpg"},
+        {"fullJpeg/cjpeg-444", "/usr/bin/cjpeg", "-quality 90 -sample 1x1 -outfile OUT IN", "c444.jpg"},
+        {"fullJpeg/convert", "/usr/bin/convert", "IN -quality 90 OUT", "im.jpg"},
+        {"fullJpeg/gm", "/usr/bin/gm", "convert IN -quality 90 OUT", "gm.jpg"},
+        {"fullPng/convert", "/usr/bin/convert", "IN OUT", "im.png"},
+        {"fullPng/gm", "/usr/bin/gm", "convert IN OUT", "gm.png"},
+    };
+    // JPEG writes are short: the median of five runs; the slow encoders three times each.
+    const auto repeat = [](benchmark::internal::Benchmark* b, const char* name) {
+        b->Unit(benchmark::kMillisecond);
+        if (QByteArray(name).startsWith("fullJpeg"))
+            b->Repetitions(5)->ReportAggregatesOnly(true);
+        else
+            b->Iterations(3);
+    };
+    for (const auto& w : ours)
+        repeat(benchmark::RegisterBenchmark(w.name, write, w.format, QString::fromLatin1(w.output), w.alpha)
+                   ->UseRealTime(),
+               w.name);
+    for (const auto& t : tools)
+        repeat(benchmark::RegisterBenchmark(t.name, tool, QString::fromLatin1(t.program),
+                                            QString::fromLatin1(t.arguments), QString::fromLatin1(t.output))
+                   ->UseManualTime(),
+               t.name);
 }
 
 }  // namespace
