@@ -3,6 +3,7 @@
 // files, and prints the times and peak memory side by side.
 // Usage: bench_batch [copies]   (run bench/prepare-photos first; KORV_BENCH_PHOTO names another photo)
 #include "bench/support/BenchSupport.h"
+#include "platform/graphics/PictureMemory.h"
 #include "app/MainNib.h"
 #include "app/mainAppWindow.h"
 #include "platform/ui/Controls.h"
@@ -29,6 +30,8 @@ using korv::bench::runTool;
 
 int main(int argc, char** argv)
 {
+    // As the program itself starts.
+    korv::platform::reusePictureMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int copies = argc > 1 ? std::atoi(argv[1]) : 20;

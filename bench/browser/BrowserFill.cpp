@@ -6,6 +6,7 @@
 // photo; without the photo only the large PNGs are measured)
 #include "bench/browser/LargePhotos.h"
 #include "bench/support/BenchSupport.h"
+#include "platform/graphics/PictureMemory.h"
 #include "app/MainNib.h"
 #include "platform/ui/Dialogs.h"
 #include "services/cSelectedFunction.h"
@@ -90,6 +91,8 @@ bool benchCameraPhotos(const QString& photo, int copies)
 
 int main(int argc, char** argv)
 {
+    // As the program itself starts.
+    korv::platform::reusePictureMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

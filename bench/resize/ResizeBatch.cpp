@@ -3,6 +3,7 @@
 // the times and peak memory side by side.
 // Usage: bench_resize [copies]   (run bench/prepare-photos first; KORV_BENCH_PHOTO names another photo)
 #include "bench/support/BenchSupport.h"
+#include "platform/graphics/PictureMemory.h"
 #include "engine/QVImageHandling.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@ using korv::bench::runTool;
 
 int main(int argc, char** argv)
 {
+    // As the program itself starts.
+    korv::platform::reusePictureMemory();
     QCoreApplication app(argc, argv);
     const int copies = argc > 1 ? std::atoi(argv[1]) : 20;
     const QString photo = benchPhoto();

@@ -1,6 +1,7 @@
 #include "platform/graphics/Image.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -23,21 +24,22 @@ void noteAllocation(qint64 pixels)
 }
 
 // Photos are tens of megabytes: on huge pages the first touch of their memory costs a small
-// fraction of what faulting in 4 KB pages costs.
+// fraction of what faulting in 4 KB pages costs. The block comes from plain malloc, so a freed
+// picture's block fits the next picture of the same size (see reusePictureMemory(); asking for
+// 2 MB alignment would ask for more than such a hole holds, and every photo would grow the
+// heap); the 2 MB pages inside it are marked for huge pages.
 std::shared_ptr<std::uint32_t[]> allocatePixels(size_t count)
 {
     noteAllocation(qint64(count));
     const size_t bytes = count * 4;
-    if (bytes < kHugePage) {
-        std::uint32_t* raw = new (std::nothrow) std::uint32_t[count];
-        return raw ? std::shared_ptr<std::uint32_t[]>(raw) : nullptr;
-    }
-    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* raw = std::aligned_alloc(kHugePage, rounded);
+    auto* raw = static_cast<std::uint32_t*>(std::malloc(bytes));
     if (!raw)
         return nullptr;
-    madvise(raw, rounded, MADV_HUGEPAGE);
-    return std::shared_ptr<std::uint32_t[]>(static_cast<std::uint32_t*>(raw), [](std::uint32_t* p) { std::free(p); });
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(raw) + kHugePage - 1) / kHugePage * kHugePage;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(raw) + bytes) / kHugePage * kHugePage;
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    return std::shared_ptr<std::uint32_t[]>(raw, [](std::uint32_t* p) { std::free(p); });
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <QImageReader>
 
+#include <cstdint>
+#include <utility>
+
 namespace korv::platform {
 namespace {
 
@@ -61,19 +64,13 @@ QByteArray encodeBmp(const Image& image)
         put32(out, 0x73524742);  // 'sRGB'
         out.append(QByteArray(36 + 12, '\0'));
     }
-    const QByteArray rgba = interleavedFromImage(image, alpha);
-    const auto* src = reinterpret_cast<const uchar*>(rgba.constData());
+    // Row by row, so the picture needs no converted copy of its own.
     QByteArray row(qsizetype(rowBytes), '\0');
+    auto* d = reinterpret_cast<std::uint8_t*>(row.data());
     for (int y = h - 1; y >= 0; --y) {
-        const uchar* s = src + size_t(y) * size_t(w) * size_t(bytesPerPixel);
-        auto* d = reinterpret_cast<uchar*>(row.data());
-        for (int x = 0; x < w; ++x, s += bytesPerPixel, d += bytesPerPixel) {
-            d[0] = s[2];
-            d[1] = s[1];
-            d[2] = s[0];
-            if (alpha)
-                d[3] = s[3];
-        }
+        convertRowFromARGB(image.constScanLine(y), d, w, alpha);
+        for (int x = 0; x < w; ++x)
+            std::swap(d[x * bytesPerPixel], d[x * bytesPerPixel + 2]);
         out.append(row);
     }
     return out;

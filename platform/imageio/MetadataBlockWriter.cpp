@@ -45,14 +45,15 @@ std::set<MetadataBlock> without(std::set<MetadataBlock> blocks, MetadataBlock bl
     return blocks;
 }
 
+// The file Exiv2 wrote, copied once from its memory.
 QByteArray fileBytes(Exiv2::Image& image)
 {
     Exiv2::BasicIo& io = image.io();
     io.open();
-    io.seek(0, Exiv2::BasicIo::beg);
-    const Exiv2::DataBuf data = io.read(long(io.size()));
+    const QByteArray bytes(reinterpret_cast<const char*>(io.mmap()), qsizetype(io.size()));
+    io.munmap();
     io.close();
-    return QByteArray(reinterpret_cast<const char*>(data.pData_), qsizetype(data.size_));
+    return bytes;
 }
 
 }  // namespace

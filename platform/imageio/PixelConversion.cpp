@@ -1,11 +1,42 @@
 #include "platform/imageio/PixelConversion.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 namespace korv::platform {
 namespace {
 
+// The conversions below store a pixel's bytes with one 32-bit write each.
+static_assert(std::endian::native == std::endian::little);
+
 inline std::uint8_t premultiply(int c, int a) { return std::uint8_t((c * a + 127) / 255); }
+
+// ceil(2^32 / a) for each alpha: n × it >> 32 is n / a rounded down for every n below 2^16
+// (the excess over n / a stays under 2^-16, and n / a falls at least 1 / a short of the next
+// whole number), so un-premultiplying needs no division per pixel.
+constexpr std::array<std::uint64_t, 256> kReciprocals = [] {
+    std::array<std::uint64_t, 256> r{};
+    for (std::uint64_t a = 1; a < 256; ++a)
+        r[a] = ((std::uint64_t(1) << 32) + a - 1) / a;
+    return r;
+}();
+
+// Straight colour of a premultiplied channel c under alpha a (0 < a < 255): c × 255 / a to
+// the nearest, at most 255.
+inline std::uint32_t unpremultiply(std::uint32_t c, std::uint32_t a)
+{
+    const std::uint64_t q = (std::uint64_t(c * 255 + a / 2) * kReciprocals[a]) >> 32;
+    return std::uint32_t(std::min<std::uint64_t>(q, 255));
+}
+
+// A pixel's R, G and B as the low three bytes of a word, in memory order R, G, B, with its
+// alpha byte above.
+inline std::uint32_t swapRedAndBlue(std::uint32_t p)
+{
+    return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+}
 
 }  // namespace
 
@@ -37,41 +68,47 @@ void convertRowToARGB(const std::uint8_t* s, std::uint32_t* d, int width, int ba
     }
 }
 
-QByteArray interleavedFromImage(const Image& image, bool withAlpha)
+void convertRowFromARGB(const std::uint32_t* s, std::uint8_t* d, int width, bool withAlpha)
 {
-    const int w = image.width();
-    const int h = image.height();
-    const int bands = withAlpha ? 4 : 3;
-    QByteArray out(qsizetype(w) * h * bands, Qt::Uninitialized);
-    auto* d = reinterpret_cast<std::uint8_t*>(out.data());
-    for (int y = 0; y < h; ++y) {
-        const std::uint32_t* s = image.constScanLine(y);
-        for (int x = 0; x < w; ++x, d += bands) {
-            const std::uint32_t p = s[x];
-            const int a = alphaOf(p);
-            if (!withAlpha || a == 255 || a == 0) {
-                d[0] = std::uint8_t(redOf(p));
-                d[1] = std::uint8_t(greenOf(p));
-                d[2] = std::uint8_t(blueOf(p));
-            } else {
-                d[0] = std::uint8_t(std::min(255, (redOf(p) * 255 + a / 2) / a));
-                d[1] = std::uint8_t(std::min(255, (greenOf(p) * 255 + a / 2) / a));
-                d[2] = std::uint8_t(std::min(255, (blueOf(p) * 255 + a / 2) / a));
-            }
-            if (withAlpha)
-                d[3] = std::uint8_t(a);
+    if (!withAlpha) {
+        // Each pixel as one 4-byte store of R, G, B and a spare byte the next pixel overwrites;
+        // the last pixel byte by byte, so nothing is written past the row.
+        int x = 0;
+        for (; x + 1 < width; ++x, d += 3) {
+            const std::uint32_t rgb = swapRedAndBlue(s[x]);
+            std::memcpy(d, &rgb, 4);
         }
+        if (x < width) {
+            d[0] = std::uint8_t(s[x] >> 16);
+            d[1] = std::uint8_t(s[x] >> 8);
+            d[2] = std::uint8_t(s[x]);
+        }
+        return;
     }
-    return out;
+    for (int x = 0; x < width; ++x, d += 4) {
+        const std::uint32_t p = s[x];
+        const std::uint32_t a = p >> 24;
+        std::uint32_t rgba;
+        if (a == 255 || a == 0)
+            rgba = swapRedAndBlue(p);
+        else
+            rgba = unpremultiply((p >> 16) & 0xff, a) | (unpremultiply((p >> 8) & 0xff, a) << 8)
+                | (unpremultiply(p & 0xff, a) << 16) | (a << 24);
+        std::memcpy(d, &rgba, 4);
+    }
 }
 
 bool isOpaque(const Image& image)
 {
     for (int y = 0; y < image.height(); ++y) {
+        // A branch-free pass over the row: it runs at memory speed, where stopping at the first
+        // transparent pixel would cost a test per pixel in the common, opaque case.
         const std::uint32_t* s = image.constScanLine(y);
+        std::uint32_t all = 0xffffffffu;
         for (int x = 0; x < image.width(); ++x)
-            if ((s[x] >> 24) != 0xff)
-                return false;
+            all &= s[x];
+        if ((all >> 24) != 0xff)
+            return false;
     }
     return true;
 }

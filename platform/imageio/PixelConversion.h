@@ -2,8 +2,6 @@
 
 #include "platform/graphics/Image.h"
 
-#include <QByteArray>
-
 #include <cstdint>
 
 namespace korv::platform {
@@ -12,10 +10,13 @@ namespace korv::platform {
 // premultiplied ARGB32.
 void convertRowToARGB(const std::uint8_t* source, std::uint32_t* destination, int width, int bands);
 
-// The Image as interleaved 8-bit RGBA (straight alpha) or, with alpha dropped, RGB.
-// Dropping alpha keeps the premultiplied colour, which is the picture over black.
-QByteArray interleavedFromImage(const Image& image, bool withAlpha);
+// One row of premultiplied ARGB32 as interleaved 8-bit RGBA (straight alpha: each colour
+// c × 255 ÷ alpha to the nearest, at most 255; colours of fully transparent pixels kept as
+// they are) or, with alpha dropped, RGB. Dropping alpha keeps the premultiplied colour, which
+// is the picture over black. `destination` holds width × 4 or width × 3 bytes.
+void convertRowFromARGB(const std::uint32_t* source, std::uint8_t* destination, int width, bool withAlpha);
 
+// Whether every pixel's alpha is 255; true for a null Image.
 bool isOpaque(const Image& image);
 
 // Turns stored pixels upright for an EXIF orientation (1 to 8).

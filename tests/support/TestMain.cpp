@@ -1,5 +1,7 @@
 // Every test process runs with a private home and the offscreen platform, so no test
 // touches a real home folder or needs a display.
+#include "platform/graphics/PictureMemory.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -9,6 +11,8 @@
 
 int main(int argc, char** argv)
 {
+    // Tests run with the program's own allocator settings.
+    korv::platform::reusePictureMemory();
     static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/korv-test-home-XXXXXX"));
     const QByteArray root = home.path().toUtf8();
     setenv("HOME", root.constData(), 1);
