@@ -558,9 +558,7 @@ void cGUIcontrols::processFaces(RunContext& run, const BatchCallArguments& args,
         before << FileStamp::of(output);
         return output.chopped(extension.size());
     };
-    engine->hGetListOfFaces(args.sourcePath, args.outputBasePath, args.outputTypeTitle, args.jpegQualityString,
-                            args.fileExtensionCF, args.fileExtension, args.sourceTypeIdentifierCF,
-                            args.outputTypeIdentifier, nameOutput);
+    engine->hGetListOfFaces(args, nameOutput);
     const bool photoRead = !engine->imageCIImage.isNull();
     // The picture is not kept past its photo's turn.
     engine->imageCIImage = QVImageHandling::Image();
