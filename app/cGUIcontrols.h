@@ -60,6 +60,9 @@ public:
     void hGetMainFileManagementFunction();
     // The window as it opens: the text watermark with its common panels.
     void hSetInitialView();
+    // Puts a panel into a container in place of the panel it showed; empty takes the panel out.
+    void place(PanelContainer* container, QWidget* panel);
+    void empty(PanelContainer* container);
     // The sort tabs: manual sorting, batch sorting or the upload to a photo library.
     void tabViewDidSelectTabViewItem(QTabWidget* tabView, int index);
 
@@ -341,8 +344,6 @@ private:
     };
 
     void placeCommon(const Common& shown);
-    void place(PanelContainer* container, QWidget* panel);
-    void empty(PanelContainer* container);
     void fit(PanelContainer* container);
     void selectMode(QAbstractButton* active);
     void setKey(const QString& key);
