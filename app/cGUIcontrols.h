@@ -248,24 +248,14 @@ public:
     QLineEdit* tfYcropOffset = nullptr;
     QWidget* scCropPosition = nullptr;
     QComboBox* pubCropType = nullptr;
+    // The option panels' controls that the handlers read and set.
     QWidget* cwAddTint = nullptr;
-    QWidget* pubAddTintRenderMethod = nullptr;
-    QWidget* cbAddTintDuoTone = nullptr;
-    QWidget* scAddTintPosition = nullptr;
-    QWidget* tfAddTintPosX = nullptr;
-    QWidget* tfAddTintPosY = nullptr;
-    QWidget* tbvFrameType = nullptr;
-    QWidget* tfAddTintWidth = nullptr;
-    QWidget* tfAddTintHeight = nullptr;
-    QWidget* cbAddTintOrigSize = nullptr;
-    QWidget* tfAddTintPercentage = nullptr;
-    QWidget* tfAddTintPixels = nullptr;
-    QWidget* pubAddTintPercentageOrient = nullptr;
+    QWidget* tfAddTintHexValue = nullptr;
     QWidget* cbAddTintGradient = nullptr;
     QWidget* pubAddTintAngle = nullptr;
-    QWidget* tfAddTintOpacity = nullptr;
-    // The option panels' controls that the handlers read and set.
-    QWidget* tfAddTintHexValue = nullptr;
+    QWidget* cbAddTintOrigSize = nullptr;
+    QWidget* tfAddTintWidth = nullptr;
+    QWidget* tfAddTintHeight = nullptr;
     QWidget* cbFramingGradient = nullptr;
     QWidget* pubFramingGradientAngle = nullptr;
     QWidget* pubFramingType = nullptr;
@@ -356,8 +346,14 @@ private:
     std::optional<QList<cCollectionViewItem>> photosToRun(const QString& destination);
     void runEdit(RunContext& run, const QString& key, const QString& destination);
     void runConversion(RunContext& run, const QString& destination);
-    void processEditPhoto(RunContext& run, int index, const QString& path, const QString& destination);
+    // The name a photo's output is given in the destination: the photo's file name. The output
+    // base is made of it, its last extension taken off. Every run that names outputs asks here.
+    QString outputNameFor(const QString& path) const;
+    // Fills the photo's per-photo fields and answers its batch call's arguments.
+    BatchCallArguments photoArguments(const RunContext& run, const QString& path, const QString& destination);
+    void processEditPhoto(RunContext& run, const QString& path, const QString& destination);
     void processFaces(RunContext& run, const BatchCallArguments& args, const QString& extension);
+    void notAvailableYet();
     bool m_running = false;
 
     // What a person reads of a run (cGUIcontrolsProgress.cpp): the photo in the works beside
