@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <array>
 #include <limits>
 
 using namespace korv::platform;
@@ -22,8 +21,6 @@ using Overlay = PreviewDecision::Overlay;
 using Reading = EditFunction::Reading;
 using Outputs = EditFunction::Outputs;
 using Image = QVImageHandling::Image;
-
-constexpr FieldTags kNoFields{1, 0};
 
 // The window's engine objects hold the panels' outlets; without them a panel reads as a plain
 // engine object's does, every control 0, empty or off.
@@ -166,30 +163,36 @@ void placeCropPanel(cGUIcontrols& window) { window.place(window.qvVCUiCropTypeVi
 
 constexpr int kNoTagAbove = std::numeric_limits<int>::max();
 
-const std::array<EditFunction, 11> kFunctions{{
-    {"textWM", 0, "Text", &cGUIcontrols::vwWatermark, nullptr, {200, 299}, Base::Photo, Overlay::TextWatermark,
-     nullptr, Reading::OncePerRun, Outputs::OnePerPhoto, nullptr},
-    {"imageWM", 0, nullptr, &cGUIcontrols::vwWatermark, nullptr, {300, 399}, Base::Photo, Overlay::ImageWatermark,
-     nullptr, Reading::OncePerRun, Outputs::OnePerPhoto, nullptr},
-    {"addTint", 1, nullptr, &cGUIcontrols::vwAddTint, nullptr, {400, kNoTagAbove}, Base::Photo, Overlay::Tint,
-     previewTint, Reading::OncePerRun, Outputs::OnePerPhoto, readTint},
-    {"framing", 2, nullptr, &cGUIcontrols::vwFraming, nullptr, {151, 199}, Base::Cleared, Overlay::Frame,
-     previewFrame, Reading::EachPhoto, Outputs::OnePerPhoto, readFraming},
-    {"roundings", 3, nullptr, &cGUIcontrols::vwRoundings, nullptr, {101, 150}, Base::Cleared, Overlay::Roundings,
-     previewRoundings, Reading::EachPhoto, Outputs::OnePerPhoto, readRoundings},
-    {"profileConversion", 4, nullptr, &cGUIcontrols::vwProfileConversion, placeProfileList, kNoFields, Base::Photo,
-     Overlay::Profile, previewProfile, Reading::EachPhoto, Outputs::OnePerPhoto, readProfile},
-    {"faces", 5, nullptr, &cGUIcontrols::vwCopyFaces, nullptr, kNoFields, Base::Photo, Overlay::None, nullptr,
-     Reading::OncePerRun, Outputs::OnePerFace, readFaces},
-    {"rotatePhotos", 6, nullptr, &cGUIcontrols::vwRotatePhotos, nullptr, {81, 100}, Base::Cleared, Overlay::Rotation,
-     previewRotation, Reading::EachPhoto, Outputs::OnePerPhoto, readRotation},
-    {"filters", 7, nullptr, &cGUIcontrols::vwFilterPhotos, emptyFilterPanel, {51, 70}, Base::Cleared, Overlay::Filter,
-     previewFilter, Reading::EachPhoto, Outputs::OnePerPhoto, readFilter},
-    {"resizePhotos", 8, nullptr, &cGUIcontrols::vwResizePhotos, placeResizePanel, kNoFields, Base::Photo,
-     Overlay::None, nullptr, Reading::EachPhoto, Outputs::OnePerPhoto, readResize},
-    {"cropPhotos", 9, nullptr, &cGUIcontrols::vwCropPhotos, placeCropPanel, {71, 80}, Base::Photo, Overlay::CropBox,
-     previewCropBox, Reading::EachPhoto, Outputs::OnePerPhoto, readCrop},
-}};
+// In the order of the edit pop-up's items.
+const EditFunction kFunctions[] = {
+    {.key = "textWM", .menuIndex = 0, .typeTab = "Text", .panel = &cGUIcontrols::vwWatermark,
+     .fieldTags = {200, 299}, .overlay = Overlay::TextWatermark},
+    {.key = "imageWM", .menuIndex = 0, .panel = &cGUIcontrols::vwWatermark, .fieldTags = {300, 399},
+     .overlay = Overlay::ImageWatermark},
+    {.key = "addTint", .menuIndex = 1, .panel = &cGUIcontrols::vwAddTint, .fieldTags = {400, kNoTagAbove},
+     .overlay = Overlay::Tint, .preview = previewTint, .reading = Reading::OncePerRun, .readPanel = readTint},
+    {.key = "framing", .menuIndex = 2, .panel = &cGUIcontrols::vwFraming, .fieldTags = {151, 199},
+     .previewBase = Base::Cleared, .overlay = Overlay::Frame, .preview = previewFrame, .readPanel = readFraming},
+    {.key = "roundings", .menuIndex = 3, .panel = &cGUIcontrols::vwRoundings, .fieldTags = {101, 150},
+     .previewBase = Base::Cleared, .overlay = Overlay::Roundings, .preview = previewRoundings,
+     .readPanel = readRoundings},
+    {.key = "profileConversion", .menuIndex = 4, .panel = &cGUIcontrols::vwProfileConversion,
+     .placeSubPanels = placeProfileList, .overlay = Overlay::Profile, .preview = previewProfile,
+     .readPanel = readProfile},
+    // The face panel holds nothing to read.
+    {.key = "faces", .menuIndex = 5, .panel = &cGUIcontrols::vwCopyFaces, .reading = Reading::OncePerRun,
+     .outputs = Outputs::OnePerFace, .readPanel = readFaces},
+    {.key = "rotatePhotos", .menuIndex = 6, .panel = &cGUIcontrols::vwRotatePhotos, .fieldTags = {81, 100},
+     .previewBase = Base::Cleared, .overlay = Overlay::Rotation, .preview = previewRotation,
+     .readPanel = readRotation},
+    {.key = "filters", .menuIndex = 7, .panel = &cGUIcontrols::vwFilterPhotos, .placeSubPanels = emptyFilterPanel,
+     .fieldTags = {51, 70}, .previewBase = Base::Cleared, .overlay = Overlay::Filter, .preview = previewFilter,
+     .readPanel = readFilter},
+    {.key = "resizePhotos", .menuIndex = 8, .panel = &cGUIcontrols::vwResizePhotos,
+     .placeSubPanels = placeResizePanel, .readPanel = readResize},
+    {.key = "cropPhotos", .menuIndex = 9, .panel = &cGUIcontrols::vwCropPhotos, .placeSubPanels = placeCropPanel,
+     .fieldTags = {71, 80}, .overlay = Overlay::CropBox, .preview = previewCropBox, .readPanel = readCrop},
+};
 
 }  // namespace
 

@@ -40,7 +40,8 @@ struct PreparedEdit {
     QString refusal;
 };
 
-// The text fields whose tags choose the function when editing ends, first to last.
+// The text fields whose tags choose the function when editing ends, first to last; a first
+// above the last holds no tag.
 struct FieldTags {
     int first;
     int last;
@@ -62,20 +63,20 @@ struct EditFunction {
     int menuIndex;
     // Where functions share an item: the label of the watermark type tab that chooses this one;
     // null for the one chosen under any other label.
-    const char* typeTab;
+    const char* typeTab = nullptr;
     QWidget* cGUIcontrols::*panel;
     // What the chosen function puts into its panel's sub-panel containers; null for nothing.
-    void (*placeSubPanels)(cGUIcontrols& window);
-    FieldTags fieldTags;
+    void (*placeSubPanels)(cGUIcontrols& window) = nullptr;
+    FieldTags fieldTags{1, 0};
     // The live preview; the window offers the live-preview switch where the overlay is not None.
-    PreviewDecision::Base previewBase;
-    PreviewDecision::Overlay overlay;
-    QVImageHandling::Image (*preview)(EditEngines& window, const QString& photoPath);
+    PreviewDecision::Base previewBase = PreviewDecision::Base::Photo;
+    PreviewDecision::Overlay overlay = PreviewDecision::Overlay::None;
+    QVImageHandling::Image (*preview)(EditEngines& engines, const QString& photoPath) = nullptr;
     // The batch: when its panel is read, what it writes, and the reader (null while the function
     // cannot run in a batch yet).
-    Reading reading;
-    Outputs outputs;
-    PreparedEdit (*readPanel)(const cGUIcontrols& window);
+    Reading reading = Reading::EachPhoto;
+    Outputs outputs = Outputs::OnePerPhoto;
+    PreparedEdit (*readPanel)(const cGUIcontrols& window) = nullptr;
 };
 
 std::span<const EditFunction> editFunctions();

@@ -106,6 +106,8 @@ public:
                                        const QString& jpegQualityString, const QString& fileExtensionCF,
                                        const QString& fileExtension, const QString& sourceTypeIdentifierCF,
                                        const QString& outputTypeIdentifier);
+    // The resize by the values given: fixed size or one value.
+    QString hScalePhotos(const korv::ResizeSettings& settings, const BatchCallArguments& photo);
     QString hCropPhotos(const QString& sourcePath, const QString& outputBasePath, int cropWidth, int cropHeight,
                         int cutOff, int xOffset, int yOffset, int position, const QString& cropType,
                         const QString& outputTypeTitle, const QString& jpegQualityString,
@@ -120,8 +122,6 @@ public:
     // The cut-off to crop with: 101 or more in the "%" type is taken as 0, and the field then
     // shows 0 as well.
     static int settledCropCutOff(const QString& cropType, int cutOff, QObject* cutOffField);
-    // The resize by the values given: fixed size or one value.
-    QString hScalePhotos(const korv::ResizeSettings& settings, const BatchCallArguments& photo);
     Image hShowCropBox(const QString& photoPath, int cropWidth, int cropHeight, int cutOff, int xOffset,
                        int yOffset, int position, const QString& cropType);
 
