@@ -10,7 +10,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/ProgressIndicator.h"
-#include "platform/ui/RunLoop.h"
 #include "services/cSelectedFunction.h"
 #include "services/mMeta.h"
 
@@ -30,7 +29,8 @@ using namespace korv::platform;
 
 namespace {
 
-constexpr double kSpinSeconds = 0.001;
+// The list's bar runs to 100 and lets the window turn for a moment before and after each step.
+constexpr ProgressSteps kListBar{100, 0.001, 0.001};
 const QString kEmptyPicture = QStringLiteral("BasisEmpty.png");
 
 }  // namespace
@@ -101,33 +101,11 @@ void cCollectionViewController::awakeFromNib()
 
 // ---- The list -----------------------------------------------------------------------------
 
-void cCollectionViewController::hInitialisePB()
-{
-    if (!myProgressBar)
-        return;
-    myProgressBar->setMinValue(0);
-    myProgressBar->setMaxValue(100);
-    myProgressBar->show();
-    myProgressBar->setDoubleValue(0);
-}
+void cCollectionViewController::hInitialisePB() { kListBar.start(myProgressBar); }
 
-void cCollectionViewController::hProgressPB(double step)
-{
-    RunLoop::spin(kSpinSeconds);
-    if (myProgressBar) {
-        myProgressBar->incrementBy(step);
-        myProgressBar->repaint();
-    }
-    RunLoop::spin(kSpinSeconds);
-}
+void cCollectionViewController::hProgressPB(double step) { kListBar.advance(myProgressBar, step); }
 
-void cCollectionViewController::hStopPB()
-{
-    if (!myProgressBar)
-        return;
-    myProgressBar->hide();
-    myProgressBar->setDoubleValue(0);
-}
+void cCollectionViewController::hStopPB() { kListBar.stop(myProgressBar); }
 
 int cCollectionViewController::selectedIndex() const
 {

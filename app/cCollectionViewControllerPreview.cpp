@@ -1,5 +1,6 @@
 // The preview pane: the selected photo as the chosen function would make it.
 #include "app/Bundle.h"
+#include "app/EditFunctions.h"
 #include "app/ImageView.h"
 #include "app/PhotoEntryLoader.h"
 #include "app/PhotoListModel.h"
@@ -99,43 +100,12 @@ void cCollectionViewController::callForPreview()
     else
         korv::clearImage(myTemplatePreview);
 
-    QVImageHandling* engine = myQVImageHandling;
-    QVColorConversions* colors = myQVColorConversions;
-    QVImageHandling::Image processed;
-    switch (decision.overlay) {
-    case Overlay::Tint:
-        if (engine)
-            processed = engine->addTintToImage2Preview(path);
-        break;
-    case Overlay::Frame:
-        if (engine)
-            processed = engine->hAddFramePreview(path);
-        break;
-    case Overlay::Roundings:
-        if (engine)
-            processed = engine->hAddRoundingsPreview(path);
-        break;
-    case Overlay::Rotation:
-        if (engine)
-            processed = engine->hRotatePicturesPreview(path);
-        break;
-    case Overlay::CropBox:
-        if (engine)
-            processed = engine->hCropPhotosPreview(path);
-        break;
-    case Overlay::Profile:
-        if (colors)
-            processed = colors->convertColorSpaceToPreview(path);
-        break;
-    case Overlay::Filter:
-        if (colors)
-            processed = colors->hAddFilterPreview(path);
-        break;
-    case Overlay::TextWatermark:
-    case Overlay::ImageWatermark:
-    case Overlay::None:
-        break;
-    }
+    const korv::EditFunction* function = korv::editFunctionForKey(key);
+    if (decision.overlay == Overlay::None || !function || !function->preview || !myQVImageHandling
+        || !myQVColorConversions)
+        return;
+    korv::EditEngines engines{*myQVImageHandling, *myQVColorConversions};
+    const QVImageHandling::Image processed = function->preview(engines, path);
     if (!processed.isNull())
         korv::setImage(myTemplateOverlayPreview, processed.toQImage());
 }

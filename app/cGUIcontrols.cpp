@@ -1,5 +1,6 @@
 #include "app/cGUIcontrols.h"
 
+#include "app/EditFunctions.h"
 #include "app/ImageView.h"
 #include "app/cCollectionViewController.h"
 #include "engine/QVColorConversions.h"
@@ -227,41 +228,19 @@ void cGUIcontrols::hChooseHTMLExportTemplate(QObject*)
 void cGUIcontrols::hGetMainEditFunction()
 {
     setState(cbShowPreview, 0);
-    const int index = indexOfSelectedItem(pubEditPhoto);
-    static const std::array<const char*, 10> keys{"textWM",  "addTint",      "framing", "roundings",    "profileConversion",
-                                                  "faces",   "rotatePhotos", "filters", "resizePhotos", "cropPhotos"};
-    if (index < 0 || index >= int(keys.size()))
+    const korv::EditFunction* function =
+        korv::editFunctionAt(indexOfSelectedItem(pubEditPhoto), labelOfSelectedTab(tbvWatermarkType));
+    if (!function)
         return;
-    QString key = QLatin1String(keys[index]);
-    if (index == 0 && labelOfSelectedTab(tbvWatermarkType) != QLatin1String("Text"))
-        key = QStringLiteral("imageWM");
-    setKey(key);
+    setKey(QLatin1String(function->key));
     callForPreview();
 
-    const std::array<QWidget*, 10> panels{vwWatermark,   vwAddTint,      vwFraming,      vwRoundings,    vwProfileConversion,
-                                          vwCopyFaces,   vwRotatePhotos, vwFilterPhotos, vwResizePhotos, vwCropPhotos};
-    place(qvVCUiMainPropertyView, panels[index]);
-    switch (index) {
-    case 4:
-        if (myQVColorConversions)
-            myQVColorConversions->hGetColorProfiles();
-        break;
-    case 7:
-        empty(vwFiltersMainView);
-        break;
-    case 8:
-        if (indexOfSelectedItem(pubScaleType) == 0)
-            place(qvVCUiResizeMainView, qvVCUiScaleMaxView);
-        break;
-    case 9:
-        place(qvVCUiCropTypeView, qvVCUiCropWxHView);
-        break;
-    default:
-        break;
-    }
-    // Faces and resize have no live preview. Profile conversion writes files like every other
-    // edit function, so it gets the file-type and destination panels as well.
-    placeCommon({index != 5 && index != 8, true, true, true});
+    place(qvVCUiMainPropertyView, this->*(function->panel));
+    if (function->placeSubPanels)
+        function->placeSubPanels(*this);
+    // A function without a live preview gets no preview switch. Profile conversion writes files
+    // like every other edit function, so it gets the file-type and destination panels as well.
+    placeCommon({function->overlay != korv::PreviewDecision::Overlay::None, true, true, true});
     showPresetButtons(true);
 }
 

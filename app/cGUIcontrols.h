@@ -65,6 +65,9 @@ public:
     void hGetMainFileManagementFunction();
     // The window as it opens: the text watermark with its common panels.
     void hSetInitialView();
+    // Puts a panel into a container in place of the panel it showed; empty takes the panel out.
+    void place(PanelContainer* container, QWidget* panel);
+    void empty(PanelContainer* container);
     // The sort tabs: manual sorting, batch sorting or the upload to a photo library.
     void tabViewDidSelectTabViewItem(QTabWidget* tabView, int index);
 
@@ -282,24 +285,14 @@ public:
     QLineEdit* tfYcropOffset = nullptr;
     QWidget* scCropPosition = nullptr;
     QComboBox* pubCropType = nullptr;
+    // The option panels' controls that the handlers read and set.
     QWidget* cwAddTint = nullptr;
-    QWidget* pubAddTintRenderMethod = nullptr;
-    QWidget* cbAddTintDuoTone = nullptr;
-    QWidget* scAddTintPosition = nullptr;
-    QWidget* tfAddTintPosX = nullptr;
-    QWidget* tfAddTintPosY = nullptr;
-    QWidget* tbvFrameType = nullptr;
-    QWidget* tfAddTintWidth = nullptr;
-    QWidget* tfAddTintHeight = nullptr;
-    QWidget* cbAddTintOrigSize = nullptr;
-    QWidget* tfAddTintPercentage = nullptr;
-    QWidget* tfAddTintPixels = nullptr;
-    QWidget* pubAddTintPercentageOrient = nullptr;
+    QWidget* tfAddTintHexValue = nullptr;
     QWidget* cbAddTintGradient = nullptr;
     QWidget* pubAddTintAngle = nullptr;
-    QWidget* tfAddTintOpacity = nullptr;
-    // The option panels' controls that the handlers read and set.
-    QWidget* tfAddTintHexValue = nullptr;
+    QWidget* cbAddTintOrigSize = nullptr;
+    QWidget* tfAddTintWidth = nullptr;
+    QWidget* tfAddTintHeight = nullptr;
     QWidget* cbFramingGradient = nullptr;
     QWidget* pubFramingGradientAngle = nullptr;
     QWidget* pubFramingType = nullptr;
@@ -415,8 +408,6 @@ private:
     };
 
     void placeCommon(const Common& shown);
-    void place(PanelContainer* container, QWidget* panel);
-    void empty(PanelContainer* container);
     void fit(PanelContainer* container);
     void selectMode(QAbstractButton* active);
     void setKey(const QString& key);
@@ -429,7 +420,16 @@ private:
     std::optional<QList<cCollectionViewItem>> photosToRun(const QString& destination);
     void runEdit(RunContext& run, const QString& key, const QString& destination);
     void runConversion(RunContext& run, const QString& destination);
-    void processEditPhoto(RunContext& run, int index, const QString& path, const QString& destination);
+    // The name a photo's output is given in the destination: the photo's file name, through the
+    // C-Action list when it holds entries (empty when the actions leave no usable name). The
+    // output base is made of it, its last extension taken off. Every run that names outputs asks
+    // here, once per photo (a numbering action counts on).
+    QString outputNameFor(const QString& path) const;
+    // Fills the photo's per-photo fields and answers its batch call's arguments; nothing, with
+    // the photo counted as failed, when the rename actions leave no usable name.
+    std::optional<BatchCallArguments> photoArguments(RunContext& run, const QString& path,
+                                                     const QString& destination);
+    void processEditPhoto(RunContext& run, const QString& path, const QString& destination);
     void processFaces(RunContext& run, const BatchCallArguments& args, const QString& extension);
     // The renaming run (cGUIcontrolsRenaming.cpp); previewState: the live preview as the run
     // found it.
@@ -442,6 +442,7 @@ private:
     // The marked photos in list order: image entries marked for processing that pass the
     // orientation filter.
     QStringList markedPhotoList() const;
+    void notAvailableYet();
     bool m_running = false;
 
     // What a person reads of a run (cGUIcontrolsProgress.cpp): the photo in the works beside

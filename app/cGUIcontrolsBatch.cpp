@@ -1,4 +1,5 @@
 // The batch run: one click applies the chosen function to every marked photo of the list.
+#include "app/EditFunctions.h"
 #include "app/PhotoListModel.h"
 #include "app/cCollectionViewController.h"
 #include "app/cGUIcontrols.h"
@@ -25,7 +26,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <optional>
 
 using namespace korv::platform;
@@ -125,25 +125,6 @@ private:
     bool m_closeRequested = false;
 };
 
-struct TintValues {
-    QColor color;
-    int renderMethod = 0;
-    int duoTone = 0;
-    int position = 0;
-    int xOffset = 0;
-    int yOffset = 0;
-    QString sizeMode;
-    int width = 0;
-    int height = 0;
-    int fullSize = 0;
-    int percent = 0;
-    int pixels = 0;
-    int percentOrientation = 0;
-    int gradientFlag = 0;
-    int gradientAngle = 0;
-    int opacity = 0;
-};
-
 }  // namespace
 
 struct cGUIcontrols::RunContext {
@@ -162,8 +143,12 @@ struct cGUIcontrols::RunContext {
     int planned = 0;
     bool started = false;
     bool stopped = false;
-    std::optional<TintValues> tint;
-    std::unique_ptr<QVImageHandling> tintEngine;
+    // The run's own engine objects, and the chosen edit function with its panel as last read.
+    QVImageHandling images;
+    QVColorConversions colors;
+    korv::EditEngines engines{images, colors};
+    const korv::EditFunction* edit = nullptr;
+    korv::PreparedEdit prepared;
 
     // Called after each progress step, where a close of the window can have arrived.
     bool stopHere()
@@ -196,22 +181,6 @@ void cGUIcontrols::bindBatchOutlets(OutletBinder& binder)
     binder.bind("tfYcropOffset", tfYcropOffset);
     binder.bind("scCropPosition", scCropPosition);
     binder.bind("pubCropType", pubCropType);
-    binder.bind("cwAddTint", cwAddTint);
-    binder.bind("pubAddTintRenderMethod", pubAddTintRenderMethod);
-    binder.bind("cbAddTintDuoTone", cbAddTintDuoTone);
-    binder.bind("scAddTintPosition", scAddTintPosition);
-    binder.bind("tfAddTintPosX", tfAddTintPosX);
-    binder.bind("tfAddTintPosY", tfAddTintPosY);
-    binder.bind("tbvFrameType", tbvFrameType);
-    binder.bind("tfAddTintWidth", tfAddTintWidth);
-    binder.bind("tfAddTintHeight", tfAddTintHeight);
-    binder.bind("cbAddTintOrigSize", cbAddTintOrigSize);
-    binder.bind("tfAddTintPercentage", tfAddTintPercentage);
-    binder.bind("tfAddTintPixels", tfAddTintPixels);
-    binder.bind("pubAddTintPercentageOrient", pubAddTintPercentageOrient);
-    binder.bind("cbAddTintGradient", cbAddTintGradient);
-    binder.bind("pubAddTintAngle", pubAddTintAngle);
-    binder.bind("tfAddTintOpacity", tfAddTintOpacity);
     // File names are shown as they are, never read as markup.
     for (QLabel* label : {lbProgressStatus, lbRunSummary})
         if (label)
@@ -277,7 +246,7 @@ void cGUIcontrols::hLoadImages(QObject*)
                                                                               : reason);
             }, [&run](int planned) { run.planned = planned; });
         } else if (key == QLatin1String("batchUploadPhotos")) {
-            hAlertWindow(QStringLiteral("Not available yet."), QStringLiteral("\rThis function is not available yet."));
+            notAvailableYet();
         } else if (key == QLatin1String("fileRenaming")) {
             runRenaming(previewState, destination);
         } else if (key == QLatin1String("batchFileConvert")) {
@@ -347,18 +316,10 @@ void cGUIcontrols::runConversion(RunContext& run, const QString& destination)
         hProgressPB(step);
         if (run.stopHere())
             break;
-        const QString name = renamedOutputName(path);
-        if (name.isEmpty()) {
-            run.guard.failed(path, BatchRun::Reason::NoUsableName);
+        const std::optional<BatchCallArguments> args = photoArguments(run, path, destination);
+        if (!args)
             continue;
-        }
-        const BatchCallArguments args =
-            BatchCallArguments::make(path, BatchRun::outputBase(destination, name), run.typeTitle, run.quality);
-        fileExtension = args.fileExtensionCF;
-        fileExtensionNSStr = args.fileExtension;
-        fileUTI = args.sourceTypeIdentifierCF;
-        myFileType = args.outputTypeIdentifier;
-        const QString output = run.guard.claimOutput(args.outputBasePath, conversionExtension(myFileType));
+        const QString output = run.guard.claimOutput(args->outputBasePath, conversionExtension(myFileType));
         if (output.isEmpty()) {
             run.guard.failed(path, BatchRun::Reason::ReplacesPhoto);
             continue;
@@ -392,40 +353,21 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& key, const QString& d
     myNumberOfSelectedImages = int(marked.size());
 
     if (key == QLatin1String("htmlExport")) {
-        hAlertWindow(QStringLiteral("Not available yet."), QStringLiteral("\rThis function is not available yet."));
+        notAvailableYet();
         return;
     }
-    const int index = indexOfSelectedItem(pubEditPhoto);
-    if (index < 0 || index > 9)
+    // The pop-up's item decides, the key is not looked at again: the window keeps them in step.
+    run.edit = korv::editFunctionAt(indexOfSelectedItem(pubEditPhoto), labelOfSelectedTab(tbvWatermarkType));
+    if (!run.edit)
         return;
-    if (index == 0) {
-        hAlertWindow(QStringLiteral("Not available yet."), QStringLiteral("\rThis function is not available yet."));
+    if (!run.edit->readPanel) {
+        notAvailableYet();
         return;
     }
     run.typeTitle = titleOfSelectedItem(pubFileType);
     run.quality = titleOfSelectedItem(pubJPEGCompressionLevel);
-    if (index == 1) {
-        TintValues tint;
-        tint.color = color(cwAddTint);
-        tint.color.setAlphaF(1.0f);
-        tint.renderMethod = indexOfSelectedItem(pubAddTintRenderMethod);
-        tint.duoTone = state(cbAddTintDuoTone);
-        tint.position = selectedSegment(scAddTintPosition);
-        tint.xOffset = intValue(tfAddTintPosX);
-        tint.yOffset = intValue(tfAddTintPosY);
-        tint.sizeMode = labelOfSelectedTab(tbvFrameType);
-        tint.width = intValue(tfAddTintWidth);
-        tint.height = intValue(tfAddTintHeight);
-        tint.fullSize = state(cbAddTintOrigSize);
-        tint.percent = intValue(tfAddTintPercentage);
-        tint.pixels = intValue(tfAddTintPixels);
-        tint.percentOrientation = indexOfSelectedItem(pubAddTintPercentageOrient);
-        tint.gradientFlag = state(cbAddTintGradient);
-        tint.gradientAngle = indexOfSelectedItem(pubAddTintAngle);
-        tint.opacity = intValue(tfAddTintOpacity);
-        run.tint = tint;
-        run.tintEngine = std::make_unique<QVImageHandling>();
-    }
+    if (run.edit->reading == korv::EditFunction::Reading::OncePerRun)
+        run.prepared = run.edit->readPanel(*this);
 
     run.started = true;
     run.planned = int(marked.size());
@@ -436,39 +378,45 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& key, const QString& d
         hProgressPB(step);
         if (run.stopHere())
             break;
-        processEditPhoto(run, index, marked[done], destination);
+        processEditPhoto(run, marked[done], destination);
     }
     hStopPB();
 }
 
-void cGUIcontrols::processEditPhoto(RunContext& run, int index, const QString& path, const QString& destination)
+QString cGUIcontrols::outputNameFor(const QString& path) const { return renamedOutputName(path); }
+
+std::optional<BatchCallArguments> cGUIcontrols::photoArguments(RunContext& run, const QString& path,
+                                                              const QString& destination)
 {
-    const QString name = renamedOutputName(path);
+    const QString name = outputNameFor(path);
+    if (name.isEmpty()) {
+        run.guard.failed(path, BatchRun::Reason::NoUsableName);
+        return std::nullopt;
+    }
     const BatchCallArguments args =
         BatchCallArguments::make(path, BatchRun::outputBase(destination, name), run.typeTitle, run.quality);
     fileExtension = args.fileExtensionCF;
     fileExtensionNSStr = args.fileExtension;
     fileUTI = args.sourceTypeIdentifierCF;
     myFileType = args.outputTypeIdentifier;
+    return args;
+}
 
-    // The resize panel refuses a photo before anything is read.
-    const bool fixedSize = indexOfSelectedItem(pubScaleType) != 0;
-    if (index == 8) {
-        const bool empty = fixedSize ? (intValue(tfScaleFixWidth) == 0 || intValue(tfScaleFixHeight) == 0)
-                                     : intValue(tfScaleMaxVal) == 0;
-        if (empty) {
-            hAlertWindow(kWrongValue, fixedSize ? QStringLiteral("Width or height can't be empty or '0'.")
-                                                : QStringLiteral("Value can't be empty or '0'."));
-            return;
-        }
-    }
-
-    if (name.isEmpty()) {
-        run.guard.failed(path, BatchRun::Reason::NoUsableName);
+void cGUIcontrols::processEditPhoto(RunContext& run, const QString& path, const QString& destination)
+{
+    if (run.edit->reading == korv::EditFunction::Reading::EachPhoto)
+        run.prepared = run.edit->readPanel(*this);
+    // A panel whose values make no picture refuses the photo before anything is read.
+    if (!run.prepared.refusal.isEmpty()) {
+        hAlertWindow(kWrongValue, run.prepared.refusal);
         return;
     }
+    const std::optional<BatchCallArguments> named = photoArguments(run, path, destination);
+    if (!named)
+        return;
+    const BatchCallArguments& args = *named;
     const QString extension = writerExtension(myFileType);
-    if (index == 5) {
+    if (run.edit->outputs == korv::EditFunction::Outputs::OnePerFace) {
         processFaces(run, args, extension);
         return;
     }
@@ -477,86 +425,12 @@ void cGUIcontrols::processEditPhoto(RunContext& run, int index, const QString& p
         run.guard.failed(path, BatchRun::Reason::ReplacesPhoto);
         return;
     }
+    korv::EditPhoto photo{args, {}};
     // The engine adds the extension to the base it is given.
-    const QString base = output.chopped(extension.size());
+    photo.arguments.outputBasePath = output.chopped(extension.size());
     const FileStamp before = FileStamp::of(output);
-
-    std::optional<QString> result;
-    QVImageHandling* engine = myqvImageHandling;
-    switch (index) {
-    case 1: {
-        const TintValues& t = *run.tint;
-        result = run.tintEngine->addTintToImage2(
-            path, base, t.color, t.renderMethod, t.duoTone, t.position, t.xOffset, t.yOffset, t.sizeMode, t.width,
-            t.height, t.fullSize, t.percent, t.pixels, t.percentOrientation, t.gradientFlag, t.gradientAngle, t.opacity,
-            args.outputTypeTitle, args.jpegQualityString, args.fileExtensionCF, args.fileExtension,
-            args.sourceTypeIdentifierCF, args.outputTypeIdentifier);
-        break;
-    }
-    case 2:
-        if (engine)
-            engine->hAddFrame(path, base, args.outputTypeTitle, args.jpegQualityString, args.fileExtensionCF,
-                              args.fileExtension, args.sourceTypeIdentifierCF, args.outputTypeIdentifier);
-        break;
-    case 3:
-        if (engine)
-            engine->hAddRoundings(path, base, args.outputTypeTitle, args.jpegQualityString, args.fileExtensionCF,
-                                  args.fileExtension, args.sourceTypeIdentifierCF, args.outputTypeIdentifier);
-        break;
-    case 4:
-        if (myQVColorConversions)
-            result = myQVColorConversions->convertColorSpace(path, base, args.outputTypeTitle, args.jpegQualityString,
-                                                             args.fileExtensionCF, args.fileExtension,
-                                                             args.sourceTypeIdentifierCF, args.outputTypeIdentifier);
-        break;
-    case 6:
-        if (engine)
-            engine->hRotatePicture(path, base, args.outputTypeTitle, args.jpegQualityString, args.fileExtensionCF,
-                                   args.fileExtension, args.sourceTypeIdentifierCF, args.outputTypeIdentifier);
-        break;
-    case 7:
-        if (myQVColorConversions)
-            result = myQVColorConversions->hAddFilter(path, base, args.outputTypeTitle, args.jpegQualityString,
-                                                      args.fileExtensionCF, args.fileExtension,
-                                                      args.sourceTypeIdentifierCF, args.outputTypeIdentifier);
-        break;
-    case 8:
-        if (!engine)
-            break;
-        if (fixedSize)
-            result = engine->hScalePhotosWidthAndHeight(
-                path, base, intValue(tfScaleFixWidth), intValue(tfScaleFixHeight), state(cbScaleAspectRatio),
-                args.outputTypeTitle, args.jpegQualityString, args.fileExtensionCF, args.fileExtension,
-                args.sourceTypeIdentifierCF, args.outputTypeIdentifier);
-        else
-            result = engine->hScalePhotosPercentage(path, base, intValue(tfScaleMaxVal),
-                                                    indexOfSelectedItem(pubScaleMaxType), args.outputTypeTitle,
-                                                    args.jpegQualityString, args.fileExtensionCF, args.fileExtension,
-                                                    args.sourceTypeIdentifierCF, args.outputTypeIdentifier);
-        break;
-    case 9: {
-        if (!engine)
-            break;
-        int width = intValue(tfCropWidth);
-        int height = intValue(tfCropHeight);
-        if (width == 0 || height == 0) {
-            const QVImageHandling::Image upright = engine->hNSURLtoCIImage(path);
-            width = upright.isNull() ? 0 : upright.width();
-            height = upright.isNull() ? 0 : upright.height();
-        }
-        result = engine->hCropPhotos(path, base, width, height, intValue(tfCropCutOff), intValue(tfXcropOffset),
-                                     intValue(tfYcropOffset), selectedSegment(scCropPosition),
-                                     titleOfSelectedItem(pubCropType), args.outputTypeTitle, args.jpegQualityString,
-                                     args.fileExtensionCF, args.fileExtension, args.sourceTypeIdentifierCF,
-                                     args.outputTypeIdentifier);
-        break;
-    }
-    default:
-        break;
-    }
-
-    const bool answeredOK = !result || *result == QLatin1String("OK");
-    if (run.guard.confirmOutput(output, before) && answeredOK)
+    const QString result = run.prepared.call(run.engines, photo);
+    if (run.guard.confirmOutput(output, before) && result == QLatin1String("OK"))
         run.guard.succeeded();
     else
         run.guard.failed(path, BatchRun::diagnose(path, output));
@@ -564,9 +438,6 @@ void cGUIcontrols::processEditPhoto(RunContext& run, int index, const QString& p
 
 void cGUIcontrols::processFaces(RunContext& run, const BatchCallArguments& args, const QString& extension)
 {
-    QVImageHandling* engine = myqvImageHandling;
-    if (!engine)
-        return;
     // Every face file is named by the run's guard, like every other output.
     QStringList outputs;
     QList<FileStamp> before;
@@ -581,12 +452,10 @@ void cGUIcontrols::processFaces(RunContext& run, const BatchCallArguments& args,
         before << FileStamp::of(output);
         return output.chopped(extension.size());
     };
-    engine->hGetListOfFaces(args.sourcePath, args.outputBasePath, args.outputTypeTitle, args.jpegQualityString,
-                            args.fileExtensionCF, args.fileExtension, args.sourceTypeIdentifierCF,
-                            args.outputTypeIdentifier, nameOutput);
-    const bool photoRead = !engine->imageCIImage.isNull();
+    run.prepared.call(run.engines, {args, nameOutput});
+    const bool photoRead = !run.images.imageCIImage.isNull();
     // The picture is not kept past its photo's turn.
-    engine->imageCIImage = QVImageHandling::Image();
+    run.images.imageCIImage = QVImageHandling::Image();
 
     QString missing;
     for (int i = 0; i < int(outputs.size()); ++i)
@@ -600,4 +469,9 @@ void cGUIcontrols::processFaces(RunContext& run, const BatchCallArguments& args,
         run.guard.failed(args.sourcePath, BatchRun::diagnose(args.sourcePath, missing));
     else
         run.guard.succeeded();
+}
+
+void cGUIcontrols::notAvailableYet()
+{
+    hAlertWindow(QStringLiteral("Not available yet."), QStringLiteral("\rThis function is not available yet."));
 }

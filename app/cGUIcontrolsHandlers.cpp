@@ -91,7 +91,13 @@ const std::array<FilterRow, 26> kFilterRows{{
 
 void cGUIcontrols::bindHandlerOutlets(OutletBinder& binder)
 {
+    binder.bind("cwAddTint", cwAddTint);
     binder.bind("tfAddTintHexValue", tfAddTintHexValue);
+    binder.bind("cbAddTintGradient", cbAddTintGradient);
+    binder.bind("pubAddTintAngle", pubAddTintAngle);
+    binder.bind("cbAddTintOrigSize", cbAddTintOrigSize);
+    binder.bind("tfAddTintWidth", tfAddTintWidth);
+    binder.bind("tfAddTintHeight", tfAddTintHeight);
     binder.bind("cbFramingGradient", cbFramingGradient);
     binder.bind("pubFramingGradientAngle", pubFramingGradientAngle);
     binder.bind("pubFramingType", pubFramingType);

@@ -3,7 +3,6 @@
 #include "platform/log/Log.h"
 #include "platform/log/RunLog.h"
 #include "platform/ui/ProgressIndicator.h"
-#include "platform/ui/RunLoop.h"
 #include "platform/ui/Sheets.h"
 #include "services/BatchRun.h"
 
@@ -15,7 +14,8 @@ using namespace korv::platform;
 
 namespace {
 
-constexpr double kSpinSeconds = 0.01;
+// The main bar runs to 1000 and lets the window turn for 0.01 s before and after each step.
+constexpr ProgressSteps kMainBar{1000, 0.01, 0.01};
 // The alert names this many photos; the run log names them all.
 constexpr int kNamedInAlert = 10;
 
@@ -24,25 +24,9 @@ QString shownText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1
 
 }  // namespace
 
-void cGUIcontrols::hInitialisePB()
-{
-    if (!myProgressBar)
-        return;
-    myProgressBar->setMinValue(0);
-    myProgressBar->setMaxValue(1000);
-    myProgressBar->show();
-    myProgressBar->setDoubleValue(0);
-}
+void cGUIcontrols::hInitialisePB() { kMainBar.start(myProgressBar); }
 
-void cGUIcontrols::hProgressPB(double step)
-{
-    RunLoop::spin(kSpinSeconds);
-    if (myProgressBar) {
-        myProgressBar->incrementBy(step);
-        myProgressBar->repaint();
-    }
-    RunLoop::spin(kSpinSeconds);
-}
+void cGUIcontrols::hProgressPB(double step) { kMainBar.advance(myProgressBar, step); }
 
 void cGUIcontrols::hStopPB()
 {
@@ -50,10 +34,7 @@ void cGUIcontrols::hStopPB()
         lbProgressStatus->hide();
         lbProgressStatus->clear();
     }
-    if (!myProgressBar)
-        return;
-    myProgressBar->hide();
-    myProgressBar->setDoubleValue(0);
+    kMainBar.stop(myProgressBar);
 }
 
 void cGUIcontrols::showProgressStatus(int number, int count, const QString& photo)

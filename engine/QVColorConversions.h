@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/BatchCallArguments.h"
+#include "engine/EditSettings.h"
 #include "platform/color/IccProfile.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
@@ -12,7 +14,8 @@ class QObject;
 class QWidget;
 
 // Filter chains, screens and colour profiles. Like QVImageHandling, the application wires
-// one object to the option panels; plain objects read every control as 0, empty or off.
+// one object to the option panels; plain objects read every control as 0, empty or off. The
+// batch overloads that take a panel's settings read no control and run on any object.
 class QVColorConversions {
 public:
     using Image = korv::platform::Image;
@@ -37,6 +40,9 @@ public:
                               const QString& outputTypeTitle, const QString& jpegQualityString,
                               const QString& fileExtensionCF, const QString& fileExtension,
                               const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier);
+    QString convertColorSpace(const korv::ProfileSettings& settings, const BatchCallArguments& photo);
+    // The profile selected in the listed profiles (null when none is) and the intent's title.
+    korv::ProfileSettings panelProfile() const;
 
     // ---- Filter catalogue ----------------------------------------------------------------------
 
@@ -49,6 +55,10 @@ public:
                        const QString& jpegQualityString, const QString& fileExtensionCF,
                        const QString& fileExtension, const QString& sourceTypeIdentifierCF,
                        const QString& outputTypeIdentifier);
+    // "Failed", writing nothing, when no chain has the index.
+    QString hAddFilter(const korv::FilterSettings& settings, const BatchCallArguments& photo);
+    // The chain chosen and the values of the filter panel and its sub-panels.
+    korv::FilterSettings panelFilter() const;
     // Action of the adjustment pop-up: the chosen adjustment's default value into
     // tfDefaultEnhanceValue (brightness, exposure, gamma, hue; other choices leave it).
     void hSetDefaultValue(QObject* sender);

@@ -40,7 +40,7 @@ QString textOr(const QWidget* field, const QString& fallback)
     return text.isEmpty() ? fallback : text;
 }
 
-// The screen values of the panel: width W, sharpness S, angle A in degrees.
+// The screen values: width W, sharpness S, angle A in degrees.
 struct ScreenPanel {
     double width;
     double sharpness;
@@ -49,11 +49,10 @@ struct ScreenPanel {
     bool mask;
 };
 
-ScreenPanel readScreenPanel(QVColorConversions& self)
+ScreenPanel screenPanel(QVColorConversions& self, const korv::FilterSettings& s)
 {
-    self.myLineScreenAngle = numberOf(textOr(self.tfLineScreenAngle, QStringLiteral("0")));
-    return {ui::floatValue(self.tfColorConvWidth), numberOf(ui::titleOfSelectedItem(self.pubColorConvSharpness)),
-            self.myLineScreenAngle, ui::state(self.cbColorConvInvert) != 0, ui::state(self.cbColorConvMask) != 0};
+    self.myLineScreenAngle = s.screenAngle;
+    return {s.screenWidth, s.screenSharpness, s.screenAngle, s.screenInvert, s.screenMask};
 }
 
 QVariantMap circularValues(double width, double sharpness, QPointF center)
@@ -108,7 +107,7 @@ Image crossedLineScreens(QVColorConversions& self, const Image& photo, const Scr
     for (int cycle = 0; cycle < 4; ++cycle) {
         const Image first = screenPass(self, "CILineScreen", cycleInput, cycleInput,
                                        screenValues(width, p.sharpness, angle), p.invert, p.mask);
-        width = double(ui::floatValue(self.tfColorConvWidth)) / 1.5;
+        width = p.width / 1.5;
         cycleInput = screenPass(self, "CILineScreen", first, cycleInput, screenValues(width, p.sharpness, angle + 90),
                                 p.invert, p.mask);
         angle *= 2;
@@ -117,8 +116,8 @@ Image crossedLineScreens(QVColorConversions& self, const Image& photo, const Scr
 }
 
 // The picture scaled so that its longer side is `side`, centred on a 1080 × 1080 canvas of the
-// panel's colour; with `framed`, a band of that colour 100 wide along the canvas edge.
-Image squareCanvas(QVColorConversions& self, const Image& photo, double side, bool framed)
+// colour; with `framed`, a band of that colour 100 wide along the canvas edge.
+Image squareCanvas(QVColorConversions& self, const Image& photo, const QColor& colour, double side, bool framed)
 {
     self.myImgDestPxlSize = kCanvasSide;
     self.myImgDestPxlWidth = kCanvasSide;
@@ -132,7 +131,6 @@ Image squareCanvas(QVColorConversions& self, const Image& photo, double side, bo
     self.myWatermarkNSImg = photo.withPointSize(photo.width(), photo.height());
     self.myOriginalOverlay = QVImageHandling().hScalePictureBase(self.myWatermarkNSImg, self.myImgScaleFactorNSStr);
 
-    const QColor colour = ui::color(self.cwMonochromeColor);
     korv::platform::BitmapContext canvas(kCanvasSide, kCanvasSide);
     if (canvas.isNull())
         return {};
@@ -151,15 +149,13 @@ Image squareCanvas(QVColorConversions& self, const Image& photo, double side, bo
     return self.newImage;
 }
 
-Image chainOf(QVColorConversions& self, int chain, const Image& photo)
+Image chainOf(QVColorConversions& self, const korv::FilterSettings& s, const Image& photo)
 {
     const auto single = [&](const char* name, const QVariantMap& values = {}) {
         return applyFilter(self, name, {{"inputImage", photo}}, values);
     };
-    const auto number = [](const QWidget* control) { return ui::floatValue(control); };
-    const auto titleNumber = [](const QWidget* popUp) { return numberOf(ui::titleOfSelectedItem(popUp)); };
 
-    switch (chain) {
+    switch (s.chain) {
     case 0:
         return single("CIPhotoEffectNoir");
     case 1:
@@ -167,9 +163,8 @@ Image chainOf(QVColorConversions& self, int chain, const Image& photo)
     case 2:
         return single("CIPhotoEffectChrome");
     case 3: {
-        const ScreenPanel p = readScreenPanel(self);
-        const QPointF center = percentCenter(photo, numberOf(textOr(self.tfCenterCircularWidth, QStringLiteral("50"))),
-                                             numberOf(textOr(self.tfCenterCircularHeight, QStringLiteral("50"))));
+        const ScreenPanel p = screenPanel(self, s);
+        const QPointF center = percentCenter(photo, s.centerXPercent, s.centerYPercent);
         return screenPass(self, "CICircularScreen", photo, photo, circularValues(p.width, p.sharpness, center),
                           p.invert, p.mask);
     }
@@ -177,53 +172,53 @@ Image chainOf(QVColorConversions& self, int chain, const Image& photo)
     case 5:
     case 19:
     case 20: {
-        const ScreenPanel p = readScreenPanel(self);
-        const char* screen = chain == 4 || chain == 5 ? "CIDotScreen" : "CILineScreen";
-        return screenBlend(self, screen, photo, screenValues(p.width, p.sharpness, p.angle), chain == 5 || chain == 20,
-                           p.invert);
+        const ScreenPanel p = screenPanel(self, s);
+        const char* screen = s.chain == 4 || s.chain == 5 ? "CIDotScreen" : "CILineScreen";
+        return screenBlend(self, screen, photo, screenValues(p.width, p.sharpness, p.angle),
+                           s.chain == 5 || s.chain == 20, p.invert);
     }
     case 6:
     case 14: {
-        const ScreenPanel p = readScreenPanel(self);
-        return screenPass(self, chain == 6 ? "CIDotScreen" : "CILineScreen", photo, photo,
+        const ScreenPanel p = screenPanel(self, s);
+        return screenPass(self, s.chain == 6 ? "CIDotScreen" : "CILineScreen", photo, photo,
                           screenValues(p.width, p.sharpness, p.angle), p.invert, p.mask);
     }
     case 7: {
-        const ScreenPanel p = readScreenPanel(self);
+        const ScreenPanel p = screenPanel(self, s);
         const Image first = screenPass(self, "CILineScreen", photo, photo, screenValues(p.width, p.sharpness, p.angle),
                                        p.invert, p.mask);
-        const double secondWidth = double(ui::floatValue(self.tfColorConvWidth)) / 1.5;
+        const double secondWidth = p.width / 1.5;
         return screenPass(self, "CILineScreen", first, photo, screenValues(secondWidth, p.sharpness, p.angle + 90),
                           p.invert, p.mask);
     }
     case 8:
-        return nineCircularScreens(self, photo, readScreenPanel(self));
+        return nineCircularScreens(self, photo, screenPanel(self, s));
     case 9:
-        return elevenLineScreens(self, photo, readScreenPanel(self));
+        return elevenLineScreens(self, photo, screenPanel(self, s));
     case 10:
-        return crossedLineScreens(self, photo, readScreenPanel(self));
+        return crossedLineScreens(self, photo, screenPanel(self, s));
     case 11:
         // Our blur keeps the photo's own extent: the margin the blur reaches beyond the photo
         // would only come out dark from the JPEG encoding.
-        return single("CIGaussianBlur", {{QStringLiteral("inputRadius"), number(self.tfBlurRadiusVal)}});
+        return single("CIGaussianBlur", {{QStringLiteral("inputRadius"), s.blurRadius}});
     case 12:
-        return squareCanvas(self, photo, kCanvasSide, false);
+        return squareCanvas(self, photo, s.monochromeColor, kCanvasSide, false);
     case 13:
-        return squareCanvas(self, photo, kCanvasSide - 50, true);
+        return squareCanvas(self, photo, s.monochromeColor, kCanvasSide - 50, true);
     case 15:
-        return single("CIColorMonochrome", {{QStringLiteral("inputColor"), ui::color(self.cwMonochromeColor)},
-                                            {QStringLiteral("inputIntensity"), titleNumber(self.pubMonochromeIntensity)}});
+        return single("CIColorMonochrome", {{QStringLiteral("inputColor"), s.monochromeColor},
+                                            {QStringLiteral("inputIntensity"), s.monochromeIntensity}});
     case 16:
         return single("CIColorInvert");
     case 17:
-        self.myPosterizeLevelsVal = number(self.tfColorConvLevels);
+        self.myPosterizeLevelsVal = s.posterizeLevels;
         return single("CIColorPosterize", {{QStringLiteral("inputLevels"), float(self.myPosterizeLevelsVal)}});
     case 18:
-        self.mySepiaIntensityVal = titleNumber(self.pubColorConvIntensity);
+        self.mySepiaIntensityVal = s.sepiaIntensity;
         return single("CISepiaTone", {{QStringLiteral("inputIntensity"), float(self.mySepiaIntensityVal)}});
     case 21:
-        return single("CIUnsharpMask", {{QStringLiteral("inputRadius"), number(self.tfUnsharpMaskRadius)},
-                                        {QStringLiteral("inputIntensity"), titleNumber(self.pubUnsharpMaskIntensity)}});
+        return single("CIUnsharpMask", {{QStringLiteral("inputRadius"), s.unsharpRadius},
+                                        {QStringLiteral("inputIntensity"), s.unsharpIntensity}});
     case 22:
         return single("CIPhotoEffectProcess");
     case 23:
@@ -237,17 +232,18 @@ Image chainOf(QVColorConversions& self, int chain, const Image& photo)
     }
 }
 
-// The selected chain on the upright photo, after one JPEG encoding at full quality.
-Image filteredPhoto(QVColorConversions& self, const QString& photoPath)
+bool knownChain(int chain) { return chain >= 0 && chain < kChainCount; }
+
+// The chain on the upright photo, after one JPEG encoding at full quality.
+Image filteredPhoto(QVColorConversions& self, const korv::FilterSettings& settings, const QString& photoPath)
 {
-    const int chain = korv::panelIndex(self.pubFilterSelection);
-    if (chain < 0 || chain >= kChainCount)
+    if (!knownChain(settings.chain))
         return {};
     try {
         const Image photo = QVImageHandling().hNSURLtoCIImage(photoPath);
         if (photo.isNull())
             return {};
-        return korv::platform::jpegRoundTrip(chainOf(self, chain, photo), 1.0);
+        return korv::platform::jpegRoundTrip(chainOf(self, settings, photo), 1.0);
     } catch (const std::exception&) {
         return {};
     }
@@ -255,25 +251,54 @@ Image filteredPhoto(QVColorConversions& self, const QString& photoPath)
 
 }  // namespace
 
+korv::FilterSettings QVColorConversions::panelFilter() const
+{
+    const auto titleNumber = [](const QWidget* popUp) { return numberOf(ui::titleOfSelectedItem(popUp)); };
+    korv::FilterSettings s;
+    s.chain = korv::panelIndex(pubFilterSelection);
+    s.screenWidth = ui::floatValue(tfColorConvWidth);
+    s.screenSharpness = titleNumber(pubColorConvSharpness);
+    s.screenAngle = numberOf(textOr(tfLineScreenAngle, QStringLiteral("0")));
+    s.screenInvert = ui::state(cbColorConvInvert) != 0;
+    s.screenMask = ui::state(cbColorConvMask) != 0;
+    s.centerXPercent = numberOf(textOr(tfCenterCircularWidth, QStringLiteral("50")));
+    s.centerYPercent = numberOf(textOr(tfCenterCircularHeight, QStringLiteral("50")));
+    s.blurRadius = ui::floatValue(tfBlurRadiusVal);
+    s.monochromeColor = ui::color(cwMonochromeColor);
+    s.monochromeIntensity = titleNumber(pubMonochromeIntensity);
+    s.posterizeLevels = ui::floatValue(tfColorConvLevels);
+    s.sepiaIntensity = titleNumber(pubColorConvIntensity);
+    s.unsharpRadius = ui::floatValue(tfUnsharpMaskRadius);
+    s.unsharpIntensity = titleNumber(pubUnsharpMaskIntensity);
+    return s;
+}
+
 QVColorConversions::Image QVColorConversions::hAddFilterPreview(const QString& photoPath)
 {
-    return filteredPhoto(*this, photoPath);
+    return filteredPhoto(*this, panelFilter(), photoPath);
 }
 
 QString QVColorConversions::hAddFilter(const QString& sourcePath, const QString& outputBasePath,
                                        const QString& outputTypeTitle, const QString& jpegQualityString,
-                                       const QString& /*fileExtensionCF*/, const QString& fileExtension,
-                                       const QString& /*sourceTypeIdentifierCF*/, const QString& outputTypeIdentifier)
+                                       const QString& fileExtensionCF, const QString& fileExtension,
+                                       const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier)
 {
-    const int chain = korv::panelIndex(pubFilterSelection);
-    if (chain < 0 || chain >= kChainCount)
+    return hAddFilter(panelFilter(), {sourcePath, outputBasePath, outputTypeTitle, jpegQualityString, fileExtensionCF,
+                                      fileExtension, sourceTypeIdentifierCF, outputTypeIdentifier});
+}
+
+QString QVColorConversions::hAddFilter(const korv::FilterSettings& settings, const BatchCallArguments& photo)
+{
+    if (!knownChain(settings.chain))
         return QStringLiteral("Failed");
-    const QVImageHandling::ImageProperties properties = QVImageHandling::sourceImageProperties(sourcePath);
-    myFilteredImage = filteredPhoto(*this, sourcePath);
+    const QVImageHandling::ImageProperties properties = QVImageHandling::sourceImageProperties(photo.sourcePath);
+    myFilteredImage = filteredPhoto(*this, settings, photo.sourcePath);
     // The pixels are upright already, so the copied metadata says orientation 1.
-    return QVImageHandling().hSaveToNewImageFileX(outputBasePath, outputTypeIdentifier, fileExtension,
+    return QVImageHandling().hSaveToNewImageFileX(photo.outputBasePath, photo.outputTypeIdentifier,
+                                                  photo.fileExtension,
                                                   myFilteredImage.isNull() ? nullptr : &myFilteredImage,
-                                                  properties.uprightCopy(), jpegQualityString, outputTypeTitle);
+                                                  properties.uprightCopy(), photo.jpegQualityString,
+                                                  photo.outputTypeTitle);
 }
 
 void QVColorConversions::hSetDefaultValue(QObject* /*sender*/)

@@ -25,17 +25,15 @@ using korv::platform::ImageSource;
 
 namespace {
 
-// The upright photo in the profile selected on the panel, with the panel's intent; null when
-// there is nothing to convert or into.
-ConvertedImage convertedBySelection(const QString& path, const QList<IccProfile>& profiles, QWidget* profileList,
-                                    QWidget* intentPopUp)
+// The upright photo in the profile, with the intent; null when there is no profile to convert
+// into.
+ConvertedImage converted(const QString& path, const korv::ProfileSettings& settings)
 {
-    const QString intent = korv::platform::titleOfSelectedItem(intentPopUp);
-    const int index = korv::panelIndex(profileList);
-    if (index < 0 || index >= profiles.size())
+    if (settings.profile.isNull())
         return {};
     const korv::platform::Image picture = ImageSource(path).createImage(ImageSource::Orientation::Upright);
-    return korv::platform::convertImage(picture, profiles.at(index), korv::platform::renderingIntentForName(intent));
+    return korv::platform::convertImage(picture, settings.profile,
+                                        korv::platform::renderingIntentForName(settings.intent));
 }
 
 }  // namespace
@@ -66,57 +64,71 @@ void QVColorConversions::hGetColorProfiles()
         korv::platform::selectItemAtIndex(pubInstalledICCProfiles, 0);
 }
 
+korv::ProfileSettings QVColorConversions::panelProfile() const
+{
+    korv::ProfileSettings s;
+    s.intent = korv::platform::titleOfSelectedItem(pubCPCRenderIntent);
+    const int index = korv::panelIndex(pubInstalledICCProfiles);
+    if (index >= 0 && index < mySortedColorSpaces.size())
+        s.profile = mySortedColorSpaces.at(index);
+    return s;
+}
+
 QVColorConversions::Image QVColorConversions::convertColorSpaceToPreview(const QString& photoPath)
 {
-    const ConvertedImage converted =
-        convertedBySelection(photoPath, mySortedColorSpaces, pubInstalledICCProfiles, pubCPCRenderIntent);
-    targetImageRep = converted.image();
+    targetImageRep = converted(photoPath, panelProfile()).image();
     return targetImageRep;
 }
 
 QString QVColorConversions::convertColorSpace(const QString& sourcePath, const QString& outputBasePath,
                                               const QString& outputTypeTitle, const QString& jpegQualityString,
-                                              const QString& /*fileExtensionCF*/, const QString& fileExtension,
-                                              const QString& /*sourceTypeIdentifierCF*/,
+                                              const QString& fileExtensionCF, const QString& fileExtension,
+                                              const QString& sourceTypeIdentifierCF,
                                               const QString& outputTypeIdentifier)
 {
+    return convertColorSpace(panelProfile(), {sourcePath, outputBasePath, outputTypeTitle, jpegQualityString,
+                                              fileExtensionCF, fileExtension, sourceTypeIdentifierCF,
+                                              outputTypeIdentifier});
+}
+
+QString QVColorConversions::convertColorSpace(const korv::ProfileSettings& settings, const BatchCallArguments& photo)
+{
     const QString failed = QStringLiteral("Failed");
-    const ConvertedImage converted =
-        convertedBySelection(sourcePath, mySortedColorSpaces, pubInstalledICCProfiles, pubCPCRenderIntent);
-    targetImageRep = converted.image();
-    if (converted.isNull())
+    const ConvertedImage image = converted(photo.sourcePath, settings);
+    targetImageRep = image.image();
+    if (image.isNull())
         return failed;
-    const auto properties = QVImageHandling::sourceImageProperties(sourcePath).uprightCopy();
+    const auto properties = QVImageHandling::sourceImageProperties(photo.sourcePath).uprightCopy();
     QVImageHandling writer;
-    const auto write = [&](const Image& image) {
-        return writer.hSaveToNewImageFileX(outputBasePath, outputTypeIdentifier, fileExtension, &image, properties,
-                                           jpegQualityString, outputTypeTitle);
+    const auto write = [&](const Image& picture) {
+        return writer.hSaveToNewImageFileX(photo.outputBasePath, photo.outputTypeIdentifier, photo.fileExtension,
+                                           &picture, properties, photo.jpegQualityString, photo.outputTypeTitle);
     };
-    if (converted.model() == ColorModel::RGB)
-        return write(converted.image());
+    if (image.model() == ColorModel::RGB)
+        return write(image.image());
 
     // Grey, CMYK and Lab pictures keep their own channels where the file type holds them.
-    if (outputTypeIdentifier == QLatin1String("com.adobe.photoshop-image")
-        || outputTypeIdentifier == QLatin1String("com.adobe.pdf"))
+    if (photo.outputTypeIdentifier == QLatin1String("com.adobe.photoshop-image")
+        || photo.outputTypeIdentifier == QLatin1String("com.adobe.pdf"))
         return QStringLiteral("Not Supported");
     using Format = ImageDestination::Format;
-    const auto format = ImageDestination::formatForIdentifier(outputTypeIdentifier);
+    const auto format = ImageDestination::formatForIdentifier(photo.outputTypeIdentifier);
     if (!format)
         return failed;
     // Types the batch writer gives no profile anyway show a grey picture as neutral RGB.
-    if (converted.model() == ColorModel::Gray && !ConvertedImageWriter::canHold(*format, ColorModel::Gray))
-        return write(converted.image());
-    if (!ConvertedImageWriter::canHold(*format, converted.model())) {
+    if (image.model() == ColorModel::Gray && !ConvertedImageWriter::canHold(*format, ColorModel::Gray))
+        return write(image.image());
+    if (!ConvertedImageWriter::canHold(*format, image.model())) {
         korv::platform::Log::line(QStringLiteral("The type %1 cannot hold the colour space of %2")
-                                      .arg(outputTypeIdentifier, converted.profile().name()));
+                                      .arg(photo.outputTypeIdentifier, image.profile().name()));
         return failed;
     }
-    const QString path = outputBasePath
+    const QString path = photo.outputBasePath
         + (*format == Format::Jpeg ? QStringLiteral(".jpg") : *format == Format::Png ? QStringLiteral(".png")
                                                                                      : QStringLiteral(".tiff"));
     QString error;
-    if (ConvertedImageWriter::write(path, *format, converted, properties,
-                                    QVImageHandling::jpegQuality(jpegQualityString), &error))
+    if (ConvertedImageWriter::write(path, *format, image, properties,
+                                    QVImageHandling::jpegQuality(photo.jpegQualityString), &error))
         return QStringLiteral("OK");
     korv::platform::Log::line(QStringLiteral("Failed to write image to %1").arg(QUrl::fromLocalFile(path).toString()));
     return failed;

@@ -2,11 +2,15 @@
 
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/ProgressIndicator.h"
-#include "platform/ui/RunLoop.h"
-
 
 using korv::platform::ImageSource;
-using korv::platform::RunLoop;
+
+namespace {
+
+// The engine's own bar runs to 100 and lets the window paint for a moment before each step.
+constexpr korv::platform::ProgressSteps kEngineBar{100, 0.001, 0};
+
+}  // namespace
 
 QVImageHandling::Image QVImageHandling::hNSURLtoCIImage(const QString& path)
 {
@@ -29,30 +33,8 @@ QVImageHandling::ImageProperties QVImageHandling::sourceImageProperties(const QS
     return ImageSource(path).properties();
 }
 
-void QVImageHandling::hInitialisePB()
-{
-    if (!myProgressBar)
-        return;
-    myProgressBar->setMinValue(0);
-    myProgressBar->setMaxValue(100);
-    myProgressBar->show();
-    myProgressBar->setDoubleValue(0);
-}
+void QVImageHandling::hInitialisePB() { kEngineBar.start(myProgressBar); }
 
-void QVImageHandling::hProgressPB(double step)
-{
-    // Let the window paint for a moment before the bar moves on.
-    RunLoop::spin(0.001);
-    if (!myProgressBar)
-        return;
-    myProgressBar->incrementBy(step);
-    myProgressBar->repaint();
-}
+void QVImageHandling::hProgressPB(double step) { kEngineBar.advance(myProgressBar, step); }
 
-void QVImageHandling::hStopPB()
-{
-    if (!myProgressBar)
-        return;
-    myProgressBar->hide();
-    myProgressBar->setDoubleValue(0);
-}
+void QVImageHandling::hStopPB() { kEngineBar.stop(myProgressBar); }

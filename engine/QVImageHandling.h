@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BatchCallArguments.h"
+#include "engine/EditSettings.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
@@ -18,6 +19,7 @@
 #include <utility>
 
 class QColor;
+class QObject;
 class QWidget;
 
 namespace korv::platform {
@@ -32,6 +34,10 @@ class ProgressIndicator;
 // call, whose outlets are unset and read as 0, empty, no colour or off.
 // Every operation runs synchronously and keeps its intermediate values in fields of the
 // object, so one object serves one call at a time.
+// An edit function's panel is read into its settings (engine/EditSettings.h) by a panel
+// reader; the batch overload that takes the settings and the photo's BatchCallArguments reads
+// no control, so any object runs it, also one made for a run. The panel-reading batch
+// operations are the reader followed by that overload.
 class QVImageHandling {
 public:
     using Image = korv::platform::Image;
@@ -101,13 +107,22 @@ public:
                                        const QString& jpegQualityString, const QString& fileExtensionCF,
                                        const QString& fileExtension, const QString& sourceTypeIdentifierCF,
                                        const QString& outputTypeIdentifier);
+    // The resize by the values given: fixed size or one value.
+    QString hScalePhotos(const korv::ResizeSettings& settings, const BatchCallArguments& photo);
     QString hCropPhotos(const QString& sourcePath, const QString& outputBasePath, int cropWidth, int cropHeight,
                         int cutOff, int xOffset, int yOffset, int position, const QString& cropType,
                         const QString& outputTypeTitle, const QString& jpegQualityString,
                         const QString& fileExtensionCF, const QString& fileExtension,
                         const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier);
+    // The crop with its values given (the cut-off taken as it stands).
+    QString hCropPhotos(const korv::CropSettings& settings, const BatchCallArguments& photo);
     // The crop box over the photo, from the crop panel; null when the photo cannot be read.
     Image hCropPhotosPreview(const QString& photoPath);
+    // The crop panel's values.
+    korv::CropSettings panelCrop() const;
+    // The cut-off to crop with: 101 or more in the "%" type is taken as 0, and the field then
+    // shows 0 as well.
+    static int settledCropCutOff(const QString& cropType, int cutOff, QObject* cutOffField);
     Image hShowCropBox(const QString& photoPath, int cropWidth, int cropHeight, int cutOff, int xOffset,
                        int yOffset, int position, const QString& cropType);
 
@@ -211,8 +226,10 @@ public:
                         const QString& jpegQualityString, const QString& fileExtensionCF,
                         const QString& fileExtension, const QString& sourceTypeIdentifierCF,
                         const QString& outputTypeIdentifier);
+    QString hRotatePicture(const korv::RotationSettings& settings, const BatchCallArguments& photo);
     // The panel's rotation of the photo; null when it cannot be read.
     Image hRotatePicturesPreview(const QString& photoPath);
+    korv::RotationSettings panelRotation() const;
 
     // ---- Frames ------------------------------------------------------------------------------
 
@@ -224,6 +241,9 @@ public:
     void hAddFrame(const QString& sourcePath, const QString& outputBasePath, const QString& outputTypeTitle,
                    const QString& jpegQualityString, const QString& fileExtensionCF, const QString& fileExtension,
                    const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier);
+    // "Failed", writing nothing, for a type other than 0 and 1.
+    QString hAddFrame(const korv::FramingSettings& settings, const BatchCallArguments& photo);
+    korv::FramingSettings panelFraming() const;
     // The inside batch frame reads its inset from tfFramingInset.
     QString addFrameToImageInside(const QString& sourcePath, const QString& outputBasePath, const QColor& color,
                                   int opacity, int thickness, int renderMethod, const QString& outputTypeTitle,
@@ -254,7 +274,9 @@ public:
                        const QString& jpegQualityString, const QString& fileExtensionCF,
                        const QString& fileExtension, const QString& sourceTypeIdentifierCF,
                        const QString& outputTypeIdentifier);
+    QString hAddRoundings(const korv::RoundingSettings& settings, const BatchCallArguments& photo);
     Image hAddRoundingsPreview(const QString& photoPath);
+    korv::RoundingSettings panelRoundings() const;
     QString roundCornersOfImageInside(const QString& sourcePath, int cornerSize, int outline,
                                       const QColor& borderColor, const QColor& backgroundColor, int borderFlag,
                                       int borderWidth, int backgroundFlag, const QString& outputBasePath,
@@ -306,7 +328,9 @@ public:
                             const QString& outputTypeTitle, const QString& jpegQualityString,
                             const QString& fileExtensionCF, const QString& fileExtension,
                             const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier);
+    QString addTintToImage2(const korv::TintSettings& settings, const BatchCallArguments& photo);
     Image addTintToImage2Preview(const QString& photoPath);
+    korv::TintSettings panelTint() const;
     Image peeAddTintToImage2(const Image& picture, const QColor& color, double opacity, int renderMethod,
                              int duoTone, int position, int xOffset, int yOffset, const QString& sizeMode,
                              int width, int height, int fullSize, int percent, int pixels, int percentOrientation,
@@ -327,10 +351,7 @@ public:
     // text to leave that face out. A caller that guards its outputs names the files here.
     using OutputNamer = std::function<QString(const QString& proposedBasePath)>;
     // As above, every face's file named by the namer; a face left out counts as "Failed".
-    QString hGetListOfFaces(const QString& sourcePath, const QString& outputBasePath, const QString& outputTypeTitle,
-                            const QString& jpegQualityString, const QString& fileExtensionCF,
-                            const QString& fileExtension, const QString& sourceTypeIdentifierCF,
-                            const QString& outputTypeIdentifier, const OutputNamer& nameOutput);
+    QString hGetListOfFaces(const BatchCallArguments& photo, const OutputNamer& nameOutput);
 
     // ---- Web-gallery image operations ----------------------------------------------------------
 

@@ -43,10 +43,8 @@ QVImageHandling::Produced QVImageHandling::croppedToBox(const QString& sourcePat
     const ImageSource source(sourcePath);
     const int w = source.uprightWidth();
     const int h = source.uprightHeight();
-    if (resetCutOffField && cropType == QLatin1String("%") && cutOff >= 101) {
-        korv::platform::setStringValue(tfCropCutOff, QStringLiteral("0"));
-        cutOff = 0;
-    }
+    if (resetCutOffField)
+        cutOff = settledCropCutOff(cropType, cutOff, tfCropCutOff);
     CropBox box;
     cropRectangle(w, h, cropWidth, cropHeight, cutOff, xOffset, yOffset, position, cropType, box);
     if (w <= 0 || h <= 0 || box.width <= 0 || box.height <= 0)
@@ -70,6 +68,22 @@ QString QVImageHandling::hCropPhotos(const QString& sourcePath, const QString& o
         : hSaveToNewImageFileX(outputBasePath, outputTypeIdentifier, fileExtension, &produced.image,
                                produced.properties, jpegQualityString, outputTypeTitle);
     return storeResult;
+}
+
+QString QVImageHandling::hCropPhotos(const korv::CropSettings& settings, const BatchCallArguments& photo)
+{
+    const korv::CropSettings& s = settings;
+    return hCropPhotos(photo.sourcePath, photo.outputBasePath, s.width, s.height, s.cutOff, s.xOffset, s.yOffset,
+                       s.position, s.cropType, photo.outputTypeTitle, photo.jpegQualityString, photo.fileExtensionCF,
+                       photo.fileExtension, photo.sourceTypeIdentifierCF, photo.outputTypeIdentifier);
+}
+
+int QVImageHandling::settledCropCutOff(const QString& cropType, int cutOff, QObject* cutOffField)
+{
+    if (cropType != QLatin1String("%") || cutOff < 101)
+        return cutOff;
+    korv::platform::setStringValue(cutOffField, QStringLiteral("0"));
+    return 0;
 }
 
 QString QVImageHandling::cropImage(const QString& sourcePath, const QString& /*unused*/, int width, int height,

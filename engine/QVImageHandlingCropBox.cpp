@@ -69,6 +69,19 @@ QVImageHandling::Image QVImageHandling::drawCropBox(int w, int h, int cropWidth,
     return context.makeImage();
 }
 
+korv::CropSettings QVImageHandling::panelCrop() const
+{
+    korv::CropSettings s;
+    s.width = intValue(tfCropWidth);
+    s.height = intValue(tfCropHeight);
+    s.cutOff = intValue(tfCropCutOff);
+    s.xOffset = intValue(tfXcropOffset);
+    s.yOffset = intValue(tfYcropOffset);
+    s.position = korv::panelSegment(scCropPosition);
+    s.cropType = titleOfSelectedItem(pubCropType);
+    return s;
+}
+
 QVImageHandling::Image QVImageHandling::hCropPhotosPreview(const QString& photoPath)
 {
     const ImageSource source(photoPath);
@@ -76,20 +89,13 @@ QVImageHandling::Image QVImageHandling::hCropPhotosPreview(const QString& photoP
     const int h = source.uprightHeight();
     if (w <= 0 || h <= 0)
         return {};
-    int cropWidth = intValue(tfCropWidth);
-    int cropHeight = intValue(tfCropHeight);
-    if (cropWidth == 0 || cropHeight == 0) {
-        cropWidth = w;
-        cropHeight = h;
+    korv::CropSettings s = panelCrop();
+    if (s.width == 0 || s.height == 0) {
+        s.width = w;
+        s.height = h;
     }
-    int cutOff = intValue(tfCropCutOff);
-    const QString cropType = titleOfSelectedItem(pubCropType);
-    if (cropType == QLatin1String("%") && cutOff >= 101) {
-        setStringValue(tfCropCutOff, QStringLiteral("0"));
-        cutOff = 0;
-    }
-    return drawCropBox(w, h, cropWidth, cropHeight, cutOff, intValue(tfXcropOffset), intValue(tfYcropOffset),
-                       korv::panelSegment(scCropPosition), cropType);
+    s.cutOff = settledCropCutOff(s.cropType, s.cutOff, tfCropCutOff);
+    return drawCropBox(w, h, s.width, s.height, s.cutOff, s.xOffset, s.yOffset, s.position, s.cropType);
 }
 
 QVImageHandling::Image QVImageHandling::hShowCropBox(const QString& photoPath, int cropWidth, int cropHeight,

@@ -15,29 +15,25 @@ QString QVImageHandling::hGetListOfFaces(const QString& sourcePath, const QStrin
                                          const QString& fileExtensionCF, const QString& fileExtension,
                                          const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier)
 {
-    return hGetListOfFaces(sourcePath, outputBasePath, outputTypeTitle, jpegQualityString, fileExtensionCF,
-                           fileExtension, sourceTypeIdentifierCF, outputTypeIdentifier,
+    return hGetListOfFaces({sourcePath, outputBasePath, outputTypeTitle, jpegQualityString, fileExtensionCF,
+                            fileExtension, sourceTypeIdentifierCF, outputTypeIdentifier},
                            [](const QString& proposed) { return proposed; });
 }
 
-QString QVImageHandling::hGetListOfFaces(const QString& sourcePath, const QString& outputBasePath,
-                                         const QString& outputTypeTitle, const QString& jpegQualityString,
-                                         const QString& /*fileExtensionCF*/, const QString& fileExtension,
-                                         const QString& /*sourceTypeIdentifierCF*/,
-                                         const QString& outputTypeIdentifier, const OutputNamer& nameOutput)
+QString QVImageHandling::hGetListOfFaces(const BatchCallArguments& photo, const OutputNamer& nameOutput)
 {
     storeResult = QStringLiteral("Failed");
     // Faces are found in, and cut from, the same upright picture, so that every rectangle lands
     // on its face whatever the photo's orientation.
-    hNSURLtoCIImage(sourcePath);
+    hNSURLtoCIImage(photo.sourcePath);
     if (imageCIImage.isNull())
         return storeResult;
     const auto faces = FaceDetector::shared()->features(imageCIImage, 1);
     if (faces.empty())
         return storeResult;
 
-    const ImageProperties properties = sourceImageProperties(sourcePath).uprightCopy();
-    const QFileInfo base(outputBasePath);
+    const ImageProperties properties = sourceImageProperties(photo.sourcePath).uprightCopy();
+    const QFileInfo base(photo.outputBasePath);
     const int pictureHeight = imageCIImage.height();
     int number = 0;
     for (const korv::platform::Rect& bounds : faces) {
@@ -56,8 +52,8 @@ QString QVImageHandling::hGetListOfFaces(const QString& sourcePath, const QStrin
                          truncateToInt(std::ceil(bounds.x + bounds.width) - left),
                          truncateToInt(std::ceil(top + bounds.height) - upper));
         const Image face = korv::platform::cropped(imageCIImage, rect);
-        storeResult = hSaveToNewImageFileX(outputPath, outputTypeIdentifier, fileExtension, &face, properties,
-                                           jpegQualityString, outputTypeTitle);
+        storeResult = hSaveToNewImageFileX(outputPath, photo.outputTypeIdentifier, photo.fileExtension, &face,
+                                           properties, photo.jpegQualityString, photo.outputTypeTitle);
     }
     return storeResult;
 }

@@ -10,11 +10,17 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <limits>
+
 using namespace korv::platform;
 
 namespace {
 
-struct FrameSettings {
+using korv::FramingSettings;
+
+// What a frame is drawn with: the panel's values, the alpha worked out from the opacity.
+struct FrameDrawing {
     QColor color;
     double alpha = 1;
     int thickness = 0;
@@ -41,7 +47,7 @@ Path frameBand(double offset, double thickness, double canvasWidth, double canva
 // The picture with its frame: inside, a band at the inset over the picture; outside, the
 // picture at (t, t) on a white canvas grown by t on every side and the band over the margin.
 // Null when the canvas cannot be made.
-QVImageHandling::Image framed(const QVImageHandling::Image& picture, bool outside, const FrameSettings& s)
+QVImageHandling::Image framed(const QVImageHandling::Image& picture, bool outside, const FrameDrawing& s)
 {
     if (picture.isNull())
         return {};
@@ -95,7 +101,7 @@ struct FramedPhoto {
 };
 
 // The upright photo framed, with the properties to write with it (orientation 1).
-FramedPhoto framedPhoto(const QString& path, bool outside, const FrameSettings& settings)
+FramedPhoto framedPhoto(const QString& path, bool outside, const FrameDrawing& settings)
 {
     const ImageSource source(path);
     if (!source.isValid())
@@ -104,24 +110,66 @@ FramedPhoto framedPhoto(const QString& path, bool outside, const FrameSettings& 
             source.properties().uprightCopy(), true};
 }
 
+// The batch frames: the framed photo through the writer, its result kept in storeResult.
+QString writeFramed(QVImageHandling& engine, const BatchCallArguments& photo, bool outside,
+                    const FrameDrawing& drawing)
+{
+    const FramedPhoto framedImage = framedPhoto(photo.sourcePath, outside, drawing);
+    if (!outside && !framedImage.readable)
+        Log::line(QStringLiteral("no imageRef"));
+    engine.storeResult = framedImage.image.isNull()
+        ? QStringLiteral("Failed")
+        : engine.hSaveToNewImageFileX(photo.outputBasePath, photo.outputTypeIdentifier, photo.fileExtension,
+                                      &framedImage.image, framedImage.properties, photo.jpegQualityString,
+                                      photo.outputTypeTitle);
+    return engine.storeResult;
+}
+
+QString insideFrame(QVImageHandling& engine, const BatchCallArguments& photo, const QColor& color, int opacity,
+                    int thickness, int inset, int renderMethod, int gradientAngle, int gradientFlag)
+{
+    // Here a negative percent draws at full strength.
+    engine.myFrameOpacityVal = opacity < 0 ? 1.0 : QVImageHandling::opacityAlpha(opacity);
+    return writeFramed(engine, photo, false,
+                       {color, engine.myFrameOpacityVal, thickness, inset, renderMethod, gradientFlag, gradientAngle});
+}
+
+QString outsideFrame(QVImageHandling& engine, const BatchCallArguments& photo, const QColor& color, int opacity,
+                     int thickness, int renderMethod, int gradientAngle, int gradientFlag)
+{
+    engine.myFrameOpacityVal = QVImageHandling::opacityAlpha(opacity);
+    return writeFramed(engine, photo, true,
+                       {color, engine.myFrameOpacityVal, thickness, 0, renderMethod, gradientFlag, gradientAngle});
+}
+
 }  // namespace
+
+FramingSettings QVImageHandling::panelFraming() const
+{
+    FramingSettings s;
+    s.frameType = korv::panelIndex(pubFramingType);
+    s.thickness = intValue(tfFramingThickness);
+    s.inset = integerValue(tfFramingInset);
+    s.color = opaqueColor(color(myNSColorWellObjFraming));
+    s.opacity = intValue(tfFramingOpacity);
+    s.renderMethod = korv::panelIndex(pubFramingRenderMethod);
+    s.gradientAngle = korv::panelIndex(pubFramingGradientAngle);
+    s.gradientFlag = state(cbFramingGradient);
+    return s;
+}
 
 QVImageHandling::Image QVImageHandling::hAddFramePreview(const QString& photoPath)
 {
-    const int thickness = intValue(tfFramingThickness);
-    const int inset = intValue(tfFramingInset);
-    const int frameType = korv::panelIndex(pubFramingType);
-    const int renderMethod = korv::panelIndex(pubFramingRenderMethod);
-    const QColor frameColor = opaqueColor(color(myNSColorWellObjFraming));
-    const int opacity = intValue(tfFramingOpacity);
-    const int gradientAngle = korv::panelIndex(pubFramingGradientAngle);
-    const int gradientFlag = state(cbFramingGradient);
-    if (frameType == 0)
-        return addFrameToImageInsidePreview(photoPath, thickness, opacity, inset, frameColor, renderMethod,
-                                            gradientAngle, gradientFlag);
-    if (frameType == 1)
-        return addFrameToImageOutsidePreview(photoPath, thickness, opacity, inset, frameColor, renderMethod,
-                                             gradientAngle, gradientFlag);
+    const FramingSettings s = panelFraming();
+    constexpr qint64 lowest = std::numeric_limits<int>::min();
+    constexpr qint64 highest = std::numeric_limits<int>::max();
+    const int inset = int(std::clamp(s.inset, lowest, highest));
+    if (s.frameType == 0)
+        return addFrameToImageInsidePreview(photoPath, s.thickness, s.opacity, inset, s.color, s.renderMethod,
+                                            s.gradientAngle, s.gradientFlag);
+    if (s.frameType == 1)
+        return addFrameToImageOutsidePreview(photoPath, s.thickness, s.opacity, inset, s.color, s.renderMethod,
+                                             s.gradientAngle, s.gradientFlag);
     return {};
 }
 
@@ -130,62 +178,52 @@ void QVImageHandling::hAddFrame(const QString& sourcePath, const QString& output
                                 const QString& fileExtensionCF, const QString& fileExtension,
                                 const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier)
 {
-    const int thickness = intValue(tfFramingThickness);
-    const int frameType = korv::panelIndex(pubFramingType);
-    const int renderMethod = korv::panelIndex(pubFramingRenderMethod);
-    const QColor frameColor = opaqueColor(color(myNSColorWellObjFraming));
-    const int opacity = intValue(tfFramingOpacity);
-    const int gradientAngle = korv::panelIndex(pubFramingGradientAngle);
-    const int gradientFlag = state(cbFramingGradient);
-    if (frameType == 0)
-        addFrameToImageInside(sourcePath, outputBasePath, frameColor, opacity, thickness, renderMethod,
-                              outputTypeTitle, jpegQualityString, fileExtensionCF, fileExtension,
-                              sourceTypeIdentifierCF, outputTypeIdentifier, gradientAngle, gradientFlag);
-    else if (frameType == 1)
-        addFrameToImageOutside(sourcePath, outputBasePath, frameColor, opacity, thickness, renderMethod,
-                               outputTypeTitle, jpegQualityString, fileExtensionCF, fileExtension,
-                               sourceTypeIdentifierCF, outputTypeIdentifier, gradientAngle, gradientFlag);
+    const FramingSettings s = panelFraming();
+    if (s.frameType == 0 || s.frameType == 1)
+        hAddFrame(s, {sourcePath, outputBasePath, outputTypeTitle, jpegQualityString, fileExtensionCF, fileExtension,
+                      sourceTypeIdentifierCF, outputTypeIdentifier});
+}
+
+QString QVImageHandling::hAddFrame(const FramingSettings& settings, const BatchCallArguments& photo)
+{
+    const FramingSettings& s = settings;
+    // The inside frame takes the inset's low 32 bits, as it always read the field.
+    if (s.frameType == 0)
+        return insideFrame(*this, photo, s.color, s.opacity, s.thickness, int(s.inset), s.renderMethod,
+                           s.gradientAngle, s.gradientFlag);
+    if (s.frameType == 1)
+        return outsideFrame(*this, photo, s.color, s.opacity, s.thickness, s.renderMethod, s.gradientAngle,
+                            s.gradientFlag);
+    return QStringLiteral("Failed");
 }
 
 QString QVImageHandling::addFrameToImageInside(const QString& sourcePath, const QString& outputBasePath,
                                                const QColor& color, int opacity, int thickness, int renderMethod,
                                                const QString& outputTypeTitle, const QString& jpegQualityString,
-                                               const QString& /*fileExtensionCF*/, const QString& fileExtension,
-                                               const QString& /*sourceTypeIdentifierCF*/,
+                                               const QString& fileExtensionCF, const QString& fileExtension,
+                                               const QString& sourceTypeIdentifierCF,
                                                const QString& outputTypeIdentifier, int gradientAngle,
                                                int gradientFlag)
 {
-    // Here a negative percent draws at full strength.
-    myFrameOpacityVal = opacity < 0 ? 1.0 : opacityAlpha(opacity);
-    const int inset = int(integerValue(tfFramingInset));
-    const FramedPhoto framedImage =
-        framedPhoto(sourcePath, false,
-                    {color, myFrameOpacityVal, thickness, inset, renderMethod, gradientFlag, gradientAngle});
-    if (!framedImage.readable)
-        Log::line(QStringLiteral("no imageRef"));
-    storeResult = framedImage.image.isNull()
-        ? QStringLiteral("Failed")
-        : hSaveToNewImageFileX(outputBasePath, outputTypeIdentifier, fileExtension, &framedImage.image,
-                               framedImage.properties, jpegQualityString, outputTypeTitle);
-    return storeResult;
+    return insideFrame(*this,
+                       {sourcePath, outputBasePath, outputTypeTitle, jpegQualityString, fileExtensionCF,
+                        fileExtension, sourceTypeIdentifierCF, outputTypeIdentifier},
+                       color, opacity, thickness, int(integerValue(tfFramingInset)), renderMethod, gradientAngle,
+                       gradientFlag);
 }
 
 QString QVImageHandling::addFrameToImageOutside(const QString& sourcePath, const QString& outputBasePath,
                                                 const QColor& color, int opacity, int thickness, int renderMethod,
                                                 const QString& outputTypeTitle, const QString& jpegQualityString,
-                                                const QString& /*fileExtensionCF*/, const QString& fileExtension,
-                                                const QString& /*sourceTypeIdentifierCF*/,
+                                                const QString& fileExtensionCF, const QString& fileExtension,
+                                                const QString& sourceTypeIdentifierCF,
                                                 const QString& outputTypeIdentifier, int gradientAngle,
                                                 int gradientFlag)
 {
-    myFrameOpacityVal = opacityAlpha(opacity);
-    const FramedPhoto framedImage = framedPhoto(
-        sourcePath, true, {color, myFrameOpacityVal, thickness, 0, renderMethod, gradientFlag, gradientAngle});
-    storeResult = framedImage.image.isNull()
-        ? QStringLiteral("Failed")
-        : hSaveToNewImageFileX(outputBasePath, outputTypeIdentifier, fileExtension, &framedImage.image,
-                               framedImage.properties, jpegQualityString, outputTypeTitle);
-    return storeResult;
+    return outsideFrame(*this,
+                        {sourcePath, outputBasePath, outputTypeTitle, jpegQualityString, fileExtensionCF,
+                         fileExtension, sourceTypeIdentifierCF, outputTypeIdentifier},
+                        color, opacity, thickness, renderMethod, gradientAngle, gradientFlag);
 }
 
 QVImageHandling::Image QVImageHandling::addFrameToImageInsidePreview(const QString& photoPath, int thickness,

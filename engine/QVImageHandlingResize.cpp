@@ -116,6 +116,18 @@ QString QVImageHandling::hScalePhotosWidthAndHeight(const QString& sourcePath, c
     return storeResult;
 }
 
+QString QVImageHandling::hScalePhotos(const korv::ResizeSettings& settings, const BatchCallArguments& photo)
+{
+    if (settings.fixedSize)
+        return hScalePhotosWidthAndHeight(photo.sourcePath, photo.outputBasePath, settings.width, settings.height,
+                                          settings.keepRatio, photo.outputTypeTitle, photo.jpegQualityString,
+                                          photo.fileExtensionCF, photo.fileExtension, photo.sourceTypeIdentifierCF,
+                                          photo.outputTypeIdentifier);
+    return hScalePhotosPercentage(photo.sourcePath, photo.outputBasePath, settings.value, settings.mode,
+                                  photo.outputTypeTitle, photo.jpegQualityString, photo.fileExtensionCF,
+                                  photo.fileExtension, photo.sourceTypeIdentifierCF, photo.outputTypeIdentifier);
+}
+
 QString QVImageHandling::writeNamed(const QString& sourcePath, const QString& destinationFolder,
                                     const Produced& produced, const QString& outputTypeIdentifier,
                                     const QString& jpegQualityString, int nameMode, const QString& nameText)

@@ -312,63 +312,76 @@ QVImageHandling::Image QVImageHandling::hRotatePictureBase(const Image& image, c
 
 namespace {
 
-struct PanelRotation {
+struct Rotated {
     QVImageHandling::Image image;
     korv::platform::ImageProperties properties;
 };
 
-// The upright photo turned by the rotation panel's angle, on its background when the panel
-// asks for one; a null image when the photo cannot be read or no canvas can be made.
-PanelRotation rotatedByPanel(const QVImageHandling& engine, const QString& path)
+// The upright photo turned by the angle, on its background when the settings ask for one; a
+// null image when the photo cannot be read or no canvas can be made.
+Rotated rotated(const QString& path, const korv::RotationSettings& s)
 {
-    namespace ui = korv::platform;
-    const double degrees = double(ui::floatValue(engine.tfRotationAngle));
-    const bool background = ui::state(engine.cbRotationBackgroundColor) == 1;
-    const QColor color = opaqueColor(ui::color(engine.cwRotationBackgroundColor));
-    const int enlargement = ui::intValue(engine.tfRotationEnlargeCanvas);
-
     const auto source = openPhoto(path);
     if (!source)
         return {};
     const QVImageHandling::Image upright = decoded(*source, ImageSource::Orientation::Upright);
     if (upright.isNull())
         return {};
-    QVImageHandling::Image turned = turnedOnCanvas(upright, degrees * kRadiansPerDegree);
-    if (turned.isNull() || !background)
+    QVImageHandling::Image turned = turnedOnCanvas(upright, s.degrees * kRadiansPerDegree);
+    if (turned.isNull() || !s.background)
         return {turned, source->properties().uprightCopy()};
 
-    const qint64 width = qint64(turned.width()) + 2 * qint64(enlargement);
-    const qint64 height = qint64(turned.height()) + 2 * qint64(enlargement);
+    const qint64 width = qint64(turned.width()) + 2 * qint64(s.enlargement);
+    const qint64 height = qint64(turned.height()) + 2 * qint64(s.enlargement);
     if (!canvasFits(width, height))
         return {};
     BitmapContext canvas{int(width), int(height)};
     if (canvas.isNull())
         return {};
-    canvas.setFillColor(QVColorConversions().NSColorToCGColor(color));
+    canvas.setFillColor(QVColorConversions().NSColorToCGColor(s.backgroundColor));
     canvas.fillRect(Rect{0, 0, double(width), double(height)});
-    canvas.drawImage(turned, Rect{double(enlargement), double(enlargement), double(turned.width()),
+    canvas.drawImage(turned, Rect{double(s.enlargement), double(s.enlargement), double(turned.width()),
                                   double(turned.height())});
     return {QVImageHandling::sourceMatchedImage(canvas, turned), source->properties().uprightCopy()};
 }
 
 }  // namespace
 
+korv::RotationSettings QVImageHandling::panelRotation() const
+{
+    namespace ui = korv::platform;
+    korv::RotationSettings s;
+    s.degrees = double(ui::floatValue(tfRotationAngle));
+    s.background = ui::state(cbRotationBackgroundColor) == 1;
+    s.backgroundColor = opaqueColor(ui::color(cwRotationBackgroundColor));
+    s.enlargement = ui::intValue(tfRotationEnlargeCanvas);
+    return s;
+}
+
 void QVImageHandling::hRotatePicture(const QString& sourcePath, const QString& outputBasePath,
                                      const QString& outputTypeTitle, const QString& jpegQualityString,
-                                     const QString& /*fileExtensionCF*/, const QString& fileExtension,
-                                     const QString& /*sourceTypeIdentifierCF*/, const QString& outputTypeIdentifier)
+                                     const QString& fileExtensionCF, const QString& fileExtension,
+                                     const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier)
 {
-    const PanelRotation rotation = rotatedByPanel(*this, sourcePath);
+    hRotatePicture(panelRotation(), {sourcePath, outputBasePath, outputTypeTitle, jpegQualityString, fileExtensionCF,
+                                     fileExtension, sourceTypeIdentifierCF, outputTypeIdentifier});
+}
+
+QString QVImageHandling::hRotatePicture(const korv::RotationSettings& settings, const BatchCallArguments& photo)
+{
+    const Rotated rotation = rotated(photo.sourcePath, settings);
     if (rotation.image.isNull()) {
         storeResult = kFailed;
-        return;
+        return storeResult;
     }
-    storeResult = hSaveToNewImageFileX(outputBasePath, outputTypeIdentifier, fileExtension, &rotation.image,
-                                       rotation.properties, jpegQualityString, outputTypeTitle);
+    storeResult = hSaveToNewImageFileX(photo.outputBasePath, photo.outputTypeIdentifier, photo.fileExtension,
+                                       &rotation.image, rotation.properties, photo.jpegQualityString,
+                                       photo.outputTypeTitle);
+    return storeResult;
 }
 
 QVImageHandling::Image QVImageHandling::hRotatePicturesPreview(const QString& photoPath)
 {
-    const Image image = rotatedByPanel(*this, photoPath).image;
+    const Image image = rotated(photoPath, panelRotation()).image;
     return image.withPointSize(image.width(), image.height());
 }

@@ -19,21 +19,7 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-struct RoundingSettings {
-    int cornerSize = 0;
-    int outline = 0;
-    QColor borderColor;
-    QColor backgroundColor;
-    int borderFlag = 0;
-    int borderWidth = 0;
-    int backgroundFlag = 0;
-    int opacity = 0;
-    int gradientFlag = 0;
-    int gradientAngle = 0;
-    int renderMethod = 0;
-    int borderPosition = 0;
-    int enlargement = 0;
-};
+using korv::RoundingSettings;
 
 // A rectangle of width × height whose sides lie `inset` inside the canvas, with corners of
 // the radius, traced with the drawing layer's clockwise arcs (y upwards).
@@ -168,43 +154,50 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, const QVImageHand
     return result.withIccProfile(picture.iccProfile());
 }
 
-RoundingSettings panelRoundings(const QVImageHandling& engine)
+}  // namespace
+
+RoundingSettings QVImageHandling::panelRoundings() const
 {
     RoundingSettings s;
-    s.cornerSize = intValue(engine.tfRCDiameter);
-    s.outline = korv::panelIndex(engine.pubRCType);
-    s.borderColor = opaqueColor(color(engine.cwRCBorderColor));
-    s.backgroundColor = opaqueColor(color(engine.cwRCBackgroundColor));
-    s.borderFlag = state(engine.cbRCBorderColor);
-    s.borderWidth = int(integerValue(engine.tfRCBorderWidth));
-    s.backgroundFlag = state(engine.cbRCBackgroundColor);
-    s.opacity = intValue(engine.tfRCOpacity);
-    s.gradientFlag = state(engine.cbRCGradient);
-    s.gradientAngle = korv::panelIndex(engine.pubRCGradientAngle);
-    s.renderMethod = korv::panelIndex(engine.pubRCRenderMethod);
-    s.borderPosition = korv::panelIndex(engine.pubRCBorderPos);
-    s.enlargement = int(integerValue(engine.tfRCEnlargeCanvas));
+    s.cornerSize = intValue(tfRCDiameter);
+    s.outline = korv::panelIndex(pubRCType);
+    s.borderColor = opaqueColor(color(cwRCBorderColor));
+    s.backgroundColor = opaqueColor(color(cwRCBackgroundColor));
+    s.borderFlag = state(cbRCBorderColor);
+    s.borderWidth = int(integerValue(tfRCBorderWidth));
+    s.backgroundFlag = state(cbRCBackgroundColor);
+    s.opacity = intValue(tfRCOpacity);
+    s.gradientFlag = state(cbRCGradient);
+    s.gradientAngle = korv::panelIndex(pubRCGradientAngle);
+    s.renderMethod = korv::panelIndex(pubRCRenderMethod);
+    s.borderPosition = korv::panelIndex(pubRCBorderPos);
+    s.enlargement = int(integerValue(tfRCEnlargeCanvas));
     return s;
 }
-
-}  // namespace
 
 void QVImageHandling::hAddRoundings(const QString& sourcePath, const QString& outputBasePath,
                                     const QString& outputTypeTitle, const QString& jpegQualityString,
                                     const QString& fileExtensionCF, const QString& fileExtension,
                                     const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier)
 {
-    const RoundingSettings s = panelRoundings(*this);
-    roundCornersOfImageInside(sourcePath, s.cornerSize, s.outline, s.borderColor, s.backgroundColor, s.borderFlag,
-                              s.borderWidth, s.backgroundFlag, outputBasePath, outputTypeTitle, jpegQualityString,
-                              fileExtensionCF, fileExtension, sourceTypeIdentifierCF, outputTypeIdentifier,
-                              s.opacity, s.gradientFlag, s.gradientAngle, s.renderMethod, s.borderPosition,
-                              s.enlargement);
+    hAddRoundings(panelRoundings(), {sourcePath, outputBasePath, outputTypeTitle, jpegQualityString, fileExtensionCF,
+                                     fileExtension, sourceTypeIdentifierCF, outputTypeIdentifier});
+}
+
+QString QVImageHandling::hAddRoundings(const RoundingSettings& settings, const BatchCallArguments& photo)
+{
+    const RoundingSettings& s = settings;
+    return roundCornersOfImageInside(photo.sourcePath, s.cornerSize, s.outline, s.borderColor, s.backgroundColor,
+                                     s.borderFlag, s.borderWidth, s.backgroundFlag, photo.outputBasePath,
+                                     photo.outputTypeTitle, photo.jpegQualityString, photo.fileExtensionCF,
+                                     photo.fileExtension, photo.sourceTypeIdentifierCF, photo.outputTypeIdentifier,
+                                     s.opacity, s.gradientFlag, s.gradientAngle, s.renderMethod, s.borderPosition,
+                                     s.enlargement);
 }
 
 QVImageHandling::Image QVImageHandling::hAddRoundingsPreview(const QString& photoPath)
 {
-    const RoundingSettings s = panelRoundings(*this);
+    const RoundingSettings s = panelRoundings();
     return roundCornersOfImageInsidePreview(photoPath, s.cornerSize, s.outline, s.borderColor, s.backgroundColor,
                                             s.borderFlag, s.borderWidth, s.backgroundFlag, s.opacity,
                                             s.gradientFlag, s.gradientAngle, s.renderMethod, s.borderPosition,

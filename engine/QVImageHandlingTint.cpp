@@ -19,23 +19,7 @@ using namespace korv::platform;
 
 namespace {
 
-struct TintSettings {
-    QColor color;
-    int renderMethod = 0;
-    int duoTone = 0;
-    int position = 0;
-    int xOffset = 0;
-    int yOffset = 0;
-    QString sizeMode;
-    int width = 0;
-    int height = 0;
-    int fullSize = 0;
-    int percent = 0;
-    int pixels = 0;
-    int percentOrientation = 0;
-    int gradientFlag = 0;
-    int gradientAngle = 0;
-};
+using korv::TintSettings;
 
 // 32-bit integer arithmetic: sums and differences wrap as they do in 32-bit registers.
 int wrap32(qint64 value)
@@ -146,35 +130,7 @@ QVImageHandling::Image tinted(QVImageHandling& engine, const QVImageHandling::Im
 
 }  // namespace
 
-QString QVImageHandling::addTintToImage2(const QString& sourcePath, const QString& outputBasePath,
-                                         const QColor& color, int renderMethod, int duoTone, int position,
-                                         int xOffset, int yOffset, const QString& sizeMode, int width, int height,
-                                         int fullSize, int percent, int pixels, int percentOrientation,
-                                         int gradientFlag, int gradientAngle, int opacity,
-                                         const QString& outputTypeTitle, const QString& jpegQualityString,
-                                         const QString& /*fileExtensionCF*/, const QString& fileExtension,
-                                         const QString& /*sourceTypeIdentifierCF*/,
-                                         const QString& outputTypeIdentifier)
-{
-    myFrameOpacityVal = opacityAlpha(opacity);
-    const ImageSource source(sourcePath);
-    if (!source.isValid()) {
-        Log::line(QStringLiteral("no imageRef"));
-        storeResult = QStringLiteral("Failed");
-        return storeResult;
-    }
-    const Image result = tinted(*this, source.createImage(ImageSource::Orientation::Upright), myFrameOpacityVal,
-                                {color, renderMethod, duoTone, position, xOffset, yOffset, sizeMode, width, height,
-                                 fullSize, percent, pixels, percentOrientation, gradientFlag, gradientAngle},
-                                true);
-    storeResult = result.isNull()
-        ? QStringLiteral("Failed")
-        : hSaveToNewImageFileX(outputBasePath, outputTypeIdentifier, fileExtension, &result,
-                               source.properties().uprightCopy(), jpegQualityString, outputTypeTitle);
-    return storeResult;
-}
-
-QVImageHandling::Image QVImageHandling::addTintToImage2Preview(const QString& photoPath)
+TintSettings QVImageHandling::panelTint() const
 {
     TintSettings s;
     s.color = opaqueColor(color(cwAddTint));
@@ -192,8 +148,47 @@ QVImageHandling::Image QVImageHandling::addTintToImage2Preview(const QString& ph
     s.percentOrientation = korv::panelIndex(pubAddTintPercentageOrient);
     s.gradientFlag = state(cbAddTintGradient);
     s.gradientAngle = korv::panelIndex(pubAddTintAngle);
-    myFrameOpacityVal = opacityAlpha(int(integerValue(tfAddTintOpacity)));
+    s.opacity = int(integerValue(tfAddTintOpacity));
+    return s;
+}
 
+QString QVImageHandling::addTintToImage2(const QString& sourcePath, const QString& outputBasePath,
+                                         const QColor& color, int renderMethod, int duoTone, int position,
+                                         int xOffset, int yOffset, const QString& sizeMode, int width, int height,
+                                         int fullSize, int percent, int pixels, int percentOrientation,
+                                         int gradientFlag, int gradientAngle, int opacity,
+                                         const QString& outputTypeTitle, const QString& jpegQualityString,
+                                         const QString& fileExtensionCF, const QString& fileExtension,
+                                         const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier)
+{
+    const TintSettings s{color, renderMethod, duoTone, position, xOffset, yOffset, sizeMode, width, height,
+                         fullSize, percent, pixels, percentOrientation, gradientFlag, gradientAngle, opacity};
+    return addTintToImage2(s, {sourcePath, outputBasePath, outputTypeTitle, jpegQualityString, fileExtensionCF,
+                               fileExtension, sourceTypeIdentifierCF, outputTypeIdentifier});
+}
+
+QString QVImageHandling::addTintToImage2(const TintSettings& settings, const BatchCallArguments& photo)
+{
+    myFrameOpacityVal = opacityAlpha(settings.opacity);
+    const ImageSource source(photo.sourcePath);
+    if (!source.isValid()) {
+        Log::line(QStringLiteral("no imageRef"));
+        storeResult = QStringLiteral("Failed");
+        return storeResult;
+    }
+    const Image result =
+        tinted(*this, source.createImage(ImageSource::Orientation::Upright), myFrameOpacityVal, settings, true);
+    storeResult = result.isNull()
+        ? QStringLiteral("Failed")
+        : hSaveToNewImageFileX(photo.outputBasePath, photo.outputTypeIdentifier, photo.fileExtension, &result,
+                               source.properties().uprightCopy(), photo.jpegQualityString, photo.outputTypeTitle);
+    return storeResult;
+}
+
+QVImageHandling::Image QVImageHandling::addTintToImage2Preview(const QString& photoPath)
+{
+    const TintSettings s = panelTint();
+    myFrameOpacityVal = opacityAlpha(s.opacity);
     const ImageSource source(photoPath);
     if (!source.isValid())
         return {};
@@ -213,10 +208,8 @@ QVImageHandling::Image QVImageHandling::peeAddTintToImage2(const Image& picture,
         Log::line(QStringLiteral("no imageRef"));
         return {};
     }
-    myNSImageToReturn = imageFromCGImageRef(
-        tinted(*this, picture, myFrameOpacityVal,
-               {color, renderMethod, duoTone, position, xOffset, yOffset, sizeMode, width, height, fullSize,
-                percent, pixels, percentOrientation, gradientFlag, gradientAngle},
-               false));
+    const TintSettings s{color, renderMethod, duoTone, position, xOffset, yOffset, sizeMode, width, height,
+                         fullSize, percent, pixels, percentOrientation, gradientFlag, gradientAngle, 0};
+    myNSImageToReturn = imageFromCGImageRef(tinted(*this, picture, myFrameOpacityVal, s, false));
     return myNSImageToReturn;
 }

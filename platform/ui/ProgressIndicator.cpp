@@ -1,5 +1,7 @@
 #include "platform/ui/ProgressIndicator.h"
 
+#include "platform/ui/RunLoop.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -54,6 +56,35 @@ void ProgressIndicator::showValue()
     const int low = toBarUnits(m_min, false);
     setRange(low, std::max(low + 1, toBarUnits(m_max, true)));
     setValue(toBarUnits(m_value, false));
+}
+
+void ProgressSteps::start(ProgressIndicator* bar) const
+{
+    if (!bar)
+        return;
+    bar->setMinValue(0);
+    bar->setMaxValue(m_maximum);
+    bar->show();
+    bar->setDoubleValue(0);
+}
+
+void ProgressSteps::advance(ProgressIndicator* bar, double step) const
+{
+    RunLoop::spin(m_spinBefore);
+    if (bar) {
+        bar->incrementBy(step);
+        bar->repaint();
+    }
+    if (m_spinAfter > 0)
+        RunLoop::spin(m_spinAfter);
+}
+
+void ProgressSteps::stop(ProgressIndicator* bar) const
+{
+    if (!bar)
+        return;
+    bar->hide();
+    bar->setDoubleValue(0);
 }
 
 }  // namespace korv::platform

@@ -34,4 +34,32 @@ private:
     double m_value = 0.0;
 };
 
+// How a class that runs a loop of its own drives its bar: start at 0 of its range, advance by
+// a step while the event loop turns for a moment around it, so that the window paints and
+// takes input while the work runs on the main thread, and stop. Each class keeps its own range
+// and spin times. Every call takes a possibly null bar; a step turns the event loop without
+// one as well.
+class ProgressSteps {
+public:
+    constexpr ProgressSteps(double maximum, double spinBefore, double spinAfter)
+        : m_maximum(maximum)
+        , m_spinBefore(spinBefore)
+        , m_spinAfter(spinAfter)
+    {
+    }
+
+    // Range 0 to the maximum, shown, at 0.
+    void start(ProgressIndicator* bar) const;
+    // The event loop turns for the time before, the bar moves on by the step and paints at
+    // once, then the loop turns for the time after (not at all when that is 0).
+    void advance(ProgressIndicator* bar, double step) const;
+    // Hidden and back at 0.
+    void stop(ProgressIndicator* bar) const;
+
+private:
+    double m_maximum;
+    double m_spinBefore;
+    double m_spinAfter;
+};
+
 }  // namespace korv::platform

@@ -141,9 +141,10 @@ TEST_F(FacesTest, TheCallerNamesEachFaceFileOrLeavesItOut)
             return QString();
         return asked.size() == 3 ? proposed + QStringLiteral("_2") : proposed;
     };
-    engine.hGetListOfFaces(src("photo.png"), outFile(QStringLiteral("IMG_1")), QStringLiteral("public.png"),
-                           QStringLiteral("7"), QStringLiteral("png"), QStringLiteral("png"),
-                           QStringLiteral("public.png"), QStringLiteral("public.png"), namer);
+    engine.hGetListOfFaces({src("photo.png"), outFile(QStringLiteral("IMG_1")), QStringLiteral("public.png"),
+                            QStringLiteral("7"), QStringLiteral("png"), QStringLiteral("png"),
+                            QStringLiteral("public.png"), QStringLiteral("public.png")},
+                           namer);
     EXPECT_EQ(asked, QStringList({outFile(QStringLiteral("f1_IMG_1")), outFile(QStringLiteral("f2_IMG_1")),
                                   outFile(QStringLiteral("f3_IMG_1"))}));
     EXPECT_EQ(written(), QStringList({"f1_IMG_1.png", "f3_IMG_1_2.png"}));

@@ -1,0 +1,223 @@
+// The edit functions of the edit pop-up, each with its panel, preview and batch call.
+#include "app/EditFunctions.h"
+
+#include "app/cGUIcontrols.h"
+#include "engine/QVColorConversions.h"
+#include "platform/ui/Controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <limits>
+
+using namespace korv::platform;
+
+namespace korv {
+namespace {
+
+using Base = PreviewDecision::Base;
+using Overlay = PreviewDecision::Overlay;
+using Reading = EditFunction::Reading;
+using Outputs = EditFunction::Outputs;
+using Image = QVImageHandling::Image;
+
+// The window's engine objects hold the panels' outlets; without them a panel reads as a plain
+// engine object's does, every control 0, empty or off.
+const QVImageHandling& panelsOf(const QVImageHandling* engine)
+{
+    static const QVImageHandling plain;
+    return engine ? *engine : plain;
+}
+
+const QVColorConversions& panelsOf(const QVColorConversions* engine)
+{
+    static const QVColorConversions plain;
+    return engine ? *engine : plain;
+}
+
+template <class Settings>
+PreparedEdit imageCall(Settings settings, QString (QVImageHandling::*call)(const Settings&, const BatchCallArguments&))
+{
+    return {[settings, call](EditEngines& engines, const EditPhoto& photo) {
+                return (engines.images.*call)(settings, photo.arguments);
+            },
+            {}};
+}
+
+template <class Settings>
+PreparedEdit colorCall(Settings settings,
+                       QString (QVColorConversions::*call)(const Settings&, const BatchCallArguments&))
+{
+    return {[settings, call](EditEngines& engines, const EditPhoto& photo) {
+                return (engines.colors.*call)(settings, photo.arguments);
+            },
+            {}};
+}
+
+PreparedEdit readTint(const cGUIcontrols& window)
+{
+    return imageCall(panelsOf(window.myqvImageHandling).panelTint(), &QVImageHandling::addTintToImage2);
+}
+
+PreparedEdit readFraming(const cGUIcontrols& window)
+{
+    return imageCall(panelsOf(window.myqvImageHandling).panelFraming(), &QVImageHandling::hAddFrame);
+}
+
+PreparedEdit readRoundings(const cGUIcontrols& window)
+{
+    return imageCall(panelsOf(window.myqvImageHandling).panelRoundings(), &QVImageHandling::hAddRoundings);
+}
+
+PreparedEdit readProfile(const cGUIcontrols& window)
+{
+    return colorCall(panelsOf(window.myQVColorConversions).panelProfile(), &QVColorConversions::convertColorSpace);
+}
+
+PreparedEdit readFaces(const cGUIcontrols&)
+{
+    return {[](EditEngines& engines, const EditPhoto& photo) {
+                return engines.images.hGetListOfFaces(photo.arguments, photo.nameOutput);
+            },
+            {}};
+}
+
+PreparedEdit readRotation(const cGUIcontrols& window)
+{
+    return imageCall(panelsOf(window.myqvImageHandling).panelRotation(), &QVImageHandling::hRotatePicture);
+}
+
+PreparedEdit readFilter(const cGUIcontrols& window)
+{
+    return colorCall(panelsOf(window.myQVColorConversions).panelFilter(), &QVColorConversions::hAddFilter);
+}
+
+// The run's own resize panel: a fixed size or one value, neither of them 0.
+PreparedEdit readResize(const cGUIcontrols& window)
+{
+    ResizeSettings s;
+    s.fixedSize = indexOfSelectedItem(window.pubScaleType) != 0;
+    s.width = intValue(window.tfScaleFixWidth);
+    s.height = intValue(window.tfScaleFixHeight);
+    s.keepRatio = state(window.cbScaleAspectRatio);
+    s.value = intValue(window.tfScaleMaxVal);
+    s.mode = indexOfSelectedItem(window.pubScaleMaxType);
+    PreparedEdit edit = imageCall(s, &QVImageHandling::hScalePhotos);
+    if (s.fixedSize && (s.width == 0 || s.height == 0))
+        edit.refusal = QStringLiteral("Width or height can't be empty or '0'.");
+    else if (!s.fixedSize && s.value == 0)
+        edit.refusal = QStringLiteral("Value can't be empty or '0'.");
+    return edit;
+}
+
+// The run's own crop panel. A width or height of 0 crops each photo to its own upright size.
+PreparedEdit readCrop(const cGUIcontrols& window)
+{
+    CropSettings s;
+    s.width = intValue(window.tfCropWidth);
+    s.height = intValue(window.tfCropHeight);
+    s.xOffset = intValue(window.tfXcropOffset);
+    s.yOffset = intValue(window.tfYcropOffset);
+    s.position = selectedSegment(window.scCropPosition);
+    s.cropType = titleOfSelectedItem(window.pubCropType);
+    s.cutOff = QVImageHandling::settledCropCutOff(s.cropType, intValue(window.tfCropCutOff), window.tfCropCutOff);
+    return {[s](EditEngines& engines, const EditPhoto& photo) {
+                CropSettings crop = s;
+                if (crop.width == 0 || crop.height == 0) {
+                    // An unreadable photo is handed on with 0 by 0.
+                    const Image upright = engines.images.hNSURLtoCIImage(photo.arguments.sourcePath);
+                    crop.width = upright.isNull() ? 0 : upright.width();
+                    crop.height = upright.isNull() ? 0 : upright.height();
+                }
+                return engines.images.hCropPhotos(crop, photo.arguments);
+            },
+            {}};
+}
+
+Image previewTint(EditEngines& engines, const QString& path) { return engines.images.addTintToImage2Preview(path); }
+Image previewFrame(EditEngines& engines, const QString& path) { return engines.images.hAddFramePreview(path); }
+Image previewRoundings(EditEngines& engines, const QString& path) { return engines.images.hAddRoundingsPreview(path); }
+Image previewProfile(EditEngines& engines, const QString& path)
+{
+    return engines.colors.convertColorSpaceToPreview(path);
+}
+Image previewRotation(EditEngines& engines, const QString& path)
+{
+    return engines.images.hRotatePicturesPreview(path);
+}
+Image previewFilter(EditEngines& engines, const QString& path) { return engines.colors.hAddFilterPreview(path); }
+Image previewCropBox(EditEngines& engines, const QString& path) { return engines.images.hCropPhotosPreview(path); }
+
+void placeProfileList(cGUIcontrols& window) { window.hLoadICCProfileList(); }
+// No filter sub-panel until a filter is chosen.
+void emptyFilterPanel(cGUIcontrols& window) { window.empty(window.vwFiltersMainView); }
+// The maximum-size sub-panel for the first resize type; another type keeps its sub-panel.
+void placeResizePanel(cGUIcontrols& window)
+{
+    if (indexOfSelectedItem(window.pubScaleType) == 0)
+        window.place(window.qvVCUiResizeMainView, window.qvVCUiScaleMaxView);
+}
+// Width and height, whatever the crop type pop-up shows.
+void placeCropPanel(cGUIcontrols& window) { window.place(window.qvVCUiCropTypeView, window.qvVCUiCropWxHView); }
+
+constexpr int kNoTagAbove = std::numeric_limits<int>::max();
+
+// In the order of the edit pop-up's items.
+const EditFunction kFunctions[] = {
+    {.key = "textWM", .menuIndex = 0, .typeTab = "Text", .panel = &cGUIcontrols::vwWatermark,
+     .fieldTags = {200, 299}, .overlay = Overlay::TextWatermark},
+    {.key = "imageWM", .menuIndex = 0, .panel = &cGUIcontrols::vwWatermark, .fieldTags = {300, 399},
+     .overlay = Overlay::ImageWatermark},
+    {.key = "addTint", .menuIndex = 1, .panel = &cGUIcontrols::vwAddTint, .fieldTags = {400, kNoTagAbove},
+     .overlay = Overlay::Tint, .preview = previewTint, .reading = Reading::OncePerRun, .readPanel = readTint},
+    {.key = "framing", .menuIndex = 2, .panel = &cGUIcontrols::vwFraming, .fieldTags = {151, 199},
+     .previewBase = Base::Cleared, .overlay = Overlay::Frame, .preview = previewFrame, .readPanel = readFraming},
+    {.key = "roundings", .menuIndex = 3, .panel = &cGUIcontrols::vwRoundings, .fieldTags = {101, 150},
+     .previewBase = Base::Cleared, .overlay = Overlay::Roundings, .preview = previewRoundings,
+     .readPanel = readRoundings},
+    {.key = "profileConversion", .menuIndex = 4, .panel = &cGUIcontrols::vwProfileConversion,
+     .placeSubPanels = placeProfileList, .overlay = Overlay::Profile, .preview = previewProfile,
+     .readPanel = readProfile},
+    // The face panel holds nothing to read.
+    {.key = "faces", .menuIndex = 5, .panel = &cGUIcontrols::vwCopyFaces, .reading = Reading::OncePerRun,
+     .outputs = Outputs::OnePerFace, .readPanel = readFaces},
+    {.key = "rotatePhotos", .menuIndex = 6, .panel = &cGUIcontrols::vwRotatePhotos, .fieldTags = {81, 100},
+     .previewBase = Base::Cleared, .overlay = Overlay::Rotation, .preview = previewRotation,
+     .readPanel = readRotation},
+    {.key = "filters", .menuIndex = 7, .panel = &cGUIcontrols::vwFilterPhotos, .placeSubPanels = emptyFilterPanel,
+     .fieldTags = {51, 70}, .previewBase = Base::Cleared, .overlay = Overlay::Filter, .preview = previewFilter,
+     .readPanel = readFilter},
+    {.key = "resizePhotos", .menuIndex = 8, .panel = &cGUIcontrols::vwResizePhotos,
+     .placeSubPanels = placeResizePanel, .readPanel = readResize},
+    {.key = "cropPhotos", .menuIndex = 9, .panel = &cGUIcontrols::vwCropPhotos, .placeSubPanels = placeCropPanel,
+     .fieldTags = {71, 80}, .overlay = Overlay::CropBox, .preview = previewCropBox, .readPanel = readCrop},
+};
+
+}  // namespace
+
+std::span<const EditFunction> editFunctions() { return kFunctions; }
+
+const EditFunction* editFunctionForKey(const QString& key)
+{
+    for (const EditFunction& function : kFunctions)
+        if (key == QLatin1String(function.key))
+            return &function;
+    return nullptr;
+}
+
+const EditFunction* editFunctionAt(int menuIndex, const QString& typeTabLabel)
+{
+    const EditFunction* otherwise = nullptr;
+    for (const EditFunction& function : kFunctions) {
+        if (function.menuIndex != menuIndex)
+            continue;
+        if (!function.typeTab)
+            otherwise = &function;
+        else if (typeTabLabel == QLatin1String(function.typeTab))
+            return &function;
+    }
+    return otherwise;
+}
+
+}  // namespace korv

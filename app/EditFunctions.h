@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/PreviewDecision.h"
+#include "engine/BatchCallArguments.h"
+#include "engine/QVImageHandling.h"
+
+#include <QString>
+
+#include <functional>
+#include <span>
+
+class QVColorConversions;
+class QWidget;
+class cGUIcontrols;
+
+namespace korv {
+
+// The engine objects an edit function works with: the window's own for the preview (their
+// outlets are the option panels), objects of the run's own for a batch.
+struct EditEngines {
+    QVImageHandling& images;
+    QVColorConversions& colors;
+};
+
+// One photo of a batch run: its batch call's arguments, whose output base is the one reserved
+// for the photo. A function that writes a file per face names each file through nameOutput.
+struct EditPhoto {
+    BatchCallArguments arguments;
+    QVImageHandling::OutputNamer nameOutput;
+};
+
+// A function's batch call with the panel's values in it. It reads no control, so any engine
+// objects run it; it answers the engine's result ("OK" when the file was written).
+using EditCall = std::function<QString(EditEngines& engines, const EditPhoto& photo)>;
+
+// The panel read for a batch: the call, or the message of the "Wrong value" sheet when the
+// panel's values cannot make one; the photo is then left out.
+struct PreparedEdit {
+    EditCall call;
+    QString refusal;
+};
+
+// The text fields whose tags choose the function when editing ends, first to last; a first
+// above the last holds no tag.
+struct FieldTags {
+    int first;
+    int last;
+    bool holds(int tag) const { return tag >= first && tag <= last; }
+};
+
+// One edit function: everything the window, the preview and the batch run know of it. Adding
+// a function is one entry of the table (EditFunctions.cpp) plus its engine operations.
+struct EditFunction {
+    // When a batch reads the panel, on the main thread: once before the first photo, or before
+    // each photo, so that a change made while the run goes on counts from the next photo.
+    enum class Reading { OncePerRun, EachPhoto };
+    // One file per photo, its name reserved before the call; or a file for each face found,
+    // each named during the call.
+    enum class Outputs { OnePerPhoto, OnePerFace };
+
+    const char* key;
+    // The item of the edit pop-up `pubEditPhoto`.
+    int menuIndex;
+    // Where functions share an item: the label of the watermark type tab that chooses this one;
+    // null for the one chosen under any other label.
+    const char* typeTab = nullptr;
+    QWidget* cGUIcontrols::*panel;
+    // What the chosen function puts into its panel's sub-panel containers; null for nothing.
+    void (*placeSubPanels)(cGUIcontrols& window) = nullptr;
+    FieldTags fieldTags{1, 0};
+    // The live preview; the window offers the live-preview switch where the overlay is not None.
+    PreviewDecision::Base previewBase = PreviewDecision::Base::Photo;
+    PreviewDecision::Overlay overlay = PreviewDecision::Overlay::None;
+    QVImageHandling::Image (*preview)(EditEngines& engines, const QString& photoPath) = nullptr;
+    // The batch: when its panel is read, what it writes, and the reader (null while the function
+    // cannot run in a batch yet).
+    Reading reading = Reading::EachPhoto;
+    Outputs outputs = Outputs::OnePerPhoto;
+    PreparedEdit (*readPanel)(const cGUIcontrols& window) = nullptr;
+};
+
+std::span<const EditFunction> editFunctions();
+// Null for a key that is no edit function.
+const EditFunction* editFunctionForKey(const QString& key);
+// The function of an item of the edit pop-up, told apart by the watermark type tab's label
+// where functions share the item; null for an index without item (no selection is -1).
+const EditFunction* editFunctionAt(int menuIndex, const QString& typeTabLabel);
+
+}  // namespace korv

@@ -1,0 +1,266 @@
+// The table of edit functions: every key and pop-up item has its one entry, the preview pane
+// and the field tags follow it, and a panel read on the window writes on engine objects that
+// have no panel at all.
+#include "BatchTestSupport.h"
+
+#include "app/EditFunctions.h"
+#include "engine/QVColorConversions.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/ui/ColorWell.h"
+#include "support/Fixtures.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+using korv::EditFunction;
+using korv::PreviewDecision;
+using Base = PreviewDecision::Base;
+using Overlay = PreviewDecision::Overlay;
+
+// The function keys of the edit pop-up with their items, and what each shows live.
+struct Row {
+    const char* key;
+    int item;
+    const char* watermarkTab;
+    Base base;
+    Overlay overlay;
+};
+
+const Row kRows[] = {
+    {"textWM", 0, "Text", Base::Photo, Overlay::TextWatermark},
+    {"imageWM", 0, "Image", Base::Photo, Overlay::ImageWatermark},
+    {"addTint", 1, "", Base::Photo, Overlay::Tint},
+    {"framing", 2, "", Base::Cleared, Overlay::Frame},
+    {"roundings", 3, "", Base::Cleared, Overlay::Roundings},
+    {"profileConversion", 4, "", Base::Photo, Overlay::Profile},
+    {"faces", 5, "", Base::Photo, Overlay::None},
+    {"rotatePhotos", 6, "", Base::Cleared, Overlay::Rotation},
+    {"filters", 7, "", Base::Cleared, Overlay::Filter},
+    {"resizePhotos", 8, "", Base::Photo, Overlay::None},
+    {"cropPhotos", 9, "", Base::Photo, Overlay::CropBox},
+};
+
+const char* const kOtherKeys[] = {"manSort",      "batchSort",        "batchUploadPhotos", "batchExifUC",
+                                  "fileRenaming", "batchFileConvert", "batchQR",           "htmlExport"};
+
+TEST(EditFunctions, EveryKeyAndPopUpItemHaveOneEntry)
+{
+    EXPECT_EQ(korv::editFunctions().size(), std::size(kRows));
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.key);
+        const auto sameKey = [&row](const EditFunction& f) { return QLatin1String(f.key) == QLatin1String(row.key); };
+        EXPECT_EQ(std::count_if(korv::editFunctions().begin(), korv::editFunctions().end(), sameKey), 1);
+        const EditFunction* byKey = korv::editFunctionForKey(QLatin1String(row.key));
+        ASSERT_NE(byKey, nullptr);
+        EXPECT_EQ(byKey->menuIndex, row.item);
+        EXPECT_EQ(korv::editFunctionAt(row.item, QLatin1String(row.watermarkTab)), byKey);
+    }
+    // The item shared by the two watermarks: any label but "Text" is the image watermark.
+    EXPECT_EQ(korv::editFunctionAt(0, QString()), korv::editFunctionForKey(QStringLiteral("imageWM")));
+    EXPECT_EQ(korv::editFunctionAt(0, QStringLiteral("text")), korv::editFunctionForKey(QStringLiteral("imageWM")));
+    // A tab label means nothing to an item only one function has.
+    EXPECT_EQ(korv::editFunctionAt(3, QStringLiteral("Text")), korv::editFunctionForKey(QStringLiteral("roundings")));
+    for (int item : {-1, 10, 100})
+        EXPECT_EQ(korv::editFunctionAt(item, QStringLiteral("Text")), nullptr) << item;
+    for (const char* key : kOtherKeys)
+        EXPECT_EQ(korv::editFunctionForKey(QLatin1String(key)), nullptr) << key;
+}
+
+TEST(EditFunctions, ThePreviewShowsWhatEachKeyGivesItAndEveryOverlayHasItsCall)
+{
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.key);
+        const QString key = QLatin1String(row.key);
+        EXPECT_EQ(korv::decidePreview(key, true, true), (PreviewDecision{row.base, row.overlay}));
+        EXPECT_EQ(korv::decidePreview(key, false, true), (PreviewDecision{Base::Photo, Overlay::None}));
+        EXPECT_EQ(korv::decidePreview(key, true, false), (PreviewDecision{Base::Empty, Overlay::None}));
+        // The watermarks draw nothing yet; every other overlay comes from the function's call.
+        const EditFunction* function = korv::editFunctionForKey(key);
+        const bool drawn = row.overlay != Overlay::None && row.overlay != Overlay::TextWatermark
+            && row.overlay != Overlay::ImageWatermark;
+        EXPECT_EQ(function->preview != nullptr, drawn);
+    }
+    for (const char* key : kOtherKeys) {
+        const PreviewDecision expected{QLatin1String(key) == QLatin1String("batchFileConvert") ? Base::Empty
+                                                                                               : Base::Photo,
+                                       Overlay::None};
+        EXPECT_EQ(korv::decidePreview(QLatin1String(key), true, true), expected) << key;
+    }
+}
+
+TEST(EditFunctions, EveryFieldTagChoosesTheFunctionOfItsRange)
+{
+    // The ranges from the top, the first that holds the tag winning.
+    const std::pair<int, const char*> ladder[] = {{400, "addTint"},   {300, "imageWM"},   {200, "textWM"},
+                                                  {151, "framing"},   {101, "roundings"}, {81, "rotatePhotos"},
+                                                  {71, "cropPhotos"}, {51, "filters"}};
+    for (int tag = -2; tag <= 1100; ++tag) {
+        const char* expected = nullptr;
+        for (const auto& [from, key] : ladder)
+            if (!expected && tag >= from)
+                expected = key;
+        const std::optional<QString> chosen = korv::functionKeyForFieldTag(tag);
+        if (expected)
+            EXPECT_EQ(chosen, QString::fromLatin1(expected)) << tag;
+        else
+            EXPECT_FALSE(chosen.has_value()) << tag;
+    }
+}
+
+TEST(EditFunctions, OnlyTheFacesWriteAFilePerFaceAndOnlyTheTintIsReadOncePerRun)
+{
+    for (const EditFunction& function : korv::editFunctions()) {
+        SCOPED_TRACE(function.key);
+        const QString key = QLatin1String(function.key);
+        EXPECT_EQ(function.outputs == EditFunction::Outputs::OnePerFace, key == QLatin1String("faces"));
+        // The watermarks do not run in a batch yet; every other function does.
+        EXPECT_EQ(function.readPanel == nullptr, key.endsWith(QLatin1String("WM")));
+        if (function.readPanel && key != QLatin1String("faces")) {
+            EXPECT_EQ(function.reading == EditFunction::Reading::OncePerRun, key == QLatin1String("addTint"));
+        }
+    }
+}
+
+// ---- Panels read on the window, pictures made on plain engine objects -------------------------
+
+class EditFunctionsWindow : public korv::test::BatchWindow {
+protected:
+    // A photo turned by its orientation, so that every function has to draw it upright.
+    QString photo()
+    {
+        const QString path = photos() + QStringLiteral("p.jpg");
+        if (!QFile::exists(path))
+            korv::test::makeCameraJpeg(path, 120, 80, 6);
+        return path;
+    }
+    // The function's batch call, its panel read on the window, run on engine objects of its own.
+    QString runOnPlainEngines(const char* key)
+    {
+        const EditFunction* function = korv::editFunctionForKey(QLatin1String(key));
+        EXPECT_NE(function, nullptr);
+        const korv::PreparedEdit prepared = function->readPanel(gui());
+        EXPECT_TRUE(prepared.refusal.isEmpty()) << prepared.refusal.toStdString();
+        QVImageHandling images;
+        QVColorConversions colors;
+        korv::EditEngines engines{images, colors};
+        const korv::EditPhoto edit{
+            BatchCallArguments::make(photo(), output() + QLatin1String(key), QStringLiteral("png"),
+                                     QStringLiteral("8")),
+            {}};
+        return prepared.call(engines, edit);
+    }
+    // The picture the window's own engine objects show for the function, from their panels.
+    QImage preview(const char* key)
+    {
+        korv::EditEngines window{nib->imageHandling, nib->colorConversions};
+        return korv::editFunctionForKey(QLatin1String(key))->preview(window, photo()).toQImage();
+    }
+    // The largest difference of any channel, premultiplied; -1 for pictures of different sizes.
+    static int difference(QImage a, QImage b)
+    {
+        if (a.size() != b.size() || a.isNull())
+            return -1;
+        a = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        b = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        int most = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                 std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            }
+        return most;
+    }
+};
+
+TEST_F(EditFunctionsWindow, APanelReadOnTheWindowWritesOnPlainEnginesWhatThePreviewShows)
+{
+    using namespace korv::platform;
+    QVImageHandling& images = nib->imageHandling;
+    QVColorConversions& colors = nib->colorConversions;
+    // Every panel set away from what a control without a panel reads (0, empty, off).
+    setColor(images.cwAddTint, QColor(200, 30, 30));
+    setStringValue(images.tfAddTintOpacity, QStringLiteral("60"));
+    selectTabAtIndex(images.tbvFrameType, 0);
+    setState(images.cbAddTintOrigSize, 0);
+    setStringValue(images.tfAddTintWidth, QStringLiteral("50"));
+    setStringValue(images.tfAddTintHeight, QStringLiteral("40"));
+    selectSegment(images.scAddTintPosition, 4);
+    setStringValue(images.tfAddTintPosX, QStringLiteral("7"));
+
+    setColor(images.myNSColorWellObjFraming, QColor(20, 40, 220));
+    selectItemAtIndex(images.pubFramingType, 0);
+    setStringValue(images.tfFramingThickness, QStringLiteral("6"));
+    setStringValue(images.tfFramingInset, QStringLiteral("4"));
+    setStringValue(images.tfFramingOpacity, QStringLiteral("80"));
+
+    selectItemAtIndex(images.pubRCType, 0);
+    setStringValue(images.tfRCDiameter, QStringLiteral("18"));
+    setState(images.cbRCBorderColor, 1);
+    setColor(images.cwRCBorderColor, QColor(250, 200, 0));
+    setStringValue(images.tfRCBorderWidth, QStringLiteral("5"));
+    setStringValue(images.tfRCOpacity, QStringLiteral("100"));
+
+    colors.hGetColorProfiles();
+    selectItemWithTitle(colors.pubInstalledICCProfiles, QStringLiteral("sRGB IEC61966-2.1"));
+    ASSERT_FALSE(colors.panelProfile().profile.isNull());
+
+    setStringValue(images.tfRotationAngle, QStringLiteral("30"));
+    setState(images.cbRotationBackgroundColor, 1);
+    setColor(images.cwRotationBackgroundColor, QColor(0, 160, 0));
+    setStringValue(images.tfRotationEnlargeCanvas, QStringLiteral("5"));
+
+    selectItemWithTitle(colors.pubFilterSelection, QStringLiteral("Dot screen"));
+    setStringValue(colors.tfColorConvWidth, QStringLiteral("6"));
+    setStringValue(colors.tfLineScreenAngle, QStringLiteral("20"));
+
+    const QImage upright = ImageSource(photo()).createImage(ImageSource::Orientation::Upright).toQImage();
+    for (const char* key : {"addTint", "framing", "roundings", "profileConversion", "rotatePhotos", "filters"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(runOnPlainEngines(key), "OK");
+        const QImage written(output() + QLatin1String(key) + QStringLiteral(".png"));
+        const QImage shown = preview(key);
+        // The same picture, up to the rounding of transparent edges through the PNG file.
+        EXPECT_GE(difference(written, shown), 0);
+        EXPECT_LE(difference(written, shown), 1);
+        // Changed by the panel's values; sRGB leaves the camera's sRGB photo as it is.
+        if (QLatin1String(key) != QLatin1String("profileConversion")) {
+            EXPECT_NE(difference(written, upright), 0);
+        }
+    }
+}
+
+TEST_F(EditFunctionsWindow, ResizeAndCropTakeTheRunsOwnPanelsValues)
+{
+    using namespace korv::platform;
+    selectItemAtIndex(gui().pubScaleType, 1);
+    gui().tfScaleFixWidth->setText(QStringLiteral("40"));
+    gui().tfScaleFixHeight->setText(QStringLiteral("30"));
+    EXPECT_EQ(runOnPlainEngines("resizePhotos"), "OK");
+    EXPECT_EQ(korv::test::identify(output() + QStringLiteral("resizePhotos.png"), "%w %h"), "40 30");
+    gui().tfScaleFixHeight->clear();
+    EXPECT_EQ(korv::editFunctionForKey(QStringLiteral("resizePhotos"))->readPanel(gui()).refusal,
+              "Width or height can't be empty or '0'.");
+
+    // A width or height of 0 crops to the photo's own upright size.
+    selectItemWithTitle(gui().pubCropType, QStringLiteral("W x H"));
+    gui().tfCropWidth->setText(QStringLiteral("0"));
+    gui().tfCropHeight->setText(QStringLiteral("50"));
+    EXPECT_EQ(runOnPlainEngines("cropPhotos"), "OK");
+    EXPECT_EQ(korv::test::identify(output() + QStringLiteral("cropPhotos.png"), "%w %h"), "80 120");
+
+    // A cut-off of 101 % or more crops nothing off, and the field says so.
+    selectItemWithTitle(gui().pubCropType, QStringLiteral("%"));
+    setStringValue(nib->imageHandling.tfCropCutOff, QStringLiteral("150"));
+    QFile::remove(output() + QStringLiteral("cropPhotos.png"));
+    EXPECT_EQ(runOnPlainEngines("cropPhotos"), "OK");
+    EXPECT_EQ(stringValue(nib->imageHandling.tfCropCutOff), "0");
+    EXPECT_EQ(korv::test::identify(output() + QStringLiteral("cropPhotos.png"), "%w %h"), "80 120");
+}
+
+}  // namespace
