@@ -181,8 +181,8 @@ bool printGrowth(const BenchSetting& setting, int copies, const BatchFunction& f
 {
     std::printf("%s on %d and on %d copies of %s; median of %d; load average %.1f at the start.\n", function.title,
                 kBaseCopies, copies, qPrintable(setting.photo), setting.repeat, loadAverage());
-    std::printf("%8s %8s %8s %12s %8s %9s %6s\n", "copies", "wall s", "click s", "click/photo", "peak MB", "pause ms",
-                "files");
+    std::printf("%8s %8s %8s %12s %8s %10s %9s %9s %6s\n", "copies", "wall s", "click s", "click/photo", "peak MB",
+                "listed MB", "after MB", "pause ms", "files");
     std::vector<ButtonRun> runs;
     for (const int count : {kBaseCopies, copies}) {
         const QString input = setting.work + QStringLiteral("/growth%1").arg(count);
@@ -193,14 +193,16 @@ bool printGrowth(const BenchSetting& setting, int copies, const BatchFunction& f
         runs.push_back(medianButtonRun(setting, function, input));
         QDir(input).removeRecursively();
         const ButtonRun& r = runs.back();
-        std::printf("%8d %8.2f %8.2f %12.3f %8.0f %9ld %6d\n", count, r.process.seconds, r.clickSeconds,
-                    r.clickSeconds / count, r.process.peakKilobytes / kMegabyte, r.longestPauseMilliseconds, r.written);
+        std::printf("%8d %8.2f %8.2f %12.3f %8.0f %10.0f %9.0f %9ld %6d\n", count, r.process.seconds, r.clickSeconds,
+                    r.clickSeconds / count, r.process.peakKilobytes / kMegabyte, r.listedPeakKilobytes / kMegabyte,
+                    r.residentAfterKilobytes / kMegabyte, r.longestPauseMilliseconds, r.written);
         printFailures(r);
         std::fflush(stdout);
     }
     const double perPhoto = (runs[1].clickSeconds / copies) / (runs[0].clickSeconds / kBaseCopies);
     const double peak = double(runs[1].process.peakKilobytes) / double(runs[0].process.peakKilobytes);
-    std::printf("Time per photo at %d / at %d: %.3f (linear within 10 %%: %s); peak memory at %d / at %d: %.3f.\n"
+    std::printf("Peak: the whole process; listed: its peak before the click; after: what it held after the run.\n"
+                "Time per photo at %d / at %d: %.3f (linear within 10 %%: %s); peak memory at %d / at %d: %.3f.\n"
                 "Load average %.1f at the end.\n",
                 copies, kBaseCopies, perPhoto, perPhoto <= 1.1 ? "yes" : "no", copies, kBaseCopies, peak,
                 loadAverage());

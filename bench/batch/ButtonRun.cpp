@@ -7,7 +7,8 @@
 #include "platform/ui/ProgressIndicator.h"
 
 #include <QAbstractButton>
-#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace korv::bench {
@@ -89,6 +91,10 @@ ButtonRun measureButtonRun(const QString& program, const BatchFunction& function
         const QString rest = text.section(QLatin1Char(' '), 1);
         if (word == QLatin1String("click"))
             run.clickSeconds = rest.toDouble();
+        else if (word == QLatin1String("listed"))
+            run.listedPeakKilobytes = rest.toLong();
+        else if (word == QLatin1String("after"))
+            run.residentAfterKilobytes = rest.toLong();
         else if (word == QLatin1String("pause"))
             run.longestPauseMilliseconds = rest.toLong();
         else if (word == QLatin1String("progress"))
@@ -119,7 +125,10 @@ int runButtonStep(const QStringList& arguments)
     MainNib nib;
     nib.window()->show();
     nib.collectionViewController.hDroppedPhotos(files);
-    while (nib.photoList.count() < files.size())
+    // Should the list fill after the call, it is waited for; not for ever, as a file the list
+    // refuses would keep it short.
+    const QDeadlineTimer listed(std::chrono::minutes(5));
+    while (nib.photoList.count() < files.size() && !listed.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     function->choose(nib);
     cGUIcontrols& gui = nib.guiControls;
@@ -131,6 +140,7 @@ int runButtonStep(const QStringList& arguments)
         QObject::connect(bar, &QProgressBar::valueChanged,
                          [&] { progress = std::max(progress, bar->doubleValue() / bar->maxValue()); });
 
+    const long listedPeak = ownPeakKilobytes();
     QElapsedTimer timer;
     timer.start();
     const PauseWatch pauses;
@@ -139,7 +149,9 @@ int runButtonStep(const QStringList& arguments)
     const double seconds = timer.nsecsElapsed() / 1e9;
     const qint64 longestPause = pauses.longest();
 
-    std::printf("click %.3f\npause %lld\nprogress %.4f\n", seconds, static_cast<long long>(longestPause), progress);
+    std::printf("click %.3f\npause %lld\nprogress %.4f\nlisted %ld\nafter %ld\n", seconds,
+                static_cast<long long>(longestPause), progress, listedPeak,
+                residentKilobytes(QCoreApplication::applicationPid()));
     const QList<QStringList> runs = platform::RunLog::runs();
     // Each line about a photo that was not processed starts with its path.
     for (const QString& line : runs.isEmpty() ? QStringList() : runs.last())

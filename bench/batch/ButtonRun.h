@@ -15,6 +15,9 @@ struct ButtonRun {
     Run process;
     // From the click to the end of the run.
     double clickSeconds = 0;
+    // The process's peak before the click (start, window, listing), and what it held after the run.
+    long listedPeakKilobytes = 0;
+    long residentAfterKilobytes = 0;
     // The longest wait of a 10 ms timer on the window's thread during the run.
     long longestPauseMilliseconds = 0;
     // How far the progress bar came, 1 at its end.

@@ -37,10 +37,11 @@ Run runTool(const QString& program, const QStringList& arguments, QByteArray* ou
             const QStringList& environment = {});
 
 // A peer given every core, as a person runs it over many photos: the files (all in one folder)
-// are split into one group per core, and `xargs -P<cores>` starts one /bin/sh per group in that
-// folder, which runs script with the group's file names (no folder) as "$@". Each process
-// keeps to one thread (VIPS_CONCURRENCY=1, OMP_NUM_THREADS=1, MAGICK_THREAD_LIMIT=1), so the
-// tool starts once per group rather than once per file, and the cores are not over-booked.
+// are split into groups of ceil(files / cores), and `xargs -P<cores>` starts one /bin/sh per
+// group in that folder, which runs script with the group's file names (no folder) as "$@".
+// Each process keeps to one thread (VIPS_CONCURRENCY=1, OMP_NUM_THREADS=1,
+// MAGICK_THREAD_LIMIT=1), so the tool starts once per group rather than once per file, and the
+// cores are not over-booked.
 Run runWide(const QString& script, const QStringList& files);
 
 // The script for runWide that runs command once per file: in command, "$f" is the file's name
@@ -49,5 +50,9 @@ QString eachFile(const QString& outputFolder, const QString& command);
 
 // This process's peak memory so far, in kilobytes.
 long ownPeakKilobytes();
+
+// The memory a process holds now (resident, shared pages included), in kilobytes; 0 when it
+// has gone.
+long residentKilobytes(long pid);
 
 }  // namespace korv::bench

@@ -27,16 +27,6 @@ namespace {
 
 constexpr int kSampleMilliseconds = 10;
 
-long residentKilobytes(pid_t pid)
-{
-    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
-    long size = 0;
-    long resident = 0;
-    if (!(statm >> size >> resident))
-        return 0;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // A process and its descendants now; each thread keeps the list of the children it started.
 long treeResidentKilobytes(pid_t pid)
 {
@@ -75,6 +65,16 @@ bool hasEnded(pid_t pid)
 }
 
 }  // namespace
+
+long residentKilobytes(long pid)
+{
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    long size = 0;
+    long resident = 0;
+    if (!(statm >> size >> resident))
+        return 0;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 Run runTool(const QString& program, const QStringList& arguments, QByteArray* output, const QStringList& environment)
 {
