@@ -1,100 +1,115 @@
-// Resizes copies of a camera photo to 1600 pixels wide through the main window's process
-// button (offscreen), then has vipsthumbnail and ImageMagick's mogrify do the same to the same
-// files, and prints the times and peak memory side by side.
-// Usage: bench_batch [copies]   (run bench/prepare-photos first; KORV_BENCH_PHOTO names another photo)
+// Every batch function through the main window's real process button (offscreen), each run in a
+// process of its own, beside the nearest command of a well-known tool given every core, on the
+// same copies of a camera photo; and how the run grows with the number of photos and bears a
+// damaged one.
+// Usage (run bench/prepare-photos first; KORV_BENCH_PHOTO names another photo):
+//   bench_batch [--repeat R] [copies] [function...]   the table (20 copies, every function)
+//   bench_batch [--repeat R] --growth N [function]    20 and N copies (resize unless named)
+//   bench_batch --damaged [function]                  20 copies, the 11th damaged (resize unless named)
+// Functions: tint frame corners profile faces rotation sepia resize crop png.
+#include "bench/batch/BatchFunctions.h"
+#include "bench/batch/BatchReports.h"
+#include "bench/batch/ButtonRun.h"
 #include "bench/support/BenchSupport.h"
 #include "platform/graphics/PictureMemory.h"
-#include "app/MainNib.h"
-#include "app/mainAppWindow.h"
-#include "platform/ui/Controls.h"
-#include "services/cSelectedFunction.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <vector>
 
-using korv::bench::benchPhoto;
-using korv::bench::Run;
-using korv::bench::runTool;
+using namespace korv::bench;
+
+namespace {
+
+enum class Mode { Table, Growth, Damaged };
+
+struct Options {
+    Mode mode = Mode::Table;
+    int copies = 20;
+    int repeat = 1;
+    std::vector<const BatchFunction*> functions;
+};
+
+std::optional<Options> parse(const QStringList& arguments)
+{
+    Options options;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        bool number = false;
+        const int value = a.toInt(&number);
+        if (a == QLatin1String("--repeat") || a == QLatin1String("--growth")) {
+            const int count = arguments.value(i + 1).toInt(&number);
+            if (!number || count < 1)
+                return std::nullopt;
+            ++i;
+            if (a == QLatin1String("--repeat")) {
+                options.repeat = count;
+            } else {
+                options.mode = Mode::Growth;
+                options.copies = count;
+            }
+        } else if (a == QLatin1String("--damaged")) {
+            options.mode = Mode::Damaged;
+        } else if (number && value > 0) {
+            options.copies = value;
+        } else if (const BatchFunction* function = batchFunction(a)) {
+            options.functions.push_back(function);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (options.mode != Mode::Table && options.functions.size() > 1)
+        return std::nullopt;
+    if (options.mode != Mode::Table && options.functions.empty())
+        options.functions.push_back(batchFunction(QStringLiteral("resize")));
+    if (options.functions.empty())
+        for (const BatchFunction& function : batchFunctions())
+            options.functions.push_back(&function);
+    return options;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    // As the program itself starts.
-    korv::platform::reusePictureMemory();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int copies = argc > 1 ? std::atoi(argv[1]) : 20;
-    const QString photo = benchPhoto();
-    if (!QFile::exists(photo)) {
-        std::fprintf(stderr, "No photo at %s: run bench/prepare-photos first.\n", qPrintable(photo));
+    // The measured step: the window, in a process of its own.
+    if (argc > 1 && std::strcmp(argv[1], "--run") == 0) {
+        // As the program itself starts.
+        korv::platform::reusePictureMemory();
+        QApplication app(argc, argv);
+        return runButtonStep(app.arguments().mid(1));
+    }
+    QCoreApplication app(argc, argv);
+    const std::optional<Options> options = parse(app.arguments().mid(1));
+    if (!options) {
+        std::fprintf(stderr, "Usage: bench_batch [--repeat R] [copies] [function...]\n"
+                             "       bench_batch [--repeat R] --growth N [function]\n"
+                             "       bench_batch --damaged [function]\n");
+        return 1;
+    }
+    BenchSetting setting{QCoreApplication::applicationFilePath(), benchPhoto(), {}, options->repeat};
+    if (!QFile::exists(setting.photo)) {
+        std::fprintf(stderr, "No photo at %s: run bench/prepare-photos first.\n", qPrintable(setting.photo));
         return 1;
     }
     QTemporaryDir work;
-    const QString in = work.filePath(QStringLiteral("in"));
-    QDir().mkpath(in);
-    QStringList files;
-    for (int i = 0; i < copies; ++i) {
-        const QString file = in + QStringLiteral("/photo%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
-        QFile::copy(photo, file);
-        files << file;
+    setting.work = work.path();
+    bool good = false;
+    switch (options->mode) {
+    case Mode::Table:
+        good = printTable(setting, options->copies, options->functions);
+        break;
+    case Mode::Growth:
+        good = printGrowth(setting, options->copies, *options->functions.front());
+        break;
+    case Mode::Damaged:
+        good = printDamagedRun(setting, *options->functions.front());
+        break;
     }
-
-    korv::MainNib nib;
-    nib.window()->show();
-    nib.collectionViewController.hDroppedPhotos(files);
-    while (nib.photoList.count() < copies)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    cGUIcontrols& gui = nib.guiControls;
-    gui.pubEditPhoto->setCurrentIndex(8);
-    Q_EMIT gui.pubEditPhoto->activated(8);
-    korv::platform::selectItemAtIndex(gui.pubScaleType, 0);
-    korv::platform::selectItemAtIndex(gui.pubScaleMaxType, 0);
-    gui.tfScaleMaxVal->setText(QStringLiteral("1600"));
-    korv::platform::selectItemWithTitle(gui.pubFileType, QStringLiteral("jpeg"));
-    korv::platform::selectItemWithTitle(gui.pubJPEGCompressionLevel, QStringLiteral("8"));
-    const QString ours = work.filePath(QStringLiteral("korvalume")) + QLatin1Char('/');
-    QDir().mkpath(ours);
-    gui.tfImageDestinationFolder->setText(ours);
-
-    QElapsedTimer timer;
-    timer.start();
-    gui.btnProcessPhotos->click();
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    const Run korv{seconds, korv::bench::ownPeakKilobytes()};
-    const int written = int(QDir(ours).entryList(QDir::Files).size());
-
-    const QString vipsOut = work.filePath(QStringLiteral("vips"));
-    QDir().mkpath(vipsOut);
-    const Run vips = runTool(QStringLiteral("vipsthumbnail"),
-                             QStringList{QStringLiteral("-s"), QStringLiteral("1600x"), QStringLiteral("-o"),
-                                         vipsOut + QStringLiteral("/%s.jpg[Q=80]")} + files);
-
-    const QString magickOut = work.filePath(QStringLiteral("magick"));
-    QDir().mkpath(magickOut);
-    const Run magick = runTool(QStringLiteral("mogrify"),
-                               QStringList{QStringLiteral("-path"), magickOut, QStringLiteral("-resize"),
-                                           QStringLiteral("1600x"), QStringLiteral("-quality"), QStringLiteral("80")}
-                                   + files);
-
-    std::printf("Batch resize of %d copies of %s to 1600 px wide, JPEG quality 80%s\n", copies, qPrintable(photo),
-                written == copies ? "" : " (some failed!)");
-    std::printf("%-34s %10s %14s %12s\n", "tool", "seconds", "photos/second", "peak MB");
-    auto row = [&](const char* name, const Run& r) {
-        std::printf("%-34s %10.2f %14.2f %12.1f\n", name, r.seconds, copies / r.seconds, r.peakKilobytes / 1024.0);
-    };
-    row("Korvalume process button", korv);
-    row("vipsthumbnail -s 1600x", vips);
-    row("mogrify -resize 1600x -quality 80", magick);
-    return written == copies ? 0 : 1;
+    return good ? 0 : 1;
 }

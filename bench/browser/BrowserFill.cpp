@@ -1,7 +1,8 @@
 // Lists copies of a camera photo in the photo browser through the photo panel, then has
-// vipsthumbnail make 94-pixel thumbnails of the same files, and prints the times, peak memory
-// and the longest pause of the window's event loop while the list filled. Then measures six
-// 249-megapixel PNGs listed at once and one of them resized (see LargePhotos.h).
+// vipsthumbnail, given every core (runWide), make 94-pixel thumbnails of the same files, and
+// prints the times, peak memory and the longest pause of the window's event loop while the list
+// filled. Then measures six 249-megapixel PNGs listed at once and one of them resized (see
+// LargePhotos.h).
 // Usage: bench_browser [copies]   (run bench/prepare-photos first; KORV_BENCH_PHOTO names another
 // photo; without the photo only the large PNGs are measured)
 #include "bench/browser/LargePhotos.h"
@@ -33,14 +34,7 @@ namespace {
 bool benchCameraPhotos(const QString& photo, int copies)
 {
     QTemporaryDir work;
-    const QString in = work.filePath(QStringLiteral("in"));
-    QDir().mkpath(in);
-    QStringList files;
-    for (int i = 0; i < copies; ++i) {
-        const QString file = in + QStringLiteral("/photo%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
-        QFile::copy(photo, file);
-        files << file;
-    }
+    const QStringList files = korv::bench::copyPhoto(photo, work.filePath(QStringLiteral("in")), copies);
 
     auto panels = std::make_shared<korv::platform::ScriptedDialogs>();
     korv::platform::Dialogs::setProvider(panels);
@@ -63,16 +57,16 @@ bool benchCameraPhotos(const QString& photo, int copies)
     tick.start();
     nib.collectionViewController.hChoosePhotos(nullptr);
     tick.stop();
-    const Run korv{timer.nsecsElapsed() / 1e9, korv::bench::ownPeakKilobytes()};
+    const Run korv{.seconds = timer.nsecsElapsed() / 1e9, .peakKilobytes = korv::bench::ownPeakKilobytes()};
     int thumbnails = 0;
     for (const cCollectionViewItem& item : nib.photoList.arrangedObjects())
         thumbnails += !item.myPhoto.isNull() && item.myPhoto.width() <= 94 && item.myPhoto.height() <= 94;
 
     const QString vipsOut = work.filePath(QStringLiteral("vips"));
     QDir().mkpath(vipsOut);
-    const Run vips = runTool(QStringLiteral("vipsthumbnail"),
-                             QStringList{QStringLiteral("-s"), QStringLiteral("94"), QStringLiteral("-o"),
-                                         vipsOut + QStringLiteral("/%s.jpg")} + files);
+    const Run vips = korv::bench::runWide(QStringLiteral("/usr/bin/vipsthumbnail -s 94 -o %1 \"$@\"")
+                                              .arg(korv::bench::shellQuoted(vipsOut + QStringLiteral("/%s.jpg"))),
+                                          files);
 
     std::printf("Photo list of %d copies of %s: %d entries, %d thumbnails of at most 94 x 94\n", copies,
                 qPrintable(photo), nib.photoList.count(), thumbnails);
@@ -81,7 +75,7 @@ bool benchCameraPhotos(const QString& photo, int copies)
         std::printf("%-40s %10.2f %14.2f %12.1f\n", name, r.seconds, copies / r.seconds, r.peakKilobytes / 1024.0);
     };
     row("Korvalume photo list (hChoosePhotos)", korv);
-    row("vipsthumbnail -s 94", vips);
+    row(qPrintable(QStringLiteral("vipsthumbnail -s 94, %1-wide").arg(korv::bench::cores())), vips);
     std::printf("ratio to vipsthumbnail: %.2f; longest event-loop pause while filling: %lld ms\n",
                 korv.seconds / vips.seconds, static_cast<long long>(longestPause));
     return nib.photoList.count() == copies && thumbnails == copies;

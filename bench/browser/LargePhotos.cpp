@@ -95,7 +95,9 @@ bool makePngs(const QString& folder, const QString& eightBit, const QString& six
     const QString deep = folder + QStringLiteral("/deep.v");
     const QString tagged = folder + QStringLiteral("/tagged.v");
     const QString side = QString::number(kSide);
-    auto vips = [](const QStringList& arguments) { return runTool(QStringLiteral("vips"), arguments).succeeded; };
+    auto vips = [](const QStringList& arguments) {
+        return runTool(QStringLiteral("/usr/bin/vips"), arguments).succeeded;
+    };
     const QString compression = QStringLiteral("--compression");
     const bool made =
         vips({QStringLiteral("gaussnoise"), noise, side, side, QStringLiteral("--mean"), QStringLiteral("128"),
@@ -133,11 +135,11 @@ bool measure(const QString& program, const QString& folder, const QString& photo
     QDir().mkpath(vipsOut);
 
     const Run list = measuredStep(program, QStringList{QStringLiteral("--list-large")} + files);
-    const Run listVips = runTool(QStringLiteral("vipsthumbnail"),
-                                 QStringList{QStringLiteral("-s"), QStringLiteral("94"), QStringLiteral("-o"),
-                                             vipsOut + QStringLiteral("/%s.jpg")} + files);
+    const Run listVips = runWide(QStringLiteral("/usr/bin/vipsthumbnail -s 94 -o %1 \"$@\"")
+                                     .arg(shellQuoted(vipsOut + QStringLiteral("/%s.jpg"))),
+                                 files);
     const Run resize = measuredStep(program, {QStringLiteral("--resize-large"), photo, resized});
-    const Run resizeVips = runTool(QStringLiteral("vipsthumbnail"),
+    const Run resizeVips = runTool(QStringLiteral("/usr/bin/vipsthumbnail"),
                                    {QStringLiteral("-s"), QStringLiteral("1600x"), QStringLiteral("-o"),
                                     vipsOut + QStringLiteral("/%s_1600.jpg[Q=80]"), photo});
     for (int i = 1; i < kCopies; ++i)
@@ -145,7 +147,7 @@ bool measure(const QString& program, const QString& folder, const QString& photo
 
     std::printf("%s RGB:\n", depth);
     printRow("  Korvalume photo list: six at once through the photo panel", list);
-    printRow("  vipsthumbnail -s 94 of the six", listVips);
+    printRow("  vipsthumbnail -s 94 of the six, one process each", listVips);
     printRow("  Korvalume process button: resize one to 1600 px wide", resize);
     printRow("  vipsthumbnail -s 1600x of one", resizeVips);
     return list.succeeded && resize.succeeded;

@@ -1,6 +1,6 @@
 // Speed of the filter kernels on a real camera photo (18 megapixels): every per-pixel colour
 // kernel on one core, in megapixels per second, and the Gaussian blur of radius 10 beside
-// ImageMagick's `convert -gaussian-blur 0x10` on the same photo in the same run.
+// ImageMagick's separable `convert -blur 0x10` on the same photo in the same run.
 // Run bench/prepare-photos first; KORV_BENCH_PHOTO names another photo.
 #include "bench/support/BenchSupport.h"
 #include "platform/filters/BlurFilters.h"
@@ -8,9 +8,6 @@
 #include "platform/filters/FilterThreads.h"
 #include "platform/filters/ScreenFilters.h"
 #include "platform/imageio/ImageSource.h"
-
-#include <QElapsedTimer>
-#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
@@ -89,29 +86,30 @@ void gaussianBlur10(benchmark::State& state)
 }
 BENCHMARK(gaussianBlur10)->Arg(1)->Arg(0)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same blur by ImageMagick (decoding included, nothing written); its own threads.
-void imageMagickGaussianBlur10(benchmark::State& state)
+// The same blur by ImageMagick, with all its threads: the whole process, decoding included,
+// nothing written. -blur is its separable Gaussian (two one-dimensional passes), the way our
+// blur works; -gaussian-blur convolves with the full two-dimensional kernel.
+void imageMagickBlur10(benchmark::State& state)
 {
     if (photo().isNull()) {
         state.SkipWithError("photo missing: run bench/prepare-photos");
         return;
     }
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const int status = QProcess::execute(QStringLiteral("convert"),
-                                             {benchPhoto(), QStringLiteral("-gaussian-blur"), QStringLiteral("0x10"),
-                                              QStringLiteral("null:")});
-        if (status != 0) {
+        const korv::bench::Run run = korv::bench::runTool(
+            QStringLiteral("/usr/bin/convert"),
+            {benchPhoto(), QStringLiteral("-blur"), QStringLiteral("0x10"), QStringLiteral("null:")});
+        if (!run.succeeded) {
             state.SkipWithError("convert failed");
             return;
         }
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(run.seconds);
+        state.counters["peak MB"] = double(run.peakKilobytes) / 1024;
     }
     state.counters["Mpixel/s"] = benchmark::Counter(double(photo().width()) * photo().height() / 1e6,
                                                     benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(imageMagickGaussianBlur10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(imageMagickBlur10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // What the first touch of a fresh 18-megapixel picture costs on this machine: the kernels
 // figures leave it out (see main), this one is nothing else.

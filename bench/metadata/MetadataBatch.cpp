@@ -92,7 +92,9 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     gui.btnProcessPhotos->click();
-    const Run korv{timer.nsecsElapsed() / 1e9, korv::bench::ownPeakKilobytes()};
+    Run korv;
+    korv.seconds = timer.nsecsElapsed() / 1e9;
+    korv.peakKilobytes = korv::bench::ownPeakKilobytes();
     const bool failures = gui.tfHTMLAlertTitle && gui.tfHTMLAlertTitle->text() == QLatin1String("Some photos were not processed.");
     const bool oursWritten = !failures && holdsTheWrites(files.first()) && holdsTheWrites(files.last());
 
@@ -106,7 +108,8 @@ int main(int argc, char** argv)
                                      + files);
     const bool theirsWritten = holdsTheWrites(files.first()) && holdsTheWrites(files.last());
     const Run flushed = runTool(QStringLiteral("sync"), files);
-    const Run exiftoolFlushed{exiftool.seconds + flushed.seconds, exiftool.peakKilobytes};
+    Run exiftoolFlushed = exiftool;
+    exiftoolFlushed.seconds += flushed.seconds;
 
     std::printf("Comment, title and two keywords written in place into %d copies of %s%s\n", copies, qPrintable(photo),
                 oursWritten && theirsWritten ? "" : " (some writes missing!)");

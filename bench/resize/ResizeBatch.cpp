@@ -1,6 +1,6 @@
 // Resizes copies of a camera photo to 1600 pixels wide through the engine's batch operation,
-// then has vipsthumbnail and ImageMagick's mogrify do the same to the same files, and prints
-// the times and peak memory side by side.
+// then has vipsthumbnail and ImageMagick's mogrify, given every core, do the same to the same
+// files, and prints the times and peak memory side by side.
 // Usage: bench_resize [copies]   (run bench/prepare-photos first; KORV_BENCH_PHOTO names another photo)
 #include "bench/support/BenchSupport.h"
 #include "platform/graphics/PictureMemory.h"
@@ -17,7 +17,8 @@
 
 using korv::bench::benchPhoto;
 using korv::bench::Run;
-using korv::bench::runTool;
+using korv::bench::runWide;
+using korv::bench::shellQuoted;
 
 int main(int argc, char** argv)
 {
@@ -31,14 +32,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QTemporaryDir work;
-    const QString in = work.filePath(QStringLiteral("in"));
-    QDir().mkpath(in);
-    QStringList files;
-    for (int i = 0; i < copies; ++i) {
-        const QString file = in + QStringLiteral("/photo%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
-        QFile::copy(photo, file);
-        files << file;
-    }
+    const QStringList files = korv::bench::copyPhoto(photo, work.filePath(QStringLiteral("in")), copies);
 
     const QString ours = work.filePath(QStringLiteral("korvalume"));
     QDir().mkpath(ours);
@@ -54,20 +48,20 @@ int main(int argc, char** argv)
             args.fileExtensionCF, args.fileExtension, args.sourceTypeIdentifierCF, args.outputTypeIdentifier);
         failures += result != QLatin1String("OK");
     }
-    const Run korv{timer.nsecsElapsed() / 1e9, korv::bench::ownPeakKilobytes()};
+    const Run korv{.seconds = timer.nsecsElapsed() / 1e9, .peakKilobytes = korv::bench::ownPeakKilobytes()};
 
+    // The peers are given every core, as the engine's own threads are.
     const QString vipsOut = work.filePath(QStringLiteral("vips"));
     QDir().mkpath(vipsOut);
-    const Run vips = runTool(QStringLiteral("vipsthumbnail"),
-                             QStringList{QStringLiteral("-s"), QStringLiteral("1600x"), QStringLiteral("-o"),
-                                         vipsOut + QStringLiteral("/%s.jpg[Q=80]")} + files);
+    const Run vips = runWide(QStringLiteral("/usr/bin/vipsthumbnail -s 1600x -o %1 \"$@\"")
+                                 .arg(shellQuoted(vipsOut + QStringLiteral("/%s.jpg[Q=80]"))),
+                             files);
 
     const QString magickOut = work.filePath(QStringLiteral("magick"));
     QDir().mkpath(magickOut);
-    const Run magick = runTool(QStringLiteral("mogrify"),
-                               QStringList{QStringLiteral("-path"), magickOut, QStringLiteral("-resize"),
-                                           QStringLiteral("1600x"), QStringLiteral("-quality"), QStringLiteral("80")}
-                                   + files);
+    const Run magick = runWide(
+        QStringLiteral("/usr/bin/mogrify -path %1 -resize 1600x -quality 80 \"$@\"").arg(shellQuoted(magickOut)),
+        files);
 
     std::printf("Resize of %d copies of %s to 1600 px wide, JPEG quality 80%s\n", copies, qPrintable(photo),
                 failures ? " (some failed!)" : "");
@@ -76,7 +70,7 @@ int main(int argc, char** argv)
         std::printf("%-34s %10.2f %14.2f %12.1f\n", name, r.seconds, copies / r.seconds, r.peakKilobytes / 1024.0);
     };
     row("Korvalume hScalePhotosWidthAndHeight", korv);
-    row("vipsthumbnail -s 1600x", vips);
-    row("mogrify -resize 1600x -quality 80", magick);
+    row("vipsthumbnail -s 1600x, every core", vips);
+    row("mogrify -resize 1600x, every core", magick);
     return failures ? 1 : 0;
 }

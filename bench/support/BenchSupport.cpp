@@ -1,14 +1,14 @@
 #include "bench/support/BenchSupport.h"
 
-#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace korv::bench {
 
@@ -19,47 +19,35 @@ QString benchPhoto()
     return QStringLiteral(KORV_SOURCE_DIR "/build/bench-photos/camera.jpg");
 }
 
-Run runTool(const QString& program, const QStringList& arguments, QByteArray* output)
+QStringList copyPhoto(const QString& photo, const QString& folder, int copies)
 {
-    QList<QByteArray> storage{program.toLocal8Bit()};
-    for (const QString& a : arguments)
-        storage << a.toLocal8Bit();
-    std::vector<char*> argv;
-    for (QByteArray& s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
+    QDir().mkpath(folder);
+    const QString extension = QFileInfo(photo).suffix();
+    QStringList files;
+    for (int i = 0; i < copies; ++i) {
+        files << QStringLiteral("%1/photo%2.%3").arg(folder).arg(i, 3, 10, QLatin1Char('0')).arg(extension);
+        if (!QFile::copy(photo, files.last()))
+            return {};
+    }
+    return files;
+}
 
-    QElapsedTimer timer;
-    timer.start();
-    int pipeEnds[2] = {-1, -1};
-    if (output && pipe(pipeEnds) != 0)
-        output = nullptr;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (output) {
-            dup2(pipeEnds[1], STDOUT_FILENO);
-            close(pipeEnds[0]);
-            close(pipeEnds[1]);
-        }
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    if (output) {
-        close(pipeEnds[1]);
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-            output->append(buffer, got);
-        close(pipeEnds[0]);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    const Run run{timer.nsecsElapsed() / 1e9, usage.ru_maxrss, succeeded};
-    if (!succeeded)
-        std::fprintf(stderr, "%s failed\n", qPrintable(program));
-    return run;
+QString shellQuoted(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+int cores()
+{
+    return std::max(1, QThread::idealThreadCount());
+}
+
+QString eachFile(const QString& outputFolder, const QString& command)
+{
+    return QStringLiteral("for f; do s=${f##*/}; o=%1/${s%.*}; %2 || exit 1; done")
+        .arg(shellQuoted(outputFolder), command);
 }
 
 long ownPeakKilobytes()

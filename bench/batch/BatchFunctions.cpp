@@ -1,0 +1,188 @@
+#include "bench/batch/BatchFunctions.h"
+
+#include "app/MainNib.h"
+#include "bench/support/BenchSupport.h"
+#include "platform/ui/Controls.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace korv::bench {
+namespace {
+
+using platform::selectItemAtIndex;
+using platform::selectItemWithTitle;
+using platform::setState;
+using platform::setStringValue;
+
+const QString kAdobeRgbFile = QStringLiteral("/usr/share/color/icc/colord/AdobeRGB1998.icc");
+constexpr int kCropWidth = 1200;
+constexpr int kCropHeight = 800;
+
+// Picks an item of a pop-up as a person does: the pop-up sends its action.
+void pick(QWidget* control, int index)
+{
+    auto* popUp = qobject_cast<QComboBox*>(control);
+    if (!popUp)
+        return;
+    popUp->setCurrentIndex(index);
+    Q_EMIT popUp->activated(index);
+}
+
+void pickContaining(QWidget* control, const QString& text)
+{
+    const QStringList titles = platform::itemTitles(control);
+    const auto found = std::find_if(titles.cbegin(), titles.cend(), [&](const QString& t) { return t.contains(text); });
+    if (found != titles.cend())
+        pick(control, int(found - titles.cbegin()));
+}
+
+void output(cGUIcontrols& gui, const QString& type)
+{
+    selectItemWithTitle(gui.pubFileType, type);
+    selectItemWithTitle(gui.pubJPEGCompressionLevel, QStringLiteral("8"));
+}
+
+// An edit function written as JPEG at quality 80, without the preview.
+void edit(MainNib& nib, int index)
+{
+    setState(nib.guiControls.cbShowPreview, 0);
+    pick(nib.guiControls.pubEditPhoto, index);
+    output(nib.guiControls, QStringLiteral("jpeg"));
+}
+
+// vips writes JPEG at quality 80 with this suffix on the output name.
+const QString kVipsJpeg = QStringLiteral("\"$o.jpg[Q=80]\"");
+
+const std::vector<BatchFunction> kFunctions{
+    {"tint", "Tint overlay (#2F6FD6, multiply, 50 %, whole photo)",
+     [](MainNib& nib) {
+         edit(nib, 1);
+         setState(nib.guiControls.cbAddTintOrigSize, 1);
+     },
+     "gm mogrify -fill '#2F6FD6' -colorize 50",
+     [](const PeerSetting& s) {
+         return QStringLiteral(
+                    "/usr/bin/gm mogrify -output-directory %1 -fill '#2F6FD6' -colorize 50 -quality 80 \"$@\"")
+             .arg(shellQuoted(s.output));
+     }},
+    {"frame", "Framing (inside, 40 px white, inset 20)",
+     [](MainNib& nib) {
+         edit(nib, 2);
+         selectItemAtIndex(nib.imageHandling.pubFramingType, 0);
+         setStringValue(nib.imageHandling.tfFramingThickness, QStringLiteral("40"));
+         setStringValue(nib.imageHandling.tfFramingInset, QStringLiteral("20"));
+     },
+     "gm mogrify -stroke white -strokewidth 40 -draw rectangle",
+     [](const PeerSetting& s) {
+         return QStringLiteral("/usr/bin/gm mogrify -output-directory %1 -fill none -stroke white -strokewidth 40 "
+                               "-draw 'rectangle 40,40 %2,%3' -quality 80 \"$@\"")
+             .arg(shellQuoted(s.output))
+             .arg(s.width - 41)
+             .arg(s.height - 41);
+     }},
+    {"corners", "Rounded corners (diameter 60, 10 px border)",
+     [](MainNib& nib) {
+         edit(nib, 3);
+         selectItemAtIndex(nib.imageHandling.pubRCType, 0);
+         setStringValue(nib.imageHandling.tfRCDiameter, QStringLiteral("60"));
+     },
+     "convert -compose Multiply -composite with a rounded mask",
+     [](const PeerSetting& s) {
+         return eachFile(s.output, QStringLiteral("/usr/bin/convert \"$f\" %1 -compose Multiply -composite "
+                                                  "-quality 80 \"$o.jpg\"")
+                                       .arg(shellQuoted(s.mask)));
+     }},
+    {"profile", "Colour profile conversion (Adobe RGB (1998), perceptual)",
+     [](MainNib& nib) {
+         edit(nib, 4);
+         pickContaining(nib.colorConversions.pubInstalledICCProfiles, QStringLiteral("Adobe RGB (1998)"));
+         selectItemWithTitle(nib.colorConversions.pubCPCRenderIntent, QStringLiteral("perceptual"));
+     },
+     "vips icc_transform AdobeRGB1998.icc",
+     [](const PeerSetting& s) {
+         return eachFile(s.output, QStringLiteral("/usr/bin/vips icc_transform \"$f\" %1 %2 --intent perceptual")
+                                       .arg(kVipsJpeg, shellQuoted(kAdobeRgbFile)));
+     }},
+    {"faces", "Face crops", [](MainNib& nib) { edit(nib, 5); }, nullptr, nullptr},
+    {"rotation", "Rotation (90 degrees)",
+     [](MainNib& nib) {
+         edit(nib, 6);
+         setStringValue(nib.imageHandling.tfRotationAngle, QStringLiteral("90"));
+     },
+     "vips rot d90",
+     [](const PeerSetting& s) {
+         return eachFile(s.output, QStringLiteral("/usr/bin/vips rot \"$f\" %1 d90").arg(kVipsJpeg));
+     }},
+    {"sepia", "Filter: sepia (intensity 1)",
+     [](MainNib& nib) {
+         edit(nib, 7);
+         pickContaining(nib.guiControls.pubColorConvFilter, QStringLiteral("Sepia"));
+     },
+     "vips recomb with the sepia matrix",
+     [](const PeerSetting& s) {
+         return eachFile(
+             s.output, QStringLiteral("/usr/bin/vips recomb \"$f\" %1 %2").arg(kVipsJpeg, shellQuoted(s.sepiaMatrix)));
+     }},
+    {"resize", "Resize to 1600 px wide",
+     [](MainNib& nib) {
+         edit(nib, 8);
+         cGUIcontrols& gui = nib.guiControls;
+         selectItemAtIndex(gui.pubScaleType, 0);
+         selectItemAtIndex(gui.pubScaleMaxType, 0);
+         gui.tfScaleMaxVal->setText(QStringLiteral("1600"));
+     },
+     "vipsthumbnail -s 1600x",
+     [](const PeerSetting& s) {
+         return QStringLiteral("/usr/bin/vipsthumbnail -s 1600x -o %1 \"$@\"")
+             .arg(shellQuoted(s.output + QStringLiteral("/%s.jpg[Q=80]")));
+     }},
+    {"crop", "Crop (1200 x 800, centre)",
+     [](MainNib& nib) {
+         edit(nib, 9);
+         cGUIcontrols& gui = nib.guiControls;
+         selectItemWithTitle(gui.pubCropType, QStringLiteral("W x H"));
+         gui.tfCropWidth->setText(QString::number(kCropWidth));
+         gui.tfCropHeight->setText(QString::number(kCropHeight));
+         platform::selectSegment(gui.scCropPosition, 4);
+     },
+     "vips crop",
+     [](const PeerSetting& s) {
+         return eachFile(s.output, QStringLiteral("/usr/bin/vips crop \"$f\" %1 %2 %3 %4 %5")
+                                       .arg(kVipsJpeg)
+                                       .arg((s.width - kCropWidth) / 2)
+                                       .arg((s.height - kCropHeight) / 2)
+                                       .arg(kCropWidth)
+                                       .arg(kCropHeight));
+     }},
+    {"png", "Conversion to PNG",
+     [](MainNib& nib) {
+         cGUIcontrols& gui = nib.guiControls;
+         setState(gui.cbShowPreview, 0);
+         gui.btnFileManagement->click();
+         pick(gui.pubFileManagementSelect, 3);
+         output(gui, QStringLiteral("png"));
+     },
+     "vips copy to .png",
+     [](const PeerSetting& s) { return eachFile(s.output, QStringLiteral("/usr/bin/vips copy \"$f\" \"$o.png\"")); }},
+};
+
+}  // namespace
+
+const std::vector<BatchFunction>& batchFunctions()
+{
+    return kFunctions;
+}
+
+const BatchFunction* batchFunction(const QString& key)
+{
+    const auto found = std::find_if(kFunctions.cbegin(), kFunctions.cend(),
+                                    [&](const BatchFunction& f) { return key == QLatin1String(f.key); });
+    return found == kFunctions.cend() ? nullptr : &*found;
+}
+
+}  // namespace korv::bench
