@@ -82,14 +82,18 @@ int BatchPool::run(const Plan& plan)
 
     std::function<void()> startMore;
     const auto over = [&] { return running == 0 && (stopped || started == plan.count); };
-    const auto collect = [&] {
-        // A finished photo's handler may turn the event loop; the outer collection goes on.
+    // One photo per turn of the event loop, so that the window shows each step and answers
+    // input between them; a finished photo's handler may turn the loop itself meanwhile.
+    std::function<void()> collect = [&] {
         if (collecting)
             return;
-        collecting = true;
-        while (collected < started && done[size_t(collected)])
+        if (collected < started && done[size_t(collected)]) {
+            collecting = true;
             plan.finished(collected++);
-        collecting = false;
+            collecting = false;
+            if (collected < started && done[size_t(collected)])
+                QMetaObject::invokeMethod(&inbox, [&collect] { collect(); }, Qt::QueuedConnection);
+        }
         if (over() && collected == started)
             loop.quit();
     };
