@@ -18,7 +18,6 @@ namespace {
 
 using Base = PreviewDecision::Base;
 using Overlay = PreviewDecision::Overlay;
-using Reading = EditFunction::Reading;
 using Outputs = EditFunction::Outputs;
 using Image = QVImageHandling::Image;
 
@@ -170,7 +169,7 @@ const EditFunction kFunctions[] = {
     {.key = "imageWM", .menuIndex = 0, .panel = &cGUIcontrols::vwWatermark, .fieldTags = {300, 399},
      .overlay = Overlay::ImageWatermark},
     {.key = "addTint", .menuIndex = 1, .panel = &cGUIcontrols::vwAddTint, .fieldTags = {400, kNoTagAbove},
-     .overlay = Overlay::Tint, .preview = previewTint, .reading = Reading::OncePerRun, .readPanel = readTint},
+     .overlay = Overlay::Tint, .preview = previewTint, .readPanel = readTint},
     {.key = "framing", .menuIndex = 2, .panel = &cGUIcontrols::vwFraming, .fieldTags = {151, 199},
      .previewBase = Base::Cleared, .overlay = Overlay::Frame, .preview = previewFrame, .readPanel = readFraming},
     {.key = "roundings", .menuIndex = 3, .panel = &cGUIcontrols::vwRoundings, .fieldTags = {101, 150},
@@ -180,8 +179,8 @@ const EditFunction kFunctions[] = {
      .placeSubPanels = placeProfileList, .overlay = Overlay::Profile, .preview = previewProfile,
      .readPanel = readProfile},
     // The face panel holds nothing to read.
-    {.key = "faces", .menuIndex = 5, .panel = &cGUIcontrols::vwCopyFaces, .reading = Reading::OncePerRun,
-     .outputs = Outputs::OnePerFace, .readPanel = readFaces},
+    {.key = "faces", .menuIndex = 5, .panel = &cGUIcontrols::vwCopyFaces,
+     .outputs = Outputs::OnePerFace, .readPanel = readFaces, .fullSizeBuffers = 2},
     {.key = "rotatePhotos", .menuIndex = 6, .panel = &cGUIcontrols::vwRotatePhotos, .fieldTags = {81, 100},
      .previewBase = Base::Cleared, .overlay = Overlay::Rotation, .preview = previewRotation,
      .readPanel = readRotation},
@@ -189,7 +188,7 @@ const EditFunction kFunctions[] = {
      .fieldTags = {51, 70}, .previewBase = Base::Cleared, .overlay = Overlay::Filter, .preview = previewFilter,
      .readPanel = readFilter},
     {.key = "resizePhotos", .menuIndex = 8, .panel = &cGUIcontrols::vwResizePhotos,
-     .placeSubPanels = placeResizePanel, .readPanel = readResize},
+     .placeSubPanels = placeResizePanel, .readPanel = readResize, .fullSizeBuffers = 2},
     {.key = "cropPhotos", .menuIndex = 9, .panel = &cGUIcontrols::vwCropPhotos, .placeSubPanels = placeCropPanel,
      .fieldTags = {71, 80}, .overlay = Overlay::CropBox, .preview = previewCropBox, .readPanel = readCrop},
 };

@@ -51,9 +51,6 @@ struct FieldTags {
 // One edit function: everything the window, the preview and the batch run know of it. Adding
 // a function is one entry of the table (EditFunctions.cpp) plus its engine operations.
 struct EditFunction {
-    // When a batch reads the panel, on the main thread: once before the first photo, or before
-    // each photo, so that a change made while the run goes on counts from the next photo.
-    enum class Reading { OncePerRun, EachPhoto };
     // One file per photo, its name reserved before the call; or a file for each face found,
     // each named during the call.
     enum class Outputs { OnePerPhoto, OnePerFace };
@@ -72,11 +69,14 @@ struct EditFunction {
     PreviewDecision::Base previewBase = PreviewDecision::Base::Photo;
     PreviewDecision::Overlay overlay = PreviewDecision::Overlay::None;
     QVImageHandling::Image (*preview)(EditEngines& engines, const QString& photoPath) = nullptr;
-    // The batch: when its panel is read, what it writes, and the reader (null while the function
-    // cannot run in a batch yet).
-    Reading reading = Reading::EachPhoto;
+    // The batch: what it writes, and the reader (null while the function cannot run in a batch
+    // yet), called once on the GUI thread before the first photo; the option panels are shut
+    // while the run goes on, so every photo gets the same values.
     Outputs outputs = Outputs::OnePerPhoto;
     PreparedEdit (*readPanel)(const cGUIcontrols& window) = nullptr;
+    // The pictures of the photo's full size (4 bytes a pixel) a call holds at its peak; a batch
+    // runs as many photos at once as its memory budget holds.
+    int fullSizeBuffers = 3;
 };
 
 std::span<const EditFunction> editFunctions();

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAbstractButton;
 class QCheckBox;
@@ -31,6 +32,10 @@ class ArrayController;
 class OutletBinder;
 class PanelContainer;
 class ProgressIndicator;
+}
+
+namespace korv {
+struct EditEngines;
 }
 
 namespace korv::services {
@@ -425,12 +430,21 @@ private:
     // output base is made of it, its last extension taken off. Every run that names outputs asks
     // here, once per photo (a numbering action counts on).
     QString outputNameFor(const QString& path) const;
-    // Fills the photo's per-photo fields and answers its batch call's arguments; nothing, with
-    // the photo counted as failed, when the rename actions leave no usable name.
-    std::optional<BatchCallArguments> photoArguments(RunContext& run, const QString& path,
+    // Fills the photo's per-photo fields and answers its batch call's arguments; nothing when
+    // the rename actions leave no usable name.
+    std::optional<BatchCallArguments> photoArguments(const RunContext& run, const QString& path,
                                                      const QString& destination);
-    void processEditPhoto(RunContext& run, const QString& path, const QString& destination);
-    void processFaces(RunContext& run, const BatchCallArguments& args, const QString& extension);
+    // One photo of a run as worked out on the GUI thread before the workers start, and what its
+    // worker answered.
+    struct PhotoTask;
+    using PhotoWork = std::function<void(PhotoTask& task, korv::EditEngines& engines)>;
+    using PhotoOutcome = std::function<void(PhotoTask& task)>;
+    // Runs the tasks on the batch pool (at most maxAtOnce at a time, 0: as many as it allows),
+    // each needing fullSizeBuffers pictures of its size: `work` on a worker, then, on the GUI
+    // thread and in list order, the progress step and `outcome`.
+    void runPhotos(RunContext& run, std::vector<PhotoTask>& tasks, int fullSizeBuffers, int maxAtOnce,
+                   const PhotoWork& work, const PhotoOutcome& outcome);
+    PhotoTask editTask(RunContext& run, const QString& path, const QString& destination, bool namedByWork);
     // The renaming run (cGUIcontrolsRenaming.cpp); previewState: the live preview as the run
     // found it.
     void runRenaming(int previewState, const QString& destination);
@@ -449,6 +463,9 @@ private:
     // the bar, and at the end the photos not processed with their reasons, in the alert sheet
     // and the run log, or, when every photo was written, a line under the bar.
     void showProgressStatus(int number, int count, const QString& photo);
+    // A photo collected from the workers moves the bar on; the window's own event loop runs
+    // meanwhile, so the step needs no turn of it.
+    void advanceCollectedPB(double step);
     void showRunSummary(const QString& text);
     void showRunResults(const korv::services::BatchRun& run, const QString& function, const QString& destination,
                         int planned, bool stopped);

@@ -1,4 +1,5 @@
 // The batch run: one click applies the chosen function to every marked photo of the list.
+#include "app/BatchPool.h"
 #include "app/EditFunctions.h"
 #include "app/PhotoListModel.h"
 #include "app/cCollectionViewController.h"
@@ -6,6 +7,8 @@
 #include "engine/BatchCallArguments.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/ui/PanelContainer.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
 #include "services/BatchRun.h"
@@ -21,11 +24,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMutex>
 #include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 
 using namespace korv::platform;
@@ -87,7 +92,7 @@ QString orientationFilter(int index)
 }
 
 // Holds a close request of the window until the run is over, then passes it on. The run asks
-// for it between photos and stops there, so the close waits for one photo at most.
+// for it before each photo starts: no photo starts after it, the photos in the works finish.
 class CloseGuard : public QObject {
 public:
     explicit CloseGuard(QWidget* window)
@@ -135,6 +140,8 @@ struct cGUIcontrols::RunContext {
 
     const CloseGuard& close;
     BatchRun guard;
+    // Workers that name outputs while the run goes on share the guard with the GUI thread.
+    QMutex guardLock;
     QString typeTitle;
     QString quality;
     // The function as the person chose it, for the run's log.
@@ -143,20 +150,58 @@ struct cGUIcontrols::RunContext {
     int planned = 0;
     bool started = false;
     bool stopped = false;
-    // The run's own engine objects, and the chosen edit function with its panel as last read.
-    QVImageHandling images;
-    QVColorConversions colors;
-    korv::EditEngines engines{images, colors};
+    // The chosen edit function with its panel as read before the first photo.
     const korv::EditFunction* edit = nullptr;
     korv::PreparedEdit prepared;
 
-    // Called after each progress step, where a close of the window can have arrived.
+    // Asked before each photo starts, where a close of the window can have arrived.
     bool stopHere()
     {
         stopped = stopped || close.closeRequested();
         return stopped;
     }
 };
+
+struct cGUIcontrols::PhotoTask {
+    QString path;
+    // Why the photo is left out before any work: a name found unusable before the run.
+    std::optional<BatchRun::Reason> refused;
+    BatchCallArguments args;
+    QString extension;
+    // One file per photo: the name reserved for it in list order, and what stood there before.
+    QString output;
+    FileStamp before;
+    // The worker's answer.
+    QString result;
+    bool photoRead = false;
+    QStringList faceOutputs;
+    QString missing;
+    bool replacesPhoto = false;
+};
+
+namespace {
+
+// Each worker's own engine objects: they keep scratch pictures from one call to the next.
+struct WorkerEngines {
+    QVImageHandling images;
+    QVColorConversions colors;
+    korv::EditEngines engines{images, colors};
+};
+
+// What a photo needs while it is worked on, from its header: 4 bytes a pixel for each
+// full-size picture. An unreadable photo needs nothing.
+qint64 workingBytes(const QString& path, int fullSizeBuffers)
+{
+    const ImageSource source(path);
+    if (!source.isValid())
+        return 0;
+    return qint64(source.storedWidth()) * qint64(source.storedHeight()) * 4 * fullSizeBuffers;
+}
+
+// Conversions decode the photo and hold the written picture.
+constexpr int kConversionBuffers = 2;
+
+}  // namespace
 
 void cGUIcontrols::bindBatchOutlets(OutletBinder& binder)
 {
@@ -209,6 +254,12 @@ void cGUIcontrols::hLoadImages(QObject*)
         cCollectionViewControllerOutlet ? cCollectionViewControllerOutlet->myPhotoCollectionView : nullptr;
     QWidget* photoBrowser = photoView ? photoView->parentWidget() : nullptr;
     setEnabled(photoBrowser, false);
+    // The panels are read once before the first photo: they stay shut until the run is over.
+    const std::array<QWidget*, 5> optionPanels{qvVCUiMainPropertySelect, qvVCUiMainPropertyView,
+                                               qvVCUiApplyOnPropertyView, qvVCUiFileTypePropertyView,
+                                               qvVCUiMainDestinationPropertyView};
+    for (QWidget* panel : optionPanels)
+        setEnabled(panel, false);
     if (cCollectionViewControllerOutlet)
         cCollectionViewControllerOutlet->setRunInProgress(true);
     const bool acceptedDrops = wwMainWindow && wwMainWindow->acceptDrops();
@@ -264,6 +315,8 @@ void cGUIcontrols::hLoadImages(QObject*)
     if (wwMainWindow)
         wwMainWindow->setAcceptDrops(acceptedDrops);
     setEnabled(photoBrowser, true);
+    for (QWidget* panel : optionPanels)
+        setEnabled(panel, true);
     if (cCollectionViewControllerOutlet)
         cCollectionViewControllerOutlet->setRunInProgress(false);
     setEnabled(btnProcessPhotos, true);
@@ -293,6 +346,71 @@ std::optional<QList<cCollectionViewItem>> cGUIcontrols::photosToRun(const QStrin
     return items;
 }
 
+void cGUIcontrols::runPhotos(RunContext& run, std::vector<PhotoTask>& tasks, int fullSizeBuffers, int maxAtOnce,
+                             const PhotoWork& work, const PhotoOutcome& outcome)
+{
+    hInitialisePB();
+    const double step = tasks.empty() ? 0 : double(1000 / tasks.size());
+    // A slot is used by one worker at a time; its engine objects are made on first use.
+    std::vector<std::unique_ptr<WorkerEngines>> engines(size_t(korv::BatchPool::workerCount()));
+    korv::BatchPool::Plan plan;
+    plan.count = int(tasks.size());
+    plan.maxAtOnce = maxAtOnce;
+    plan.workingBytes = [&](int index) {
+        const PhotoTask& task = tasks[size_t(index)];
+        return task.refused ? 0 : workingBytes(task.path, fullSizeBuffers);
+    };
+    plan.work = [&](int index, int slot) {
+        PhotoTask& task = tasks[size_t(index)];
+        if (task.refused)
+            return;
+        std::unique_ptr<WorkerEngines>& own = engines[size_t(slot)];
+        if (!own)
+            own = std::make_unique<WorkerEngines>();
+        work(task, own->engines);
+    };
+    plan.finished = [&](int index) {
+        PhotoTask& task = tasks[size_t(index)];
+        showProgressStatus(index + 1, run.planned, task.path);
+        advanceCollectedPB(step);
+        const QMutexLocker lock(&run.guardLock);
+        if (task.refused)
+            run.guard.failed(task.path, *task.refused);
+        else
+            outcome(task);
+    };
+    plan.stopRequested = [&run] { return run.stopHere(); };
+    korv::BatchPool::run(plan);
+    hStopPB();
+}
+
+// The photo's arguments and, when the function writes one file per photo, its output name,
+// reserved now so that the names go to the photos in list order whatever finishes first.
+cGUIcontrols::PhotoTask cGUIcontrols::editTask(RunContext& run, const QString& path, const QString& destination,
+                                               bool namedByWork)
+{
+    PhotoTask task;
+    task.path = path;
+    const std::optional<BatchCallArguments> args = photoArguments(run, path, destination);
+    if (!args) {
+        task.refused = BatchRun::Reason::NoUsableName;
+        return task;
+    }
+    task.args = *args;
+    task.extension = writerExtension(myFileType);
+    if (namedByWork)
+        return task;
+    task.output = run.guard.claimOutput(args->outputBasePath, task.extension);
+    if (task.output.isEmpty()) {
+        task.refused = BatchRun::Reason::ReplacesPhoto;
+        return task;
+    }
+    task.before = FileStamp::of(task.output);
+    // The engine adds the extension to the base it is given.
+    task.args.outputBasePath = task.output.chopped(task.extension.size());
+    return task;
+}
+
 void cGUIcontrols::runConversion(RunContext& run, const QString& destination)
 {
     const std::optional<QList<cCollectionViewItem>> items = photosToRun(destination);
@@ -306,32 +424,37 @@ void cGUIcontrols::runConversion(RunContext& run, const QString& destination)
         if (item.myPhotoSelect > 0)
             files << item.myPhotoDescription;
     }
+    std::vector<PhotoTask> tasks;
+    for (const QString& path : files) {
+        PhotoTask task;
+        task.path = path;
+        const std::optional<BatchCallArguments> args = photoArguments(run, path, destination);
+        if (!args) {
+            task.refused = BatchRun::Reason::NoUsableName;
+        } else {
+            task.args = *args;
+            task.output = run.guard.claimOutput(args->outputBasePath, conversionExtension(myFileType));
+            if (task.output.isEmpty())
+                task.refused = BatchRun::Reason::ReplacesPhoto;
+            else
+                task.before = FileStamp::of(task.output);
+        }
+        tasks.push_back(task);
+    }
     run.started = true;
     run.planned = int(files.size());
-    hInitialisePB();
-    const double step = files.isEmpty() ? 0 : double(1000 / files.size());
-    for (int done = 0; done < int(files.size()); ++done) {
-        const QString& path = files[done];
-        showProgressStatus(done + 1, run.planned, path);
-        hProgressPB(step);
-        if (run.stopHere())
-            break;
-        const std::optional<BatchCallArguments> args = photoArguments(run, path, destination);
-        if (!args)
-            continue;
-        const QString output = run.guard.claimOutput(args->outputBasePath, conversionExtension(myFileType));
-        if (output.isEmpty()) {
-            run.guard.failed(path, BatchRun::Reason::ReplacesPhoto);
-            continue;
-        }
-        const FileStamp before = FileStamp::of(output);
-        cNSFileHandling().hConvertFileType(path, myFileType, run.quality, output);
-        if (run.guard.confirmOutput(output, before))
-            run.guard.succeeded();
-        else
-            run.guard.failed(path, BatchRun::diagnose(path, output));
-    }
-    hStopPB();
+    const QString quality = run.quality;
+    runPhotos(
+        run, tasks, kConversionBuffers, 0,
+        [quality](PhotoTask& task, korv::EditEngines&) {
+            cNSFileHandling().hConvertFileType(task.path, task.args.outputTypeIdentifier, quality, task.output);
+        },
+        [&run](PhotoTask& task) {
+            if (run.guard.confirmOutput(task.output, task.before))
+                run.guard.succeeded();
+            else
+                run.guard.failed(task.path, BatchRun::diagnose(task.path, task.output));
+        });
 }
 
 void cGUIcontrols::runEdit(RunContext& run, const QString& key, const QString& destination)
@@ -366,33 +489,77 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& key, const QString& d
     }
     run.typeTitle = titleOfSelectedItem(pubFileType);
     run.quality = titleOfSelectedItem(pubJPEGCompressionLevel);
-    if (run.edit->reading == korv::EditFunction::Reading::OncePerRun)
-        run.prepared = run.edit->readPanel(*this);
+    run.prepared = run.edit->readPanel(*this);
+    // A panel whose values make no picture refuses the run before anything is read.
+    if (!run.prepared.refusal.isEmpty()) {
+        hAlertWindow(kWrongValue, run.prepared.refusal);
+        return;
+    }
 
+    const bool perFace = run.edit->outputs == korv::EditFunction::Outputs::OnePerFace;
+    std::vector<PhotoTask> tasks;
+    for (const QString& path : marked)
+        tasks.push_back(editTask(run, path, destination, perFace));
     run.started = true;
     run.planned = int(marked.size());
-    hInitialisePB();
-    const double step = double(1000 / marked.size());
-    for (int done = 0; done < int(marked.size()); ++done) {
-        showProgressStatus(done + 1, run.planned, marked[done]);
-        hProgressPB(step);
-        if (run.stopHere())
-            break;
-        processEditPhoto(run, marked[done], destination);
+    if (perFace) {
+        // How many face files a photo gets is known only when its faces are found: one worker
+        // takes the photos in list order, so the "_2" names fall as they would one by one.
+        runPhotos(run, tasks, run.edit->fullSizeBuffers, 1, [&run](PhotoTask& task, korv::EditEngines& engines) {
+            // Every face file is named by the run's guard, like every other output.
+            QList<FileStamp> before;
+            const auto nameOutput = [&](const QString& proposedBase) {
+                const QMutexLocker lock(&run.guardLock);
+                const QString output = run.guard.claimOutput(proposedBase, task.extension);
+                if (output.isEmpty()) {
+                    task.replacesPhoto = true;
+                    return QString();
+                }
+                task.faceOutputs << output;
+                before << FileStamp::of(output);
+                return output.chopped(task.extension.size());
+            };
+            run.prepared.call(engines, {task.args, nameOutput});
+            task.photoRead = !engines.images.imageCIImage.isNull();
+            // The picture is not kept past its photo's turn.
+            engines.images.imageCIImage = QVImageHandling::Image();
+            const QMutexLocker lock(&run.guardLock);
+            for (int i = 0; i < int(task.faceOutputs.size()); ++i)
+                if (!run.guard.confirmOutput(task.faceOutputs[i], before[i]) && task.missing.isEmpty())
+                    task.missing = task.faceOutputs[i];
+        }, [&run](PhotoTask& task) {
+            if (task.replacesPhoto)
+                run.guard.failed(task.path, BatchRun::Reason::ReplacesPhoto);
+            else if (task.faceOutputs.isEmpty() && task.photoRead)
+                run.guard.foundNoFace(task.path);
+            else if (task.faceOutputs.isEmpty() || !task.missing.isEmpty())
+                run.guard.failed(task.path, BatchRun::diagnose(task.path, task.missing));
+            else
+                run.guard.succeeded();
+        });
+        return;
     }
-    hStopPB();
+    runPhotos(
+        run, tasks, run.edit->fullSizeBuffers, 0,
+        [&run](PhotoTask& task, korv::EditEngines& engines) {
+            task.result = run.prepared.call(engines, {task.args, {}});
+        },
+        [&run](PhotoTask& task) {
+            if (run.guard.confirmOutput(task.output, task.before) && task.result == QLatin1String("OK"))
+                run.guard.succeeded();
+            else
+                run.guard.failed(task.path, BatchRun::diagnose(task.path, task.output));
+        });
 }
 
 QString cGUIcontrols::outputNameFor(const QString& path) const { return renamedOutputName(path); }
 
-std::optional<BatchCallArguments> cGUIcontrols::photoArguments(RunContext& run, const QString& path,
+std::optional<BatchCallArguments> cGUIcontrols::photoArguments(const RunContext& run, const QString& path,
                                                               const QString& destination)
 {
     const QString name = outputNameFor(path);
-    if (name.isEmpty()) {
-        run.guard.failed(path, BatchRun::Reason::NoUsableName);
+    if (name.isEmpty())
         return std::nullopt;
-    }
     const BatchCallArguments args =
         BatchCallArguments::make(path, BatchRun::outputBase(destination, name), run.typeTitle, run.quality);
     fileExtension = args.fileExtensionCF;
@@ -400,75 +567,6 @@ std::optional<BatchCallArguments> cGUIcontrols::photoArguments(RunContext& run, 
     fileUTI = args.sourceTypeIdentifierCF;
     myFileType = args.outputTypeIdentifier;
     return args;
-}
-
-void cGUIcontrols::processEditPhoto(RunContext& run, const QString& path, const QString& destination)
-{
-    if (run.edit->reading == korv::EditFunction::Reading::EachPhoto)
-        run.prepared = run.edit->readPanel(*this);
-    // A panel whose values make no picture refuses the photo before anything is read.
-    if (!run.prepared.refusal.isEmpty()) {
-        hAlertWindow(kWrongValue, run.prepared.refusal);
-        return;
-    }
-    const std::optional<BatchCallArguments> named = photoArguments(run, path, destination);
-    if (!named)
-        return;
-    const BatchCallArguments& args = *named;
-    const QString extension = writerExtension(myFileType);
-    if (run.edit->outputs == korv::EditFunction::Outputs::OnePerFace) {
-        processFaces(run, args, extension);
-        return;
-    }
-    const QString output = run.guard.claimOutput(args.outputBasePath, extension);
-    if (output.isEmpty()) {
-        run.guard.failed(path, BatchRun::Reason::ReplacesPhoto);
-        return;
-    }
-    korv::EditPhoto photo{args, {}};
-    // The engine adds the extension to the base it is given.
-    photo.arguments.outputBasePath = output.chopped(extension.size());
-    const FileStamp before = FileStamp::of(output);
-    const QString result = run.prepared.call(run.engines, photo);
-    if (run.guard.confirmOutput(output, before) && result == QLatin1String("OK"))
-        run.guard.succeeded();
-    else
-        run.guard.failed(path, BatchRun::diagnose(path, output));
-}
-
-void cGUIcontrols::processFaces(RunContext& run, const BatchCallArguments& args, const QString& extension)
-{
-    // Every face file is named by the run's guard, like every other output.
-    QStringList outputs;
-    QList<FileStamp> before;
-    bool replacesPhoto = false;
-    const auto nameOutput = [&](const QString& proposedBase) {
-        const QString output = run.guard.claimOutput(proposedBase, extension);
-        if (output.isEmpty()) {
-            replacesPhoto = true;
-            return QString();
-        }
-        outputs << output;
-        before << FileStamp::of(output);
-        return output.chopped(extension.size());
-    };
-    run.prepared.call(run.engines, {args, nameOutput});
-    const bool photoRead = !run.images.imageCIImage.isNull();
-    // The picture is not kept past its photo's turn.
-    run.images.imageCIImage = QVImageHandling::Image();
-
-    QString missing;
-    for (int i = 0; i < int(outputs.size()); ++i)
-        if (!run.guard.confirmOutput(outputs[i], before[i]) && missing.isEmpty())
-            missing = outputs[i];
-    if (replacesPhoto)
-        run.guard.failed(args.sourcePath, BatchRun::Reason::ReplacesPhoto);
-    else if (outputs.isEmpty() && photoRead)
-        run.guard.foundNoFace(args.sourcePath);
-    else if (outputs.isEmpty() || !missing.isEmpty())
-        run.guard.failed(args.sourcePath, BatchRun::diagnose(args.sourcePath, missing));
-    else
-        run.guard.succeeded();
 }
 
 void cGUIcontrols::notAvailableYet()

@@ -28,6 +28,12 @@ void cGUIcontrols::hInitialisePB() { kMainBar.start(myProgressBar); }
 
 void cGUIcontrols::hProgressPB(double step) { kMainBar.advance(myProgressBar, step); }
 
+void cGUIcontrols::advanceCollectedPB(double step)
+{
+    if (myProgressBar)
+        myProgressBar->incrementBy(step);
+}
+
 void cGUIcontrols::hStopPB()
 {
     if (lbProgressStatus) {

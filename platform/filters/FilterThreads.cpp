@@ -11,6 +11,7 @@ namespace korv::platform {
 namespace {
 
 std::atomic<int> g_limit{0};
+std::atomic<int> g_photosAtOnce{1};
 
 // Below this much work (roughly pixels) a thread costs more than it saves.
 constexpr qint64 kWorkPerThread = 1 << 16;
@@ -20,15 +21,16 @@ constexpr qint64 kWorkPerThread = 1 << 16;
 int filterThreadLimit()
 {
     const int limit = g_limit.load();
-    if (limit > 0)
-        return limit;
-    return std::max(1, int(std::thread::hardware_concurrency()));
+    const int threads = limit > 0 ? limit : std::max(1, int(std::thread::hardware_concurrency()));
+    return std::max(1, threads / std::max(1, g_photosAtOnce.load()));
 }
 
 void setFilterThreadLimit(int threads)
 {
     g_limit.store(std::max(0, threads));
 }
+
+void setPhotosAtOnce(int photos) { g_photosAtOnce.store(std::max(1, photos)); }
 
 void forEachRange(int count, qint64 costPerItem, const std::function<void(int, int)>& body)
 {

@@ -6,10 +6,14 @@
 
 namespace korv::platform {
 
-// How many threads one filter call may use: the machine's hardware threads unless set.
+// How many threads one filter call may use: the machine's hardware threads unless set, shared
+// among the photos worked on at once.
 int filterThreadLimit();
 // A limit of 0 or less restores the default.
 void setFilterThreadLimit(int threads);
+// Photos being worked on side by side share the threads: each filter call then uses the limit
+// divided by their number (at least one thread). 1 or less: one photo at a time.
+void setPhotosAtOnce(int photos);
 
 // Calls body(first, last) on contiguous parts of [0, count) that together cover it exactly once,
 // on up to filterThreadLimit() threads. A small job (count × costPerItem below a threshold) runs

@@ -9,13 +9,25 @@ namespace {
 
 thread_local Exiv2Messages* current = nullptr;
 
+// The XMP toolkit keeps global state: photos read and written side by side take turns in it.
+std::recursive_mutex xmpToolkit;
+
+void lockXmpToolkit(void* data, bool lock)
+{
+    auto* mutex = static_cast<std::recursive_mutex*>(data);
+    if (lock)
+        mutex->lock();
+    else
+        mutex->unlock();
+}
+
 }  // namespace
 
 void ensureExiv2()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        Exiv2::XmpParser::initialize();
+        Exiv2::XmpParser::initialize(&lockXmpToolkit, &xmpToolkit);
         Exiv2::enableBMFF(true);
         Exiv2::LogMsg::setHandler(&Exiv2Messages::handle);
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::warn);

@@ -1,5 +1,6 @@
 #include "platform/imageio/MetadataWriter.h"
 
+#include "platform/imageio/Exiv2Messages.h"
 #include "platform/imageio/PictureData.h"
 #include "platform/imageio/UserComment.h"
 #include "platform/log/Log.h"
@@ -71,7 +72,8 @@ void prepareExiv2()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        Exiv2::XmpParser::initialize();
+        // The XMP toolkit is set up once for the process, with its lock.
+        ensureExiv2();
         Exiv2::LogMsg::setHandler(collectExiv2Message);
     });
 }

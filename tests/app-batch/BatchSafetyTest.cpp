@@ -4,7 +4,9 @@
 #include "BatchTestSupport.h"
 
 #include "platform/faces/FaceDetector.h"
+#include "platform/ui/UserDefaults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -128,7 +130,7 @@ TEST_F(Safety, SameNamedPhotosFromTwoFoldersGiveTwoFaceFiles)
     EXPECT_EQ(runSummary(), "2 photos written to " + output());
 }
 
-TEST_F(Safety, ClosingTheWindowStopsTheRunAfterThePhotoInTheWorks)
+TEST_F(Safety, ClosingTheWindowStartsNoFurtherPhotoAndFinishesThoseInTheWorks)
 {
     QStringList list;
     for (int i = 1; i <= 20; ++i)
@@ -138,30 +140,47 @@ TEST_F(Safety, ClosingTheWindowStopsTheRunAfterThePhotoInTheWorks)
     resizeToWidth(450);
     setOutput(output(), "jpeg");
 
-    // The person closes the window once three photos are written.
-    QTimer watcher;
-    int writtenAtClose = -1;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (writtenAtClose < 0 && written().size() >= 3) {
-            writtenAtClose = int(written().size());
-            nib->window()->close();
-        }
-    });
-    watcher.start(0);
-    process();
-    watcher.stop();
+    for (const int workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        QDir(output()).removeRecursively();
+        QDir().mkpath(output());
+        nib->window()->show();
+        korv::platform::UserDefaults::standard().setInteger(workers, QStringLiteral("BatchWorkers"));
+        // The person closes the window once three photos are written.
+        QTimer watcher;
+        int writtenAtClose = -1;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (writtenAtClose < 0 && written().size() >= 3) {
+                writtenAtClose = int(written().size());
+                nib->window()->close();
+            }
+        });
+        watcher.start(0);
+        process();
+        watcher.stop();
+        korv::platform::UserDefaults::standard().removeObjectForKey(QStringLiteral("BatchWorkers"));
 
-    EXPECT_FALSE(nib->window()->isVisible());
-    EXPECT_FALSE(gui().isRunning());
-    ASSERT_EQ(writtenAtClose, 3);
-    // The close arrives between two photos: nothing begun after it.
-    EXPECT_EQ(everything(output()), (QStringList{"p01.jpg", "p02.jpg", "p03.jpg"}));
-    for (const QString& name : written())
-        EXPECT_TRUE(complete(output() + name)) << name.toStdString();
-    const QStringList logged = lastLoggedRun();
-    EXPECT_TRUE(logged.contains("3 photos written to " + output())) << logged.join('\n').toStdString();
-    EXPECT_TRUE(logged.contains("Stopped when the window was closed, after 3 of 20 photos."))
-        << logged.join('\n').toStdString();
+        EXPECT_FALSE(nib->window()->isVisible());
+        EXPECT_FALSE(gui().isRunning());
+        ASSERT_GE(writtenAtClose, 3);
+        // Photos start in list order and none after the close: the first ones are written, each
+        // whole, and at most the photos in the works then were added after the close.
+        const QStringList files = everything(output());
+        const int count = int(files.size());
+        EXPECT_LE(count, writtenAtClose + workers);
+        EXPECT_LT(count, 20);
+        QStringList first;
+        for (int i = 1; i <= count; ++i)
+            first << QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(files, first);
+        for (const QString& name : files)
+            EXPECT_TRUE(complete(output() + name)) << name.toStdString();
+        const QStringList logged = lastLoggedRun();
+        EXPECT_TRUE(logged.contains(QStringLiteral("%1 photos written to ").arg(count) + output()))
+            << logged.join('\n').toStdString();
+        EXPECT_TRUE(logged.contains(QStringLiteral("Stopped when the window was closed, after %1 of 20 photos.").arg(count)))
+            << logged.join('\n').toStdString();
+    }
 }
 
 }  // namespace

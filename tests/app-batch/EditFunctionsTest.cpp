@@ -111,7 +111,7 @@ TEST(EditFunctions, EveryFieldTagChoosesTheFunctionOfItsRange)
     }
 }
 
-TEST(EditFunctions, OnlyTheFacesWriteAFilePerFaceAndOnlyTheTintIsReadOncePerRun)
+TEST(EditFunctions, OnlyTheFacesWriteAFilePerFaceAndEveryFunctionHoldsAFullSizePicture)
 {
     for (const EditFunction& function : korv::editFunctions()) {
         SCOPED_TRACE(function.key);
@@ -119,9 +119,8 @@ TEST(EditFunctions, OnlyTheFacesWriteAFilePerFaceAndOnlyTheTintIsReadOncePerRun)
         EXPECT_EQ(function.outputs == EditFunction::Outputs::OnePerFace, key == QLatin1String("faces"));
         // The watermarks do not run in a batch yet; every other function does.
         EXPECT_EQ(function.readPanel == nullptr, key.endsWith(QLatin1String("WM")));
-        if (function.readPanel && key != QLatin1String("faces")) {
-            EXPECT_EQ(function.reading == EditFunction::Reading::OncePerRun, key == QLatin1String("addTint"));
-        }
+        // The memory a photo needs in a run counts at least the decoded photo.
+        EXPECT_GE(function.fullSizeBuffers, 1);
     }
 }
 

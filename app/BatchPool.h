@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+
+namespace korv {
+
+// Runs the photos of a batch side by side on worker threads, as many at once as the workers and
+// the memory budget allow, and hands each finished photo back to the GUI thread in list order.
+// The GUI thread keeps turning its event loop meanwhile: it only starts photos and collects them.
+class BatchPool {
+public:
+    struct Plan {
+        int count = 0;
+        // Bytes photo i needs while it is worked on; read on the GUI thread just before it starts.
+        std::function<qint64(int index)> workingBytes;
+        // The work of photo i on a worker; slot (0 to workers - 1) is the worker's own, no
+        // other photo uses it at the same time.
+        std::function<void(int index, int slot)> work;
+        // On the GUI thread, in list order, after photo i's work.
+        std::function<void(int index)> finished;
+        // Asked on the GUI thread before each photo starts: true starts no further photo.
+        std::function<bool()> stopRequested;
+        // At most this many photos at once (0: the workers' number).
+        int maxAtOnce = 0;
+    };
+
+    // "BatchWorkers": 0 or missing uses every core.
+    static int workerCount();
+    // "BatchMemoryBudget" in MB; 0 or missing: half the available memory, at most 4 GB.
+    static qint64 memoryBudget();
+
+    // Runs the plan and answers how many photos were finished; the photos not started after a
+    // stop are left out. The first photo always starts, whatever its size.
+    static int run(const Plan& plan);
+};
+
+}  // namespace korv

@@ -1,0 +1,126 @@
+// Photos worked on side by side: the same files under the same names as one at a time, and a
+// damaged photo among many costs only itself.
+#include "BatchTestSupport.h"
+
+#include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/UserDefaults.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+namespace {
+
+using korv::platform::UserDefaults;
+
+class BatchWorkers : public korv::test::BatchWindow {
+protected:
+    void TearDown() override
+    {
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("BatchWorkers"));
+        korv::test::BatchWindow::TearDown();
+    }
+    void useWorkers(int workers) { UserDefaults::standard().setInteger(workers, QStringLiteral("BatchWorkers")); }
+    QString camera(const QString& path, int width, int height, int orientation = 1)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        korv::test::makeCameraJpeg(path, width, height, orientation);
+        return path;
+    }
+    // Every file of a folder with its sha256, by name.
+    QMap<QString, QString> sums(const QString& folder) const
+    {
+        QMap<QString, QString> result;
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            result.insert(name, korv::test::sha256(folder + name));
+        return result;
+    }
+};
+
+TEST_F(BatchWorkers, OneWorkerAndEightWriteTheSameBytesUnderTheSameNames)
+{
+    // The same names in two folders: the second of each gets "_2".
+    const QString a = photos() + QStringLiteral("a/");
+    const QString b = photos() + QStringLiteral("b/");
+    addPhotos({camera(a + "x.jpg", 900, 600), camera(a + "y.jpg", 640, 960, 6), camera(b + "x.jpg", 700, 500),
+               camera(b + "y.jpg", 800, 800, 3), camera(a + "z.jpg", 1200, 300)});
+    struct Case {
+        const char* name;
+        int editIndex;  // -1: the conversion
+        const char* type;
+        QStringList names;
+    };
+    const QStringList jpegs{"x.jpg", "x_2.jpg", "y.jpg", "y_2.jpg", "z.jpg"};
+    const QStringList pngs{"x.png", "x_2.png", "y.png", "y_2.png", "z.png"};
+    for (const Case& c : {Case{"resize", 8, "jpeg", jpegs}, Case{"filter", 7, "jpeg", jpegs},
+                          Case{"frame", 2, "png", pngs}, Case{"corners", 3, "png", pngs},
+                          Case{"conversion", -1, "png", pngs}}) {
+        SCOPED_TRACE(c.name);
+        if (c.editIndex < 0) {
+            chooseFileManagement(3);
+        } else {
+            gui().btnEditPhoto->click();
+            chooseEdit(c.editIndex);
+            resizeToWidth(500);
+        }
+        QMap<QString, QString> byWorkers[2];
+        for (int run = 0; run < 2; ++run) {
+            QDir(output()).removeRecursively();
+            QDir().mkpath(output());
+            useWorkers(run == 0 ? 1 : 8);
+            setOutput(output(), QLatin1String(c.type));
+            process();
+            byWorkers[run] = sums(output());
+        }
+        EXPECT_EQ(byWorkers[0].keys(), c.names);
+        EXPECT_EQ(byWorkers[0], byWorkers[1]);
+    }
+}
+
+TEST_F(BatchWorkers, ADamagedPhotoAmongTwentyCostsOnlyItself)
+{
+    QStringList list;
+    for (int i = 1; i <= 20; ++i)
+        list << camera(photos() + QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), 600, 400);
+    const QString damaged = list[9];
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.resize(500);
+    file.close();
+    addPhotos(list);
+    chooseEdit(8);
+    resizeToWidth(300);
+    setOutput(output(), QStringLiteral("jpeg"));
+    useWorkers(8);
+
+    // What the bar and the line beside it showed during the run.
+    double furthest = 0;
+    QString lastStatus;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        furthest = std::max(furthest, gui().myProgressBar->doubleValue());
+        if (!gui().lbProgressStatus->text().isEmpty())
+            lastStatus = gui().lbProgressStatus->text();
+    });
+    watcher.start(0);
+    korv::test::LogCapture log;
+    process();
+    watcher.stop();
+
+    QStringList expected;
+    for (int i = 1; i <= 20; ++i)
+        if (i != 10)
+            expected << QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(written(), expected);
+    EXPECT_EQ(furthest, 1000);
+    EXPECT_EQ(lastStatus, QStringLiteral("20 of 20 — p20.jpg"));
+    EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+    EXPECT_TRUE(alertMessage().startsWith("1 of 20 photos could not be processed:\n" + damaged + ": damaged file\n"))
+        << alertMessage().toStdString();
+    EXPECT_EQ(log.lines().filter("p10.jpg"), QStringList{damaged + ": not processed, damaged file"});
+    EXPECT_TRUE(gui().myProgressBar->isHidden());
+    EXPECT_TRUE(gui().btnProcessPhotos->isEnabled());
+}
+
+}  // namespace
