@@ -1,6 +1,7 @@
 #include "app/BatchPool.h"
 
 #include "platform/filters/FilterThreads.h"
+#include "platform/imageio/VipsRuntime.h"
 #include "platform/ui/UserDefaults.h"
 
 #include <QEventLoop>
@@ -122,6 +123,7 @@ int BatchPool::run(const Plan& plan)
             ++started;
             ++running;
             platform::setPhotosAtOnce(running);
+            platform::setVipsPhotosAtOnce(running);
             threads.start([&plan, &inbox, &finishedOne, index, slot] {
                 plan.work(index, slot);
                 QMetaObject::invokeMethod(&inbox, [&finishedOne, index, slot] { finishedOne(index, slot); },
@@ -129,6 +131,7 @@ int BatchPool::run(const Plan& plan)
             });
         }
         platform::setPhotosAtOnce(std::max(1, running));
+        platform::setVipsPhotosAtOnce(std::max(1, running));
     };
 
     // Started from the loop, so that what was asked of the window before the run is seen first.
@@ -139,6 +142,7 @@ int BatchPool::run(const Plan& plan)
     loop.exec();
     threads.waitForDone();
     platform::setPhotosAtOnce(1);
+    platform::setVipsPhotosAtOnce(1);
     return collected;
 }
 

@@ -1,6 +1,10 @@
 #include "platform/imageio/VipsRuntime.h"
 
+#include <QThread>
+
 #include <vips/vips.h>
+
+#include <algorithm>
 
 #include <mutex>
 
@@ -14,6 +18,13 @@ void ensureVips()
         // Our pictures are decoded once and dropped: libvips' operation cache would only hold memory.
         vips_cache_set_max(0);
     });
+}
+
+void setVipsPhotosAtOnce(int photos)
+{
+    ensureVips();
+    static const int cores = std::max(1, QThread::idealThreadCount());
+    vips_concurrency_set(std::max(1, cores / std::max(1, photos)));
 }
 
 QString takeVipsError()
