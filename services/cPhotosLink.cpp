@@ -1,0 +1,409 @@
+#include "services/cPhotosLink.h"
+
+#include "platform/log/Log.h"
+#include "platform/paths/AppFolders.h"
+#include "platform/paths/SafeName.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/ArrayController.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Outlets.h"
+#include "platform/ui/Sheets.h"
+#include "platform/ui/UserDefaults.h"
+#include "services/FileSystemOps.h"
+#include "services/cNSFileHandling.h"
+#include "services/cToolBox.h"
+#include "services/mMeta.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdlib>
+
+using korv::platform::Log;
+using korv::platform::PhotoAlbum;
+using korv::platform::PhotoChangeRequests;
+using korv::platform::PhotoLibrary;
+
+namespace {
+
+const QString kFolderSetting = QStringLiteral("PhotoLibraryFolder");
+const QString kAccessSetting = QStringLiteral("PhotoLibraryAccess");
+const QString kTypeKey = QStringLiteral("photosAlbumType");
+const QString kNameKey = QStringLiteral("photosAlbumName");
+const QString kInfoKey = QStringLiteral("photosAlbumInfo");
+
+// Names in the order a file manager shows them: letters without regard to case, runs of digits
+// by their value ("Album 2" before "Album 10"); names equal so far by their exact text.
+bool standardOrder(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            const qsizetype startA = i;
+            const qsizetype startB = j;
+            while (i < a.size() && a[i].isDigit())
+                ++i;
+            while (j < b.size() && b[j].isDigit())
+                ++j;
+            QString digitsA = a.mid(startA, i - startA);
+            QString digitsB = b.mid(startB, j - startB);
+            while (digitsA.size() > 1 && digitsA.front() == QLatin1Char('0'))
+                digitsA.remove(0, 1);
+            while (digitsB.size() > 1 && digitsB.front() == QLatin1Char('0'))
+                digitsB.remove(0, 1);
+            if (digitsA.size() != digitsB.size())
+                return digitsA.size() < digitsB.size();
+            if (const int order = digitsA.compare(digitsB); order != 0)
+                return order < 0;
+            continue;
+        }
+        if (const int order = QString::compare(a.mid(i, 1), b.mid(j, 1), Qt::CaseInsensitive); order != 0)
+            return order < 0;
+        ++i;
+        ++j;
+    }
+    if ((a.size() - i) != (b.size() - j))
+        return a.size() - i < b.size() - j;
+    return a < b;
+}
+
+std::optional<QString> firstRegularAlbum(const PhotoLibrary& library, const QString& title)
+{
+    for (const PhotoAlbum& album : library.albums(PhotoAlbum::Subtype::Regular))
+        if (album.title == title)
+            return album.localIdentifier;
+    return std::nullopt;
+}
+
+}  // namespace
+
+// One upload on its way through the library's completions.
+struct cPhotosLink::Upload {
+    PhotoLibrary* library = nullptr;
+    QString photo;
+    // The copy the upload works on, in a folder of its own in the scratch folder.
+    QString folder;
+    QString copy;
+    QString albumTitle;
+    bool favourite = false;
+    // Set by the change blocks.
+    QString foundAlbum;
+    QString createdAlbum;
+    QString asset;
+    UploadCompletion completion;
+
+    void finish(UploadResult result) const
+    {
+        if (completion)
+            completion(result);
+    }
+};
+
+namespace {
+
+// A copy of the photo's bytes (a link's target, for a link) under the photo's file name, in a
+// new folder of its own in the scratch folder, so that photos of one name never share a copy.
+// The folder and the copy; nothing when no copy could be made, and then nothing is left.
+std::optional<std::pair<QString, QString>> scratchCopy(const QString& photo)
+{
+    const QFileInfo info(photo);
+    const QString source = info.canonicalFilePath();
+    const std::optional<QString> name = korv::platform::SafeName::sanitize(info.fileName());
+    if (source.isEmpty() || !QFileInfo(source).isFile() || !name || !korv::platform::AppFolders::createScratchFolder())
+        return std::nullopt;
+    QByteArray pattern = QFile::encodeName(cToolBox::hGetTempDir() + QStringLiteral("/upload-XXXXXX"));
+    if (!::mkdtemp(pattern.data()))
+        return std::nullopt;
+    const QString folder = QFile::decodeName(pattern);
+    const QString copy = folder + QLatin1Char('/') + *name;
+    if (cNSFileHandling().hCopyFileTo(source, copy) != QLatin1String("OK")) {
+        korv::services::removeItem(folder);
+        return std::nullopt;
+    }
+    return std::make_pair(folder, copy);
+}
+
+}  // namespace
+
+cPhotosLink::cPhotosLink(QObject* parent)
+    : QObject(parent)
+    , m_photosData(new korv::platform::ArrayController(kNameKey, QStringLiteral("Album"), this))
+{
+}
+
+cPhotosLink::~cPhotosLink() { waitForPendingChanges(); }
+
+void cPhotosLink::bindOutlets(korv::platform::OutletBinder& binder)
+{
+    binder.bind("myPhotosTableView", m_photosTableView);
+    binder.bind("tfAddKeyword", tfAddKeyword);
+    binder.bind("tfAddTitle", tfAddTitle);
+    binder.bind("tfAddDescription", tfAddDescription);
+    binder.bind("cbAddToFavorite", cbAddToFavorite);
+    binder.bind("cbWarnDuplicates", cbWarnDuplicates);
+    binder.bind("btnNewPhotosAlbum", btnNewPhotosAlbum);
+    binder.bind("wwMainWindow", wwMainWindow);
+    binder.bind("wwPhotosAlbumWindow", wwPhotosAlbumWindow);
+    binder.bind("tfPhotosAlbumName", tfPhotosAlbumName);
+    binder.bind("btnPhotosAlbumOK", btnPhotosAlbumOK);
+    binder.bind("btnPhotosAlbumCancel", btnPhotosAlbumCancel);
+    if (m_photosTableView) {
+        m_photosTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_photosTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_photosTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_photosTableView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        m_photosTableView->verticalHeader()->hide();
+    }
+    if (btnNewPhotosAlbum)
+        connect(btnNewPhotosAlbum, &QAbstractButton::clicked, this, [this] { hMakeNewAlbums(btnNewPhotosAlbum); });
+    if (btnPhotosAlbumOK)
+        connect(btnPhotosAlbumOK, &QAbstractButton::clicked, this,
+                [this] { okClosePhotosAlbumSheetObjC(btnPhotosAlbumOK); });
+    if (btnPhotosAlbumCancel)
+        connect(btnPhotosAlbumCancel, &QAbstractButton::clicked, this,
+                [this] { cancelClosePhotosAlbumSheetObjC(btnPhotosAlbumCancel); });
+}
+
+// ---- The album list and the sheet ---------------------------------------------------------------
+
+void cPhotosLink::hGetAllAlbums(QObject*) { getAllAlbums(); }
+
+void cPhotosLink::getAllAlbums()
+{
+    if (!m_photosData)
+        return;
+    m_photosData->removeAllObjects();
+    QList<QVariantMap> rows;
+    const QList<PhotoAlbum> albums = library()->albums();
+    // One picture for every row of the fill.
+    const QImage picture = albums.isEmpty() || !imageNamed ? QImage() : imageNamed(QStringLiteral("Album.tiff"));
+    for (const PhotoAlbum& album : albums)
+        rows << QVariantMap{{kTypeKey, picture}, {kNameKey, album.title}, {kInfoKey, QStringLiteral("Album")}};
+    std::stable_sort(rows.begin(), rows.end(), [](const QVariantMap& a, const QVariantMap& b) {
+        return standardOrder(a.value(kNameKey).toString(), b.value(kNameKey).toString());
+    });
+    for (const QVariantMap& row : rows)
+        m_photosData->addObject(row);
+    showAlbums();
+}
+
+void cPhotosLink::showAlbums()
+{
+    if (!m_photosTableView || !m_photosData)
+        return;
+    const QList<QVariantMap> rows = m_photosData->arrangedObjects();
+    m_photosTableView->clearSelection();
+    m_photosTableView->clearContents();
+    m_photosTableView->setRowCount(int(rows.size()));
+    for (int row = 0; row < int(rows.size()); ++row) {
+        const QImage picture = rows[row].value(kTypeKey).value<QImage>();
+        auto* name = new QTableWidgetItem(rows[row].value(kNameKey).toString());
+        if (!picture.isNull())
+            name->setIcon(QIcon(QPixmap::fromImage(picture)));
+        name->setToolTip(rows[row].value(kInfoKey).toString());
+        name->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        m_photosTableView->setItem(row, 0, name);
+    }
+}
+
+QString cPhotosLink::selectedAlbumTitle() const
+{
+    if (!m_photosTableView || !m_photosData || !m_photosTableView->selectionModel())
+        return {};
+    int first = -1;
+    for (const QModelIndex& index : m_photosTableView->selectionModel()->selectedRows())
+        if (first < 0 || index.row() < first)
+            first = index.row();
+    const QList<QVariantMap> rows = m_photosData->arrangedObjects();
+    return first >= 0 && first < int(rows.size()) ? rows[first].value(kNameKey).toString() : QString();
+}
+
+void cPhotosLink::hMakeNewAlbums(QObject*)
+{
+    korv::platform::Sheets::begin(wwPhotosAlbumWindow, wwMainWindow, [](int) {});
+    korv::platform::setStringValue(tfPhotosAlbumName, QString());
+    if (tfPhotosAlbumName)
+        tfPhotosAlbumName->setFocus();
+}
+
+void cPhotosLink::okClosePhotosAlbumSheetObjC(QObject*)
+{
+    const QString name = korv::platform::stringValue(tfPhotosAlbumName);
+    korv::platform::Sheets::end(wwPhotosAlbumWindow, QDialog::Accepted);
+    createAlbumWithName(name);
+}
+
+void cPhotosLink::cancelClosePhotosAlbumSheetObjC(QObject*)
+{
+    korv::platform::Sheets::end(wwPhotosAlbumWindow, QDialog::Rejected);
+}
+
+void cPhotosLink::createAlbumWithName(const QString& title)
+{
+    PhotoLibrary* photos = library().get();
+    auto placeholder = std::make_shared<QString>();
+    photos->performChanges([placeholder, title](PhotoChangeRequests& changes) { *placeholder = changes.createAlbum(title); },
+                           [this, photos, placeholder](bool ok, const QString& error) {
+                               if (!ok) {
+                                   Log::line(QStringLiteral("Error creating album: %1").arg(error));
+                                   return;
+                               }
+                               const std::optional<PhotoAlbum> album = photos->album(*placeholder);
+                               // The list belongs to this object's thread.
+                               QMetaObject::invokeMethod(this, [this] { getAllAlbums(); }, Qt::QueuedConnection);
+                               Log::line(QStringLiteral("Successfully created album: %1")
+                                             .arg(album ? album->title : QString()));
+                           });
+}
+
+// ---- Uploads ------------------------------------------------------------------------------------
+
+void cPhotosLink::uploadToPhotos(const QString& path, const QString& albumTitle, const QString& keywords,
+                                 const QString& title, const QString& description, const QString& favourite,
+                                 UploadCompletion completion)
+{
+    auto upload = std::make_shared<Upload>();
+    upload->library = library().get();
+    upload->photo = path;
+    upload->albumTitle = albumTitle;
+    upload->favourite = favourite == QLatin1String("1");
+    upload->completion = std::move(completion);
+
+    // The person's photo is never written: without a copy nothing is uploaded.
+    const std::optional<std::pair<QString, QString>> copy = scratchCopy(path);
+    if (!copy) {
+        Log::line(QStringLiteral("%1: not added to the photo library, no copy of it could be made in %2")
+                      .arg(path, cToolBox::hGetTempDir()));
+        upload->finish(UploadResult::NotCopied);
+        return;
+    }
+    upload->folder = copy->first;
+    upload->copy = copy->second;
+    // A copy whose entries cannot be written (a type that cannot take them in place) goes as it
+    // is; mMeta logs why.
+    mMeta::writeIptcEntries(upload->copy, keywords, title, description);
+
+    if (albumTitle.isEmpty()) {
+        import(upload, QString());
+        return;
+    }
+    if (const std::optional<QString> album = firstRegularAlbum(*upload->library, albumTitle)) {
+        import(upload, *album);
+        return;
+    }
+    findAlbumAndImport(upload);
+}
+
+void cPhotosLink::findAlbumAndImport(const std::shared_ptr<Upload>& upload)
+{
+    upload->library->performChanges(
+        [upload](PhotoChangeRequests& changes) {
+            // An earlier upload of the batch may have made the album since this one looked.
+            if (const std::optional<QString> album = firstRegularAlbum(*upload->library, upload->albumTitle))
+                upload->foundAlbum = *album;
+            else
+                upload->createdAlbum = changes.createAlbum(upload->albumTitle);
+        },
+        [upload](bool ok, const QString& error) {
+            if (!upload->foundAlbum.isEmpty()) {
+                import(upload, upload->foundAlbum);
+                return;
+            }
+            if (!ok) {
+                Log::line(QStringLiteral("Error creating album: %1").arg(error));
+                import(upload, QString());
+                return;
+            }
+            const std::optional<PhotoAlbum> album = upload->library->album(upload->createdAlbum);
+            Log::line(QStringLiteral("Successfully created album: %1").arg(album ? album->title : upload->albumTitle));
+            import(upload, upload->createdAlbum);
+        });
+}
+
+void cPhotosLink::import(const std::shared_ptr<Upload>& upload, const QString& albumId)
+{
+    upload->library->performChanges(
+        [upload, albumId](PhotoChangeRequests& changes) {
+            upload->asset = changes.createAssetFromFile(upload->copy);
+            if (!albumId.isEmpty())
+                changes.addAssets(albumId, {upload->asset});
+        },
+        [upload](bool ok, const QString& error) {
+            if (!ok) {
+                Log::line(QStringLiteral("Failed to add image to Photos library and mark as favorite: %1").arg(error));
+                upload->finish(UploadResult::NotImported);
+                return;
+            }
+            Log::line(QStringLiteral("Image added to Photos library and marked as favorite"));
+            markFavourite(upload);
+        });
+}
+
+void cPhotosLink::markFavourite(const std::shared_ptr<Upload>& upload)
+{
+    upload->library->performChanges(
+        [upload](PhotoChangeRequests& changes) {
+            if (upload->favourite)
+                changes.setFavorite(upload->asset, true);
+        },
+        [upload](bool ok, const QString& error) {
+            if (ok)
+                Log::line(QStringLiteral("Comment added successfully"));
+            else
+                Log::line(QStringLiteral("Failed to add comment: %1").arg(error));
+            cNSFileHandling().hDeleteFiles({QUrl::fromLocalFile(upload->folder)});
+            upload->finish(ok ? UploadResult::Imported : UploadResult::NotMarkedFavourite);
+        });
+}
+
+void cPhotosLink::addPhotoAsFavorite(const QImage& image)
+{
+    library()->performChanges([image](PhotoChangeRequests& changes) { changes.createAssetFromImage(image); },
+                              [](bool ok, const QString& error) {
+                                  if (ok)
+                                      Log::line(QStringLiteral("Successfully added photo as favorite"));
+                                  else
+                                      Log::line(QStringLiteral("Error adding photo as favorite: %1").arg(error));
+                              });
+}
+
+// ---- The library --------------------------------------------------------------------------------
+
+std::shared_ptr<PhotoLibrary> cPhotosLink::library()
+{
+    if (!m_library) {
+        const bool denied = korv::platform::UserDefaults::standard().stringForKey(kAccessSetting)
+                            == QLatin1String("denied");
+        m_library = PhotoLibrary::openFolder(libraryFolder(), denied ? PhotoLibrary::Authorization::Denied
+                                                                     : PhotoLibrary::Authorization::Authorized);
+    }
+    return m_library;
+}
+
+void cPhotosLink::setLibrary(std::shared_ptr<PhotoLibrary> library) { m_library = std::move(library); }
+
+QString cPhotosLink::libraryFolder()
+{
+    const QString chosen = korv::platform::UserDefaults::standard().stringForKey(kFolderSetting);
+    if (!chosen.isEmpty())
+        return chosen;
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QStringLiteral("/Korvalume Library");
+}
+
+void cPhotosLink::waitForPendingChanges()
+{
+    if (m_library)
+        m_library->waitUntilIdle();
+}
