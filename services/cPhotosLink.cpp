@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCollator>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -43,39 +44,47 @@ const QString kTypeKey = QStringLiteral("photosAlbumType");
 const QString kNameKey = QStringLiteral("photosAlbumName");
 const QString kInfoKey = QStringLiteral("photosAlbumInfo");
 
-// Names in the order a file manager shows them: letters without regard to case, runs of digits
-// by their value ("Album 2" before "Album 10"); names equal so far by their exact text.
-bool standardOrder(const QString& a, const QString& b)
+// A name in runs of digits and runs of everything else.
+QStringList runsOf(const QString& name)
 {
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i].isDigit() && b[j].isDigit()) {
-            const qsizetype startA = i;
-            const qsizetype startB = j;
-            while (i < a.size() && a[i].isDigit())
-                ++i;
-            while (j < b.size() && b[j].isDigit())
-                ++j;
-            QString digitsA = a.mid(startA, i - startA);
-            QString digitsB = b.mid(startB, j - startB);
-            while (digitsA.size() > 1 && digitsA.front() == QLatin1Char('0'))
-                digitsA.remove(0, 1);
-            while (digitsB.size() > 1 && digitsB.front() == QLatin1Char('0'))
-                digitsB.remove(0, 1);
-            if (digitsA.size() != digitsB.size())
-                return digitsA.size() < digitsB.size();
-            if (const int order = digitsA.compare(digitsB); order != 0)
-                return order < 0;
-            continue;
-        }
-        if (const int order = QString::compare(a.mid(i, 1), b.mid(j, 1), Qt::CaseInsensitive); order != 0)
-            return order < 0;
-        ++i;
-        ++j;
+    QStringList runs;
+    for (qsizetype i = 0; i < name.size();) {
+        const bool digits = name[i].isDigit();
+        qsizetype end = i;
+        while (end < name.size() && name[end].isDigit() == digits)
+            ++end;
+        runs << name.mid(i, end - i);
+        i = end;
     }
-    if ((a.size() - i) != (b.size() - j))
-        return a.size() - i < b.size() - j;
+    return runs;
+}
+
+// Runs of digits by their value, whatever the collator can do with numbers.
+int compareNumbers(QString a, QString b)
+{
+    while (a.size() > 1 && a.front() == QLatin1Char('0'))
+        a.remove(0, 1);
+    while (b.size() > 1 && b.front() == QLatin1Char('0'))
+        b.remove(0, 1);
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+// Names in the order a file manager shows them: text by the person's language without regard
+// to case, runs of digits by their value ("Album 2" before "Album 10"); names that still compare
+// equal by their exact text.
+bool standardOrder(const QCollator& collator, const QString& a, const QString& b)
+{
+    const QStringList runsA = runsOf(a);
+    const QStringList runsB = runsOf(b);
+    for (qsizetype i = 0; i < runsA.size() && i < runsB.size(); ++i) {
+        const bool numbers = runsA[i].front().isDigit() && runsB[i].front().isDigit();
+        if (const int order = numbers ? compareNumbers(runsA[i], runsB[i]) : collator.compare(runsA[i], runsB[i]))
+            return order < 0;
+    }
+    if (runsA.size() != runsB.size())
+        return runsA.size() < runsB.size();
     return a < b;
 }
 
@@ -191,8 +200,10 @@ void cPhotosLink::getAllAlbums()
     const QImage picture = albums.isEmpty() || !imageNamed ? QImage() : imageNamed(QStringLiteral("Album.tiff"));
     for (const PhotoAlbum& album : albums)
         rows << QVariantMap{{kTypeKey, picture}, {kNameKey, album.title}, {kInfoKey, QStringLiteral("Album")}};
-    std::stable_sort(rows.begin(), rows.end(), [](const QVariantMap& a, const QVariantMap& b) {
-        return standardOrder(a.value(kNameKey).toString(), b.value(kNameKey).toString());
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(rows.begin(), rows.end(), [&collator](const QVariantMap& a, const QVariantMap& b) {
+        return standardOrder(collator, a.value(kNameKey).toString(), b.value(kNameKey).toString());
     });
     for (const QVariantMap& row : rows)
         m_photosData->addObject(row);
