@@ -183,6 +183,10 @@ TEST_F(UploadWindow, ThreeMarkedPhotosGoIntoTheAlbumMadeThroughTheSheetAndTheClo
     for (const QString& file : files)
         sums << sha256(file);
     addWithButton(files);
+    for (int row = 0; row < 4; ++row)
+        ASSERT_GT(nib->photoList.itemAt(row).myPhotoSelect, 0) << row;
+    // The text file is in the list for renaming only.
+    ASSERT_EQ(nib->photoList.itemAt(3).myRenameSelect, 1);
 
     showUploadTab();
     EXPECT_EQ(shownAlbums(), (QStringList{"album 2", "Album 10"}));
