@@ -13,6 +13,7 @@
 #include "services/FileMetadataAttributes.h"
 #include "services/FileSystemOps.h"
 #include "services/cNSFileHandling.h"
+#include "services/cPhotosLink.h"
 #include "services/cToolBox.h"
 
 #include <QCheckBox>
@@ -176,6 +177,8 @@ bool AppDelegate::textViewDoCommandBySelector(QObject*, const QString& selector)
 
 bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed()
 {
+    if (cPhotosLinkOutlet)
+        cPhotosLinkOutlet->waitForPendingChanges();
     emptyScratchFolder();
     return true;
 }

@@ -12,6 +12,7 @@ class QPlainTextEdit;
 class QTabWidget;
 class cCollectionViewController;
 class cGUIcontrols;
+class cPhotosLink;
 
 namespace korv::platform {
 class OutletBinder;
@@ -47,7 +48,8 @@ public:
     // tab, and redraws a live text-watermark preview; every other command is left to the
     // text view (false).
     bool textViewDoCommandBySelector(QObject* textView, const QString& selector);
-    // Empties the scratch folder; the program then quits.
+    // Waits for the photo library's changes in hand, whose copies lie in the scratch folder,
+    // then empties the scratch folder; the program then quits.
     bool applicationShouldTerminateAfterLastWindowClosed();
 
     // What a request to quit gets.
@@ -76,6 +78,7 @@ public:
     QPlainTextEdit* tvWaterMarkText = nullptr;
     cCollectionViewController* myCollectionViewController = nullptr;
     cGUIcontrols* mycGUIcontrols = nullptr;
+    cPhotosLink* cPhotosLinkOutlet = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

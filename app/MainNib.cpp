@@ -80,6 +80,9 @@ MainNib::MainNib()
     meta.localizedString = [](const QString& key) { return Bundle::localizedString(key); };
     appDelegate.myCollectionViewController = &collectionViewController;
     appDelegate.mycGUIcontrols = &guiControls;
+    guiControls.cPhotosLinkOutlet = &photosLink;
+    appDelegate.cPhotosLinkOutlet = &photosLink;
+    photosLink.imageNamed = [](const QString& name) { return Bundle::imageNamed(name); };
 
     bindOutlets();
     collectionViewController.awakeFromNib();
@@ -110,7 +113,8 @@ void MainNib::loadForms()
 {
     // The sheets are windows of their own, shown on the main window.
     const QStringList sheets{QStringLiteral("AlertWindow"), QStringLiteral("InfoWindow"),
-                             QStringLiteral("PreferencesWindow"), QStringLiteral("ApplicationVersionWindow")};
+                             QStringLiteral("PreferencesWindow"), QStringLiteral("ApplicationVersionWindow"),
+                             QStringLiteral("PhotosAlbumWindow")};
     QStringList names = QStringList{QStringLiteral("MainWindow"), QStringLiteral("FunctionPopUps")} + sheets;
     for (const QString& folder : {QStringLiteral("panels"), QStringLiteral("subpanels")}) {
         const QStringList files = QDir(QStringLiteral(":/ui/") + folder).entryList({QStringLiteral("*.ui")}, QDir::Files, QDir::Name);
@@ -153,6 +157,7 @@ void MainNib::bindOutlets()
     collectionViewController.bindPreviewOutlets(all);
     collectionViewController.bindOutlets(all);
     appDelegate.bindOutlets(all);
+    photosLink.bindOutlets(all);
     bindImageHandling();
     bindColorConversions();
     meta.bindOutlets(binder({QStringLiteral("vwFileManagementEXIF")}));

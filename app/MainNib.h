@@ -9,6 +9,7 @@
 #include "engine/QVImageHandling.h"
 #include "platform/ui/ArrayController.h"
 #include "platform/ui/Outlets.h"
+#include "services/cPhotosLink.h"
 #include "services/mMeta.h"
 
 #include <QMap>
@@ -49,6 +50,8 @@ public:
     QVImageHandling imageHandling;
     QVColorConversions colorConversions;
     mMeta meta;
+    // The link to the photo library; it waits for the library's changes in hand when it goes.
+    cPhotosLink photosLink;
     cGUIcontrols guiControls;
     cCollectionViewController collectionViewController;
     AppDelegate appDelegate;

@@ -9,6 +9,7 @@
 #include "platform/ui/PanelContainer.h"
 #include "platform/ui/ViewTags.h"
 #include "platform/ui/ProgressIndicator.h"
+#include "services/cPhotosLink.h"
 #include "services/cSelectedFunction.h"
 
 #include <QAbstractButton>
@@ -300,6 +301,9 @@ void cGUIcontrols::tabViewDidSelectTabViewItem(QTabWidget* tabView, int index)
         if (labelOfSelectedTab(tabView) == QLatin1String("Batch mode"))
             place(qvVCUiMainDestinationPropertyView, vwMainDestination);
         setKey(QLatin1String(keys[row]));
+        // The upload tab shows the library's albums as they are now.
+        if (QLatin1String(keys[row]) == QLatin1String("batchUploadPhotos") && cPhotosLinkOutlet)
+            cPhotosLinkOutlet->hGetAllAlbums(tabView);
         return;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/BatchRun.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -25,6 +27,7 @@ class PhotoListModel;
 class cCollectionViewController;
 struct BatchCallArguments;
 struct cCollectionViewItem;
+class cPhotosLink;
 class mMeta;
 
 namespace korv::platform {
@@ -267,6 +270,8 @@ public:
     // The metadata panel's object: its comment field, clear check box and IPTC fields serve the
     // comment run.
     mMeta* mymMeta = nullptr;
+    // The photo library's link: the upload panel's album list and fields, and the uploads.
+    cPhotosLink* cPhotosLinkOutlet = nullptr;
     // The run control and what a run reads.
     QAbstractButton* btnProcessPhotos = nullptr;
     QLineEdit* tfImageDestinationFolder = nullptr;
@@ -453,6 +458,14 @@ private:
     // photos the run takes, `done` whether each was written.
     using PhotoSink = std::function<void(const QString& path, bool written)>;
     void runComment(const PhotoSink& done, const std::function<void(int)>& planned);
+    // The upload run (cGUIcontrolsUpload.cpp): a copy of every marked photo, with the upload
+    // panel's keywords, title and description, into the album selected in the panel. Needs no
+    // destination. It waits for the library's answers and then tells `done` what became of
+    // each photo (no failure: imported), in list order; `planned` hears how many it takes.
+    // Answers the library's folder, where the photos went.
+    using UploadSink =
+        std::function<void(const QString& path, std::optional<korv::services::BatchRun::Reason> failure)>;
+    QString runUpload(const UploadSink& done, const std::function<void(int)>& planned);
     // The marked photos in list order: image entries marked for processing that pass the
     // orientation filter.
     QStringList markedPhotoList() const;

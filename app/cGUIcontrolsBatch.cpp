@@ -297,7 +297,17 @@ void cGUIcontrols::hLoadImages(QObject*)
                                                                               : reason);
             }, [&run](int planned) { run.planned = planned; });
         } else if (key == QLatin1String("batchUploadPhotos")) {
-            notAvailableYet();
+            run.function = titleOfSelectedItem(pubFileManagementSelect);
+            const QString library = runUpload(
+                [&run](const QString& path, std::optional<BatchRun::Reason> failure) {
+                    if (failure)
+                        run.guard.failed(path, *failure);
+                    else
+                        run.guard.succeeded();
+                },
+                [&run](int planned) { run.planned = planned; });
+            // The photos went into the library's folder, whatever the destination says.
+            showRunResults(run.guard, run.function, library, run.planned, run.stopped);
         } else if (key == QLatin1String("fileRenaming")) {
             runRenaming(previewState, destination);
         } else if (key == QLatin1String("batchFileConvert")) {

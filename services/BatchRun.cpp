@@ -62,6 +62,12 @@ QString BatchRun::describe(Reason reason)
         return QStringLiteral("its metadata cannot be changed in place (JPEG, PNG and TIFF can)");
     case Reason::NoUsableName:
         return QStringLiteral("the rename actions make no usable file name");
+    case Reason::NoCopyToUpload:
+        return QStringLiteral("no copy of it could be made to upload");
+    case Reason::NotImported:
+        return QStringLiteral("the photo library did not take it");
+    case Reason::NotMarkedFavourite:
+        return QStringLiteral("added to the photo library, but not marked as favourite");
     case Reason::NotWritten:
         break;
     }

@@ -46,6 +46,9 @@ public:
         NotWritten,     // the photo reads, yet nothing was written (type, disk, permissions)
         NoUsableName,   // the rename actions leave no name that can be written
         MetadataNotWritten,  // the photo reads, yet its metadata could not be changed in place
+        NoCopyToUpload,      // no copy of the photo could be made to upload
+        NotImported,         // the photo library did not take the photo
+        NotMarkedFavourite,  // the photo is in the photo library, but not marked as favourite
     };
     struct Failure {
         QString photo;

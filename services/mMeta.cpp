@@ -190,11 +190,17 @@ QVariantList mMeta::propTree(const QVariantMap& properties)
 
 // ---- Writers ------------------------------------------------------------------------------
 
+QStringList mMeta::keywordList(const QString& text)
+{
+    QStringList keywords = text.split(QLatin1Char(';'));
+    keywords.removeAll(QString());
+    return keywords;
+}
+
 MetadataChanges mMeta::panelIptcChanges() const
 {
     MetadataChanges changes;
-    QStringList keywords = korv::platform::stringValue(tfIPTCKeyWords).split(QLatin1Char(';'));
-    keywords.removeAll(QString());
+    const QStringList keywords = keywordList(korv::platform::stringValue(tfIPTCKeyWords));
     if (!keywords.isEmpty())
         changes.iptc.append({QStringLiteral("Keywords"), keywords});
     const std::pair<const char*, const QLineEdit*> fields[] = {
@@ -215,7 +221,7 @@ MetadataChanges mMeta::panelIptcChanges() const
     return changes;
 }
 
-QString mMeta::write(const QString& path, const MetadataChanges& changes) const
+QString mMeta::write(const QString& path, const MetadataChanges& changes)
 {
     if (changes.isEmpty())
         return kOK;
@@ -249,6 +255,19 @@ QString mMeta::hAddIPTCdata(const QString& path, int mode)
         return kFailed;
     }
     return write(path, panelIptcChanges());
+}
+
+QString mMeta::writeIptcEntries(const QString& path, const QString& keywords, const QString& title,
+                                const QString& description)
+{
+    MetadataChanges changes;
+    if (const QStringList list = keywordList(keywords); !list.isEmpty())
+        changes.iptc.append({QStringLiteral("Keywords"), list});
+    if (!title.isEmpty())
+        changes.iptc.append({QStringLiteral("ObjectName"), {title}});
+    if (!description.isEmpty())
+        changes.iptc.append({QStringLiteral("CaptionAbstract"), {description}});
+    return write(path, changes);
 }
 
 QString mMeta::hGetMetaData(const QString& path)

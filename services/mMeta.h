@@ -80,6 +80,11 @@ public:
     // field is split at every ";" without trimming, one keyword per non-empty piece. Mode other
     // than 1: "OK" and nothing written.
     QString hAddIPTCdata(const QString& path, int mode);
+    // Writes IPTC entries in place as an upload to the photo library gives them: the keywords
+    // split at every ";" as the panel's keyword field is, the title as ObjectName and the
+    // description as CaptionAbstract; an empty text leaves its entry alone. "OK" or "Failed".
+    static QString writeIptcEntries(const QString& path, const QString& keywords, const QString& title,
+                                    const QString& description);
     // Fills the panel from the file: the comment field with the user comment, the twelve IPTC
     // fields with their entries (keywords each followed by ";"), all of them emptied when the
     // file has no IPTC. Answers "OK".
@@ -152,7 +157,8 @@ public:
 
 private:
     korv::platform::MetadataChanges panelIptcChanges() const;
-    QString write(const QString& path, const korv::platform::MetadataChanges& changes) const;
+    static QStringList keywordList(const QString& text);
+    static QString write(const QString& path, const korv::platform::MetadataChanges& changes);
     void showCommentStatus(const QString& key);
     QString activeFilePath() const;
 

@@ -1,0 +1,106 @@
+// The upload run: copies of the marked photos, with the upload panel's texts, into an album of
+// the photo library.
+#include "app/cGUIcontrols.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/RunLoop.h"
+#include "services/cPhotosLink.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+using korv::platform::RunLoop;
+using korv::services::BatchRun;
+
+namespace {
+
+// The answers of a run's uploads, which come from the library's thread.
+class UploadAnswers {
+public:
+    explicit UploadAnswers(int count)
+        : m_results(count, cPhotosLink::UploadResult::NotImported)
+    {
+    }
+
+    void set(int index, cPhotosLink::UploadResult result)
+    {
+        {
+            const std::lock_guard lock(m_lock);
+            m_results[index] = result;
+            ++m_answered;
+        }
+        m_changed.notify_all();
+    }
+    // True once every upload has answered; otherwise after the time given.
+    bool waitForAll(std::chrono::milliseconds slice)
+    {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, slice, [this] { return m_answered == int(m_results.size()); });
+    }
+    cPhotosLink::UploadResult at(int index) const
+    {
+        const std::lock_guard lock(m_lock);
+        return m_results[index];
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<cPhotosLink::UploadResult> m_results;
+    int m_answered = 0;
+};
+
+std::optional<BatchRun::Reason> failureOf(const QString& path, cPhotosLink::UploadResult result)
+{
+    switch (result) {
+    case cPhotosLink::UploadResult::Imported:
+        break;
+    case cPhotosLink::UploadResult::NotCopied: {
+        const BatchRun::Reason reason = BatchRun::diagnose(path, {});
+        return reason == BatchRun::Reason::NotWritten ? BatchRun::Reason::NoCopyToUpload : reason;
+    }
+    case cPhotosLink::UploadResult::NotImported:
+        return BatchRun::Reason::NotImported;
+    case cPhotosLink::UploadResult::NotMarkedFavourite:
+        return BatchRun::Reason::NotMarkedFavourite;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString cGUIcontrols::runUpload(const UploadSink& done, const std::function<void(int)>& planned)
+{
+    const QStringList photos = cPhotosLinkOutlet ? markedPhotoList() : QStringList();
+    planned(int(photos.size()));
+    const auto answers = std::make_shared<UploadAnswers>(int(photos.size()));
+    hInitialisePB();
+    if (!photos.isEmpty()) {
+        cPhotosLink& link = *cPhotosLinkOutlet;
+        const double step = double(1000 / photos.size());
+        for (int number = 0; number < int(photos.size()); ++number) {
+            const QString& path = photos[number];
+            showProgressStatus(number + 1, int(photos.size()), path);
+            hProgressPB(step);
+            // The panel is read again for every photo, the album row included.
+            link.uploadToPhotos(path, link.selectedAlbumTitle(), korv::platform::stringValue(link.tfAddKeyword),
+                                korv::platform::stringValue(link.tfAddTitle),
+                                korv::platform::stringValue(link.tfAddDescription),
+                                QString::asprintf("%ld", long(korv::platform::state(link.cbAddToFavorite))),
+                                [answers, number](cPhotosLink::UploadResult result) { answers->set(number, result); });
+        }
+        // The library imports on its own thread; the window stays live meanwhile.
+        while (!answers->waitForAll(std::chrono::milliseconds(20)))
+            RunLoop::spin(0);
+    }
+    hStopPB();
+    for (int number = 0; number < int(photos.size()); ++number)
+        done(photos[number], failureOf(photos[number], answers->at(number)));
+    return cPhotosLinkOutlet ? cPhotosLinkOutlet->library()->rootFolder() : QString();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/photos/PhotoStore.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace korv::platform {
+
+// The files of a folder-backed library: the photos under "originals/<photo identifier>/" and
+// the album folders of links under "Albums/". Names from outside (file names, album titles) are
+// made safe before they become names here; nothing is ever written through a link.
+class LibraryFolder {
+public:
+    explicit LibraryFolder(const QString& root);
+
+    QString root() const { return m_root; }
+    QString indexPath() const;
+    QString originalPath(const QString& assetId, const QString& fileName) const;
+
+    // Makes the library's folder with its missing parents; the reason when it cannot.
+    bool makeRoot(QString* error) const;
+    // Writes the bytes as a new file in a new folder of the photo's own; the name they were
+    // stored under, or nothing with the reason.
+    std::optional<QString> storeOriginal(const QString& assetId, const ImportedBytes& photo, QString* error) const;
+    // Removes a photo stored by this change again, with its folder.
+    void removeOriginal(const QString& assetId, const QString& fileName) const;
+
+    // The folder name an album of the title gets: the title made safe ("Untitled album" when
+    // it cannot be), then numbered " 2", " 3", ... while the name is taken in the index or by
+    // anything under "Albums".
+    QString albumFolderName(const QString& title, const std::function<bool(const QString&)>& takenInIndex) const;
+    // Makes the album's folder; a folder that cannot be made is logged.
+    void makeAlbumFolder(const QString& folder) const;
+    // A relative symbolic link in the album's folder to the photo, under its file name, numbered
+    // when the name is taken; a link that cannot be made is logged.
+    void linkMember(const QString& folder, const QString& assetId, const QString& fileName) const;
+
+private:
+    QString m_root;
+};
+
+}  // namespace korv::platform
