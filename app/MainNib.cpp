@@ -87,6 +87,7 @@ MainNib::MainNib()
     connectActions();
     connectShortcuts();
     MainMenu::install(*m_window, sheetControl);
+    MainMenu::addWebPagesAndUpdates(*m_window, guiControls, appUpdater);
 }
 
 MainNib::~MainNib() = default;
@@ -149,7 +150,10 @@ void MainNib::bindOutlets()
     guiControls.bindBatchOutlets(all);
     guiControls.bindHandlerOutlets(all);
     guiControls.bindRenamingOutlets(all);
+    guiControls.bindSupportOutlets(all);
+    guiControls.bindCodeOutlets(all);
     sheetControl.bindOutlets(all);
+    appUpdater.bindOutlets(all);
     collectionViewController.bindPreviewOutlets(all);
     collectionViewController.bindOutlets(all);
     appDelegate.bindOutlets(all);
