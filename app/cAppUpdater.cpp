@@ -26,18 +26,23 @@ namespace {
 
 const QString kFailed = QStringLiteral("failed to read");
 
-bool isHttps(const QUrl& url) { return url.isValid() && url.scheme() == QLatin1String("https"); }
+bool isHttps(const QUrl& url)
+{
+    return url.isValid() && url.scheme() == QLatin1String("https");
+}
 
 }  // namespace
 
 cAppUpdater::cAppUpdater(QObject* parent)
     : QObject(parent)
-{
-}
+{ }
 
 cAppUpdater::~cAppUpdater() = default;
 
-int cAppUpdater::runningBuild() { return KORV_BUILD_NUMBER; }
+int cAppUpdater::runningBuild()
+{
+    return KORV_BUILD_NUMBER;
+}
 
 void cAppUpdater::bindOutlets(korv::platform::OutletBinder& binder)
 {
@@ -49,9 +54,18 @@ void cAppUpdater::bindOutlets(korv::platform::OutletBinder& binder)
         connect(close, &QAbstractButton::clicked, this, [this, close] { closeApplicationVersionSheetObjC(close); });
 }
 
-void cAppUpdater::setTrustedCertificates(const QList<QSslCertificate>& certificates) { m_trusted = certificates; }
+void cAppUpdater::setTrustedCertificates(const QList<QSslCertificate>& certificates)
+{
+    m_trusted = certificates;
+    // Connections kept from earlier checks keep the trust they were made with.
+    if (m_network)
+        m_network->clearConnectionCache();
+}
 
-void cAppUpdater::setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+void cAppUpdater::setTimeout(std::chrono::milliseconds timeout)
+{
+    m_timeout = timeout;
+}
 
 QNetworkAccessManager& cAppUpdater::network()
 {
@@ -65,6 +79,7 @@ void cAppUpdater::getAppVersion(int build)
     const QUrl url = korv::services::WebSite::page(QStringLiteral("/version/Korvalume.txt"));
     if (!isHttps(url)) {
         Log::line(kFailed);
+        Q_EMIT checkEnded();
         return;
     }
     QNetworkRequest request(url);
@@ -91,6 +106,7 @@ void cAppUpdater::getAppVersion(int build)
     connect(reply, &QNetworkReply::finished, this, [this, reply, build] {
         reply->deleteLater();
         answered(*reply, build);
+        Q_EMIT checkEnded();
     });
 }
 

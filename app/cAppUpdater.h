@@ -57,6 +57,10 @@ public:
     QDialog* wwApplicationVersionWindow = nullptr;
     QLabel* tfNewApplicationVersion = nullptr;
 
+Q_SIGNALS:
+    // A check has ended, whatever it found; the sheet, if any, is up by then.
+    void checkEnded();
+
 private:
     void answered(QNetworkReply& reply, int build);
     QNetworkAccessManager& network();

@@ -98,8 +98,9 @@ std::optional<cGUIcontrols::CodeFile> cGUIcontrols::codeFile()
     // The file goes inside the folder, whether its text ends with "/" or not, under a name
     // that stays in it.
     const std::optional<QString> name = SafeName::sanitize(fields[1]);
-    const std::optional<QString> path =
-        name ? SafeName::join(BatchRun::folderText(fields[2]), *name + QStringLiteral(".png")) : std::nullopt;
+    const std::optional<QString> path = name ? SafeName::join(BatchRun::folderText(fields[2]),
+                                                              *name + QStringLiteral(".png"))
+                                             : std::nullopt;
     if (!path) {
         Log::line(QStringLiteral("No code image was written: \"%1\" is no file name.").arg(fields[1]));
         return std::nullopt;

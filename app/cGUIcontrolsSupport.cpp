@@ -132,9 +132,10 @@ void cGUIcontrols::choosePatternImage(const QComboBox* lookUp, QLineEdit* pathFi
     options.canChooseFiles = true;
     options.canChooseDirectories = false;
     options.allowsMultipleSelection = false;
-    options.allowedTypes = {QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                            QStringLiteral("gif"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("tga"),
-                            QStringLiteral("targa"), QStringLiteral("psd")};
+    options.allowedTypes = {QStringLiteral("pdf"),  QStringLiteral("png"), QStringLiteral("jpg"),
+                            QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("tif"),
+                            QStringLiteral("tiff"), QStringLiteral("tga"), QStringLiteral("targa"),
+                            QStringLiteral("psd")};
     const QStringList chosen = Dialogs::openFiles(wwMainWindow, options);
     if (chosen.isEmpty())
         return;
@@ -159,12 +160,27 @@ void cGUIcontrols::hShowAppSupFilesDestinationFolder(QObject*)
         Desktop::revealFile(root);
 }
 
-void cGUIcontrols::hAskForReviewURL(QObject*) { Desktop::openUrl(WebPages::review()); }
+void cGUIcontrols::hAskForReviewURL(QObject*)
+{
+    Desktop::openUrl(WebPages::review());
+}
 
-void cGUIcontrols::hGoToSupportPageURL(QObject*) { Desktop::openUrl(WebPages::support()); }
+void cGUIcontrols::hGoToSupportPageURL(QObject*)
+{
+    Desktop::openUrl(WebPages::support());
+}
 
-void cGUIcontrols::hGoTessvikImgPageURL(QObject*) { Desktop::openUrl(WebPages::tessvikImg()); }
+void cGUIcontrols::hGoTessvikImgPageURL(QObject*)
+{
+    Desktop::openUrl(WebPages::tessvikImg());
+}
 
-void cGUIcontrols::hGoToFeedbackPageURL(QObject*) { Desktop::openUrl(WebPages::feedback()); }
+void cGUIcontrols::hGoToFeedbackPageURL(QObject*)
+{
+    Desktop::openUrl(WebPages::feedback());
+}
 
-void cGUIcontrols::hGoToWebPageURL(QObject*) { Desktop::openUrl(WebPages::home()); }
+void cGUIcontrols::hGoToWebPageURL(QObject*)
+{
+    Desktop::openUrl(WebPages::home());
+}

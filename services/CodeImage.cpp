@@ -30,7 +30,8 @@ Image codeImage(const ModuleGrid& grid, double pointWidth, double pointHeight)
     if (width == 0 || height == 0 || grid.width() == 0 || grid.height() == 0)
         return {};
     if (qint64(width) * height > korv::platform::ImageSource::pixelLimit()) {
-        korv::platform::Log::line(QStringLiteral("A code image of %1 × %2 pixels is over the pixel limit.").arg(width).arg(height));
+        korv::platform::Log::line(
+            QStringLiteral("A code image of %1 × %2 pixels is over the pixel limit.").arg(width).arg(height));
         return {};
     }
     Image image = Image::uninitialized(width, height);

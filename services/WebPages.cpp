@@ -22,17 +22,33 @@ QUrl pageSetting(const QString& key, const QString& defaultPath)
         const QUrl url(text, QUrl::StrictMode);
         if (url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty())
             return url;
-        korv::platform::Log::line(QStringLiteral("The setting %1 is no https address; the maker's page opens instead.").arg(key));
+        korv::platform::Log::line(
+            QStringLiteral("The setting %1 is no https address; the maker's page opens instead.").arg(key));
     }
     return WebSite::page(defaultPath);
 }
 
 }  // namespace
 
-QUrl WebPages::review() { return pageSetting(kReviewKey, QStringLiteral("/apps/Korvalume.html#review")); }
-QUrl WebPages::support() { return pageSetting(kSupportKey, QStringLiteral("/docs/Korvalume.html")); }
-QUrl WebPages::tessvikImg() { return pageSetting(kTessvikImgKey, QStringLiteral("/apps/TessvikImg.html")); }
-QUrl WebPages::feedback() { return pageSetting(kFeedbackKey, QStringLiteral("/support/feedback.html")); }
-QUrl WebPages::home() { return pageSetting(kHomeKey, QStringLiteral("/")); }
+QUrl WebPages::review()
+{
+    return pageSetting(kReviewKey, QStringLiteral("/apps/Korvalume.html#review"));
+}
+QUrl WebPages::support()
+{
+    return pageSetting(kSupportKey, QStringLiteral("/docs/Korvalume.html"));
+}
+QUrl WebPages::tessvikImg()
+{
+    return pageSetting(kTessvikImgKey, QStringLiteral("/apps/TessvikImg.html"));
+}
+QUrl WebPages::feedback()
+{
+    return pageSetting(kFeedbackKey, QStringLiteral("/support/feedback.html"));
+}
+QUrl WebPages::home()
+{
+    return pageSetting(kHomeKey, QStringLiteral("/"));
+}
 
 }  // namespace korv::services

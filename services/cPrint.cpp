@@ -32,8 +32,9 @@ Image printedPicture(const QString& path, const QPrinter& printer)
         return {};
     const QRectF page = printer.pageLayout().fullRect(QPageLayout::Point);
     const double pixelsPerPoint = printer.resolution() / kPointsPerInch;
-    const int shrink = source.shrinkFactorFor(int(std::ceil(std::min<double>(page.width() * pixelsPerPoint, source.uprightWidth()))),
-                                              int(std::ceil(std::min<double>(page.height() * pixelsPerPoint, source.uprightHeight()))));
+    const int shrink = source.shrinkFactorFor(
+        int(std::ceil(std::min<double>(page.width() * pixelsPerPoint, source.uprightWidth()))),
+        int(std::ceil(std::min<double>(page.height() * pixelsPerPoint, source.uprightHeight()))));
     // A reduced decode keeps the picture's size in points.
     return source.createImage(ImageSource::Orientation::Upright, shrink);
 }
@@ -60,7 +61,8 @@ void paint(QPrinter& printer, const Image& picture)
         const QRectF target = placement(QSizeF(picture.pointWidth(), picture.pointHeight()), page);
         const double pixelsPerPoint = printer.resolution() / kPointsPerInch;
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(target.topLeft() * pixelsPerPoint, target.size() * pixelsPerPoint), picture.toQImage());
+        painter.drawImage(QRectF(target.topLeft() * pixelsPerPoint, target.size() * pixelsPerPoint),
+                          picture.toQImage());
     }
     painter.end();
 }

@@ -53,8 +53,7 @@ ModuleGrid::ModuleGrid(int width, int height)
     : m_width(std::max(width, 0))
     , m_height(std::max(height, 0))
     , m_dark(std::size_t(m_width) * std::size_t(m_height), false)
-{
-}
+{ }
 
 std::optional<ModuleGrid> CodeSymbols::qrCode(const QByteArray& message)
 {

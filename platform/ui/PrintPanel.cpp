@@ -50,7 +50,10 @@ bool ScriptedPrintPanel::runPrintPanel(QWidget*, QPrinter& printer)
     return true;
 }
 
-bool PrintPanel::run(QWidget* parent, QPrinter& printer) { return provider().runPrintPanel(parent, printer); }
+bool PrintPanel::run(QWidget* parent, QPrinter& printer)
+{
+    return provider().runPrintPanel(parent, printer);
+}
 
 QPrinter& PrintPanel::sharedPrinter()
 {
@@ -62,7 +65,10 @@ QPrinter& PrintPanel::sharedPrinter()
     return *printer;
 }
 
-PrintPanelProvider& PrintPanel::provider() { return *installedProvider(); }
+PrintPanelProvider& PrintPanel::provider()
+{
+    return *installedProvider();
+}
 
 std::shared_ptr<PrintPanelProvider> PrintPanel::setProvider(std::shared_ptr<PrintPanelProvider> provider)
 {

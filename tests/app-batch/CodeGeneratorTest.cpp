@@ -82,8 +82,8 @@ protected:
     // The bytes the symbol carries, as they are.
     static QByteArray readBytes(const QString& path)
     {
-        return runTool(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"),
-                                                   QStringLiteral("-Sbinary"), path})
+        return runTool(QStringLiteral("zbarimg"),
+                       {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sbinary"), path})
             .out;
     }
 };
@@ -125,7 +125,8 @@ TEST_F(CodeGenerator, AnEmptyFieldShowsMissingParameterAndWritesNothing)
         EXPECT_TRUE(gui().wwAlertWindow->isVisible());
         EXPECT_EQ(alertTitle(), QStringLiteral("Missing parameter"));
         EXPECT_EQ(alertMessage(),
-                  QStringLiteral("Sorry, we are missing some information to generate the code.\nPlease check the input fields."));
+                  QStringLiteral(
+                      "Sorry, we are missing some information to generate the code.\nPlease check the input fields."));
         closeAlert();
     }
     EXPECT_TRUE(everything(output()).isEmpty());
@@ -158,20 +159,17 @@ TEST_F(CodeGenerator, TheFileGoesInsideTheFolderUnderASafeName)
         const char* name;
         const char* written;
     } cases[] = {
-        {"", "plain", "plain.png"},
-        {"/", "slash", "slash.png"},
-        {"//", "slashes", "slashes.png"},
-        {"", "../x", ".._x.png"},
-        {"", "a/b", "a_b.png"},
+        {"", "plain", "plain.png"}, {"/", "slash", "slash.png"}, {"//", "slashes", "slashes.png"},
+        {"", "../x", ".._x.png"},   {"", "a/b", "a_b.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fill(QStringLiteral("abc"), QString::fromUtf8(c.name), folder + QString::fromUtf8(c.folderText), QStringLiteral("100"));
+        fill(QStringLiteral("abc"), QString::fromUtf8(c.name), folder + QString::fromUtf8(c.folderText),
+             QStringLiteral("100"));
         generate();
         EXPECT_EQ(readCode(folder + QLatin1Char('/') + QString::fromUtf8(c.written)), QStringLiteral("QR-Code:abc"));
     }
-    EXPECT_EQ(everything(folder),
-              (QStringList{".._x.png", "a_b.png", "plain.png", "slash.png", "slashes.png"}));
+    EXPECT_EQ(everything(folder), (QStringList{".._x.png", "a_b.png", "plain.png", "slash.png", "slashes.png"}));
     // Nothing was written beside the folder.
     EXPECT_EQ(everything(root()), (QStringList{"codes", "out", "photos"}));
 

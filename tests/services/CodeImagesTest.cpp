@@ -33,9 +33,9 @@ protected:
     {
         const QString path = m_dir.filePath(QStringLiteral("code%1.png").arg(++m_files));
         EXPECT_TRUE(image.toQImage().save(path));
-        const korv::test::ToolResult read =
-            runTool(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"),
-                                                QStringLiteral("-Sbinary"), path});
+        const korv::test::ToolResult read = runTool(
+            QStringLiteral("zbarimg"),
+            {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sbinary"), path});
         return read.exitCode == 0 ? read.out : QByteArray("<unread>");
     }
 

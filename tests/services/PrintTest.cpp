@@ -23,7 +23,10 @@ using korv::test::convert;
 using korv::test::runTool;
 
 // Readable Qt texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -77,17 +80,16 @@ protected:
     QList<int> printedBox(const QString& pdf)
     {
         const QString render = path(QStringLiteral("render"));
-        EXPECT_EQ(runTool(QStringLiteral("pdftoppm"),
-                          {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-singlefile"),
-                           QStringLiteral("-png"), pdf, render})
-                      .exitCode,
-                  0);
-        const korv::test::ToolResult box =
-            runTool(QStringLiteral("convert"), {render + QStringLiteral(".png"), QStringLiteral("-fuzz"),
-                                                QStringLiteral("10%"), QStringLiteral("-format"), QStringLiteral("%@"),
-                                                QStringLiteral("info:")});
-        const QRegularExpressionMatch geometry =
-            QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)\\+(\\d+)\\+(\\d+)$")).match(QString::fromUtf8(box.out).trimmed());
+        EXPECT_EQ(
+            runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),
+                                                 QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, render})
+                .exitCode,
+            0);
+        const korv::test::ToolResult box = runTool(
+            QStringLiteral("convert"), {render + QStringLiteral(".png"), QStringLiteral("-fuzz"), QStringLiteral("10%"),
+                                        QStringLiteral("-format"), QStringLiteral("%@"), QStringLiteral("info:")});
+        const QRegularExpressionMatch geometry = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)\\+(\\d+)\\+(\\d+)$"))
+                                                     .match(QString::fromUtf8(box.out).trimmed());
         // A white page has an empty box.
         if (!geometry.hasMatch() || geometry.captured(1).toInt() == 0)
             return {};

@@ -84,12 +84,8 @@ TEST(CodeSymbols, Code128IsOneRowWithItsQuietZonesAtBothEnds)
         int quiet;
         int symbolModules;
     } cases[] = {
-        {"abc", 7, 11 * 5 + 13},
-        {"A", 7, 11 * 3 + 13},
-        {"123456", 7, 11 * 5 + 13},
-        {"tab\there", 7, 11 * 11 + 13},
-        {"abc", 0, 11 * 5 + 13},
-        {"abc", 10, 11 * 5 + 13},
+        {"abc", 7, 11 * 5 + 13},        {"A", 7, 11 * 3 + 13},   {"123456", 7, 11 * 5 + 13},
+        {"tab\there", 7, 11 * 11 + 13}, {"abc", 0, 11 * 5 + 13}, {"abc", 10, 11 * 5 + 13},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
