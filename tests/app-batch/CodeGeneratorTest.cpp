@@ -27,10 +27,6 @@ protected:
     {
         for (const auto& [field, value] : {std::pair{gui().tfQRtext, text}, std::pair{gui().tfQRName, name},
                                            std::pair{gui().tfQRDestination, folder}, std::pair{gui().tfQRSize, size}}) {
-            if (value.isEmpty()) {
-                field->clear();
-                continue;
-            }
             typeText(field, value);
         }
     }
@@ -39,6 +35,7 @@ protected:
     static void typeText(QLineEdit* field, const QString& text)
     {
         type(field, QString());
+        QTest::keyClick(field, Qt::Key_Delete);
         for (const QChar c : text) {
             if (c.unicode() < 128)
                 QTest::keyClicks(field, QString(c));

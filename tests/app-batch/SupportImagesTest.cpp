@@ -50,12 +50,17 @@ protected:
     QString patterns() const { return supportRoot() + QStringLiteral("/TessvikApp_SupportFiles/Patterns"); }
     QString watermarks() const { return supportRoot() + QStringLiteral("/TessvikApp_SupportFiles/Watermarks"); }
 
-    // The support folder as a first use makes it: the program's patterns in Patterns.
+    // The support folder as a first import makes it, with the program's patterns in Patterns:
+    // the root chosen, the file panel cancelled, the preferences closed.
     void chooseSupportFolder()
     {
         ASSERT_TRUE(QDir().mkpath(supportRoot()));
+        openPreferences();
         panels->answer({supportRoot()});
-        nib->sheetControl.setLibraryDestination();
+        panels->answerCancel();
+        click(preferencesButton("btnImportPatternImages"));
+        click(preferencesButton("btnClosePreferencesSheet"));
+        ASSERT_FALSE(nib->sheetControl.wwPreferencesWindow->isVisible());
         ASSERT_FALSE(QDir(patterns()).isEmpty());
     }
     // A small picture of one colour.
@@ -269,12 +274,15 @@ TEST_F(SupportImages, AChosenPatternFillsItsRowAndAsksForOneRedraw)
 
 TEST_F(SupportImages, TheShowButtonRevealsTheSupportFolder)
 {
+    // Before a support folder is chosen the field is empty.
     openPreferences();
-    nib->sheetControl.tfLibraryFilePath->clear();
+    EXPECT_EQ(nib->sheetControl.tfLibraryFilePath->text(), QString());
     click(preferencesButton("btnShowAppSupFilesDestinationFolder"));
     EXPECT_TRUE(desktop->revealedFiles().isEmpty());
+    click(preferencesButton("btnClosePreferencesSheet"));
 
     chooseSupportFolder();
+    openPreferences();
     EXPECT_EQ(nib->sheetControl.tfLibraryFilePath->text(), supportRoot());
     click(preferencesButton("btnShowAppSupFilesDestinationFolder"));
     EXPECT_EQ(desktop->revealedFiles(), QStringList{supportRoot()});
