@@ -1,6 +1,8 @@
 #include "app/MainMenu.h"
 
 #include "app/Bundle.h"
+#include "app/cAppUpdater.h"
+#include "app/cGUIcontrols.h"
 #include "app/cSheetControl.h"
 
 #include <QAction>
@@ -40,6 +42,36 @@ void MainMenu::install(QMainWindow& window, cSheetControl& sheets)
         QObject::connect(action, &QAction::triggered, &sheets,
                          [&sheets, action, member = item.action] { (sheets.*member)(action); });
     }
+}
+
+void MainMenu::addWebPagesAndUpdates(QMainWindow& window, cGUIcontrols& controls, cAppUpdater& updater)
+{
+    QMenu* help = window.menuBar()->findChild<QMenu*>(QStringLiteral("menuHelp"));
+    if (!help)
+        return;
+    help->addSeparator();
+    const struct {
+        const char* name;
+        const char* title;
+        void (cGUIcontrols::*action)(QObject*);
+    } pages[] = {
+        {"actionSupportPage", "Korvalume Documentation", &cGUIcontrols::hGoToSupportPageURL},
+        {"actionFeedbackPage", "Support and Feedback", &cGUIcontrols::hGoToFeedbackPageURL},
+        {"actionReviewPage", "Write a Review", &cGUIcontrols::hAskForReviewURL},
+        {"actionTessvikImgPage", "TessvikImg", &cGUIcontrols::hGoTessvikImgPageURL},
+        {"actionWebPage", "TessvikApp Web Site", &cGUIcontrols::hGoToWebPageURL},
+    };
+    for (const auto& page : pages) {
+        QAction* action = help->addAction(QLatin1String(page.title));
+        action->setObjectName(QLatin1String(page.name));
+        QObject::connect(action, &QAction::triggered, &controls,
+                         [&controls, action, member = page.action] { (controls.*member)(action); });
+    }
+    help->addSeparator();
+    QAction* check = help->addAction(QStringLiteral("Check for updates…"));
+    check->setObjectName(QStringLiteral("actionCheckForUpdates"));
+    QObject::connect(check, &QAction::triggered, &updater,
+                     [&updater] { updater.getAppVersion(cAppUpdater::runningBuild()); });
 }
 
 }  // namespace korv

@@ -1,6 +1,8 @@
 #pragma once
 
 class QMainWindow;
+class cAppUpdater;
+class cGUIcontrols;
 class cSheetControl;
 
 namespace korv {
@@ -11,6 +13,9 @@ namespace korv {
 class MainMenu {
 public:
     static void install(QMainWindow& window, cSheetControl& sheets);
+    // The maker's web pages and "Check for updates…" (the running build) at the end of the
+    // Help menu.
+    static void addWebPagesAndUpdates(QMainWindow& window, cGUIcontrols& controls, cAppUpdater& updater);
 };
 
 }  // namespace korv

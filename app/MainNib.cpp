@@ -90,6 +90,7 @@ MainNib::MainNib()
     connectActions();
     connectShortcuts();
     MainMenu::install(*m_window, sheetControl);
+    MainMenu::addWebPagesAndUpdates(*m_window, guiControls, appUpdater);
 }
 
 MainNib::~MainNib() = default;
@@ -153,7 +154,10 @@ void MainNib::bindOutlets()
     guiControls.bindBatchOutlets(all);
     guiControls.bindHandlerOutlets(all);
     guiControls.bindRenamingOutlets(all);
+    guiControls.bindSupportOutlets(all);
+    guiControls.bindCodeOutlets(all);
     sheetControl.bindOutlets(all);
+    appUpdater.bindOutlets(all);
     collectionViewController.bindPreviewOutlets(all);
     collectionViewController.bindOutlets(all);
     appDelegate.bindOutlets(all);

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/PhotoListModel.h"
+#include "app/cAppUpdater.h"
 #include "app/cCollectionViewController.h"
 #include "app/cGUIcontrols.h"
 #include "app/cSheetControl.h"
@@ -56,6 +57,7 @@ public:
     cCollectionViewController collectionViewController;
     AppDelegate appDelegate;
     cSheetControl sheetControl;
+    cAppUpdater appUpdater;
 
 private:
     void loadForms();

@@ -32,6 +32,7 @@ class mMeta;
 
 namespace korv::platform {
 class ArrayController;
+class Image;
 class OutletBinder;
 class PanelContainer;
 class ProgressIndicator;
@@ -196,6 +197,51 @@ public:
     // rename-action list holds entries, the name they make, made safe as a file name (no "/");
     // the empty text when they make no usable name ("", "." or ".."), and the photo then fails.
     QString renamedOutputName(const QString& path) const;
+
+    // ---- Support images and web pages (cGUIcontrolsSupport.cpp) ----------------------------
+
+    // Takes the gallery pattern rows and the support folder's field, and wires the pattern,
+    // import and support-folder buttons.
+    void bindSupportOutlets(korv::platform::OutletBinder& binder);
+    // Copies chosen png and jpeg files into the Patterns or Watermarks support folder, replacing
+    // files of the same names. When that folder is not there or no support root is stored, the
+    // support-folder chooser runs first and the files go to the folder it stores; a cancelled
+    // chooser that leaves no folder imports nothing.
+    void hImportPatternImages(QObject* sender);
+    void hImportWatermarkImages(QObject* sender);
+    // The pattern image of a gallery model: the panel starts where the model's look-up pop-up
+    // says (0 its own start, 1 Watermarks, any other Patterns); the chosen file's path goes into
+    // the path field in grey, its picture into the image view, and "btnChooseWatermarkImageEntred"
+    // is posted. A cancelled panel changes nothing.
+    void hTbChoosePatternImage(QObject* sender);
+    void hSsChoosePatternImage(QObject* sender);
+    void hRgChoosePatternImage(QObject* sender);
+    // Shows the support root that the preferences sheet shows in the file manager; an empty
+    // field shows nothing.
+    void hShowAppSupFilesDestinationFolder(QObject* sender);
+    // Open the maker's pages (korv::services::WebPages) in the browser.
+    void hAskForReviewURL(QObject* sender);
+    void hGoToSupportPageURL(QObject* sender);
+    void hGoTessvikImgPageURL(QObject* sender);
+    void hGoToFeedbackPageURL(QObject* sender);
+    void hGoToWebPageURL(QObject* sender);
+
+    // ---- Code images (cGUIcontrolsCodes.cpp) -------------------------------------------------
+
+    // Takes the code panel's controls and wires its buttons.
+    void bindCodeOutlets(korv::platform::OutletBinder& binder);
+    // Writes the code image of the code panel: a QR code (pubCodeType index 0) or a Code 128
+    // barcode (any other index).
+    void hGenerateCode(QObject* sender);
+    // The code of tfQRtext at the size tfQRSize as "<tfQRName>.png" in the folder
+    // tfQRDestination, replacing a file of that name. An empty text, name or folder: the
+    // "Missing parameter" alert and no file. No code for the text and size (a size that is no
+    // positive number, Code 128 for a text outside ASCII): no file and no alert. The name is made
+    // safe as a file name and the file is written inside the folder, never through a link.
+    void hGenerateQRImage();
+    void hGenerateBarCodeImage();
+    // A folder panel; the chosen folder and "/" become the code panel's folder.
+    void hChooseQRDestination(QObject* sender);
 
     // What the last edit run marked, and the photo in the works.
     QStringList mySelectedImagesNSArray;
@@ -404,6 +450,23 @@ public:
     QAbstractButton* btnImportCAction = nullptr;
     QAbstractButton* btnRemoveTWMCActions = nullptr;
     korv::platform::ArrayController* cActionsTWMArrayController = nullptr;
+    // The gallery pattern rows, the support root as the preferences sheet shows it, and the
+    // code panel.
+    QComboBox* pubTbImageLookUp = nullptr;
+    QComboBox* pubSsImageLookUp = nullptr;
+    QComboBox* pubRgImageLookUp = nullptr;
+    QLineEdit* tfTbPatternImageFilePath = nullptr;
+    QLineEdit* tfSsPatternImageFilePath = nullptr;
+    QLineEdit* tfRgPatternImageFilePath = nullptr;
+    QLabel* iwTbPatternImage = nullptr;
+    QLabel* iwSsPatternImage = nullptr;
+    QLabel* iwRgPatternImage = nullptr;
+    QLabel* tfLibraryFilePath = nullptr;
+    QComboBox* pubCodeType = nullptr;
+    QLineEdit* tfQRtext = nullptr;
+    QLineEdit* tfQRName = nullptr;
+    QLineEdit* tfQRDestination = nullptr;
+    QLineEdit* tfQRSize = nullptr;
     // The preset manager. It is sent hLoadTemplatePreset(int) by name, so that any object
     // that offers that invokable serves; while none is connected the message goes nowhere.
     QObject* cPresetManagerOutlet = nullptr;
@@ -471,6 +534,17 @@ private:
     QStringList markedPhotoList() const;
     void notAvailableYet();
     bool m_running = false;
+    // Support images and code images (cGUIcontrolsSupport.cpp, cGUIcontrolsCodes.cpp).
+    void importSupportImages(const QString& folderKey, const QString& message);
+    void choosePatternImage(const QComboBox* lookUp, QLineEdit* pathField, QLabel* view);
+    // The code panel's text and the file its code goes to; nothing when a field is empty (after
+    // the alert) or the name cannot be a file name in the folder.
+    struct CodeFile {
+        QString text;
+        QString path;
+    };
+    std::optional<CodeFile> codeFile();
+    void writeCodeImage(const CodeFile& file, const korv::platform::Image& image);
 
     // What a person reads of a run (cGUIcontrolsProgress.cpp): the photo in the works beside
     // the bar, and at the end the photos not processed with their reasons, in the alert sheet

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+
+#include <QString>
+
+// Draws a Code 128 barcode for a text into a new picture.
+class cBarCode {
+public:
+    // The barcode of the text with a quiet zone of 7 modules at each end, stretched to
+    // size × 0.5 points wide and that width ÷ 6.8 high, whatever the text's length, with hard
+    // bar edges (see korv::services::codeImage). A null Image for a size of 0 or less, an empty
+    // text, or a text with any character outside ASCII.
+    korv::platform::Image hBarCodeImageWithNSString(const QString& text, double size);
+};

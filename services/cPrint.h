@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Prints one image file through the print panel, fitted to one page.
+class cPrint {
+public:
+    // Loads the picture upright and prints it on the program's shared print settings
+    // (korv::platform::PrintPanel::sharedPrinter): margins 0, the picture at its size in points,
+    // scaled down to fit one page in both directions where it is larger, centred on the page.
+    // Those settings, and whatever the person chooses in the panel, stay for later prints.
+    // Returns when the print has ended; a cancelled panel prints nothing. A file that does not
+    // load prints an empty page (with a log line). A PDF printed to a file appears there whole
+    // or not at all, and never through a link at its name.
+    void printService(const QString& path, QWidget* parent = nullptr);
+};

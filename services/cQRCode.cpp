@@ -1,0 +1,21 @@
+#include "services/cQRCode.h"
+
+#include "platform/codes/CodeSymbols.h"
+#include "services/CodeImage.h"
+
+#include <optional>
+
+using korv::platform::CodeSymbols;
+using korv::platform::Image;
+using korv::platform::ModuleGrid;
+
+Image cQRCode::QRCodeImageWithData(const QByteArray& message, double size)
+{
+    if (!(size > 0))
+        return {};
+    const std::optional<ModuleGrid> grid = CodeSymbols::qrCode(message);
+    if (!grid)
+        return {};
+    const double side = size * 0.5;
+    return korv::services::codeImage(*grid, side, side);
+}

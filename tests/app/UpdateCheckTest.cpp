@@ -1,0 +1,204 @@
+// The update check against an HTTPS server on this machine: which answers show the update
+// sheet, which only a log line, and that nothing is asked before a person asks.
+#include "AppTestSupport.h"
+#include "LocalHttpsServer.h"
+
+#include "app/cAppUpdater.h"
+#include "app/mainAppWindow.h"
+#include "platform/ui/UserDefaults.h"
+#include "services/WebSite.h"
+#include "support/Fixtures.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include <chrono>
+
+using korv::platform::UserDefaults;
+using korv::services::WebSite;
+using korv::test::LocalHttpsServer;
+using korv::test::LogCapture;
+using namespace std::chrono_literals;
+
+namespace {
+
+class UpdateCheck : public korv::test::PrivateHome {
+protected:
+    void SetUp() override
+    {
+        PrivateHome::SetUp();
+        ASSERT_TRUE(server.isListening());
+        setHost(server.host());
+        nib = std::make_unique<korv::MainNib>();
+        ASSERT_TRUE(nib->problems().isEmpty()) << nib->problems().join('\n').toStdString();
+        nib->window()->show();
+        updater().setTrustedCertificates({server.certificate()});
+    }
+    void TearDown() override
+    {
+        nib.reset();
+        UserDefaults::standard().removeObjectForKey(WebSite::kHostKey);
+        PrivateHome::TearDown();
+    }
+
+    static void setHost(const QString& host) { UserDefaults::standard().setString(host, WebSite::kHostKey); }
+    cAppUpdater& updater() { return nib->appUpdater; }
+    QDialog* sheet() { return updater().wwApplicationVersionWindow; }
+    QString sheetText() { return updater().tfNewApplicationVersion->text(); }
+
+    // Runs a check against the running build and waits for its end.
+    void check(int build)
+    {
+        QSignalSpy ended(&updater(), &cAppUpdater::checkEnded);
+        updater().getAppVersion(build);
+        ASSERT_TRUE(ended.count() == 1 || ended.wait(25000));
+    }
+    void closeSheet()
+    {
+        QTest::mouseClick(sheet()->findChild<QAbstractButton*>(QStringLiteral("btnCloseApplicationVersion")),
+                          Qt::LeftButton);
+        ASSERT_FALSE(sheet()->isVisible());
+    }
+
+    LocalHttpsServer server;
+    std::unique_ptr<korv::MainNib> nib;
+};
+
+TEST_F(UpdateCheck, OnlyANewerPublishedBuildShowsTheSheet)
+{
+    const QString noNumber = QStringLiteral("Mgr throws an exception: the build of the version file is no number");
+    const struct {
+        QByteArray body;
+        int running;
+        const char* shown;  // null: no sheet
+        QString logged;
+    } cases[] = {
+        {"5.2;120;New filters", 119, "5.2 New filters", {}},
+        {"5.2;120;New filters", 120, nullptr, {}},
+        {"5.2;120;New filters", 121, nullptr, {}},
+        {"5.2;120;New filters;more", 119, "5.2 New filters", {}},
+        {"5.2; 120;New filters", 119, "5.2 New filters", {}},
+        {"5.2;abc;notes", 119, nullptr, noNumber},
+        {"5.2;abc;notes", -1, nullptr, noNumber},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.toStdString() + " " + std::to_string(c.running));
+        server.setAnswer({200, c.body, {}, false});
+        LogCapture log;
+        check(c.running);
+        EXPECT_EQ(log.lines(), c.logged.isEmpty() ? QStringList() : QStringList{c.logged});
+        ASSERT_EQ(sheet()->isVisible(), c.shown != nullptr);
+        if (!c.shown)
+            continue;
+        EXPECT_EQ(sheetText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(sheet()->parentWidget(), nib->window());
+        EXPECT_EQ(sheet()->windowModality(), Qt::WindowModal);
+        closeSheet();
+    }
+    // Each check asked for the version file afresh.
+    EXPECT_EQ(server.requests().size(), int(std::size(cases)));
+    EXPECT_EQ(server.requests().value(0), QByteArray("GET /version/Korvalume.txt HTTP/1.1"));
+}
+
+TEST_F(UpdateCheck, AnswersThatAreNoVersionFileShowNothing)
+{
+    const QByteArray valid = "5.2;999999;New filters";
+    const QByteArray longBody = "5.2;999999;" + QByteArray(70 * 1024, 'x');
+    // A server without encryption that would answer with a newer build.
+    const QByteArray plainHttp = "Location: " + server.plainHost().toUtf8() + "/version/Korvalume.txt\r\n";
+    const struct {
+        const char* what;
+        LocalHttpsServer::Answer answer;
+        const char* logged;
+    } cases[] = {
+        {"not found", {404, valid, {}, false}, "failed to read"},
+        {"server error", {500, valid, {}, false}, "failed to read"},
+        {"redirect to plain http", {301, valid, plainHttp, false}, "failed to read"},
+        {"over 64 KB", {200, longBody, {}, false}, "failed to read"},
+        {"empty", {200, {}, {}, false}, "failed to read"},
+        {"two fields",
+         {200, "5.2;999999", {}, false},
+         "Mgr throws an exception: the version file holds 2 field(s), not three"},
+        {"no text", {200, "5.2;999999;\xff", {}, false}, "Mgr throws an exception: the version file is not UTF-8 text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setAnswer(c.answer);
+        LogCapture log;
+        check(1);
+        EXPECT_FALSE(sheet()->isVisible());
+        EXPECT_EQ(log.lines(), QStringList{QString::fromLatin1(c.logged)});
+    }
+    EXPECT_EQ(server.plainRequests(), 0);
+}
+
+TEST_F(UpdateCheck, ServersThatCannotBeReadOrTrustedFailQuietly)
+{
+    server.setAnswer({200, "5.2;999999;New filters", {}, false});
+    {
+        // A server whose certificate nobody vouches for is not read.
+        updater().setTrustedCertificates({});
+        LogCapture log;
+        check(1);
+        EXPECT_EQ(log.lines(), QStringList{"failed to read"});
+        updater().setTrustedCertificates({server.certificate()});
+    }
+    {
+        // Nobody listens.
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        setHost(QStringLiteral("https://127.0.0.1:%1").arg(port));
+        LogCapture log;
+        check(1);
+        EXPECT_EQ(log.lines(), QStringList{"failed to read"});
+    }
+    {
+        // A server that never answers is given up at the time-out.
+        server.setAnswer({200, {}, {}, true});
+        setHost(server.host());
+        updater().setTimeout(300ms);
+        LogCapture log;
+        check(1);
+        EXPECT_EQ(log.lines(), QStringList{"failed to read"});
+    }
+    {
+        // The host setting names no secure server: nothing is asked.
+        const int before = server.connections();
+        setHost(QStringLiteral("http://127.0.0.1:%1").arg(QUrl(server.host()).port()));
+        LogCapture log;
+        check(1);
+        EXPECT_EQ(log.lines(), QStringList{"failed to read"});
+        EXPECT_EQ(server.connections(), before);
+    }
+    EXPECT_FALSE(sheet()->isVisible());
+}
+
+TEST_F(UpdateCheck, NothingIsAskedUntilAPersonChoosesCheckForUpdates)
+{
+    server.setAnswer(
+        {200, "9.1;" + QByteArray::number(cAppUpdater::runningBuild() + 1) + ";Sharper previews", {}, false});
+    nib->appDelegate.applicationWillFinishLaunching();
+    QTest::qWait(300);
+    EXPECT_EQ(server.connections(), 0);
+
+    QAction* item = nib->window()->menuBar()->findChild<QAction*>(QStringLiteral("actionCheckForUpdates"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Check for updates…"));
+    QSignalSpy ended(&updater(), &cAppUpdater::checkEnded);
+    item->trigger();
+    ASSERT_TRUE(ended.wait(25000));
+    EXPECT_TRUE(sheet()->isVisible());
+    EXPECT_EQ(sheetText(), QStringLiteral("9.1 Sharper previews"));
+    EXPECT_EQ(server.connections(), 1);
+    closeSheet();
+}
+
+}  // namespace
