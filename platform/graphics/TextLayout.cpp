@@ -1,6 +1,7 @@
 #include "platform/graphics/TextLayout.h"
 
 #include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/GObjectRef.h"
 
 #include <pango/pangocairo.h>
 
@@ -16,11 +17,9 @@ template <typename T, void (*Free)(T*)>
 struct Deleter {
     void operator()(T* p) const { Free(p); }
 };
-template <typename T>
-void unrefObject(T* p) { g_object_unref(p); }
 
-using ContextPtr = std::unique_ptr<PangoContext, Deleter<PangoContext, unrefObject<PangoContext>>>;
-using LayoutPtr = std::unique_ptr<PangoLayout, Deleter<PangoLayout, unrefObject<PangoLayout>>>;
+using ContextPtr = GObjectRef<PangoContext>;
+using LayoutPtr = GObjectRef<PangoLayout>;
 using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, Deleter<PangoFontDescription, pango_font_description_free>>;
 using MetricsPtr = std::unique_ptr<PangoFontMetrics, Deleter<PangoFontMetrics, pango_font_metrics_unref>>;
 using IterPtr = std::unique_ptr<PangoLayoutIter, Deleter<PangoLayoutIter, pango_layout_iter_free>>;

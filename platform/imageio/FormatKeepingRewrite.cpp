@@ -39,7 +39,7 @@ UprightMetadata::Move moveOf(int code, VipsImage* stored)
 // damage (a truncated file included) fails the decoding, at the latest when they are encoded
 // again, so a damaged file is never written back with what could be read of it.
 using BufferLoader = int (*)(void*, size_t, VipsImage**, ...);
-bool load(BufferLoader loader, const QByteArray& file, VipsImageRef& image, QString* error)
+bool load(BufferLoader loader, const QByteArray& file, GObjectRef<VipsImage>& image, QString* error)
 {
     ensureVips();
     if (loader(const_cast<char*>(file.constData()), size_t(file.size()), image.out(), "fail_on", VIPS_FAIL_ON_ERROR,
@@ -158,7 +158,7 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::moved(const QByteArray& file,
 
 FormatKeepingRewrite::Result FormatKeepingRewrite::movedJpeg(const QByteArray& file, int code, int storedOrientation)
 {
-    VipsImageRef image;
+    GObjectRef<VipsImage> image;
     QString error;
     if (!load(vips_jpegload_buffer, file, image, &error))
         return failed(damaged(error));
@@ -168,7 +168,7 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedJpeg(const QByteArray& f
     if (auto lossless = LosslessJpeg::transform(file, code)) {
         result = std::move(*lossless);
     } else {
-        VipsImageRef turned;
+        GObjectRef<VipsImage> turned;
         if (!PixelMove::moved(image.get(), code, turned, &error))
             return failed(error);
         const char* subsampling = nullptr;
@@ -198,7 +198,7 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedPng(const QByteArray& fi
         return failed(damaged(QStringLiteral("no PNG header")));
     if (PngChunks::hasChunk(file, "acTL"))
         return notSupported(QStringLiteral("it is an animation with several frames"));
-    VipsImageRef image;
+    GObjectRef<VipsImage> image;
     QString error;
     if (!load(vips_pngload_buffer, file, image, &error))
         return failed(damaged(error));
@@ -206,15 +206,14 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedPng(const QByteArray& fi
     // A grey or colour file with a colour key decodes with an alpha band made from the key; the
     // key itself is taken over, so the pixels go back without that band.
     const int colourBands = header.colourType == 0 ? 1 : header.colourType == 2 ? 3 : 0;
-    VipsImageRef pixels;
+    GObjectRef<VipsImage> pixels;
     if (colourBands > 0 && vips_image_get_bands(image.get()) > colourBands) {
         if (vips_extract_band(image.get(), pixels.out(), 0, "n", colourBands, nullptr))
             return failed(takeVipsError());
     } else {
-        pixels.reset(image.get());
-        g_object_ref(pixels.get());
+        pixels = GObjectRef<VipsImage>::shared(image.get());
     }
-    VipsImageRef turned;
+    GObjectRef<VipsImage> turned;
     if (!PixelMove::moved(pixels.get(), code, turned, &error))
         return failed(error);
     const bool palette = header.colourType == 3;
@@ -228,7 +227,7 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedPng(const QByteArray& fi
         return failed(error);
     if (palette) {
         // A palette is made anew from the colours: it must hold every one of them exactly.
-        VipsImageRef written;
+        GObjectRef<VipsImage> written;
         if (!load(vips_pngload_buffer, encoded, written, &error) || !PixelMove::sameSamples(written.get(), turned.get()))
             return notSupported(QStringLiteral("its colours could not be kept exactly in a palette"));
     }
@@ -239,11 +238,11 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedPng(const QByteArray& fi
 
 FormatKeepingRewrite::Result FormatKeepingRewrite::movedGif(const QByteArray& file, int code)
 {
-    VipsImageRef image;
+    GObjectRef<VipsImage> image;
     QString error;
     if (!load(vips_gifload_buffer, file, image, &error))
         return failed(damaged(error));
-    VipsImageRef turned;
+    GObjectRef<VipsImage> turned;
     if (!PixelMove::moved(image.get(), code, turned, &error))
         return failed(error);
     void* buffer = nullptr;
@@ -255,7 +254,7 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedGif(const QByteArray& fi
         return failed(error);
     if (!vips_image_hasalpha(image.get()))
         withoutTransparency(encoded);
-    VipsImageRef written;
+    GObjectRef<VipsImage> written;
     if (!load(vips_gifload_buffer, encoded, written, &error) || !PixelMove::sameSamples(written.get(), turned.get()))
         return notSupported(QStringLiteral("its colours could not be kept exactly in a palette"));
     return done(encoded);
@@ -302,11 +301,11 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedWithVipsMetadata(const Q
                                                                          const QString& typeIdentifier, int code)
 {
     const bool heif = typeIdentifier == QLatin1String("public.heic");
-    VipsImageRef image;
+    GObjectRef<VipsImage> image;
     QString error;
     if (!load(heif ? vips_heifload_buffer : vips_webpload_buffer, file, image, &error))
         return failed(damaged(error));
-    VipsImageRef turned;
+    GObjectRef<VipsImage> turned;
     if (!PixelMove::moved(image.get(), code, turned, &error))
         return failed(error);
     const bool lossless = !heif && isWebpLossless(file);

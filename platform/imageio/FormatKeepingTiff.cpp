@@ -151,11 +151,11 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedTiff(const QByteArray& f
         return Result{Outcome::NotSupported, {}, layout.refusal, {}};
 
     ensureVips();
-    VipsImageRef image;
+    GObjectRef<VipsImage> image;
     if (vips_tiffload_buffer(const_cast<char*>(file.constData()), size_t(file.size()), image.out(), "fail_on",
                              VIPS_FAIL_ON_ERROR, nullptr))
         return Result{Outcome::Failed, {}, QStringLiteral("it could not be read completely (%1)").arg(takeVipsError()), {}};
-    VipsImageRef turned;
+    GObjectRef<VipsImage> turned;
     QString error;
     if (!PixelMove::moved(image.get(), code, turned, &error))
         return Result{Outcome::Failed, {}, error, {}};

@@ -1,5 +1,6 @@
 #include "platform/imageio/ImageDestination.h"
 
+#include "platform/graphics/GObjectRef.h"
 #include "platform/imageio/BmpCodec.h"
 #include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/PixelConversion.h"
@@ -29,11 +30,6 @@ void setBlob(VipsImage* image, const char* name, const QByteArray& data)
     vips_image_set_blob_copy(image, name, data.constData(), size_t(data.size()));
 }
 
-struct Unref {
-    void operator()(VipsImage* image) const { g_object_unref(image); }
-};
-using VipsImagePtr = std::unique_ptr<VipsImage, Unref>;
-
 // What the rows of a picture handed to libvips are made from.
 struct PictureRows {
     Image image;
@@ -53,18 +49,18 @@ int makeRows(VipsRegion* out, void*, void* a, void*, gboolean*)
 // The picture as interleaved 8-bit sRGB, made strip by strip while the encoder asks for it, on
 // libvips' threads: a full-size photo needs no interleaved copy of its own, and its conversion
 // runs beside the encoder. The VipsImage keeps the pixels alive.
-VipsImagePtr vipsImageOf(const Image& image, bool alpha)
+GObjectRef<VipsImage> vipsImageOf(const Image& image, bool alpha)
 {
-    VipsImagePtr vi(vips_image_new());
+    GObjectRef<VipsImage> vi(vips_image_new());
     vips_image_init_fields(vi.get(), image.width(), image.height(), alpha ? 4 : 3, VIPS_FORMAT_UCHAR,
                            VIPS_CODING_NONE, VIPS_INTERPRETATION_sRGB, 1.0, 1.0);
     if (vips_image_pipelinev(vi.get(), VIPS_DEMAND_STYLE_THINSTRIP, nullptr))
-        return nullptr;
+        return {};
     auto* rows = new PictureRows{image, alpha};
     g_signal_connect(vi.get(), "postclose",
                      G_CALLBACK(+[](VipsImage*, gpointer data) { delete static_cast<PictureRows*>(data); }), rows);
     if (vips_image_generate(vi.get(), nullptr, makeRows, nullptr, rows, nullptr))
-        return nullptr;
+        return {};
     return vi;
 }
 
@@ -107,7 +103,7 @@ bool ImageDestination::write(const Image& image)
 
     ensureVips();
     const bool alpha = m_format != Format::Jpeg && !isOpaque(image);
-    const VipsImagePtr vi = vipsImageOf(image, alpha);
+    const GObjectRef<VipsImage> vi = vipsImageOf(image, alpha);
     if (!vi) {
         m_error = takeVipsError();
         return false;

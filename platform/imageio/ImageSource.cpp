@@ -1,5 +1,6 @@
 #include "platform/imageio/ImageSource.h"
 
+#include "platform/graphics/GObjectRef.h"
 #include "platform/imageio/BmpCodec.h"
 #include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/PixelConversion.h"
@@ -68,54 +69,42 @@ QString identifierOf(Kind kind)
 }
 
 // Opens the file with the loader of its kind (never by name parsing: a path may hold "[").
-VipsImage* load(Kind kind, const QByteArray& path, int shrink)
+GObjectRef<VipsImage> load(Kind kind, const QByteArray& path, int shrink)
 {
-    VipsImage* out = nullptr;
+    GObjectRef<VipsImage> out;
     const char* p = path.constData();
     int failed = -1;
     switch (kind) {
     case Kind::Jpeg:
-        failed = vips_jpegload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, "shrink",
-                               shrink, nullptr);
+        failed = vips_jpegload(p, out.out(), "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR,
+                               "shrink", shrink, nullptr);
         break;
     case Kind::Png:
-        failed = vips_pngload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+        failed = vips_pngload(p, out.out(), "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
         break;
     case Kind::Tiff:
-        failed = vips_tiffload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+        failed = vips_tiffload(p, out.out(), "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
         break;
     case Kind::Gif:
-        failed = vips_gifload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+        failed = vips_gifload(p, out.out(), "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
         break;
     case Kind::Jpeg2000:
-        failed = vips_jp2kload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+        failed = vips_jp2kload(p, out.out(), "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
         break;
     case Kind::Heif:
-        failed = vips_heifload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+        failed = vips_heifload(p, out.out(), "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
         break;
     case Kind::WebP:
-        failed = vips_webpload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+        failed = vips_webpload(p, out.out(), "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
         break;
     case Kind::Bmp:
     case Kind::Unknown:
         break;
     }
-    if (failed) {
-        if (out)
-            g_object_unref(out);
-        return nullptr;
-    }
+    if (failed)
+        out.reset();
     return out;
 }
-
-struct VipsRef {
-    VipsImage* image = nullptr;
-    explicit VipsRef(VipsImage* i = nullptr) : image(i) {}
-    ~VipsRef() { if (image) g_object_unref(image); }
-    VipsRef(const VipsRef&) = delete;
-    VipsRef& operator=(const VipsRef&) = delete;
-    void reset(VipsImage* i) { if (image) g_object_unref(image); image = i; }
-};
 
 QByteArray blob(VipsImage* image, const char* name)
 {
@@ -149,20 +138,18 @@ Image readPixels(VipsImage* decoded, int bands)
     Image image = Image::uninitialized(width, height);
     if (image.isNull())
         return {};
-    VipsRegion* region = vips_region_new(decoded);
+    const GObjectRef<VipsRegion> region(vips_region_new(decoded));
     constexpr int kStrip = 64;
     for (int top = 0; top < height; top += kStrip) {
         VipsRect rect{0, top, width, std::min(kStrip, height - top)};
-        if (vips_region_prepare(region, &rect)) {
-            g_object_unref(region);
+        if (vips_region_prepare(region.get(), &rect)) {
             takeVipsError();
             return {};
         }
         for (int y = rect.top; y < rect.top + rect.height; ++y)
-            convertRowToARGB(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region, 0, y)), image.scanLine(y),
-                             width, bands);
+            convertRowToARGB(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region.get(), 0, y)),
+                             image.scanLine(y), width, bands);
     }
-    g_object_unref(region);
     return image;
 }
 
@@ -213,12 +200,12 @@ ImageSource::ImageSource(const QString& path)
         values.insert(QStringLiteral("Depth"), 8);
         values.insert(QStringLiteral("ColorModel"), QStringLiteral("RGB"));
     } else {
-        VipsRef header(load(d->kind, d->nativePath, 1));
-        if (!header.image) {
+        const GObjectRef<VipsImage> header = load(d->kind, d->nativePath, 1);
+        if (!header) {
             d->fail(Problem::Damaged, QStringLiteral("Cannot read %1: %2").arg(path, takeVipsError()));
             return;
         }
-        VipsImage* im = header.image;
+        VipsImage* im = header.get();
         d->width = vips_image_get_width(im);
         d->height = vips_image_get_height(im);
         d->pages = std::max(1, vips_image_get_n_pages(im));
@@ -295,55 +282,52 @@ Image ImageSource::createImage(Orientation orientation, int shrink) const
     } else {
         if (d->kind != Kind::Jpeg || (shrink != 2 && shrink != 4 && shrink != 8))
             shrink = 1;
-        VipsRef im(load(d->kind, d->nativePath, shrink));
-        if (!im.image) {
+        GObjectRef<VipsImage> im = load(d->kind, d->nativePath, shrink);
+        if (!im) {
             takeVipsError();
             return {};
         }
         bool keepProfile = true;
-        if (vips_image_get_format(im.image) == VIPS_FORMAT_USHORT) {
-            VipsImage* shifted = nullptr;
-            VipsImage* narrow = nullptr;
-            const VipsInterpretation was = vips_image_guess_interpretation(im.image);
-            if (vips_rshift_const1(im.image, &shifted, 8, nullptr)
-                || vips_cast(shifted, &narrow, VIPS_FORMAT_UCHAR, nullptr)) {
-                if (shifted)
-                    g_object_unref(shifted);
+        if (vips_image_get_format(im.get()) == VIPS_FORMAT_USHORT) {
+            GObjectRef<VipsImage> shifted;
+            GObjectRef<VipsImage> narrow;
+            const VipsInterpretation was = vips_image_guess_interpretation(im.get());
+            if (vips_rshift_const1(im.get(), shifted.out(), 8, nullptr)
+                || vips_cast(shifted.get(), narrow.out(), VIPS_FORMAT_UCHAR, nullptr)) {
                 takeVipsError();
                 return {};
             }
-            g_object_unref(shifted);
-            narrow->Type = was == VIPS_INTERPRETATION_GREY16 ? VIPS_INTERPRETATION_B_W
-                         : was == VIPS_INTERPRETATION_RGB16  ? VIPS_INTERPRETATION_sRGB
-                                                             : was;
-            im.reset(narrow);
+            narrow.get()->Type = was == VIPS_INTERPRETATION_GREY16 ? VIPS_INTERPRETATION_B_W
+                               : was == VIPS_INTERPRETATION_RGB16  ? VIPS_INTERPRETATION_sRGB
+                                                                   : was;
+            im = std::move(narrow);
         }
-        const VipsInterpretation interpretation = vips_image_guess_interpretation(im.image);
+        const VipsInterpretation interpretation = vips_image_guess_interpretation(im.get());
         if (interpretation != VIPS_INTERPRETATION_sRGB && interpretation != VIPS_INTERPRETATION_RGB
             && interpretation != VIPS_INTERPRETATION_B_W) {
             // CMYK, Lab and the like become sRGB through their embedded profile.
-            VipsImage* rgb = nullptr;
-            if (vips_colourspace(im.image, &rgb, VIPS_INTERPRETATION_sRGB, nullptr)) {
+            GObjectRef<VipsImage> rgb;
+            if (vips_colourspace(im.get(), rgb.out(), VIPS_INTERPRETATION_sRGB, nullptr)) {
                 takeVipsError();
                 return {};
             }
-            im.reset(rgb);
+            im = std::move(rgb);
             keepProfile = false;
         }
         if (interpretation == VIPS_INTERPRETATION_B_W)
             keepProfile = false;
-        if (vips_image_get_format(im.image) != VIPS_FORMAT_UCHAR) {
-            VipsImage* narrow = nullptr;
-            if (vips_cast(im.image, &narrow, VIPS_FORMAT_UCHAR, nullptr)) {
+        if (vips_image_get_format(im.get()) != VIPS_FORMAT_UCHAR) {
+            GObjectRef<VipsImage> narrow;
+            if (vips_cast(im.get(), narrow.out(), VIPS_FORMAT_UCHAR, nullptr)) {
                 takeVipsError();
                 return {};
             }
-            im.reset(narrow);
+            im = std::move(narrow);
         }
-        const int bands = vips_image_get_bands(im.image);
+        const int bands = vips_image_get_bands(im.get());
         if (bands < 1 || bands > 4)
             return {};
-        image = readPixels(im.image, bands);
+        image = readPixels(im.get(), bands);
         if (keepProfile && !image.isNull())
             image = image.withIccProfile(d->properties.iccProfile());
     }

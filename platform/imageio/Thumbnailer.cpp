@@ -1,6 +1,6 @@
 #include "platform/imageio/Thumbnailer.h"
 
-#include "platform/imageio/GObjectRef.h"
+#include "platform/graphics/GObjectRef.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/PixelConversion.h"
 #include "platform/imageio/Resample.h"
