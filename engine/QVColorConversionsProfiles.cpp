@@ -7,6 +7,7 @@
 #include "platform/color/ConvertedImageWriter.h"
 #include "platform/color/ProfileCatalogue.h"
 #include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Controls.h"
@@ -96,10 +97,8 @@ QString QVColorConversions::convertColorSpace(const QString& sourcePath, const Q
         return write(converted.image());
 
     // Grey, CMYK and Lab pictures keep their own channels where the file type holds them.
-    if (outputTypeIdentifier == QLatin1String("com.adobe.photoshop-image")
-        || outputTypeIdentifier == QLatin1String("com.adobe.pdf"))
+    if (korv::platform::ImageFormats::isRefused(outputTypeIdentifier))
         return QStringLiteral("Not Supported");
-    using Format = ImageDestination::Format;
     const auto format = ImageDestination::formatForIdentifier(outputTypeIdentifier);
     if (!format)
         return failed;
@@ -111,9 +110,7 @@ QString QVColorConversions::convertColorSpace(const QString& sourcePath, const Q
                                       .arg(outputTypeIdentifier, converted.profile().name()));
         return failed;
     }
-    const QString path = outputBasePath
-        + (*format == Format::Jpeg ? QStringLiteral(".jpg") : *format == Format::Png ? QStringLiteral(".png")
-                                                                                     : QStringLiteral(".tiff"));
+    const QString path = outputBasePath + korv::platform::ImageFormats::of(*format).outputExtension;
     QString error;
     if (ConvertedImageWriter::write(path, *format, converted, properties,
                                     QVImageHandling::jpegQuality(jpegQualityString), &error))
