@@ -1,6 +1,7 @@
 // Image file-type conversion.
 #include "services/cNSFileHandling.h"
 
+#include "platform/graphics/CairoRef.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
@@ -16,6 +17,7 @@
 #include <cairo.h>
 
 
+using korv::platform::CairoRef;
 using korv::platform::FileFormat;
 using korv::platform::Image;
 using korv::platform::ImageDestination;
@@ -58,21 +60,23 @@ bool writePdf(const Image& image, const QString& path)
     QByteArray pdf;
     const double pageWidth = image.pointWidth() > 0 ? image.pointWidth() : image.width();
     const double pageHeight = image.pointHeight() > 0 ? image.pointHeight() : image.height();
-    cairo_surface_t* document = cairo_pdf_surface_create_for_stream(appendToBuffer, &pdf, pageWidth, pageHeight);
-    cairo_surface_t* picture = cairo_image_surface_create_for_data(
+    const CairoRef<cairo_surface_t> document(
+        cairo_pdf_surface_create_for_stream(appendToBuffer, &pdf, pageWidth, pageHeight));
+    const CairoRef<cairo_surface_t> picture(cairo_image_surface_create_for_data(
         const_cast<unsigned char*>(image.constBits()), CAIRO_FORMAT_ARGB32, image.width(), image.height(),
-        int(image.stride()));
-    cairo_t* cr = cairo_create(document);
-    cairo_scale(cr, pageWidth / image.width(), pageHeight / image.height());
-    cairo_set_source_surface(cr, picture, 0, 0);
-    cairo_paint(cr);
-    cairo_show_page(cr);
-    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(cr);
-    cairo_surface_finish(document);
-    const bool finished = cairo_surface_status(document) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(document);
-    cairo_surface_destroy(picture);
+        int(image.stride())));
+    bool drawn = false;
+    {
+        const CairoRef<cairo_t> cr(cairo_create(document.get()));
+        cairo_scale(cr.get(), pageWidth / image.width(), pageHeight / image.height());
+        cairo_set_source_surface(cr.get(), picture.get(), 0, 0);
+        cairo_paint(cr.get());
+        cairo_show_page(cr.get());
+        drawn = cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
+    }
+    // The document is complete in `pdf` once it is finished.
+    cairo_surface_finish(document.get());
+    const bool finished = cairo_surface_status(document.get()) == CAIRO_STATUS_SUCCESS;
     return drawn && finished && korv::services::writeFileAtomically(path, pdf);
 }
 

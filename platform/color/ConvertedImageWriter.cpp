@@ -39,7 +39,7 @@ bool samplesImage(const ConvertedImage& image, Format format, GObjectRef<VipsIma
         if (vips_extract_band(all.get(), result.out(), 0, "n", channels, nullptr))
             return fail(error, takeVipsError());
     } else {
-        result = GObjectRef<VipsImage>::shared(all.get());
+        result = all;
     }
     switch (image.model()) {
     case ColorModel::Gray: result.get()->Type = VIPS_INTERPRETATION_B_W; break;

@@ -6,7 +6,8 @@ namespace korv::platform {
 
 // Owns one reference to a GObject (a VipsImage, VipsRegion, VipsSource, PangoLayout, GFile, ...)
 // and drops it when it goes, so that every return path of a call chain releases what it made.
-// Moving hands the reference on; null is allowed everywhere.
+// A copy holds a reference of its own to the same object; moving hands the reference on. Null
+// is allowed everywhere. Cairo objects are no GObjects: see CairoRef.
 template <typename T>
 class GObjectRef {
 public:
@@ -14,22 +15,19 @@ public:
     // Takes over the reference the caller holds (as a libvips or GLib constructor gives it).
     explicit GObjectRef(T* object) : m_object(object) {}
     ~GObjectRef() { reset(); }
-    GObjectRef(const GObjectRef&) = delete;
-    GObjectRef& operator=(const GObjectRef&) = delete;
+    GObjectRef(const GObjectRef& other) : m_object(other.m_object ? reference(other.m_object) : nullptr) {}
+    GObjectRef& operator=(const GObjectRef& other)
+    {
+        if (this != &other)
+            reset(other.m_object ? reference(other.m_object) : nullptr);
+        return *this;
+    }
     GObjectRef(GObjectRef&& other) noexcept : m_object(other.release()) {}
     GObjectRef& operator=(GObjectRef&& other) noexcept
     {
         if (this != &other)
             reset(other.release());
         return *this;
-    }
-
-    // A reference of its own to an object that someone else holds too.
-    static GObjectRef shared(T* object)
-    {
-        if (object)
-            g_object_ref(object);
-        return GObjectRef(object);
     }
 
     T* get() const { return m_object; }
@@ -57,6 +55,8 @@ public:
     }
 
 private:
+    static T* reference(T* object) { return static_cast<T*>(g_object_ref(object)); }
+
     T* m_object = nullptr;
 };
 

@@ -211,7 +211,7 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedPng(const QByteArray& fi
         if (vips_extract_band(image.get(), pixels.out(), 0, "n", colourBands, nullptr))
             return failed(takeVipsError());
     } else {
-        pixels = GObjectRef<VipsImage>::shared(image.get());
+        pixels = image;
     }
     GObjectRef<VipsImage> turned;
     if (!PixelMove::moved(pixels.get(), code, turned, &error))
