@@ -20,7 +20,7 @@ namespace {
 
 std::atomic<qint64> g_pixelLimit{250'000'000};
 
-// Opens the file with the loader of its format.
+// Opens the file with the loader of its format (never by name parsing: a path may hold "[").
 GObjectRef<VipsImage> load(const ImageFormat& format, const QByteArray& path, int shrink)
 {
     GObjectRef<VipsImage> out;
