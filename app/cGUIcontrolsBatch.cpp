@@ -7,6 +7,7 @@
 #include "engine/BatchCallArguments.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/PanelContainer.h"
 #include "platform/ui/Controls.h"
@@ -47,35 +48,6 @@ const QString kNoPhotosMessage = QStringLiteral("Please choose photos first.");
 const QString kWrongValue = QStringLiteral("Wrong value");
 const QString kNoneMarkedTitle = QStringLiteral("No photos marked.");
 const QString kNoneMarkedMessage = QStringLiteral("Please mark the photos you like to process in the list.");
-
-// The extension the engine's writer gives each output type identifier.
-QString writerExtension(const QString& typeIdentifier)
-{
-    static const std::array<std::pair<const char*, const char*>, 9> table{{
-        {"public.png", ".png"},
-        {"public.tiff", ".tiff"},
-        {"com.microsoft.bmp", ".bmp"},
-        {"public.bmp", ".bmp"},
-        {"com.compuserve.gif", ".gif"},
-        {"public.jpeg", ".jpg"},
-        {"public.jp2", ".jp2"},
-        {"public.jpeg-2000", ".jp2"},
-        {"public.heic", ".heic"},
-    }};
-    for (const auto& [identifier, extension] : table)
-        if (typeIdentifier == QLatin1String(identifier))
-            return QLatin1String(extension);
-    return {};
-}
-
-// The conversion's output extension: the first word the type ends with.
-QString conversionExtension(const QString& typeIdentifier)
-{
-    for (const char* word : {"pdf", "png", "tiff", "bmp", "gif", "jpeg", "jp2", "heic"})
-        if (typeIdentifier.endsWith(QLatin1String(word)))
-            return QLatin1Char('.') + QLatin1String(word);
-    return {};
-}
 
 QString orientationFilter(int index)
 {
@@ -407,7 +379,7 @@ cGUIcontrols::PhotoTask cGUIcontrols::editTask(RunContext& run, const QString& p
         return task;
     }
     task.args = *args;
-    task.extension = writerExtension(myFileType);
+    task.extension = korv::platform::ImageFormats::outputExtension(myFileType);
     if (namedByWork)
         return task;
     task.output = run.guard.claimOutput(args->outputBasePath, task.extension);
@@ -443,7 +415,8 @@ void cGUIcontrols::runConversion(RunContext& run, const QString& destination)
             task.refused = BatchRun::Reason::NoUsableName;
         } else {
             task.args = *args;
-            task.output = run.guard.claimOutput(args->outputBasePath, conversionExtension(myFileType));
+            task.output = run.guard.claimOutput(args->outputBasePath,
+                                                korv::platform::ImageFormats::conversionExtension(myFileType));
             if (task.output.isEmpty())
                 task.refused = BatchRun::Reason::ReplacesPhoto;
             else

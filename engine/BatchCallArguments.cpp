@@ -1,5 +1,6 @@
 #include "engine/BatchCallArguments.h"
 
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/TypeIdentifiers.h"
 
 #include <QFileInfo>
@@ -7,13 +8,15 @@
 BatchCallArguments BatchCallArguments::make(const QString& sourcePath, const QString& outputBasePath,
                                             const QString& fileTypeTitle, const QString& jpegQualityString)
 {
+    // Titles name "public." types, but GIF goes by its own identifier.
+    const korv::platform::ImageFormat& gif = korv::platform::ImageFormats::of(korv::platform::FileFormat::Gif);
     BatchCallArguments a;
     a.sourcePath = sourcePath;
     a.outputBasePath = outputBasePath;
     if (fileTypeTitle == kOriginalFileType)
         a.outputTypeTitle = kOriginalFileType;
-    else if (fileTypeTitle == QLatin1String("gif"))
-        a.outputTypeTitle = QStringLiteral("com.compuserve.gif");
+    else if (fileTypeTitle == gif.name)
+        a.outputTypeTitle = gif.identifier();
     else
         a.outputTypeTitle = QStringLiteral("public.") + fileTypeTitle;
     a.jpegQualityString = jpegQualityString;

@@ -2,6 +2,7 @@
 
 #include "engine/FilterChainSupport.h"
 #include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/log/Log.h"
 
@@ -17,19 +18,14 @@ using korv::platform::ImageSource;
 
 namespace {
 
-// The output type by the source's extension, exactly as these spellings: the converters write
-// no other.
+// The output type by the source's extension, taken only in these spellings: the converters
+// write no other.
 std::optional<ImageDestination::Format> converterFormat(const QString& extension)
 {
-    static const QStringList tiff{"tif", "TIF", "tiff", "TIFF"};
-    static const QStringList jpeg{"jpg", "JPG", "jpeg", "JPEG"};
-    if (tiff.contains(extension))
-        return ImageDestination::Format::Tiff;
-    if (jpeg.contains(extension))
-        return ImageDestination::Format::Jpeg;
-    if (extension == QLatin1String("png") || extension == QLatin1String("PNG"))
-        return ImageDestination::Format::Png;
-    return std::nullopt;
+    static const QStringList kSpellings{"tif", "TIF", "tiff", "TIFF", "jpg", "JPG", "jpeg", "JPEG", "png", "PNG"};
+    if (!kSpellings.contains(extension))
+        return std::nullopt;
+    return korv::platform::ImageFormats::forExtension(extension)->format;
 }
 
 // Writes the filtered picture beside the others in the folder; JPEG at full quality, no

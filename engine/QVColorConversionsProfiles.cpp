@@ -7,6 +7,7 @@
 #include "platform/color/ConvertedImageWriter.h"
 #include "platform/color/ProfileCatalogue.h"
 #include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Controls.h"
@@ -108,10 +109,8 @@ QString QVColorConversions::convertColorSpace(const korv::ProfileSettings& setti
         return write(image.image());
 
     // Grey, CMYK and Lab pictures keep their own channels where the file type holds them.
-    if (photo.outputTypeIdentifier == QLatin1String("com.adobe.photoshop-image")
-        || photo.outputTypeIdentifier == QLatin1String("com.adobe.pdf"))
+    if (korv::platform::ImageFormats::isRefused(photo.outputTypeIdentifier))
         return QStringLiteral("Not Supported");
-    using Format = ImageDestination::Format;
     const auto format = ImageDestination::formatForIdentifier(photo.outputTypeIdentifier);
     if (!format)
         return failed;
@@ -123,9 +122,7 @@ QString QVColorConversions::convertColorSpace(const korv::ProfileSettings& setti
                                       .arg(photo.outputTypeIdentifier, image.profile().name()));
         return failed;
     }
-    const QString path = photo.outputBasePath
-        + (*format == Format::Jpeg ? QStringLiteral(".jpg") : *format == Format::Png ? QStringLiteral(".png")
-                                                                                     : QStringLiteral(".tiff"));
+    const QString path = photo.outputBasePath + korv::platform::ImageFormats::of(*format).outputExtension;
     QString error;
     if (ConvertedImageWriter::write(path, *format, image, properties,
                                     QVImageHandling::jpegQuality(photo.jpegQualityString), &error))

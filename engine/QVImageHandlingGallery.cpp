@@ -3,6 +3,7 @@
 
 #include "engine/PixelArithmetic.h"
 #include "platform/graphics/BitmapContext.h"
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/Resample.h"
 #include "platform/imageio/TypeIdentifiers.h"
@@ -15,6 +16,8 @@
 #include <cmath>
 
 using korv::platform::BitmapContext;
+using korv::platform::FileFormat;
+using korv::platform::ImageFormats;
 using korv::platform::ImageSource;
 using korv::platform::Rect;
 using korv::platform::TypeIdentifiers;
@@ -32,10 +35,9 @@ QString typeOfExtension(const QString& path)
     return TypeIdentifiers::preferredIdentifierForExtension(QFileInfo(path).suffix());
 }
 
-bool isRefusedType(const QString& type)
-{
-    return type == QLatin1String("com.adobe.photoshop-image") || type == QLatin1String("com.adobe.pdf");
-}
+bool isRefusedType(const QString& type) { return ImageFormats::isRefused(type); }
+
+QString jpegType() { return ImageFormats::of(FileFormat::Jpeg).identifier(); }
 
 // The upright picture at exactly width × height, from the smallest decode that covers it;
 // null for an empty size or one over the pixel limit.
@@ -184,7 +186,7 @@ void QVImageHandling::hHandleImages(const QString& width, const QString& height,
     const Image cut = korv::platform::cropped(scaled, QRect(myXWOffset, myYHOffset, boxWidth, boxHeight));
     if (cut.isNull())
         return;
-    hSaveToNewImageFile(destinationFolder + fileName, QStringLiteral("public.jpeg"), &cut,
+    hSaveToNewImageFile(destinationFolder + fileName, jpegType(), &cut,
                         sourceImageProperties(sourcePath).uprightCopy());
 }
 
@@ -202,7 +204,7 @@ void QVImageHandling::hHandleRgImages(const QString& width, const QString& sourc
     const Image scaled = scaledImage(imageCIImage, targetWidth, truncateToInt(double(h * percentage / 100)));
     if (scaled.isNull())
         return;
-    hSaveToNewImageFile(destinationFolder + fileName, QStringLiteral("public.jpeg"), &scaled,
+    hSaveToNewImageFile(destinationFolder + fileName, jpegType(), &scaled,
                         sourceImageProperties(sourcePath).uprightCopy());
 }
 

@@ -5,6 +5,7 @@
 #include "engine/PixelArithmetic.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/FormatKeepingRewrite.h"
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/TypeIdentifiers.h"
 #include "platform/log/Log.h"
@@ -148,7 +149,7 @@ QString writeInPlace(const QString& target, const QByteArray& content, QString* 
 // Why a file of several images is refused.
 QString severalImagesReason(const ImageSource& source)
 {
-    if (source.typeIdentifier() == QLatin1String("public.tiff"))
+    if (source.format()->format == korv::platform::FileFormat::Tiff)
         return QStringLiteral("it is a TIFF file with several pages, and turning one would lose the others");
     return QStringLiteral("it is an animation with several frames");
 }
@@ -237,7 +238,7 @@ QString editInPlace(QVImageHandling& engine, const QString& sourcePath, const QS
 bool refusedForFlips(const QString& path, QString* reason)
 {
     const QString type = korv::platform::TypeIdentifiers::preferredIdentifierForExtension(QFileInfo(path).suffix());
-    if (type != QLatin1String("com.adobe.photoshop-image") && type != QLatin1String("com.adobe.pdf"))
+    if (!korv::platform::ImageFormats::isRefused(type))
         return false;
     *reason = QStringLiteral("Photoshop documents and PDF files are not changed in place");
     return true;

@@ -5,6 +5,7 @@
 
 #include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/Controls.h"
 
@@ -137,18 +138,12 @@ QVImageHandling::Image roundedInMemory(QVImageHandling& engine, const QVImageHan
     return engine.composedMasked2;
 }
 
-struct FileFormat {
-    const char* extension;
-    ImageDestination::Format format;
-};
-
-FileFormat fileFormat(int index)
+// The output formats by index: 0 PNG, 1 TIFF, 2 GIF, 3 JPEG; each written under "." and its
+// name (".jpeg").
+const ImageFormat& roundedFormat(int index)
 {
-    static const FileFormat formats[] = {{".png", ImageDestination::Format::Png},
-                                         {".tiff", ImageDestination::Format::Tiff},
-                                         {".gif", ImageDestination::Format::Gif},
-                                         {".jpeg", ImageDestination::Format::Jpeg}};
-    return formats[index];
+    static const FileFormat kFormats[] = {FileFormat::Png, FileFormat::Tiff, FileFormat::Gif, FileFormat::Jpeg};
+    return ImageFormats::of(kFormats[index]);
 }
 
 // The source's file name without its last extension.
@@ -162,10 +157,10 @@ QString nameWithoutExtension(const QString& path)
 // The upright photo cut to one outline on a canvas of its own size and written without
 // metadata. fillColor, when given, fills everything outside the outline.
 QString writeRoundedFile(QVImageHandling& engine, const QString& sourcePath, const QString& outputFolder,
-                         int radius, Shape shape, const FileFormat& format, int borderWidth,
+                         int radius, Shape shape, const ImageFormat& format, int borderWidth,
                          const std::optional<QColor>& fillColor)
 {
-    const QString outputPath = outputFolder + nameWithoutExtension(sourcePath) + QLatin1String(format.extension);
+    const QString outputPath = outputFolder + nameWithoutExtension(sourcePath) + QLatin1Char('.') + format.name;
     // Writing the result over the photo it came from would destroy the photo.
     const QFileInfo target(outputPath);
     if (target.exists() && target.canonicalFilePath() == QFileInfo(sourcePath).canonicalFilePath())
@@ -251,7 +246,7 @@ QString QVImageHandling::roundCornersOfImageN(const QString& sourcePath, const Q
     const Shape outline = shape == QLatin1String("0")   ? Shape::RoundedRectangle
                           : shape == QLatin1String("1") ? Shape::Circle
                                                         : Shape::Ellipse;
-    return writeRoundedFile(*this, sourcePath, outputFolder, radius, outline, fileFormat(format),
+    return writeRoundedFile(*this, sourcePath, outputFolder, radius, outline, roundedFormat(format),
                             int(integerValue(tfBorderWidth)), std::nullopt);
 }
 
@@ -259,13 +254,13 @@ QString QVImageHandling::roundCornersOfLightBoxImageN(const QString& sourcePath,
                                                       int radius, const QString& shape, const QString& formatName,
                                                       int borderWidth, const QColor& fillColor)
 {
-    const int format = formatName == QLatin1String("png")    ? 0
-                       : formatName == QLatin1String("tiff") ? 1
-                       : formatName == QLatin1String("gif")  ? 2
-                                                             : 3;
+    int format = 3;
+    for (int index = 0; index < 3; ++index)
+        if (formatName == roundedFormat(index).name)
+            format = index;
     const Shape outline = shape == QLatin1String("0")   ? Shape::RoundedRectangle
                           : shape == QLatin1String("1") ? Shape::Circle
                                                         : Shape::Ellipse;
-    return writeRoundedFile(*this, sourcePath, outputFolder, radius, outline, fileFormat(format), borderWidth,
+    return writeRoundedFile(*this, sourcePath, outputFolder, radius, outline, roundedFormat(format), borderWidth,
                             fillColor);
 }

@@ -2,12 +2,12 @@
 
 #include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/TypeIdentifiers.h"
 #include "platform/ui/Controls.h"
 
 #include <QFileInfo>
-#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -17,17 +17,25 @@ using namespace korv::platform;
 
 namespace {
 
-// The types the colour underlay writes; any other answers "Failed". A JPEG 2000 photo kept in
-// its own type arrives as "public.jpeg-2000" and is written like "public.jp2", as every writer does.
+// The types the colour underlay writes: the writers' types but HEIC; any other answers "Failed".
+// A JPEG 2000 photo kept in its own type arrives as "public.jpeg-2000" and is written like
+// "public.jp2", as every writer does.
 std::optional<ImageDestination::Format> overlayFormat(const QString& type)
 {
-    static const QStringList kWritten{QStringLiteral("public.png"),         QStringLiteral("public.tiff"),
-                                      QStringLiteral("com.microsoft.bmp"),  QStringLiteral("public.bmp"),
-                                      QStringLiteral("com.compuserve.gif"), QStringLiteral("public.jpeg"),
-                                      QStringLiteral("public.jp2"),         QStringLiteral("public.jpeg-2000")};
-    if (!kWritten.contains(type))
+    const std::optional<ImageDestination::Format> format = ImageDestination::formatForIdentifier(type);
+    if (format == FileFormat::Heic)
         return std::nullopt;
-    return ImageDestination::formatForIdentifier(type);
+    return format;
+}
+
+// The output type of a format code: "0" PNG, "1" TIFF, "2" GIF; nothing for any other code.
+const ImageFormat* codedFormat(const QString& formatCode)
+{
+    static const FileFormat kCoded[] = {FileFormat::Png, FileFormat::Tiff, FileFormat::Gif};
+    for (int code = 0; code < 3; ++code)
+        if (formatCode == QString::number(code))
+            return &ImageFormats::of(kCoded[code]);
+    return nullptr;
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -48,20 +56,14 @@ QString QVImageHandling::addOverlayColor(const QString& sourcePath, const QStrin
     const QFileInfo info(sourcePath);
     QString name;
     QString type;
-    if (formatCode == QLatin1String("0")) {
-        name = info.completeBaseName() + QStringLiteral(".png");
-        type = QStringLiteral("public.png");
-    } else if (formatCode == QLatin1String("1")) {
-        name = info.completeBaseName() + QStringLiteral(".tiff");
-        type = QStringLiteral("public.tiff");
-    } else if (formatCode == QLatin1String("2")) {
-        name = info.completeBaseName() + QStringLiteral(".gif");
-        type = QStringLiteral("com.compuserve.gif");
+    if (const ImageFormat* coded = codedFormat(formatCode)) {
+        name = info.completeBaseName() + coded->outputExtension;
+        type = coded->identifier();
     } else {
         name = info.fileName();
         type = TypeIdentifiers::preferredIdentifierForExtension(info.suffix());
     }
-    if (type == QLatin1String("com.adobe.photoshop-image") || type == QLatin1String("com.adobe.pdf"))
+    if (ImageFormats::isRefused(type))
         return QStringLiteral("Not Supported");
     const auto format = overlayFormat(type);
     const QString outputPath = destinationFolder + name;

@@ -1,13 +1,15 @@
 #include "engine/QVImageHandling.h"
 
 #include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImageFormats.h"
 #include "platform/log/Log.h"
 
 #include <QUrl>
 
-#include <optional>
-
+using korv::platform::FileFormat;
 using korv::platform::ImageDestination;
+using korv::platform::ImageFormat;
+using korv::platform::ImageFormats;
 using korv::platform::Log;
 
 namespace {
@@ -16,31 +18,16 @@ const QString kOK = QStringLiteral("OK");
 const QString kFailed = QStringLiteral("Failed");
 const QString kNotSupported = QStringLiteral("Not Supported");
 
-struct OutputType {
-    ImageDestination::Format format;
-    const char* extension;
-};
-
-// The writers' type table. JPEG 2000 also answers to the identifier our own extension table
-// gives .jp2 files, so that a JPEG 2000 photo kept in its own type can be written.
-std::optional<OutputType> outputTypeFor(const QString& identifier, bool heicBySuffix)
+// The writers' types are the format table's output types, compared exactly; JPEG 2000 also
+// answers to the identifier the table gives .jp2 files, so that a JPEG 2000 photo kept in its
+// own type can be written. The watermark and in-place writers take HEIC for every type that
+// ends with its identifier.
+const ImageFormat* outputTypeFor(const QString& identifier, bool heicBySuffix)
 {
-    using F = ImageDestination::Format;
-    if (identifier == QLatin1String("public.png"))
-        return OutputType{F::Png, ".png"};
-    if (identifier == QLatin1String("public.tiff"))
-        return OutputType{F::Tiff, ".tiff"};
-    if (identifier == QLatin1String("com.microsoft.bmp") || identifier == QLatin1String("public.bmp"))
-        return OutputType{F::Bmp, ".bmp"};
-    if (identifier == QLatin1String("com.compuserve.gif"))
-        return OutputType{F::Gif, ".gif"};
-    if (identifier == QLatin1String("public.jpeg"))
-        return OutputType{F::Jpeg, ".jpg"};
-    if (identifier == QLatin1String("public.jp2") || identifier == QLatin1String("public.jpeg-2000"))
-        return OutputType{F::Jpeg2000, ".jp2"};
-    if (heicBySuffix ? identifier.endsWith(QLatin1String("public.heic")) : identifier == QLatin1String("public.heic"))
-        return OutputType{F::Heic, ".heic"};
-    return std::nullopt;
+    if (const ImageFormat* format = ImageFormats::forWriting(identifier))
+        return format;
+    const ImageFormat& heic = ImageFormats::of(FileFormat::Heic);
+    return heicBySuffix && identifier.endsWith(heic.identifier()) ? &heic : nullptr;
 }
 
 }  // namespace
@@ -82,27 +69,24 @@ QString QVImageHandling::writeImage(WriterKind kind, const QString& basePath, co
                                     const Image* image, const ImageProperties& sourceProperties,
                                     const QString& jpegQualityString)
 {
-    if (typeIdentifier == QLatin1String("com.adobe.photoshop-image") || typeIdentifier == QLatin1String("com.adobe.pdf"))
+    if (ImageFormats::isRefused(typeIdentifier))
         return kNotSupported;
     const bool inPlace = kind == WriterKind::InPlace;
-    const auto type = outputTypeFor(typeIdentifier, kind != WriterKind::Batch);
+    const ImageFormat* type = outputTypeFor(typeIdentifier, kind != WriterKind::Batch);
     if (!type)
         return kFailed;
 
-    const QString path = inPlace ? basePath : basePath + QLatin1String(type->extension);
+    const QString path = inPlace ? basePath : basePath + type->outputExtension;
     ImageDestination destination(path, type->format);
-    using F = ImageDestination::Format;
-    const bool carriesProperties = type->format == F::Png || type->format == F::Tiff || type->format == F::Jpeg
-        || type->format == F::Heic;
-    if (carriesProperties)
+    if (type->metadata != ImageFormat::Metadata::None)
         destination.setProperties(sourceProperties);
-    if (type->format == F::Jpeg)
+    if (type->format == FileFormat::Jpeg)
         // A file rewritten in place keeps its quality; the batch writer follows the panel.
         destination.setQuality(inPlace ? 0.95 : double(jpegQuality(jpegQualityString)));
 
     if (image && destination.write(*image))
         return kOK;
-    if (!inPlace || type->format == F::Heic)
+    if (!inPlace || type->format == FileFormat::Heic)
         Log::line(QStringLiteral("Failed to write image to %1").arg(QUrl::fromLocalFile(path).toString()));
     return kFailed;
 }

@@ -2,6 +2,7 @@
 // them.
 #include "services/cNSFileHandling.h"
 
+#include "platform/graphics/GObjectRef.h"
 #include "platform/paths/AppFolders.h"
 #include "services/FileSystemOps.h"
 
@@ -59,8 +60,8 @@ void cNSFileHandling::hAddIconToFile(const QString& path, const QImage& icon)
 {
     if (path.isEmpty() || icon.isNull() || !korv::services::itemExists(path))
         return;
-    GFile* file = g_file_new_for_path(QFile::encodeName(path).constData());
-    if (canKeepCustomIcon(file)) {
+    const korv::platform::GObjectRef<GFile> file(g_file_new_for_path(QFile::encodeName(path).constData()));
+    if (canKeepCustomIcon(file.get())) {
         // The desktop keeps a reference to an image file, so the icon is stored in the
         // application's own folder, once per distinct image.
         QByteArray png;
@@ -72,9 +73,8 @@ void cNSFileHandling::hAddIconToFile(const QString& path, const QImage& icon)
             + QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex()) + ".png";
         if (QDir().mkpath(folder) && (QFileInfo::exists(iconPath) || korv::services::writeFileAtomically(iconPath, png))) {
             const QByteArray uri = QUrl::fromLocalFile(iconPath).toEncoded();
-            g_file_set_attribute_string(file, "metadata::custom-icon", uri.constData(), G_FILE_QUERY_INFO_NONE,
+            g_file_set_attribute_string(file.get(), "metadata::custom-icon", uri.constData(), G_FILE_QUERY_INFO_NONE,
                                         nullptr, nullptr);
         }
     }
-    g_object_unref(file);
 }

@@ -1,6 +1,7 @@
 // Save panels: a copy of a photo in another type, text and data files, a project folder.
 #include "services/cToolBox.h"
 
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/TypeIdentifiers.h"
 #include "platform/log/Log.h"
 #include "platform/paths/SafeName.h"
@@ -27,10 +28,14 @@ using korv::platform::TypeIdentifiers;
 
 namespace {
 
-// The types a copy can be saved as.
-const QStringList kCopyTypes{QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("tiff"),
-                             QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("jpeg"),
-                             QStringLiteral("jp2")};
+// The types a copy can be saved as: those the conversion writes, HEIC aside.
+bool isCopyType(const QString& type)
+{
+    for (const korv::platform::ImageFormat* format : korv::platform::ImageFormats::conversionFormats())
+        if (type == format->name)
+            return format->format != korv::platform::FileFormat::Heic;
+    return false;
+}
 
 QWidget* panelParent() { return QApplication::activeWindow(); }
 
@@ -115,7 +120,7 @@ std::optional<cToolBox::SavedCopy> cToolBox::hSaveDialogFile(const QString& sour
         return std::nullopt;
     myCompType = korv::platform::titleOfSelectedItem(pubJPEGcompression);
 
-    if (!kCopyTypes.contains(myFileType)) {
+    if (!isCopyType(myFileType)) {
         Log::line(QStringLiteral("A copy cannot be saved as \"%1\".").arg(myFileType));
         return std::nullopt;
     }

@@ -1,34 +1,14 @@
 #include "platform/color/ConvertedImageWriter.h"
 
+#include "platform/graphics/GObjectRef.h"
 #include "platform/imageio/VipsRuntime.h"
 
 #include <vips/vips.h>
-
 
 namespace korv::platform {
 namespace {
 
 using Format = ImageDestination::Format;
-
-// Owns one libvips image.
-class VipsHandle {
-public:
-    explicit VipsHandle(VipsImage* image = nullptr) : m_image(image) {}
-    ~VipsHandle() { reset(); }
-    VipsHandle(const VipsHandle&) = delete;
-    VipsHandle& operator=(const VipsHandle&) = delete;
-    VipsImage* get() const { return m_image; }
-    VipsImage** out() { reset(); return &m_image; }
-    void reset(VipsImage* image = nullptr)
-    {
-        if (m_image)
-            g_object_unref(m_image);
-        m_image = image;
-    }
-
-private:
-    VipsImage* m_image = nullptr;
-};
 
 void setBlob(VipsImage* image, const char* name, const QByteArray& data)
 {
@@ -45,12 +25,13 @@ bool fail(QString* error, const QString& text)
 
 // The samples as a libvips image of the model's interpretation, alpha kept only where the
 // format holds it.
-bool samplesImage(const ConvertedImage& image, Format format, VipsHandle& result, QString* error)
+bool samplesImage(const ConvertedImage& image, Format format, GObjectRef<VipsImage>& result, QString* error)
 {
     const int channels = image.profile().channelCount();
-    VipsHandle all(vips_image_new_from_memory_copy(image.samples().constData(), size_t(image.samples().size()),
-                                                   image.width(), image.height(), image.samplesPerPixel(),
-                                                   VIPS_FORMAT_UCHAR));
+    GObjectRef<VipsImage> all(vips_image_new_from_memory_copy(image.samples().constData(),
+                                                              size_t(image.samples().size()), image.width(),
+                                                              image.height(), image.samplesPerPixel(),
+                                                              VIPS_FORMAT_UCHAR));
     if (!all.get())
         return fail(error, takeVipsError());
     const bool keepAlpha = image.hasAlpha() && format != Format::Jpeg && image.model() != ColorModel::Lab;
@@ -58,8 +39,7 @@ bool samplesImage(const ConvertedImage& image, Format format, VipsHandle& result
         if (vips_extract_band(all.get(), result.out(), 0, "n", channels, nullptr))
             return fail(error, takeVipsError());
     } else {
-        result.reset(all.get());
-        g_object_ref(all.get());
+        result = all;
     }
     switch (image.model()) {
     case ColorModel::Gray: result.get()->Type = VIPS_INTERPRETATION_B_W; break;
@@ -69,7 +49,7 @@ bool samplesImage(const ConvertedImage& image, Format format, VipsHandle& result
         // writes as 8-bit CIELab.
         double scale[] = {100.0 / 255.0, 1.0, 1.0};
         double offset[] = {0.0, -128.0, -128.0};
-        VipsHandle lab;
+        GObjectRef<VipsImage> lab;
         if (vips_linear(result.get(), lab.out(), scale, offset, 3, nullptr))
             return fail(error, takeVipsError());
         lab.get()->Type = VIPS_INTERPRETATION_LAB;
@@ -113,7 +93,7 @@ bool ConvertedImageWriter::write(const QString& path, Format format, const Conve
     }
 
     ensureVips();
-    VipsHandle vi;
+    GObjectRef<VipsImage> vi;
     if (!samplesImage(image, format, vi, error))
         return false;
     setBlob(vi.get(), VIPS_META_ICC_NAME, image.profile().data());

@@ -9,9 +9,9 @@ namespace korv::platform {
 
 namespace {
 
-std::shared_ptr<cairo_surface_t> newMask(int width, int height)
+CairoRef<cairo_surface_t> newMask(int width, int height)
 {
-    return {cairo_image_surface_create(CAIRO_FORMAT_A8, width, height), cairo_surface_destroy};
+    return CairoRef<cairo_surface_t>(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
 }
 
 // The bitmap's coordinates (y upwards) to a target's pixels (y downwards).
@@ -26,10 +26,9 @@ cairo_matrix_t baseMatrix(const BitmapContext::Private& p, const Target& t)
 
 BitmapContext::Private::~Private()
 {
-    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
-        cairo_destroy(it->cr);
-        cairo_surface_destroy(it->surface);
-    }
+    // Open layers go before the bitmap they lie on.
+    while (!targets.empty())
+        targets.pop_back();
 }
 
 BitmapContext::BitmapContext(int width, int height, AlphaInfo alphaInfo)
@@ -39,27 +38,22 @@ BitmapContext::BitmapContext(int width, int height, AlphaInfo alphaInfo)
     if (width <= 0 || height <= 0)
         return;
     const cairo_format_t format = alphaInfo == AlphaInfo::NoneSkipFirst ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
-    cairo_surface_t* surface = cairo_image_surface_create(format, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    CairoRef<cairo_surface_t> surface(cairo_image_surface_create(format, width, height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return;
-    }
-    cairo_t* cr = cairo_create(surface);
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
+    CairoRef<cairo_t> cr(cairo_create(surface.get()));
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
         return;
-    }
     d->width = width;
     d->height = height;
     d->hasAlpha = alphaInfo != AlphaInfo::NoneSkipFirst;
     Target target;
-    target.surface = surface;
-    target.cr = cr;
+    target.surface = std::move(surface);
+    target.cr = std::move(cr);
     target.area = {0, 0, width, height};
-    d->targets.push_back(target);
+    d->targets.push_back(std::move(target));
     const cairo_matrix_t base = baseMatrix(*d, d->targets.back());
-    cairo_set_matrix(cr, &base);
+    cairo_set_matrix(d->targets.back().cr.get(), &base);
 }
 
 BitmapContext::~BitmapContext() = default;
@@ -75,7 +69,7 @@ Image BitmapContext::makeImage() const
 {
     if (isNull())
         return {};
-    cairo_surface_t* surface = d->targets.front().surface;
+    cairo_surface_t* surface = d->targets.front().surface.get();
     cairo_surface_flush(surface);
     Image image = Image::fromARGB32Premultiplied(d->width, d->height, cairo_image_surface_get_data(surface),
                                                  cairo_image_surface_get_stride(surface));
@@ -93,7 +87,7 @@ void BitmapContext::saveGState()
 {
     if (isNull())
         return;
-    cairo_save(d->target().cr);
+    cairo_save(d->target().cr.get());
     d->states.push_back(d->state());
 }
 
@@ -101,7 +95,7 @@ void BitmapContext::restoreGState()
 {
     if (isNull() || d->states.size() <= d->target().stateDepth + 1)
         return;
-    cairo_restore(d->target().cr);
+    cairo_restore(d->target().cr.get());
     d->states.pop_back();
 }
 
@@ -109,7 +103,7 @@ void BitmapContext::Private::applyTransform(const cairo_matrix_t& m)
 {
     if (targets.empty() || state().degenerate)
         return;
-    cairo_t* cr = target().cr;
+    cairo_t* cr = target().cr.get();
     cairo_matrix_t current;
     cairo_get_matrix(cr, &current);
     cairo_matrix_t next;
@@ -157,7 +151,7 @@ AffineTransform BitmapContext::ctm() const
     if (isNull())
         return {};
     cairo_matrix_t full;
-    cairo_get_matrix(d->targets.back().cr, &full);
+    cairo_get_matrix(d->targets.back().cr.get(), &full);
     cairo_matrix_t base = baseMatrix(*d, d->targets.back());
     cairo_matrix_invert(&base);
     cairo_matrix_t user;
@@ -245,7 +239,7 @@ void BitmapContext::clearRect(const Rect& rect)
 {
     if (!d->canDraw() || !cairo::isDrawable(rect))
         return;
-    cairo_t* cr = d->target().cr;
+    cairo_t* cr = d->target().cr.get();
     const Rect r = rect.standardized();
     cairo_save(cr);
     cairo_set_antialias(cr, d->state().antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
@@ -288,36 +282,32 @@ void BitmapContext::drawImage(const Image& image, const Rect& rect)
 {
     if (image.isNull() || !d->canDraw())
         return;
-    cairo_surface_t* surface = cairo::surfaceFor(image);
-    cairo_pattern_t* pattern =
-        cairo::imagePattern(surface, image.width(), image.height(), rect, d->filter(), CAIRO_EXTEND_PAD);
+    const CairoRef<cairo_surface_t> surface = cairo::surfaceFor(image);
+    const CairoRef<cairo_pattern_t> pattern =
+        cairo::imagePattern(surface.get(), image.width(), image.height(), rect, d->filter(), CAIRO_EXTEND_PAD);
     if (pattern) {
         DrawItem item;
         item.rect = rect;
         item.source = DrawItem::Source::Pattern;
-        item.pattern = pattern;
+        item.pattern = pattern.get();
         d->draw(&item, 1);
-        cairo_pattern_destroy(pattern);
     }
-    cairo_surface_destroy(surface);
 }
 
 void BitmapContext::drawTiledImage(const Image& image, const Rect& rect)
 {
     if (image.isNull() || !d->canDraw())
         return;
-    cairo_surface_t* surface = cairo::surfaceFor(image);
-    cairo_pattern_t* pattern =
-        cairo::imagePattern(surface, image.width(), image.height(), rect, d->filter(), CAIRO_EXTEND_REPEAT);
+    const CairoRef<cairo_surface_t> surface = cairo::surfaceFor(image);
+    const CairoRef<cairo_pattern_t> pattern =
+        cairo::imagePattern(surface.get(), image.width(), image.height(), rect, d->filter(), CAIRO_EXTEND_REPEAT);
     if (pattern) {
         DrawItem item;
         item.shape = DrawItem::Shape::Paint;
         item.source = DrawItem::Source::Pattern;
-        item.pattern = pattern;
+        item.pattern = pattern.get();
         d->draw(&item, 1);
-        cairo_pattern_destroy(pattern);
     }
-    cairo_surface_destroy(surface);
 }
 
 void BitmapContext::drawLinearGradient(const Gradient& gradient, Point start, Point end, bool extend)
@@ -363,7 +353,7 @@ void BitmapContext::clipToPath(const Path& path, FillRule rule)
 {
     if (isNull())
         return;
-    cairo_t* cr = d->target().cr;
+    cairo_t* cr = d->target().cr.get();
     cairo_new_path(cr);
     if (d->canDraw() && cairo::isDrawable(path))
         cairo::setPath(cr, path);
@@ -372,17 +362,16 @@ void BitmapContext::clipToPath(const Path& path, FillRule rule)
     cairo_clip(cr);
 }
 
-void BitmapContext::Private::setMaskClip(const std::shared_ptr<cairo_surface_t>& mask)
+void BitmapContext::Private::setMaskClip(const CairoRef<cairo_surface_t>& mask)
 {
     if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
         return;
     GraphicsState& s = state();
     if (s.maskClip) {
-        cairo_t* cr = cairo_create(mask.get());
-        cairo_set_source_surface(cr, s.maskClip.get(), 0, 0);
-        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-        cairo_paint(cr);
-        cairo_destroy(cr);
+        const CairoRef<cairo_t> cr(cairo_create(mask.get()));
+        cairo_set_source_surface(cr.get(), s.maskClip.get(), 0, 0);
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_DEST_IN);
+        cairo_paint(cr.get());
     }
     s.maskClip = mask;
 }
@@ -394,15 +383,14 @@ void BitmapContext::clipToStrokedPath(const Path& path)
     const Target& t = d->target();
     auto mask = newMask(t.area.width, t.area.height);
     if (d->canDraw() && cairo::isDrawable(path) && d->state().lineWidth > 0 && !path.isEmpty()) {
-        cairo_t* cr = cairo_create(mask.get());
+        const CairoRef<cairo_t> cr(cairo_create(mask.get()));
         cairo_matrix_t m;
-        cairo_get_matrix(t.cr, &m);
-        cairo_set_matrix(cr, &m);
-        cairo_set_antialias(cr, d->state().antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-        d->applyStroke(cr);
-        cairo::setPath(cr, path);
-        cairo_stroke(cr);
-        cairo_destroy(cr);
+        cairo_get_matrix(t.cr.get(), &m);
+        cairo_set_matrix(cr.get(), &m);
+        cairo_set_antialias(cr.get(), d->state().antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        d->applyStroke(cr.get());
+        cairo::setPath(cr.get(), path);
+        cairo_stroke(cr.get());
     }
     d->setMaskClip(mask);
 }
@@ -414,24 +402,21 @@ void BitmapContext::clipToMask(const Rect& rect, const Image& image, MaskKind ki
     const Target& t = d->target();
     auto mask = newMask(t.area.width, t.area.height);
     if (d->canDraw() && !image.isNull()) {
-        cairo_surface_t* source =
+        const CairoRef<cairo_surface_t> source =
             kind == MaskKind::Luminance ? cairo::luminanceSurface(image) : cairo::surfaceFor(image);
-        cairo_pattern_t* pattern =
-            cairo::imagePattern(source, image.width(), image.height(), rect, d->filter(), CAIRO_EXTEND_PAD);
+        const CairoRef<cairo_pattern_t> pattern =
+            cairo::imagePattern(source.get(), image.width(), image.height(), rect, d->filter(), CAIRO_EXTEND_PAD);
         if (pattern) {
-            cairo_t* cr = cairo_create(mask.get());
+            const CairoRef<cairo_t> cr(cairo_create(mask.get()));
             cairo_matrix_t m;
-            cairo_get_matrix(t.cr, &m);
-            cairo_set_matrix(cr, &m);
-            cairo_set_antialias(cr, d->state().antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+            cairo_get_matrix(t.cr.get(), &m);
+            cairo_set_matrix(cr.get(), &m);
+            cairo_set_antialias(cr.get(), d->state().antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
             const Rect r = rect.standardized();
-            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-            cairo_set_source(cr, pattern);
-            cairo_fill(cr);
-            cairo_destroy(cr);
-            cairo_pattern_destroy(pattern);
+            cairo_rectangle(cr.get(), r.x, r.y, r.width, r.height);
+            cairo_set_source(cr.get(), pattern.get());
+            cairo_fill(cr.get());
         }
-        cairo_surface_destroy(source);
     }
     d->setMaskClip(mask);
 }
@@ -443,21 +428,22 @@ void BitmapContext::beginTransparencyLayer()
     Target& parent = d->target();
     const DeviceRect area = d->clipExtents();
     Target layer;
-    layer.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(area.width, 0), std::max(area.height, 0));
-    layer.cr = cairo_create(layer.surface);
+    layer.surface.reset(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(area.width, 0), std::max(area.height, 0)));
+    layer.cr.reset(cairo_create(layer.surface.get()));
     layer.area = area;
     cairo_matrix_t full;
-    cairo_get_matrix(parent.cr, &full);
+    cairo_get_matrix(parent.cr.get(), &full);
     cairo_matrix_t shift;
     cairo_matrix_init_translate(&shift, -area.x, -area.y);
     cairo_matrix_t m;
     cairo_matrix_multiply(&m, &full, &shift);
-    cairo_set_matrix(layer.cr, &m);
+    cairo_set_matrix(layer.cr.get(), &m);
     layer.outerState = d->state();
     layer.stateDepth = d->states.size();
-    d->targets.push_back(layer);
-
     GraphicsState inner = layer.outerState;
+    d->targets.push_back(std::move(layer));
+
     inner.alpha = 1;
     inner.blendMode = BlendMode::Normal;
     inner.shadow = false;
@@ -469,29 +455,26 @@ void BitmapContext::endTransparencyLayer()
 {
     if (d->targets.size() < 2)
         return;
-    Target layer = d->targets.back();
+    const Target layer = std::move(d->targets.back());
     d->targets.pop_back();
     d->states.resize(layer.stateDepth);
     d->states.back() = layer.outerState;
 
     const DeviceRect drawn = layer.drawn.intersected({0, 0, layer.area.width, layer.area.height});
-    if (!drawn.isEmpty() && cairo_surface_status(layer.surface) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_flush(layer.surface);
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(layer.surface);
+    if (!drawn.isEmpty() && cairo_surface_status(layer.surface.get()) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(layer.surface.get());
+        const CairoRef<cairo_pattern_t> pattern(cairo_pattern_create_for_surface(layer.surface.get()));
         cairo_matrix_t m;
         cairo_matrix_init_translate(&m, -layer.area.x, -layer.area.y);
-        cairo_pattern_set_matrix(pattern, &m);
+        cairo_pattern_set_matrix(pattern.get(), &m);
         DrawItem item;
         item.rect = {double(layer.area.x + drawn.x), double(layer.area.y + drawn.y), double(drawn.width),
                      double(drawn.height)};
         item.source = DrawItem::Source::Pattern;
-        item.pattern = pattern;
+        item.pattern = pattern.get();
         item.deviceSpace = true;
         d->draw(&item, 1);
-        cairo_pattern_destroy(pattern);
     }
-    cairo_destroy(layer.cr);
-    cairo_surface_destroy(layer.surface);
 }
 
 }  // namespace korv::platform

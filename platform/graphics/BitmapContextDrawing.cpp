@@ -59,11 +59,6 @@ bool isUnbounded(BlendMode mode)
            mode == BlendMode::DestinationAtop;
 }
 
-struct SurfaceHolder {
-    cairo_surface_t* surface = nullptr;
-    ~SurfaceHolder() { cairo_surface_destroy(surface); }
-};
-
 }  // namespace
 
 cairo_filter_t BitmapContext::Private::filter() const
@@ -101,11 +96,12 @@ void BitmapContext::Private::applyStroke(cairo_t* cr) const
 DeviceRect BitmapContext::Private::clipExtents()
 {
     Target& t = target();
-    cairo_save(t.cr);
-    cairo_identity_matrix(t.cr);
+    cairo_t* cr = t.cr.get();
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    cairo_clip_extents(t.cr, &x1, &y1, &x2, &y2);
-    cairo_restore(t.cr);
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_restore(cr);
     return outward(x1, y1, x2, y2).intersected({0, 0, t.area.width, t.area.height});
 }
 
@@ -126,16 +122,15 @@ void BitmapContext::Private::emit(cairo_t* cr, const DrawItem& item, const cairo
             break;
         }
         case DrawItem::Source::LinearGradient: {
-            cairo_pattern_t* p = cairo::linearGradient(*item.gradient, item.start, item.end, item.extend, alpha);
-            cairo_set_source(cr, p);
-            cairo_pattern_destroy(p);
+            const CairoRef<cairo_pattern_t> p =
+                cairo::linearGradient(*item.gradient, item.start, item.end, item.extend, alpha);
+            cairo_set_source(cr, p.get());
             break;
         }
         case DrawItem::Source::RadialGradient: {
-            cairo_pattern_t* p = cairo::radialGradient(*item.gradient, item.start, item.startRadius, item.end,
-                                                       item.endRadius, item.extend, alpha);
-            cairo_set_source(cr, p);
-            cairo_pattern_destroy(p);
+            const CairoRef<cairo_pattern_t> p = cairo::radialGradient(*item.gradient, item.start, item.startRadius,
+                                                                      item.end, item.endRadius, item.extend, alpha);
+            cairo_set_source(cr, p.get());
             break;
         }
         case DrawItem::Source::Pattern:
@@ -172,7 +167,7 @@ void BitmapContext::Private::emit(cairo_t* cr, const DrawItem& item, const cairo
 
 DeviceRect BitmapContext::Private::extents(const DrawItem* items, size_t count, const DeviceRect& clip)
 {
-    cairo_t* cr = target().cr;
+    cairo_t* cr = target().cr.get();
     DeviceRect total;
     for (size_t i = 0; i < count; ++i) {
         const DrawItem& item = items[i];
@@ -231,7 +226,7 @@ void BitmapContext::Private::draw(const DrawItem* items, size_t count)
     }
     const std::optional<cairo_operator_t> op = cairo::operatorFor(s.blendMode);
     if (op && !shadow && !s.maskClip && !isUnbounded(s.blendMode)) {
-        cairo_t* cr = target().cr;
+        cairo_t* cr = target().cr.get();
         cairo_save(cr);
         cairo_set_operator(cr, *op);
         cairo_matrix_t device;
@@ -268,45 +263,44 @@ void BitmapContext::Private::drawThroughLayer(const DrawItem* items, size_t coun
         return;
 
     cairo_matrix_t full;
-    cairo_get_matrix(t.cr, &full);
+    cairo_get_matrix(t.cr.get(), &full);
     auto contextFor = [&](cairo_surface_t* surface, const DeviceRect& r, cairo_matrix_t& device) {
-        cairo_t* cr = cairo_create(surface);
+        CairoRef<cairo_t> cr(cairo_create(surface));
         cairo_matrix_init_translate(&device, -r.x, -r.y);
         cairo_matrix_t m;
         cairo_matrix_multiply(&m, &full, &device);
-        cairo_set_matrix(cr, &m);
+        cairo_set_matrix(cr.get(), &m);
         return cr;
     };
 
     // The drawing alone, with its alpha.
-    SurfaceHolder layer{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.width, area.height)};
-    if (cairo_surface_status(layer.surface) != CAIRO_STATUS_SUCCESS)
+    CairoRef<cairo_surface_t> layer(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.width, area.height));
+    if (cairo_surface_status(layer.get()) != CAIRO_STATUS_SUCCESS)
         return;
     {
         cairo_matrix_t device;
-        cairo_t* cr = contextFor(layer.surface, area, device);
+        const CairoRef<cairo_t> cr = contextFor(layer.get(), area, device);
         for (size_t i = 0; i < count; ++i)
-            emit(cr, items[i], device, s.alpha, false);
-        cairo_destroy(cr);
+            emit(cr.get(), items[i], device, s.alpha, false);
     }
 
     // The drawing over its shadow.
-    SurfaceHolder picture;
+    CairoRef<cairo_surface_t> picture;
     DeviceRect out = area;
     if (shadow) {
         out = clip.intersected(area.united(area.moved(shiftX, shiftY).expanded(pad + 1)));
         if (out.isEmpty())
             return;
-        SurfaceHolder coverage{
-            cairo_image_surface_create(CAIRO_FORMAT_A8, area.width + 2 * pad, area.height + 2 * pad)};
-        if (cairo_surface_status(coverage.surface) != CAIRO_STATUS_SUCCESS)
+        const CairoRef<cairo_surface_t> coverage(
+            cairo_image_surface_create(CAIRO_FORMAT_A8, area.width + 2 * pad, area.height + 2 * pad));
+        if (cairo_surface_status(coverage.get()) != CAIRO_STATUS_SUCCESS)
             return;
-        cairo_surface_flush(layer.surface);
-        cairo_surface_flush(coverage.surface);
-        const unsigned char* src = cairo_image_surface_get_data(layer.surface);
-        const int srcStride = cairo_image_surface_get_stride(layer.surface);
-        unsigned char* dst = cairo_image_surface_get_data(coverage.surface);
-        const int dstStride = cairo_image_surface_get_stride(coverage.surface);
+        cairo_surface_flush(layer.get());
+        cairo_surface_flush(coverage.get());
+        const unsigned char* src = cairo_image_surface_get_data(layer.get());
+        const int srcStride = cairo_image_surface_get_stride(layer.get());
+        unsigned char* dst = cairo_image_surface_get_data(coverage.get());
+        const int dstStride = cairo_image_surface_get_stride(coverage.get());
         for (int y = 0; y < area.height; ++y) {
             const auto* in = reinterpret_cast<const std::uint32_t*>(src + size_t(y) * size_t(srcStride));
             unsigned char* row = dst + size_t(y + pad) * size_t(dstStride) + pad;
@@ -314,54 +308,52 @@ void BitmapContext::Private::drawThroughLayer(const DrawItem* items, size_t coun
                 row[x] = static_cast<unsigned char>(in[x] >> 24);
         }
         blur.apply(dst, area.width + 2 * pad, area.height + 2 * pad, dstStride);
-        cairo_surface_mark_dirty(coverage.surface);
+        cairo_surface_mark_dirty(coverage.get());
 
-        picture.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, out.width, out.height);
-        if (cairo_surface_status(picture.surface) != CAIRO_STATUS_SUCCESS)
+        picture.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, out.width, out.height));
+        if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS)
             return;
-        cairo_t* cr = cairo_create(picture.surface);
+        const CairoRef<cairo_t> cr(cairo_create(picture.get()));
         const Color c = cairo::sanitized(s.shadowColor);
-        cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
-        cairo_mask_surface(cr, coverage.surface, area.x - pad + shadowX - out.x, area.y - pad + shadowY - out.y);
-        cairo_set_source_surface(cr, layer.surface, area.x - out.x, area.y - out.y);
-        cairo_paint(cr);
-        cairo_destroy(cr);
+        cairo_set_source_rgba(cr.get(), c.red, c.green, c.blue, c.alpha);
+        cairo_mask_surface(cr.get(), coverage.get(), area.x - pad + shadowX - out.x, area.y - pad + shadowY - out.y);
+        cairo_set_source_surface(cr.get(), layer.get(), area.x - out.x, area.y - out.y);
+        cairo_paint(cr.get());
     } else {
-        std::swap(picture.surface, layer.surface);
+        std::swap(picture, layer);
     }
 
     // Coverage that limits the result: the drawn shape where the mode needs it, and mask clips.
-    SurfaceHolder shapeMask;
+    CairoRef<cairo_surface_t> shapeMask;
     cairo_surface_t* mask = s.maskClip.get();
     double maskX = 0, maskY = 0;
     if (cairo::dependsOnCoverage(s.blendMode)) {
-        shapeMask.surface = cairo_image_surface_create(CAIRO_FORMAT_A8, out.width, out.height);
-        if (cairo_surface_status(shapeMask.surface) != CAIRO_STATUS_SUCCESS)
+        shapeMask.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, out.width, out.height));
+        if (cairo_surface_status(shapeMask.get()) != CAIRO_STATUS_SUCCESS)
             return;
         cairo_matrix_t device;
-        cairo_t* cr = contextFor(shapeMask.surface, out, device);
+        const CairoRef<cairo_t> cr = contextFor(shapeMask.get(), out, device);
         for (size_t i = 0; i < count; ++i)
-            emit(cr, items[i], device, 1, true);
+            emit(cr.get(), items[i], device, 1, true);
         if (s.maskClip) {
-            cairo_identity_matrix(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-            cairo_set_source_surface(cr, s.maskClip.get(), -out.x, -out.y);
-            cairo_paint(cr);
+            cairo_identity_matrix(cr.get());
+            cairo_set_operator(cr.get(), CAIRO_OPERATOR_DEST_IN);
+            cairo_set_source_surface(cr.get(), s.maskClip.get(), -out.x, -out.y);
+            cairo_paint(cr.get());
         }
-        cairo_destroy(cr);
-        mask = shapeMask.surface;
+        mask = shapeMask.get();
         maskX = out.x;
         maskY = out.y;
     }
 
     if (!op) {
-        cairo_surface_flush(t.surface);
-        cairo_surface_flush(picture.surface);
-        const bool opaque = cairo_image_surface_get_format(t.surface) == CAIRO_FORMAT_RGB24;
-        const unsigned char* dst = cairo_image_surface_get_data(t.surface);
-        const int dstStride = cairo_image_surface_get_stride(t.surface);
-        unsigned char* src = cairo_image_surface_get_data(picture.surface);
-        const int srcStride = cairo_image_surface_get_stride(picture.surface);
+        cairo_surface_flush(t.surface.get());
+        cairo_surface_flush(picture.get());
+        const bool opaque = cairo_image_surface_get_format(t.surface.get()) == CAIRO_FORMAT_RGB24;
+        const unsigned char* dst = cairo_image_surface_get_data(t.surface.get());
+        const int dstStride = cairo_image_surface_get_stride(t.surface.get());
+        unsigned char* src = cairo_image_surface_get_data(picture.get());
+        const int srcStride = cairo_image_surface_get_stride(picture.get());
         std::vector<std::uint32_t> solid(opaque ? size_t(out.width) : 0);
         for (int y = 0; y < out.height; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(src + size_t(y) * size_t(srcStride));
@@ -374,17 +366,17 @@ void BitmapContext::Private::drawThroughLayer(const DrawItem* items, size_t coun
             }
             plusDarkerRow(row, under, out.width);
         }
-        cairo_surface_mark_dirty(picture.surface);
+        cairo_surface_mark_dirty(picture.get());
     }
 
-    cairo_t* cr = t.cr;
+    cairo_t* cr = t.cr.get();
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, out.x, out.y, out.width, out.height);
     cairo_clip(cr);
     cairo_set_operator(cr, op ? *op : CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, picture.surface, out.x, out.y);
+    cairo_set_source_surface(cr, picture.get(), out.x, out.y);
     if (mask)
         cairo_mask_surface(cr, mask, maskX, maskY);
     else

@@ -4,6 +4,7 @@
 // Internal to the graphics library.
 
 #include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/CairoRef.h"
 #include "platform/graphics/CairoSupport.h"
 
 #include <cairo.h>
@@ -46,7 +47,7 @@ struct GraphicsState {
     Color shadowColor;
     // Coverage of clips Cairo cannot express as paths (stroked outlines, mask images): A8, the
     // size of the target it was made on.
-    std::shared_ptr<cairo_surface_t> maskClip;
+    CairoRef<cairo_surface_t> maskClip;
     // The transform cannot be inverted: nothing is drawn until the state is restored.
     bool degenerate = false;
 };
@@ -54,8 +55,8 @@ struct GraphicsState {
 // Where drawing goes: the bitmap itself, or a transparency layer over part of it. Device
 // coordinates of a target are its pixels; `area` is where it lies in its parent's pixels.
 struct Target {
-    cairo_surface_t* surface = nullptr;
-    cairo_t* cr = nullptr;
+    CairoRef<cairo_surface_t> surface;
+    CairoRef<cairo_t> cr;
     DeviceRect area;
     // What has been drawn on a transparency layer, in its pixels.
     DeviceRect drawn;
@@ -102,7 +103,7 @@ struct BitmapContext::Private {
     void applyStroke(cairo_t* cr) const;
     void applyTransform(const cairo_matrix_t& m);
     DeviceRect clipExtents();
-    void setMaskClip(const std::shared_ptr<cairo_surface_t>& mask);
+    void setMaskClip(const CairoRef<cairo_surface_t>& mask);
 
     // Draws the items as one unit with the current state.
     void draw(const DrawItem* items, size_t count);

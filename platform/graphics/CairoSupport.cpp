@@ -117,19 +117,20 @@ void setPath(cairo_t* cr, const Path& path)
     }
 }
 
-cairo_surface_t* surfaceFor(const Image& image)
+CairoRef<cairo_surface_t> surfaceFor(const Image& image)
 {
     // Cairo only reads a source surface; the cast does not lead to writes into the shared pixels.
     auto* data = const_cast<unsigned char*>(image.constBits());
-    return cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image.width(), image.height(),
-                                               int(image.stride()));
+    return CairoRef<cairo_surface_t>(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image.width(),
+                                                                         image.height(), int(image.stride())));
 }
 
-cairo_surface_t* luminanceSurface(const Image& image)
+CairoRef<cairo_surface_t> luminanceSurface(const Image& image)
 {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, image.width(), image.height());
+    CairoRef<cairo_surface_t> owned(cairo_image_surface_create(CAIRO_FORMAT_A8, image.width(), image.height()));
+    cairo_surface_t* surface = owned.get();
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-        return surface;
+        return owned;
     unsigned char* out = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < image.height(); ++y) {
@@ -141,26 +142,26 @@ cairo_surface_t* luminanceSurface(const Image& image)
         }
     }
     cairo_surface_mark_dirty(surface);
-    return surface;
+    return owned;
 }
 
-cairo_pattern_t* imagePattern(cairo_surface_t* image, int width, int height, const Rect& rect,
-                              cairo_filter_t filter, cairo_extend_t extend)
+CairoRef<cairo_pattern_t> imagePattern(cairo_surface_t* image, int width, int height, const Rect& rect,
+                                       cairo_filter_t filter, cairo_extend_t extend)
 {
     if (rect.isEmpty() || !isDrawable(rect) || width <= 0 || height <= 0)
-        return nullptr;
+        return {};
     // User space to image pixels: x from the rectangle's left edge, rows down from its top edge.
     const double sx = width / rect.width;
     const double sy = height / rect.height;
     if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(rect.x * sx) ||
         !std::isfinite((rect.y + rect.height) * sy))
-        return nullptr;
+        return {};
     cairo_matrix_t m;
     cairo_matrix_init(&m, sx, 0, 0, -sy, -rect.x * sx, (rect.y + rect.height) * sy);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
-    cairo_pattern_set_matrix(pattern, &m);
-    cairo_pattern_set_filter(pattern, filter);
-    cairo_pattern_set_extend(pattern, extend);
+    CairoRef<cairo_pattern_t> pattern(cairo_pattern_create_for_surface(image));
+    cairo_pattern_set_matrix(pattern.get(), &m);
+    cairo_pattern_set_filter(pattern.get(), filter);
+    cairo_pattern_set_extend(pattern.get(), extend);
     return pattern;
 }
 
@@ -177,21 +178,23 @@ void addStops(cairo_pattern_t* pattern, const Gradient& gradient, double alpha)
 
 }  // namespace
 
-cairo_pattern_t* linearGradient(const Gradient& gradient, Point start, Point end, bool extend, double alpha)
+CairoRef<cairo_pattern_t> linearGradient(const Gradient& gradient, Point start, Point end, bool extend,
+                                         double alpha)
 {
-    cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
-    addStops(pattern, gradient, alpha);
-    cairo_pattern_set_extend(pattern, extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    CairoRef<cairo_pattern_t> pattern(cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
+    addStops(pattern.get(), gradient, alpha);
+    cairo_pattern_set_extend(pattern.get(), extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
     return pattern;
 }
 
-cairo_pattern_t* radialGradient(const Gradient& gradient, Point startCenter, double startRadius, Point endCenter,
-                                double endRadius, bool extend, double alpha)
+CairoRef<cairo_pattern_t> radialGradient(const Gradient& gradient, Point startCenter, double startRadius,
+                                         Point endCenter, double endRadius, bool extend, double alpha)
 {
-    cairo_pattern_t* pattern = cairo_pattern_create_radial(startCenter.x, startCenter.y, std::max(0.0, startRadius),
-                                                           endCenter.x, endCenter.y, std::max(0.0, endRadius));
-    addStops(pattern, gradient, alpha);
-    cairo_pattern_set_extend(pattern, extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    CairoRef<cairo_pattern_t> pattern(cairo_pattern_create_radial(startCenter.x, startCenter.y,
+                                                                  std::max(0.0, startRadius), endCenter.x,
+                                                                  endCenter.y, std::max(0.0, endRadius)));
+    addStops(pattern.get(), gradient, alpha);
+    cairo_pattern_set_extend(pattern.get(), extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
     return pattern;
 }
 

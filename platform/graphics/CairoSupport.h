@@ -3,6 +3,7 @@
 // Conversions between this library's drawing types and Cairo's. Internal to the graphics library.
 
 #include "platform/graphics/BlendMode.h"
+#include "platform/graphics/CairoRef.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Gradient.h"
 #include "platform/graphics/Image.h"
@@ -34,18 +35,19 @@ Color sanitized(const Color& color);
 void setPath(cairo_t* cr, const Path& path);
 
 // A Cairo surface reading the image's pixels (no copy); the image must outlive it.
-cairo_surface_t* surfaceFor(const Image& image);
+CairoRef<cairo_surface_t> surfaceFor(const Image& image);
 // An A8 surface of the image's luminance (premultiplied pixels, so transparent reads as black).
-cairo_surface_t* luminanceSurface(const Image& image);
+CairoRef<cairo_surface_t> luminanceSurface(const Image& image);
 
 // A pattern drawing the image into `rect` of user space (y upwards, first row at the top).
 // Null for an empty rectangle or one too small to map onto the image.
-cairo_pattern_t* imagePattern(cairo_surface_t* image, int width, int height, const Rect& rect,
-                              cairo_filter_t filter, cairo_extend_t extend);
+CairoRef<cairo_pattern_t> imagePattern(cairo_surface_t* image, int width, int height, const Rect& rect,
+                                       cairo_filter_t filter, cairo_extend_t extend);
 
 // Gradient patterns with every stop's alpha multiplied by `alpha`.
-cairo_pattern_t* linearGradient(const Gradient& gradient, Point start, Point end, bool extend, double alpha);
-cairo_pattern_t* radialGradient(const Gradient& gradient, Point startCenter, double startRadius, Point endCenter,
-                                double endRadius, bool extend, double alpha);
+CairoRef<cairo_pattern_t> linearGradient(const Gradient& gradient, Point start, Point end, bool extend,
+                                         double alpha);
+CairoRef<cairo_pattern_t> radialGradient(const Gradient& gradient, Point startCenter, double startRadius,
+                                         Point endCenter, double endRadius, bool extend, double alpha);
 
 }  // namespace korv::platform::cairo

@@ -1,6 +1,8 @@
 #include "platform/graphics/TextLayout.h"
 
 #include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/CairoRef.h"
+#include "platform/graphics/GObjectRef.h"
 
 #include <pango/pangocairo.h>
 
@@ -16,11 +18,9 @@ template <typename T, void (*Free)(T*)>
 struct Deleter {
     void operator()(T* p) const { Free(p); }
 };
-template <typename T>
-void unrefObject(T* p) { g_object_unref(p); }
 
-using ContextPtr = std::unique_ptr<PangoContext, Deleter<PangoContext, unrefObject<PangoContext>>>;
-using LayoutPtr = std::unique_ptr<PangoLayout, Deleter<PangoLayout, unrefObject<PangoLayout>>>;
+using ContextPtr = GObjectRef<PangoContext>;
+using LayoutPtr = GObjectRef<PangoLayout>;
 using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, Deleter<PangoFontDescription, pango_font_description_free>>;
 using MetricsPtr = std::unique_ptr<PangoFontMetrics, Deleter<PangoFontMetrics, pango_font_metrics_unref>>;
 using IterPtr = std::unique_ptr<PangoLayoutIter, Deleter<PangoLayoutIter, pango_layout_iter_free>>;
@@ -33,11 +33,10 @@ ContextPtr newContext()
     ContextPtr context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
     pango_cairo_context_set_resolution(context.get(), 72);
     // Unhinted outlines and metrics: measurements scale with the size and do not snap to pixels.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(context.get(), options);
-    cairo_font_options_destroy(options);
+    const CairoRef<cairo_font_options_t> options(cairo_font_options_create());
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context.get(), options.get());
     pango_context_set_round_glyph_positions(context.get(), FALSE);
     return context;
 }
@@ -79,7 +78,8 @@ FontDescriptionPtr fontDescription(const TextStyle& style)
 template <typename Map>
 void appendCairoPath(cairo_t* cr, Path& out, Map map)
 {
-    cairo_path_t* path = cairo_copy_path(cr);
+    const CairoRef<cairo_path_t> copy(cairo_copy_path(cr));
+    const cairo_path_t* path = copy.get();
     for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
         const cairo_path_data_t* data = &path->data[i];
         switch (data->header.type) {
@@ -105,7 +105,6 @@ void appendCairoPath(cairo_t* cr, Path& out, Map map)
             break;
         }
     }
-    cairo_path_destroy(path);
 }
 
 }  // namespace
@@ -169,8 +168,9 @@ TextLayout::TextLayout(const QString& text, const TextStyle& style, double wrapW
 
     // An unbounded surface: Pango leaves out glyphs that fall outside the surface's clip, even
     // when it only makes a path of them.
-    cairo_surface_t* scratch = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
-    cairo_t* cr = cairo_create(scratch);
+    const CairoRef<cairo_surface_t> scratch(cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr));
+    const CairoRef<cairo_t> drawing(cairo_create(scratch.get()));
+    cairo_t* cr = drawing.get();
     IterPtr iter(pango_layout_get_iter(layout.get()));
     do {
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter.get());
@@ -192,8 +192,6 @@ TextLayout::TextLayout(const QString& text, const TextStyle& style, double wrapW
             return Point{px - left + slant * (baseline - py), height - (py - top)};
         });
     } while (pango_layout_iter_next_line(iter.get()));
-    cairo_destroy(cr);
-    cairo_surface_destroy(scratch);
 }
 
 Path TextLayout::path(Point origin) const

@@ -2,10 +2,12 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/imageio/BmpCodec.h"
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/JpegSegments.h"
 #include "platform/imageio/LosslessJpeg.h"
 #include "platform/imageio/PixelMove.h"
 #include "platform/imageio/PngChunks.h"
+#include "platform/imageio/VipsFormatCalls.h"
 #include "platform/imageio/VipsRuntime.h"
 
 #include <QBuffer>
@@ -38,12 +40,10 @@ UprightMetadata::Move moveOf(int code, VipsImage* stored)
 // The pixels in their own band format and colour model. They are decoded as they are needed;
 // damage (a truncated file included) fails the decoding, at the latest when they are encoded
 // again, so a damaged file is never written back with what could be read of it.
-using BufferLoader = int (*)(void*, size_t, VipsImage**, ...);
-bool load(BufferLoader loader, const QByteArray& file, VipsImageRef& image, QString* error)
+bool load(FileFormat format, const QByteArray& file, GObjectRef<VipsImage>& image, QString* error)
 {
     ensureVips();
-    if (loader(const_cast<char*>(file.constData()), size_t(file.size()), image.out(), "fail_on", VIPS_FAIL_ON_ERROR,
-               nullptr)) {
+    if (vipsLoadBuffer(ImageFormats::of(format), file, image.out(), "fail_on", VIPS_FAIL_ON_ERROR, nullptr)) {
         *error = takeVipsError();
         return false;
     }
@@ -141,26 +141,26 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::moved(const QByteArray& file,
 {
     if (code < 1 || code > 8)
         return failed(QStringLiteral("no such move (%1)").arg(code));
-    if (typeIdentifier == QLatin1String("public.jpeg"))
-        return movedJpeg(file, code, properties.orientation());
-    if (typeIdentifier == QLatin1String("public.png"))
-        return movedPng(file, code, properties.orientation());
-    if (typeIdentifier == QLatin1String("public.tiff"))
-        return movedTiff(file, code, properties, name);
-    if (typeIdentifier == QLatin1String("com.compuserve.gif"))
-        return movedGif(file, code);
-    if (typeIdentifier == QLatin1String("com.microsoft.bmp"))
-        return movedBmp(file, code);
-    if (typeIdentifier == QLatin1String("public.heic") || typeIdentifier == QLatin1String("org.webmproject.webp"))
-        return movedWithVipsMetadata(file, typeIdentifier, code);
+    if (const ImageFormat* format = ImageFormats::forIdentifier(typeIdentifier)) {
+        switch (format->format) {
+        case FileFormat::Jpeg: return movedJpeg(file, code, properties.orientation());
+        case FileFormat::Png: return movedPng(file, code, properties.orientation());
+        case FileFormat::Tiff: return movedTiff(file, code, properties, name);
+        case FileFormat::Gif: return movedGif(file, code);
+        case FileFormat::Bmp: return movedBmp(file, code);
+        case FileFormat::Heic:
+        case FileFormat::WebP: return movedWithVipsMetadata(file, *format, code);
+        default: break;
+        }
+    }
     return notSupported(QStringLiteral("files of its type are not turned in place"));
 }
 
 FormatKeepingRewrite::Result FormatKeepingRewrite::movedJpeg(const QByteArray& file, int code, int storedOrientation)
 {
-    VipsImageRef image;
+    GObjectRef<VipsImage> image;
     QString error;
-    if (!load(vips_jpegload_buffer, file, image, &error))
+    if (!load(FileFormat::Jpeg, file, image, &error))
         return failed(damaged(error));
     const UprightMetadata::Move move = moveOf(code, image.get());
 
@@ -168,7 +168,7 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedJpeg(const QByteArray& f
     if (auto lossless = LosslessJpeg::transform(file, code)) {
         result = std::move(*lossless);
     } else {
-        VipsImageRef turned;
+        GObjectRef<VipsImage> turned;
         if (!PixelMove::moved(image.get(), code, turned, &error))
             return failed(error);
         const char* subsampling = nullptr;
@@ -178,8 +178,8 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedJpeg(const QByteArray& f
         void* buffer = nullptr;
         size_t length = 0;
         // The metadata segments are taken over as they stand below, so the encoder writes none.
-        const int failedSave = vips_jpegsave_buffer(
-            turned.get(), &buffer, &length, "Q", 95, "strip", TRUE, "optimize_coding", TRUE, "interlace",
+        const int failedSave = vipsSaveBuffer(
+            ImageFormats::of(FileFormat::Jpeg), turned.get(), &buffer, &length, "Q", 95, "strip", TRUE, "optimize_coding", TRUE, "interlace",
             intMeta(image.get(), "jpeg-multiscan", 0) != 0, "subsample_mode",
             fullChroma ? VIPS_FOREIGN_SUBSAMPLE_OFF : VIPS_FOREIGN_SUBSAMPLE_ON, nullptr);
         const QByteArray encoded = PixelMove::bytes(failedSave, buffer, length, &error);
@@ -198,38 +198,37 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedPng(const QByteArray& fi
         return failed(damaged(QStringLiteral("no PNG header")));
     if (PngChunks::hasChunk(file, "acTL"))
         return notSupported(QStringLiteral("it is an animation with several frames"));
-    VipsImageRef image;
+    GObjectRef<VipsImage> image;
     QString error;
-    if (!load(vips_pngload_buffer, file, image, &error))
+    if (!load(FileFormat::Png, file, image, &error))
         return failed(damaged(error));
 
     // A grey or colour file with a colour key decodes with an alpha band made from the key; the
     // key itself is taken over, so the pixels go back without that band.
     const int colourBands = header.colourType == 0 ? 1 : header.colourType == 2 ? 3 : 0;
-    VipsImageRef pixels;
+    GObjectRef<VipsImage> pixels;
     if (colourBands > 0 && vips_image_get_bands(image.get()) > colourBands) {
         if (vips_extract_band(image.get(), pixels.out(), 0, "n", colourBands, nullptr))
             return failed(takeVipsError());
     } else {
-        pixels.reset(image.get());
-        g_object_ref(pixels.get());
+        pixels = image;
     }
-    VipsImageRef turned;
+    GObjectRef<VipsImage> turned;
     if (!PixelMove::moved(pixels.get(), code, turned, &error))
         return failed(error);
     const bool palette = header.colourType == 3;
     void* buffer = nullptr;
     size_t length = 0;
-    const int failedSave = vips_pngsave_buffer(turned.get(), &buffer, &length, "strip", TRUE, "bitdepth",
-                                               header.bitDepth, "interlace", header.interlaced, "palette", palette,
-                                               "Q", 100, "dither", 0.0, "effort", 10, nullptr);
+    const int failedSave = vipsSaveBuffer(ImageFormats::of(FileFormat::Png), turned.get(), &buffer, &length, "strip",
+                                          TRUE, "bitdepth", header.bitDepth, "interlace", header.interlaced, "palette",
+                                          palette, "Q", 100, "dither", 0.0, "effort", 10, nullptr);
     const QByteArray encoded = PixelMove::bytes(failedSave, buffer, length, &error);
     if (encoded.isEmpty())
         return failed(error);
     if (palette) {
         // A palette is made anew from the colours: it must hold every one of them exactly.
-        VipsImageRef written;
-        if (!load(vips_pngload_buffer, encoded, written, &error) || !PixelMove::sameSamples(written.get(), turned.get()))
+        GObjectRef<VipsImage> written;
+        if (!load(FileFormat::Png, encoded, written, &error) || !PixelMove::sameSamples(written.get(), turned.get()))
             return notSupported(QStringLiteral("its colours could not be kept exactly in a palette"));
     }
     QByteArray result = PngChunks::withMetadata(encoded, file, PngChunks::metadataOf(file));
@@ -239,24 +238,24 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedPng(const QByteArray& fi
 
 FormatKeepingRewrite::Result FormatKeepingRewrite::movedGif(const QByteArray& file, int code)
 {
-    VipsImageRef image;
+    GObjectRef<VipsImage> image;
     QString error;
-    if (!load(vips_gifload_buffer, file, image, &error))
+    if (!load(FileFormat::Gif, file, image, &error))
         return failed(damaged(error));
-    VipsImageRef turned;
+    GObjectRef<VipsImage> turned;
     if (!PixelMove::moved(image.get(), code, turned, &error))
         return failed(error);
     void* buffer = nullptr;
     size_t length = 0;
-    const int failedSave = vips_gifsave_buffer(turned.get(), &buffer, &length, "reuse", TRUE, "dither", 0.0,
-                                               "effort", 10, nullptr);
+    const int failedSave = vipsSaveBuffer(ImageFormats::of(FileFormat::Gif), turned.get(), &buffer, &length, "reuse",
+                                          TRUE, "dither", 0.0, "effort", 10, nullptr);
     QByteArray encoded = PixelMove::bytes(failedSave, buffer, length, &error);
     if (encoded.isEmpty())
         return failed(error);
     if (!vips_image_hasalpha(image.get()))
         withoutTransparency(encoded);
-    VipsImageRef written;
-    if (!load(vips_gifload_buffer, encoded, written, &error) || !PixelMove::sameSamples(written.get(), turned.get()))
+    GObjectRef<VipsImage> written;
+    if (!load(FileFormat::Gif, encoded, written, &error) || !PixelMove::sameSamples(written.get(), turned.get()))
         return notSupported(QStringLiteral("its colours could not be kept exactly in a palette"));
     return done(encoded);
 }
@@ -299,14 +298,14 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedBmp(const QByteArray& fi
 }
 
 FormatKeepingRewrite::Result FormatKeepingRewrite::movedWithVipsMetadata(const QByteArray& file,
-                                                                         const QString& typeIdentifier, int code)
+                                                                         const ImageFormat& format, int code)
 {
-    const bool heif = typeIdentifier == QLatin1String("public.heic");
-    VipsImageRef image;
+    const bool heif = format.format == FileFormat::Heic;
+    GObjectRef<VipsImage> image;
     QString error;
-    if (!load(heif ? vips_heifload_buffer : vips_webpload_buffer, file, image, &error))
+    if (!load(format.format, file, image, &error))
         return failed(damaged(error));
-    VipsImageRef turned;
+    GObjectRef<VipsImage> turned;
     if (!PixelMove::moved(image.get(), code, turned, &error))
         return failed(error);
     const bool lossless = !heif && isWebpLossless(file);
@@ -314,9 +313,10 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedWithVipsMetadata(const Q
         void* buffer = nullptr;
         size_t length = 0;
         const int failedSave =
-            heif ? vips_heifsave_buffer(turned.get(), &buffer, &length, "Q", 95, "compression", heifCompression(image.get()),
-                                        "bitdepth", intMeta(image.get(), "heif-bitdepth", 8), nullptr)
-                 : vips_webpsave_buffer(turned.get(), &buffer, &length, "Q", 95, "lossless", lossless, nullptr);
+            heif ? vipsSaveBuffer(format, turned.get(), &buffer, &length, "Q", 95, "compression",
+                                  heifCompression(image.get()), "bitdepth", intMeta(image.get(), "heif-bitdepth", 8),
+                                  nullptr)
+                 : vipsSaveBuffer(format, turned.get(), &buffer, &length, "Q", 95, "lossless", lossless, nullptr);
         return PixelMove::bytes(failedSave, buffer, length, why);
     };
     // libvips writes the metadata it read; a block it cannot write is dropped rather than the turn.

@@ -7,6 +7,8 @@
 
 namespace korv::platform {
 
+struct ImageFormat;
+
 // A picture file rewritten with its stored pixels moved on their grid (turned by quarters or
 // mirrored) and stored upright from then on (orientation 1), as what it was: the format its
 // content shows, whatever its name says; its bit depth, channels, colour model and ICC
@@ -50,7 +52,7 @@ private:
                             const QString& name);
     static Result movedGif(const QByteArray& file, int code);
     static Result movedBmp(const QByteArray& file, int code);
-    static Result movedWithVipsMetadata(const QByteArray& file, const QString& typeIdentifier, int code);
+    static Result movedWithVipsMetadata(const QByteArray& file, const ImageFormat& format, int code);
 };
 
 }  // namespace korv::platform

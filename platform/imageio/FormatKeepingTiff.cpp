@@ -2,9 +2,11 @@
 // directory, and only a layout libvips writes back the same is rewritten.
 #include "platform/imageio/FormatKeepingRewrite.h"
 
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/PixelMove.h"
 #include "platform/imageio/TiffStructure.h"
+#include "platform/imageio/VipsFormatCalls.h"
 #include "platform/imageio/VipsRuntime.h"
 
 #include <optional>
@@ -151,11 +153,11 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedTiff(const QByteArray& f
         return Result{Outcome::NotSupported, {}, layout.refusal, {}};
 
     ensureVips();
-    VipsImageRef image;
-    if (vips_tiffload_buffer(const_cast<char*>(file.constData()), size_t(file.size()), image.out(), "fail_on",
-                             VIPS_FAIL_ON_ERROR, nullptr))
+    GObjectRef<VipsImage> image;
+    const ImageFormat& tiff = ImageFormats::of(FileFormat::Tiff);
+    if (vipsLoadBuffer(tiff, file, image.out(), "fail_on", VIPS_FAIL_ON_ERROR, nullptr))
         return Result{Outcome::Failed, {}, QStringLiteral("it could not be read completely (%1)").arg(takeVipsError()), {}};
-    VipsImageRef turned;
+    GObjectRef<VipsImage> turned;
     QString error;
     if (!PixelMove::moved(image.get(), code, turned, &error))
         return Result{Outcome::Failed, {}, error, {}};
@@ -163,8 +165,8 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedTiff(const QByteArray& f
     // libvips writes the profile, XMP, IPTC and Photoshop blocks it read, and orientation 1.
     void* buffer = nullptr;
     size_t length = 0;
-    const int failedSave = vips_tiffsave_buffer(
-        turned.get(), &buffer, &length, "compression", layout.compression, "predictor", layout.predictor, "Q", 95,
+    const int failedSave = vipsSaveBuffer(
+        tiff, turned.get(), &buffer, &length, "compression", layout.compression, "predictor", layout.predictor, "Q", 95,
         "tile", layout.tiled, "tile_width", std::max(layout.tileWidth, 16), "tile_height",
         std::max(layout.tileHeight, 16), "bitdepth", layout.bitDepth, "miniswhite", layout.minIsWhite, "resunit",
         layout.unit, nullptr);

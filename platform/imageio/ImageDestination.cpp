@@ -1,8 +1,10 @@
 #include "platform/imageio/ImageDestination.h"
 
+#include "platform/graphics/GObjectRef.h"
 #include "platform/imageio/BmpCodec.h"
 #include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/PixelConversion.h"
+#include "platform/imageio/VipsFormatCalls.h"
 #include "platform/imageio/VipsRuntime.h"
 #include "platform/paths/AtomicFile.h"
 
@@ -16,23 +18,12 @@
 namespace korv::platform {
 namespace {
 
-bool carriesMetadata(ImageDestination::Format format)
-{
-    return format == ImageDestination::Format::Jpeg || format == ImageDestination::Format::Png
-        || format == ImageDestination::Format::Tiff || format == ImageDestination::Format::Heic;
-}
-
 void setBlob(VipsImage* image, const char* name, const QByteArray& data)
 {
     if (data.isEmpty())
         return;
     vips_image_set_blob_copy(image, name, data.constData(), size_t(data.size()));
 }
-
-struct Unref {
-    void operator()(VipsImage* image) const { g_object_unref(image); }
-};
-using VipsImagePtr = std::unique_ptr<VipsImage, Unref>;
 
 // What the rows of a picture handed to libvips are made from.
 struct PictureRows {
@@ -53,18 +44,18 @@ int makeRows(VipsRegion* out, void*, void* a, void*, gboolean*)
 // The picture as interleaved 8-bit sRGB, made strip by strip while the encoder asks for it, on
 // libvips' threads: a full-size photo needs no interleaved copy of its own, and its conversion
 // runs beside the encoder. The VipsImage keeps the pixels alive.
-VipsImagePtr vipsImageOf(const Image& image, bool alpha)
+GObjectRef<VipsImage> vipsImageOf(const Image& image, bool alpha)
 {
-    VipsImagePtr vi(vips_image_new());
+    GObjectRef<VipsImage> vi(vips_image_new());
     vips_image_init_fields(vi.get(), image.width(), image.height(), alpha ? 4 : 3, VIPS_FORMAT_UCHAR,
                            VIPS_CODING_NONE, VIPS_INTERPRETATION_sRGB, 1.0, 1.0);
     if (vips_image_pipelinev(vi.get(), VIPS_DEMAND_STYLE_THINSTRIP, nullptr))
-        return nullptr;
+        return {};
     auto* rows = new PictureRows{image, alpha};
     g_signal_connect(vi.get(), "postclose",
                      G_CALLBACK(+[](VipsImage*, gpointer data) { delete static_cast<PictureRows*>(data); }), rows);
     if (vips_image_generate(vi.get(), nullptr, makeRows, nullptr, rows, nullptr))
-        return nullptr;
+        return {};
     return vi;
 }
 
@@ -72,21 +63,10 @@ VipsImagePtr vipsImageOf(const Image& image, bool alpha)
 
 std::optional<ImageDestination::Format> ImageDestination::formatForIdentifier(const QString& identifier)
 {
-    if (identifier == QLatin1String("public.jpeg"))
-        return Format::Jpeg;
-    if (identifier == QLatin1String("public.png"))
-        return Format::Png;
-    if (identifier == QLatin1String("public.tiff"))
-        return Format::Tiff;
-    if (identifier == QLatin1String("com.compuserve.gif"))
-        return Format::Gif;
-    if (identifier == QLatin1String("com.microsoft.bmp") || identifier == QLatin1String("public.bmp"))
-        return Format::Bmp;
-    if (identifier == QLatin1String("public.jpeg-2000") || identifier == QLatin1String("public.jp2"))
-        return Format::Jpeg2000;
-    if (identifier == QLatin1String("public.heic"))
-        return Format::Heic;
-    return std::nullopt;
+    const ImageFormat* format = ImageFormats::forWriting(identifier);
+    if (!format)
+        return std::nullopt;
+    return format->format;
 }
 
 ImageDestination::ImageDestination(const QString& path, Format format)
@@ -107,7 +87,7 @@ bool ImageDestination::write(const Image& image)
 
     ensureVips();
     const bool alpha = m_format != Format::Jpeg && !isOpaque(image);
-    const VipsImagePtr vi = vipsImageOf(image, alpha);
+    const GObjectRef<VipsImage> vi = vipsImageOf(image, alpha);
     if (!vi) {
         m_error = takeVipsError();
         return false;
@@ -120,13 +100,14 @@ bool ImageDestination::writeVipsImage(VipsImage* vi)
 {
     m_error.clear();
     ensureVips();
-    const bool withMetadata = m_hasProperties && carriesMetadata(m_format);
+    const ImageFormat& format = ImageFormats::of(m_format);
+    const bool withMetadata = m_hasProperties && format.metadata != ImageFormat::Metadata::None;
     const double dpiW = m_properties.value(QStringLiteral("DPIWidth")).toDouble();
     const double dpiH = m_properties.value(QStringLiteral("DPIHeight")).toDouble();
     vi->Xres = (dpiW > 0 ? dpiW : 72.0) / 25.4;
     vi->Yres = (dpiH > 0 ? dpiH : 72.0) / 25.4;
-    if (withMetadata && (m_format == Format::Png || m_format == Format::Heic)) {
-        // libvips writes these two formats' EXIF and XMP itself.
+    if (withMetadata && format.metadata == ImageFormat::Metadata::ExifXmp) {
+        // libvips' encoder writes these formats' EXIF and XMP itself.
         const QByteArray exif =
             MetadataCodec::exifForOutput(m_properties, vips_image_get_width(vi), vips_image_get_height(vi), m_path);
         if (!exif.isEmpty())
@@ -140,30 +121,35 @@ bool ImageDestination::writeVipsImage(VipsImage* vi)
     switch (m_format) {
     case Format::Jpeg: {
         const int q = std::clamp(int(std::lround(m_quality * 100.0)), 1, 100);
-        failed = vips_jpegsave_buffer(vi, &buffer, &length, "Q", q, nullptr);
+        failed = vipsSaveBuffer(format, vi, &buffer, &length, "Q", q, nullptr);
         break;
     }
     case Format::Png:
         // libvips' own compression; each row with the filter that suits it best: photos come
         // out a third smaller than unfiltered, graphics no larger.
-        failed = vips_pngsave_buffer(vi, &buffer, &length, "filter", VIPS_FOREIGN_PNG_FILTER_ALL, nullptr);
+        failed = vipsSaveBuffer(format, vi, &buffer, &length, "filter", VIPS_FOREIGN_PNG_FILTER_ALL, nullptr);
         break;
     case Format::Tiff:
-        failed = vips_tiffsave_buffer(vi, &buffer, &length, "compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW,
-                                      "predictor", VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL, nullptr);
+        failed = vipsSaveBuffer(format, vi, &buffer, &length, "compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW,
+                                "predictor", VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL, nullptr);
         break;
     case Format::Gif:
-        failed = vips_gifsave_buffer(vi, &buffer, &length, nullptr);
+        failed = vipsSaveBuffer(format, vi, &buffer, &length, nullptr);
         break;
     case Format::Jpeg2000:
-        failed = vips_jp2ksave_buffer(vi, &buffer, &length, "Q", 90, nullptr);
+        failed = vipsSaveBuffer(format, vi, &buffer, &length, "Q", 90, nullptr);
         break;
     case Format::Heic:
-        failed = vips_heifsave_buffer(vi, &buffer, &length, "Q", 90, "compression",
-                                      VIPS_FOREIGN_HEIF_COMPRESSION_HEVC, nullptr);
+        failed = vipsSaveBuffer(format, vi, &buffer, &length, "Q", 90, "compression",
+                                VIPS_FOREIGN_HEIF_COMPRESSION_HEVC, nullptr);
         break;
     case Format::Bmp:
         m_error = QStringLiteral("BMP is written from an Image only");
+        return false;
+    case Format::WebP:
+    case Format::Photoshop:
+    case Format::Pdf:
+        m_error = QStringLiteral("No %1 file is written").arg(format.name);
         return false;
     }
     const std::unique_ptr<void, decltype(&g_free)> owned(buffer, &g_free);
@@ -173,7 +159,7 @@ bool ImageDestination::writeVipsImage(VipsImage* vi)
     }
     // The encoder's own buffer, read in place: a full-size file is not copied to be written.
     QByteArray encoded = QByteArray::fromRawData(static_cast<const char*>(buffer), qsizetype(length));
-    if (withMetadata && (m_format == Format::Jpeg || m_format == Format::Tiff))
+    if (withMetadata && format.metadata == ImageFormat::Metadata::ExifIptcXmp)
         MetadataCodec::embed(encoded, m_properties, vips_image_get_width(vi), vips_image_get_height(vi), m_path);
     return commit(encoded);
 }

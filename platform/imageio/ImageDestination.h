@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics/Image.h"
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageProperties.h"
 
 #include <QString>
@@ -17,17 +18,20 @@ namespace korv::platform {
 // through (the write fails and errorString() says the name is taken).
 class ImageDestination {
 public:
-    enum class Format { Jpeg, Png, Tiff, Gif, Bmp, Jpeg2000, Heic };
+    // The formats written are those the writers write (ImageFormat::isWritten): JPEG, PNG,
+    // TIFF, GIF, BMP, JPEG 2000 and HEIC; any other fails to write.
+    using Format = FileFormat;
 
-    // Format of an identifier ("public.jpeg", "public.png", "public.tiff", "com.compuserve.gif",
-    // "com.microsoft.bmp", "public.bmp", "public.jpeg-2000", "public.jp2", "public.heic").
+    // Format of an output type identifier ("public.jpeg", "public.bmp", ...), as
+    // ImageFormats::forWriting compares it; nothing when none is written for it.
     static std::optional<Format> formatForIdentifier(const QString& identifier);
 
     ImageDestination(const QString& path, Format format);
 
     // JPEG quality 0.0 to 1.0; other formats ignore it. Without it JPEG uses 0.9.
     void setQuality(double quality) { m_quality = quality; }
-    // Metadata to write (EXIF, IPTC, XMP, orientation); formats that hold none ignore it.
+    // Metadata to write (EXIF, IPTC, XMP, orientation), as far as the format carries it
+    // (ImageFormat::metadata); formats that hold none ignore it.
     void setProperties(const ImageProperties& properties) { m_properties = properties; m_hasProperties = true; }
 
     // Writes the file; false, with errorString(), when it could not be completed.

@@ -1,8 +1,11 @@
 #include "platform/imageio/ImageSource.h"
 
+#include "platform/graphics/GObjectRef.h"
 #include "platform/imageio/BmpCodec.h"
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/PixelConversion.h"
+#include "platform/imageio/VipsFormatCalls.h"
 #include "platform/imageio/VipsRuntime.h"
 
 #include <QFile>
@@ -17,105 +20,25 @@ namespace {
 
 std::atomic<qint64> g_pixelLimit{250'000'000};
 
-enum class Kind { Unknown, Jpeg, Png, Tiff, Gif, Bmp, Jpeg2000, Heif, WebP };
-
-Kind sniff(const QString& path)
+// Opens the file with the loader of its format (never by name parsing: a path may hold "[").
+GObjectRef<VipsImage> load(const ImageFormat& format, const QByteArray& path, int shrink)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Kind::Unknown;
-    const QByteArray head = file.read(32);
-    auto starts = [&](const char* magic, int length, int at = 0) {
-        return head.size() >= at + length && head.mid(at, length) == QByteArray(magic, length);
-    };
-    if (starts("\xFF\xD8\xFF", 3))
-        return Kind::Jpeg;
-    if (starts("\x89PNG\r\n\x1A\n", 8))
-        return Kind::Png;
-    if (starts("II*\0", 4) || starts("MM\0*", 4))
-        return Kind::Tiff;
-    if (starts("GIF87a", 6) || starts("GIF89a", 6))
-        return Kind::Gif;
-    if (starts("BM", 2))
-        return Kind::Bmp;
-    if (starts("\0\0\0\x0CjP  \r\n\x87\n", 12) || starts("\xFF\x4F\xFF\x51", 4))
-        return Kind::Jpeg2000;
-    if (starts("RIFF", 4) && starts("WEBP", 4, 8))
-        return Kind::WebP;
-    if (starts("ftyp", 4, 4)) {
-        const QByteArray brand = head.mid(8, 4);
-        for (const char* b : {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1", "avif"})
-            if (brand == b)
-                return Kind::Heif;
-    }
-    return Kind::Unknown;
-}
-
-QString identifierOf(Kind kind)
-{
-    switch (kind) {
-    case Kind::Jpeg: return QStringLiteral("public.jpeg");
-    case Kind::Png: return QStringLiteral("public.png");
-    case Kind::Tiff: return QStringLiteral("public.tiff");
-    case Kind::Gif: return QStringLiteral("com.compuserve.gif");
-    case Kind::Bmp: return QStringLiteral("com.microsoft.bmp");
-    case Kind::Jpeg2000: return QStringLiteral("public.jpeg-2000");
-    case Kind::Heif: return QStringLiteral("public.heic");
-    case Kind::WebP: return QStringLiteral("org.webmproject.webp");
-    case Kind::Unknown: break;
-    }
-    return {};
-}
-
-// Opens the file with the loader of its kind (never by name parsing: a path may hold "[").
-VipsImage* load(Kind kind, const QByteArray& path, int shrink)
-{
-    VipsImage* out = nullptr;
+    GObjectRef<VipsImage> out;
     const char* p = path.constData();
-    int failed = -1;
-    switch (kind) {
-    case Kind::Jpeg:
-        failed = vips_jpegload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, "shrink",
-                               shrink, nullptr);
-        break;
-    case Kind::Png:
-        failed = vips_pngload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
-        break;
-    case Kind::Tiff:
-        failed = vips_tiffload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
-        break;
-    case Kind::Gif:
-        failed = vips_gifload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
-        break;
-    case Kind::Jpeg2000:
-        failed = vips_jp2kload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
-        break;
-    case Kind::Heif:
-        failed = vips_heifload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
-        break;
-    case Kind::WebP:
-        failed = vips_webpload(p, &out, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
-        break;
-    case Kind::Bmp:
-    case Kind::Unknown:
-        break;
-    }
-    if (failed) {
-        if (out)
-            g_object_unref(out);
-        return nullptr;
-    }
+    const int failed = format.shrinkOnLoad
+        ? vipsLoad(format, p, out.out(), "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, "shrink",
+                   shrink, nullptr)
+        : vipsLoad(format, p, out.out(), "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+    if (failed)
+        out.reset();
     return out;
 }
 
-struct VipsRef {
-    VipsImage* image = nullptr;
-    explicit VipsRef(VipsImage* i = nullptr) : image(i) {}
-    ~VipsRef() { if (image) g_object_unref(image); }
-    VipsRef(const VipsRef&) = delete;
-    VipsRef& operator=(const VipsRef&) = delete;
-    void reset(VipsImage* i) { if (image) g_object_unref(image); image = i; }
-};
+// BMP is read by our own codec, every other picture format by its libvips loader.
+bool readable(const ImageFormat* format)
+{
+    return format && (format->format == FileFormat::Bmp || !format->loader.isEmpty());
+}
 
 QByteArray blob(VipsImage* image, const char* name)
 {
@@ -149,20 +72,18 @@ Image readPixels(VipsImage* decoded, int bands)
     Image image = Image::uninitialized(width, height);
     if (image.isNull())
         return {};
-    VipsRegion* region = vips_region_new(decoded);
+    const GObjectRef<VipsRegion> region(vips_region_new(decoded));
     constexpr int kStrip = 64;
     for (int top = 0; top < height; top += kStrip) {
         VipsRect rect{0, top, width, std::min(kStrip, height - top)};
-        if (vips_region_prepare(region, &rect)) {
-            g_object_unref(region);
+        if (vips_region_prepare(region.get(), &rect)) {
             takeVipsError();
             return {};
         }
         for (int y = rect.top; y < rect.top + rect.height; ++y)
-            convertRowToARGB(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region, 0, y)), image.scanLine(y),
-                             width, bands);
+            convertRowToARGB(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region.get(), 0, y)),
+                             image.scanLine(y), width, bands);
     }
-    g_object_unref(region);
     return image;
 }
 
@@ -171,7 +92,7 @@ Image readPixels(VipsImage* decoded, int bands)
 struct ImageSource::Private {
     QString path;
     QByteArray nativePath;
-    Kind kind = Kind::Unknown;
+    const ImageFormat* format = nullptr;
     bool valid = false;
     QString error;
     Problem problem = Problem::None;
@@ -197,14 +118,14 @@ ImageSource::ImageSource(const QString& path)
     ensureVips();
     d->path = path;
     d->nativePath = QFile::encodeName(path);
-    d->kind = sniff(path);
-    if (d->kind == Kind::Unknown) {
+    d->format = ImageFormats::ofFile(path);
+    if (!readable(d->format)) {
         d->fail(Problem::NotAnImage, QStringLiteral("Not an image file we can read: %1").arg(path));
         return;
     }
 
     QVariantMap& values = d->properties.values();
-    if (d->kind == Kind::Bmp) {
+    if (d->format->format == FileFormat::Bmp) {
         if (!readBmpSize(path, d->width, d->height)) {
             d->fail(Problem::Damaged, QStringLiteral("Damaged BMP file: %1").arg(path));
             return;
@@ -213,12 +134,12 @@ ImageSource::ImageSource(const QString& path)
         values.insert(QStringLiteral("Depth"), 8);
         values.insert(QStringLiteral("ColorModel"), QStringLiteral("RGB"));
     } else {
-        VipsRef header(load(d->kind, d->nativePath, 1));
-        if (!header.image) {
+        const GObjectRef<VipsImage> header = load(*d->format, d->nativePath, 1);
+        if (!header) {
             d->fail(Problem::Damaged, QStringLiteral("Cannot read %1: %2").arg(path, takeVipsError()));
             return;
         }
-        VipsImage* im = header.image;
+        VipsImage* im = header.get();
         d->width = vips_image_get_width(im);
         d->height = vips_image_get_height(im);
         d->pages = std::max(1, vips_image_get_n_pages(im));
@@ -261,7 +182,8 @@ bool ImageSource::isValid() const { return d->valid; }
 QString ImageSource::errorString() const { return d->error; }
 ImageSource::Problem ImageSource::problem() const { return d->problem; }
 QString ImageSource::path() const { return d->path; }
-QString ImageSource::typeIdentifier() const { return d->valid ? identifierOf(d->kind) : QString(); }
+QString ImageSource::typeIdentifier() const { return d->valid ? d->format->identifier() : QString(); }
+const ImageFormat* ImageSource::format() const { return d->valid ? d->format : nullptr; }
 int ImageSource::imageCount() const { return d->valid ? d->pages : 0; }
 int ImageSource::storedWidth() const { return d->valid ? d->width : 0; }
 int ImageSource::storedHeight() const { return d->valid ? d->height : 0; }
@@ -272,7 +194,7 @@ const ImageProperties& ImageSource::properties() const { return d->properties; }
 
 int ImageSource::shrinkFactorFor(int minWidth, int minHeight) const
 {
-    if (!d->valid || d->kind != Kind::Jpeg)
+    if (!d->valid || !d->format->shrinkOnLoad)
         return 1;
     int shrink = 1;
     for (int candidate : {2, 4, 8}) {
@@ -290,60 +212,57 @@ Image ImageSource::createImage(Orientation orientation, int shrink) const
     if (!d->valid)
         return {};
     Image image;
-    if (d->kind == Kind::Bmp) {
+    if (d->format->format == FileFormat::Bmp) {
         image = decodeBmp(d->path);
     } else {
-        if (d->kind != Kind::Jpeg || (shrink != 2 && shrink != 4 && shrink != 8))
+        if (!d->format->shrinkOnLoad || (shrink != 2 && shrink != 4 && shrink != 8))
             shrink = 1;
-        VipsRef im(load(d->kind, d->nativePath, shrink));
-        if (!im.image) {
+        GObjectRef<VipsImage> im = load(*d->format, d->nativePath, shrink);
+        if (!im) {
             takeVipsError();
             return {};
         }
         bool keepProfile = true;
-        if (vips_image_get_format(im.image) == VIPS_FORMAT_USHORT) {
-            VipsImage* shifted = nullptr;
-            VipsImage* narrow = nullptr;
-            const VipsInterpretation was = vips_image_guess_interpretation(im.image);
-            if (vips_rshift_const1(im.image, &shifted, 8, nullptr)
-                || vips_cast(shifted, &narrow, VIPS_FORMAT_UCHAR, nullptr)) {
-                if (shifted)
-                    g_object_unref(shifted);
+        if (vips_image_get_format(im.get()) == VIPS_FORMAT_USHORT) {
+            GObjectRef<VipsImage> shifted;
+            GObjectRef<VipsImage> narrow;
+            const VipsInterpretation was = vips_image_guess_interpretation(im.get());
+            if (vips_rshift_const1(im.get(), shifted.out(), 8, nullptr)
+                || vips_cast(shifted.get(), narrow.out(), VIPS_FORMAT_UCHAR, nullptr)) {
                 takeVipsError();
                 return {};
             }
-            g_object_unref(shifted);
-            narrow->Type = was == VIPS_INTERPRETATION_GREY16 ? VIPS_INTERPRETATION_B_W
-                         : was == VIPS_INTERPRETATION_RGB16  ? VIPS_INTERPRETATION_sRGB
-                                                             : was;
-            im.reset(narrow);
+            narrow.get()->Type = was == VIPS_INTERPRETATION_GREY16 ? VIPS_INTERPRETATION_B_W
+                               : was == VIPS_INTERPRETATION_RGB16  ? VIPS_INTERPRETATION_sRGB
+                                                                   : was;
+            im = std::move(narrow);
         }
-        const VipsInterpretation interpretation = vips_image_guess_interpretation(im.image);
+        const VipsInterpretation interpretation = vips_image_guess_interpretation(im.get());
         if (interpretation != VIPS_INTERPRETATION_sRGB && interpretation != VIPS_INTERPRETATION_RGB
             && interpretation != VIPS_INTERPRETATION_B_W) {
             // CMYK, Lab and the like become sRGB through their embedded profile.
-            VipsImage* rgb = nullptr;
-            if (vips_colourspace(im.image, &rgb, VIPS_INTERPRETATION_sRGB, nullptr)) {
+            GObjectRef<VipsImage> rgb;
+            if (vips_colourspace(im.get(), rgb.out(), VIPS_INTERPRETATION_sRGB, nullptr)) {
                 takeVipsError();
                 return {};
             }
-            im.reset(rgb);
+            im = std::move(rgb);
             keepProfile = false;
         }
         if (interpretation == VIPS_INTERPRETATION_B_W)
             keepProfile = false;
-        if (vips_image_get_format(im.image) != VIPS_FORMAT_UCHAR) {
-            VipsImage* narrow = nullptr;
-            if (vips_cast(im.image, &narrow, VIPS_FORMAT_UCHAR, nullptr)) {
+        if (vips_image_get_format(im.get()) != VIPS_FORMAT_UCHAR) {
+            GObjectRef<VipsImage> narrow;
+            if (vips_cast(im.get(), narrow.out(), VIPS_FORMAT_UCHAR, nullptr)) {
                 takeVipsError();
                 return {};
             }
-            im.reset(narrow);
+            im = std::move(narrow);
         }
-        const int bands = vips_image_get_bands(im.image);
+        const int bands = vips_image_get_bands(im.get());
         if (bands < 1 || bands > 4)
             return {};
-        image = readPixels(im.image, bands);
+        image = readPixels(im.get(), bands);
         if (keepProfile && !image.isNull())
             image = image.withIccProfile(d->properties.iccProfile());
     }

@@ -9,6 +9,8 @@
 
 namespace korv::platform {
 
+struct ImageFormat;
+
 // An image file opened for reading: its type, its first image's properties, and its pixels,
 // decoded as stored or upright, at full or reduced size. Opening reads the header only.
 // Files that are not images, are damaged or exceed the pixel limit are invalid and decode
@@ -32,6 +34,8 @@ public:
 
     // Identifier of the file's type from its content ("public.jpeg"), empty when unknown.
     QString typeIdentifier() const;
+    // The file's format by its content (ImageFormats); null for an invalid source.
+    const ImageFormat* format() const;
     // Number of images (pages or frames) in the file.
     int imageCount() const;
     // Size of image 0 as stored, before the orientation is applied.
@@ -46,7 +50,8 @@ public:
     const ImageProperties& properties() const;
 
     // Decodes image 0. shrink > 1 asks for a picture reduced by that factor (1, 2, 4 or 8)
-    // where the format can decode so (JPEG); other formats decode at full size.
+    // where the format can decode so (ImageFormat::shrinkOnLoad: JPEG); other formats decode at
+    // full size.
     Image createImage(Orientation orientation = Orientation::AsStored, int shrink = 1) const;
 
     // The largest decode shrink for which the upright picture is still at least

@@ -1,6 +1,7 @@
 #include "platform/imageio/MetadataWriter.h"
 
 #include "platform/imageio/Exiv2Messages.h"
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/PictureData.h"
 #include "platform/imageio/UserComment.h"
 #include "platform/log/Log.h"
@@ -282,9 +283,18 @@ bool readsBack(const QByteArray& written, const MetadataChanges& changes, const 
     return true;
 }
 
-bool isWritableType(int type)
+// Exiv2 must take the file for the format its content shows: a camera's raw file begins like a
+// TIFF, and Exiv2 would write it as that camera's.
+bool exiv2TakesAs(const QByteArray& file, FileFormat format)
 {
-    return type == Exiv2::ImageType::jpeg || type == Exiv2::ImageType::png || type == Exiv2::ImageType::tiff;
+    const int type = Exiv2::ImageFactory::getType(reinterpret_cast<const Exiv2::byte*>(file.constData()),
+                                                  long(file.size()));
+    switch (format) {
+    case FileFormat::Jpeg: return type == Exiv2::ImageType::jpeg;
+    case FileFormat::Png: return type == Exiv2::ImageType::png;
+    case FileFormat::Tiff: return type == Exiv2::ImageType::tiff;
+    default: return false;
+    }
 }
 
 // Makes the new content of the file in memory, checks it and puts it in place while it is still
@@ -292,11 +302,13 @@ bool isWritableType(int type)
 bool rewrite(const QString& path, const QByteArray& original, const Stamp& stamp, const MetadataChanges& changes,
              QString* error)
 {
-    const auto* bytes = reinterpret_cast<const Exiv2::byte*>(original.constData());
-    if (!PictureData::recognises(original) || !isWritableType(Exiv2::ImageFactory::getType(bytes, long(original.size()))))
+    // Only the formats whose pictures PictureData tells apart from their metadata.
+    const ImageFormat* format = ImageFormats::ofContent(original);
+    if (!format || !PictureData::recognises(original) || !exiv2TakesAs(original, format->format))
         return fail(error, QStringLiteral("the metadata of this type of file cannot change without its picture being "
                                           "encoded again"));
-    auto image = Exiv2::ImageFactory::open(bytes, long(original.size()));
+    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(original.constData()),
+                                           long(original.size()));
     if (!image.get())
         return fail(error, QStringLiteral("the file cannot be read"));
     QStringList unreadable;

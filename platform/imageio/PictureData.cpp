@@ -1,5 +1,7 @@
 #include "platform/imageio/PictureData.h"
 
+#include "platform/imageio/ImageFormats.h"
+
 #include <QByteArrayView>
 #include <QList>
 
@@ -14,17 +16,14 @@
 namespace korv::platform {
 namespace {
 
-enum class Kind { Other, Jpeg, Png, Tiff };
-
-Kind kindOf(const QByteArray& data)
+// The file's format by its content, when it is one whose metadata changes in place: those
+// whose pictures are told apart from their metadata here.
+std::optional<FileFormat> formatOf(const QByteArray& data)
 {
-    if (data.startsWith("\xFF\xD8\xFF"))
-        return Kind::Jpeg;
-    if (data.startsWith("\x89PNG\r\n\x1A\n"))
-        return Kind::Png;
-    if (data.startsWith(QByteArrayView("II*\0", 4)) || data.startsWith(QByteArrayView("MM\0*", 4)))
-        return Kind::Tiff;
-    return Kind::Other;
+    const ImageFormat* format = ImageFormats::ofContent(data);
+    if (!format || !format->metadataInPlace)
+        return std::nullopt;
+    return format->format;
 }
 
 bool differ(QString* difference, const QString& why)
@@ -309,24 +308,24 @@ bool sameTiff(const QByteArray& before, const QByteArray& after, QString* differ
 
 }  // namespace
 
-bool PictureData::recognises(const QByteArray& data) { return kindOf(data) != Kind::Other; }
+bool PictureData::recognises(const QByteArray& data) { return formatOf(data).has_value(); }
 
 bool PictureData::same(const QByteArray& before, const QByteArray& after, QString* difference)
 {
-    const Kind kind = kindOf(before);
-    if (kind == Kind::Other || kindOf(after) != kind)
+    const std::optional<FileFormat> format = formatOf(before);
+    if (!format || formatOf(after) != format)
         return differ(difference, QStringLiteral("the file is not a JPEG, PNG or TIFF file of the same type"));
-    switch (kind) {
-    case Kind::Jpeg:
+    switch (*format) {
+    case FileFormat::Jpeg:
         return sameParts(jpegParts(before), jpegParts(after), difference);
-    case Kind::Png:
+    case FileFormat::Png:
         return sameParts(pngParts(before), pngParts(after), difference);
-    case Kind::Tiff:
+    case FileFormat::Tiff:
         return sameTiff(before, after, difference);
-    case Kind::Other:
+    default:
         break;
     }
-    return false;
+    return differ(difference, QStringLiteral("the file is not a JPEG, PNG or TIFF file of the same type"));
 }
 
 }  // namespace korv::platform

@@ -4,7 +4,7 @@
 
 namespace korv::platform {
 
-bool PixelMove::moved(VipsImage* in, int code, VipsImageRef& out, QString* error)
+bool PixelMove::moved(VipsImage* in, int code, GObjectRef<VipsImage>& out, QString* error)
 {
     // As steps of libvips: a turn (clockwise by the angle), then a mirror left to right.
     struct Steps {
@@ -22,13 +22,13 @@ bool PixelMove::moved(VipsImage* in, int code, VipsImageRef& out, QString* error
         return false;
     }
     const Steps& s = steps[code - 1];
-    VipsImageRef current;
+    GObjectRef<VipsImage> current;
     if (vips_copy(in, current.out(), nullptr)) {
         *error = takeVipsError();
         return false;
     }
     if (s.angle != VIPS_ANGLE_D0) {
-        VipsImageRef turned;
+        GObjectRef<VipsImage> turned;
         if (vips_rot(current.get(), turned.out(), s.angle, nullptr)) {
             *error = takeVipsError();
             return false;
@@ -36,7 +36,7 @@ bool PixelMove::moved(VipsImage* in, int code, VipsImageRef& out, QString* error
         current.reset(turned.release());
     }
     if (s.mirror || s.flipVertically) {
-        VipsImageRef flipped;
+        GObjectRef<VipsImage> flipped;
         if (vips_flip(current.get(), flipped.out(),
                       s.flipVertically ? VIPS_DIRECTION_VERTICAL : VIPS_DIRECTION_HORIZONTAL, nullptr)) {
             *error = takeVipsError();
@@ -59,7 +59,7 @@ bool PixelMove::sameSamples(VipsImage* a, VipsImage* b)
     if (vips_image_get_width(a) != vips_image_get_width(b) || vips_image_get_height(a) != vips_image_get_height(b)
         || vips_image_get_bands(a) != vips_image_get_bands(b) || vips_image_get_format(a) != vips_image_get_format(b))
         return false;
-    VipsImageRef equal;
+    GObjectRef<VipsImage> equal;
     double lowest = 0;
     if (vips_equal(a, b, equal.out(), nullptr) || vips_min(equal.get(), &lowest, nullptr)) {
         takeVipsError();

@@ -1,39 +1,13 @@
 #pragma once
 
+#include "platform/graphics/GObjectRef.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <vips/vips.h>
 
 namespace korv::platform {
-
-// One reference to a libvips image, released with the holder.
-class VipsImageRef {
-public:
-    explicit VipsImageRef(VipsImage* image = nullptr) : m_image(image) {}
-    ~VipsImageRef() { reset(); }
-    VipsImageRef(const VipsImageRef&) = delete;
-    VipsImageRef& operator=(const VipsImageRef&) = delete;
-
-    VipsImage* get() const { return m_image; }
-    VipsImage** out() { reset(); return &m_image; }
-    VipsImage* release()
-    {
-        VipsImage* image = m_image;
-        m_image = nullptr;
-        return image;
-    }
-    explicit operator bool() const { return m_image != nullptr; }
-    void reset(VipsImage* image = nullptr)
-    {
-        if (m_image)
-            g_object_unref(m_image);
-        m_image = image;
-    }
-
-private:
-    VipsImage* m_image = nullptr;
-};
 
 // Pixels moved on their grid by libvips, in the image's own band format and interpretation.
 class PixelMove {
@@ -42,7 +16,7 @@ public:
     // orientation `code` upright (2 mirrors left to right, 6 turns a quarter clockwise, ...; see
     // LosslessJpeg), its resolutions exchanged when the sides are, its orientation 1 and its
     // metadata otherwise as it was. False, with the libvips error, when libvips fails.
-    static bool moved(VipsImage* in, int code, VipsImageRef& out, QString* error);
+    static bool moved(VipsImage* in, int code, GObjectRef<VipsImage>& out, QString* error);
 
     // True when both images have the same size, bands, band format and samples.
     static bool sameSamples(VipsImage* a, VipsImage* b);

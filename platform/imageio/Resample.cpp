@@ -1,5 +1,6 @@
 #include "platform/imageio/Resample.h"
 
+#include "platform/graphics/GObjectRef.h"
 #include "platform/imageio/VipsRuntime.h"
 
 #include <vips/vips.h>
@@ -17,26 +18,25 @@ Image resample(const Image& image, int width, int height)
         return image;
     ensureVips();
     // Premultiplied pixels resample without dark fringes at transparent edges.
-    VipsImage* in = vips_image_new_from_memory(image.constBits(), size_t(image.stride()) * size_t(image.height()),
-                                               image.width(), image.height(), 4, VIPS_FORMAT_UCHAR);
+    const GObjectRef<VipsImage> in(vips_image_new_from_memory(image.constBits(),
+                                                              size_t(image.stride()) * size_t(image.height()),
+                                                              image.width(), image.height(), 4, VIPS_FORMAT_UCHAR));
     if (!in) {
         takeVipsError();
         return {};
     }
-    VipsImage* out = nullptr;
+    GObjectRef<VipsImage> out;
     const double hscale = double(width) / image.width();
     const double vscale = double(height) / image.height();
-    const int failed = vips_resize(in, &out, hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LANCZOS3, nullptr);
-    g_object_unref(in);
-    if (failed) {
+    if (vips_resize(in.get(), out.out(), hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LANCZOS3, nullptr)) {
         takeVipsError();
         return {};
     }
     size_t size = 0;
-    void* memory = vips_image_write_to_memory(out, &size);
-    const int outWidth = vips_image_get_width(out);
-    const int outHeight = vips_image_get_height(out);
-    g_object_unref(out);
+    void* memory = vips_image_write_to_memory(out.get(), &size);
+    const int outWidth = vips_image_get_width(out.get());
+    const int outHeight = vips_image_get_height(out.get());
+    out.reset();
     if (!memory) {
         takeVipsError();
         return {};

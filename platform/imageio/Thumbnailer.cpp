@@ -1,6 +1,7 @@
 #include "platform/imageio/Thumbnailer.h"
 
-#include "platform/imageio/GObjectRef.h"
+#include "platform/graphics/GObjectRef.h"
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/PixelConversion.h"
 #include "platform/imageio/Resample.h"
@@ -23,25 +24,14 @@ namespace {
 // megabytes for a 16-bit picture 16000 pixels wide), and a whole-picture decode of it hundreds.
 constexpr qint64 kLargePixels = 32'000'000;
 
-struct Loader {
-    const char* identifier;
-    const char* operation;
-};
-
-// The libvips loader of each type ImageSource recognises by content; BMP has none.
-constexpr Loader kLoaders[] = {
-    {"public.jpeg", "VipsForeignLoadJpegSource"},         {"public.png", "VipsForeignLoadPngSource"},
-    {"public.tiff", "VipsForeignLoadTiffSource"},         {"com.compuserve.gif", "VipsForeignLoadNsgifSource"},
-    {"public.heic", "VipsForeignLoadHeifSource"},         {"org.webmproject.webp", "VipsForeignLoadWebpSource"},
-    {"public.jpeg-2000", "VipsForeignLoadJp2kSource"},
-};
-
-const char* loaderFor(const QString& identifier)
+// The libvips loader that reads the photo's format from a source ("jpegload_source"); empty
+// for BMP, which has none.
+QByteArray sourceLoaderOf(const ImageSource& source)
 {
-    for (const Loader& loader : kLoaders)
-        if (identifier == QLatin1String(loader.identifier))
-            return loader.operation;
-    return nullptr;
+    const ImageFormat* format = source.format();
+    if (!format || format->loader.isEmpty())
+        return {};
+    return format->loader + "_source";
 }
 
 // A PNG decodes row by row unless it is interlaced (the interlace byte of its header).
@@ -83,12 +73,11 @@ bool decodesWhole(const ImageSource& source)
     QFile file(source.path());
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    const QString type = source.typeIdentifier();
-    if (type == QLatin1String("public.png"))
-        return !pngStreams(file);
-    if (type == QLatin1String("public.jpeg"))
-        return !jpegStreams(file);
-    return true;
+    switch (source.format()->format) {
+    case FileFormat::Png: return !pngStreams(file);
+    case FileFormat::Jpeg: return !jpegStreams(file);
+    default: return true;
+    }
 }
 
 // Large photos take turns: two streaming ones may run at once, one decoded whole runs alone,
@@ -194,7 +183,7 @@ Image exactPicture(VipsImage* small, int width, int height)
 }
 
 // The photo as stored, reduced to width × height through libvips' thumbnail pipeline.
-Image reducedAsStored(const ImageSource& source, const char* loader, int width, int height)
+Image reducedAsStored(const ImageSource& source, const QByteArray& loader, int width, int height)
 {
     const QByteArray path = QFile::encodeName(source.path());
     GObjectRef<VipsSource> file(vips_source_new_from_file(path.constData()));
@@ -203,7 +192,7 @@ Image reducedAsStored(const ImageSource& source, const char* loader, int width, 
     // The file is read by the loader of the type its content showed, never by another that
     // libvips might prefer for it.
     const char* found = vips_foreign_find_load_source(file.get());
-    if (!found || qstrcmp(found, loader) != 0)
+    if (!found || loader != vips_nickname_find(g_type_from_name(found)))
         return {};
     GObjectRef<VipsImage> image;
     // A damaged or truncated file fails rather than giving a picture with a grey part; the
@@ -223,8 +212,8 @@ Image scaledPicture(const ImageSource& source, int width, int height)
         return {};
     ensureVips();
     const LargePhotoTurns::Turn turn(LargePhotoTurns::shared(), seatsFor(source));
-    const char* loader = loaderFor(source.typeIdentifier());
-    if (!loader)
+    const QByteArray loader = sourceLoaderOf(source);
+    if (loader.isEmpty())
         return resample(source.createImage(ImageSource::Orientation::Upright), width, height);
 
     const int orientation = source.orientation();

@@ -1,5 +1,7 @@
 #include "platform/imageio/TypeIdentifiers.h"
 
+#include "platform/imageio/ImageFormats.h"
+
 #include <array>
 
 namespace korv::platform {
@@ -8,42 +10,29 @@ namespace {
 struct Entry {
     const char* extension;
     const char* identifier;
-    bool image;
 };
 
-// The first entry of an identifier gives its preferred extension.
-constexpr std::array kTable{
-    Entry{"jpg", "public.jpeg", true},
-    Entry{"jpeg", "public.jpeg", true},
-    Entry{"jpe", "public.jpeg", true},
-    Entry{"png", "public.png", true},
-    Entry{"tiff", "public.tiff", true},
-    Entry{"tif", "public.tiff", true},
-    Entry{"gif", "com.compuserve.gif", true},
-    Entry{"bmp", "com.microsoft.bmp", true},
-    Entry{"jp2", "public.jpeg-2000", true},
-    Entry{"j2k", "public.jpeg-2000", true},
-    Entry{"jpf", "public.jpeg-2000", true},
-    Entry{"heic", "public.heic", true},
-    Entry{"heif", "public.heif", true},
-    Entry{"webp", "org.webmproject.webp", true},
-    Entry{"psd", "com.adobe.photoshop-image", true},
-    Entry{"pdf", "com.adobe.pdf", false},
-    Entry{"txt", "public.plain-text", false},
-    Entry{"html", "public.html", false},
-    Entry{"htm", "public.html", false},
-    Entry{"css", "public.css", false},
-    Entry{"zip", "public.zip-archive", false},
-    Entry{"mov", "com.apple.quicktime-movie", false},
-    Entry{"mp4", "public.mpeg-4", false},
+// Files that are no pictures; the picture formats are ImageFormats'. The first entry of an
+// identifier gives its preferred extension.
+constexpr std::array kOtherTypes{
+    Entry{"txt", "public.plain-text"},
+    Entry{"html", "public.html"},
+    Entry{"htm", "public.html"},
+    Entry{"css", "public.css"},
+    Entry{"zip", "public.zip-archive"},
+    Entry{"mov", "com.apple.quicktime-movie"},
+    Entry{"mp4", "public.mpeg-4"},
 };
 
 }  // namespace
 
 QString TypeIdentifiers::preferredIdentifierForExtension(const QString& extension)
 {
+    const QString picture = ImageFormats::identifierForExtension(extension);
+    if (!picture.isEmpty())
+        return picture;
     const QString lower = extension.toLower();
-    for (const Entry& e : kTable)
+    for (const Entry& e : kOtherTypes)
         if (lower == QLatin1String(e.extension))
             return QString::fromLatin1(e.identifier);
     return QStringLiteral("dyn.") + lower;
@@ -51,7 +40,9 @@ QString TypeIdentifiers::preferredIdentifierForExtension(const QString& extensio
 
 QString TypeIdentifiers::preferredExtensionForIdentifier(const QString& identifier)
 {
-    for (const Entry& e : kTable)
+    if (ImageFormats::forIdentifier(identifier))
+        return ImageFormats::extensionForIdentifier(identifier);
+    for (const Entry& e : kOtherTypes)
         if (identifier == QLatin1String(e.identifier))
             return QString::fromLatin1(e.extension);
     return {};
@@ -59,10 +50,8 @@ QString TypeIdentifiers::preferredExtensionForIdentifier(const QString& identifi
 
 bool TypeIdentifiers::isImageIdentifier(const QString& identifier)
 {
-    for (const Entry& e : kTable)
-        if (identifier == QLatin1String(e.identifier))
-            return e.image;
-    return false;
+    const ImageFormat* format = ImageFormats::forIdentifier(identifier);
+    return format && format->image;
 }
 
 }  // namespace korv::platform

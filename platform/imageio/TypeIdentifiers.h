@@ -4,7 +4,8 @@
 
 namespace korv::platform {
 
-// Uniform type identifiers by file-name extension ("jpg" -> "public.jpeg").
+// Uniform type identifiers by file-name extension ("jpg" -> "public.jpeg"): those of the picture
+// formats from ImageFormats, a few others of files that are no pictures.
 class TypeIdentifiers {
 public:
     // The preferred identifier of an extension (case-insensitive, without the dot); for an
