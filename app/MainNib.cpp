@@ -80,6 +80,10 @@ MainNib::MainNib()
     meta.localizedString = [](const QString& key) { return Bundle::localizedString(key); };
     appDelegate.myCollectionViewController = &collectionViewController;
     appDelegate.mycGUIcontrols = &guiControls;
+    fileSorterRoutine.localizedString = [](const QString& key, const QString& fallback) {
+        return Bundle::localizedString(key, fallback);
+    };
+    fileSorterRoutine.otherRunInProgress = [this] { return guiControls.isRunning(); };
 
     bindOutlets();
     collectionViewController.awakeFromNib();
@@ -110,7 +114,8 @@ void MainNib::loadForms()
 {
     // The sheets are windows of their own, shown on the main window.
     const QStringList sheets{QStringLiteral("AlertWindow"), QStringLiteral("InfoWindow"),
-                             QStringLiteral("PreferencesWindow"), QStringLiteral("ApplicationVersionWindow")};
+                             QStringLiteral("PreferencesWindow"), QStringLiteral("ApplicationVersionWindow"),
+                             QStringLiteral("AlertWindowBatchSort")};
     QStringList names = QStringList{QStringLiteral("MainWindow"), QStringLiteral("FunctionPopUps")} + sheets;
     for (const QString& folder : {QStringLiteral("panels"), QStringLiteral("subpanels")}) {
         const QStringList files = QDir(QStringLiteral(":/ui/") + folder).entryList({QStringLiteral("*.ui")}, QDir::Files, QDir::Name);
@@ -153,6 +158,7 @@ void MainNib::bindOutlets()
     collectionViewController.bindPreviewOutlets(all);
     collectionViewController.bindOutlets(all);
     appDelegate.bindOutlets(all);
+    fileSorterRoutine.bindOutlets(all);
     bindImageHandling();
     bindColorConversions();
     meta.bindOutlets(binder({QStringLiteral("vwFileManagementEXIF")}));

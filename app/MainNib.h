@@ -9,6 +9,7 @@
 #include "engine/QVImageHandling.h"
 #include "platform/ui/ArrayController.h"
 #include "platform/ui/Outlets.h"
+#include "services/QVFileSorterRoutine.h"
 #include "services/mMeta.h"
 
 #include <QMap>
@@ -53,6 +54,7 @@ public:
     cCollectionViewController collectionViewController;
     AppDelegate appDelegate;
     cSheetControl sheetControl;
+    QVFileSorterRoutine fileSorterRoutine;
 
 private:
     void loadForms();

@@ -62,6 +62,10 @@ QString BatchRun::describe(Reason reason)
         return QStringLiteral("its metadata cannot be changed in place (JPEG, PNG and TIFF can)");
     case Reason::NoUsableName:
         return QStringLiteral("the rename actions make no usable file name");
+    case Reason::NotTrashed:
+        return QStringLiteral("it could not be moved to the Trash");
+    case Reason::NotMoved:
+        return QStringLiteral("it cannot be taken out of its folder");
     case Reason::NotWritten:
         break;
     }

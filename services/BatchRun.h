@@ -46,6 +46,8 @@ public:
         NotWritten,     // the photo reads, yet nothing was written (type, disk, permissions)
         NoUsableName,   // the rename actions leave no name that can be written
         MetadataNotWritten,  // the photo reads, yet its metadata could not be changed in place
+        NotTrashed,     // the file could not be moved to the Trash
+        NotMoved,       // the file cannot be taken out of its folder
     };
     struct Failure {
         QString photo;

@@ -193,6 +193,15 @@ bool renameNoReplace(const QString& from, const QString& to)
 
 }  // namespace
 
+std::optional<ItemState> itemState(const QString& path)
+{
+    const std::optional<struct stat> st = statOf(path, false);
+    if (!st)
+        return std::nullopt;
+    return ItemState{quint64(st->st_dev), quint64(st->st_ino), quint32(st->st_mode), qint64(st->st_size),
+                     qint64(st->st_mtim.tv_sec) * 1000000000 + st->st_mtim.tv_nsec};
+}
+
 bool itemExists(const QString& path) { return !path.isEmpty() && statOf(path, false).has_value(); }
 
 bool isRealDirectory(const QString& path)
