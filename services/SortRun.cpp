@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +25,11 @@ bool isLink(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-bool mayAccess(const QString& path, int mode) { return ::access(QFile::encodeName(path).constData(), mode) == 0; }
+// Judged as the program is allowed, not as the person who started it.
+bool mayAccess(const QString& path, int mode)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
+}
 
 QString countedFiles(int count, int chosen)
 {
@@ -80,10 +86,14 @@ void SortRun::placeInDestination(const QString& path)
         return;
     }
     const FileStamp before = FileStamp::of(target);
+    // A moved link stays a link; a copy is a copy of the photo, since a copied link whose
+    // target is relative would point nowhere from the destination and only look like a copy.
+    const bool linkArrives = m_action == Link || (m_action == Move && isLink(path));
     QString answer;
     switch (m_action) {
     case Copy:
-        answer = m_files.hCopyFileTo(path, target);
+        answer = isLink(path) ? m_files.hCopyFileTo(QFileInfo(path).canonicalFilePath(), target)
+                              : m_files.hCopyFileTo(path, target);
         break;
     case Move:
         answer = m_files.hMoveFileTo(path, target);
@@ -94,7 +104,7 @@ void SortRun::placeInDestination(const QString& path)
     }
     // A link is no regular file, so the guard lets its name go; the link itself keeps it taken.
     const bool confirmed = m_guard.confirmOutput(target, before);
-    if (answer == kOK && (m_action == Link ? isLink(target) : confirmed))
+    if (answer == kOK && (linkArrives ? isLink(target) : confirmed))
         m_guard.succeeded();
     else
         m_guard.failed(path, whyNotPlaced(path, target));
@@ -102,9 +112,9 @@ void SortRun::placeInDestination(const QString& path)
 
 BatchRun::Reason SortRun::whyNotPlaced(const QString& path, const QString& target) const
 {
-    if (!itemExists(path))
+    if (!itemExists(path) || (m_action == Copy && !QFileInfo::exists(path)))
         return Reason::Missing;
-    if (m_action != Link && !isLink(path) && !mayAccess(path, R_OK))
+    if ((m_action == Copy || (m_action == Move && !isLink(path))) && !mayAccess(path, R_OK))
         return Reason::Unreadable;
     if (m_action == Move && !mayAccess(parentFolder(path), W_OK | X_OK))
         return Reason::NotMoved;

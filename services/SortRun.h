@@ -20,7 +20,9 @@ namespace korv::services {
 //   chosen files of one name from different folders both arrive;
 // - a regular file that lay in the destination before the run is replaced in one step;
 // - a file that already lies in the destination under its name (the same file, by identity)
-//   is left where it is.
+//   is left where it is;
+// - a chosen symbolic link is moved as the link, while its copy is a copy of the file it
+//   points to.
 //
 // A file that cannot be handled fails with its reason and a log line; the next one goes on.
 class SortRun {

@@ -104,7 +104,8 @@ QString transfer(const QString& source, const QString& target, Transfer kind)
             return kOK;
         // Across file systems the file is copied and the source removed: a source that cannot
         // be removed would leave two files and a move that did not happen.
-        if (errno != EXDEV || ::access(QFile::encodeName(parentFolder(source)).constData(), W_OK | X_OK) != 0)
+        if (errno != EXDEV
+            || ::faccessat(AT_FDCWD, QFile::encodeName(parentFolder(source)).constData(), W_OK | X_OK, AT_EACCESS) != 0)
             return kFailed;
         sourceBefore = itemState(source);
     }
