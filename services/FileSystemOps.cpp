@@ -56,6 +56,21 @@ bool copyTimesAndMode(int fd, const struct stat& st)
 
 bool copyBytes(int in, int out)
 {
+    // The kernel copies between the files without passing the bytes through here. A file
+    // system that cannot, or a pseudo-file that claims to be empty, is read the plain way
+    // from where the kernel stopped.
+    for (bool first = true;; first = false) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (n > 0)
+            continue;
+        if (n == 0 && !first)
+            return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
+            return false;
+        break;
+    }
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);

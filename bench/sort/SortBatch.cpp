@@ -50,12 +50,15 @@ bool makeModels(const QString& folder, QStringList& models)
     for (const Kind& kind : kKinds) {
         const QString path = folder + QStringLiteral("/model%1.%2").arg(n++).arg(QLatin1String(kind.extension));
         const QString size = QStringLiteral("%1x%2").arg(kind.width).arg(kind.height);
-        if (!runTool(QStringLiteral("convert"), {QStringLiteral("-size"), size, QStringLiteral("gradient:#2060a0-#e0c080"),
-                                                 QStringLiteral("-attenuate"), QStringLiteral("0.3"),
-                                                 QStringLiteral("+noise"), QStringLiteral("Gaussian"), path})
+        // Camera-like grain in the JPEGs; the PNGs smoother, as photos kept as PNG are edited ones.
+        const bool jpeg = QLatin1String(kind.extension) == QLatin1String("jpg");
+        if (!runTool(QStringLiteral("convert"),
+                     {QStringLiteral("-size"), size, QStringLiteral("gradient:#2060a0-#e0c080"), QStringLiteral("-attenuate"),
+                      jpeg ? QStringLiteral("0.3") : QStringLiteral("0.05"), QStringLiteral("+noise"),
+                      QStringLiteral("Gaussian"), QStringLiteral("-depth"), QStringLiteral("8"), path})
                  .succeeded)
             return false;
-        if (QLatin1String(kind.extension) == QLatin1String("jpg")
+        if (jpeg
             && !runTool(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
                                                      QStringLiteral("-Make=KorvCam"), QStringLiteral("-Model=K1"),
                                                      QStringLiteral("-DateTimeOriginal=2024:05:06 07:08:09"),
@@ -126,7 +129,7 @@ int main(int argc, char** argv)
 
     QByteArray selection;
     const Run exiftool = runTool(QStringLiteral("exiftool"),
-                                 {QStringLiteral("-q"), QStringLiteral("-if"), QStringLiteral("$ImageWidth == 1920"),
+                                 {QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-if"), QStringLiteral("$ImageWidth == 1920"),
                                   QStringLiteral("-p"), QStringLiteral("$Directory/$FileName"), in},
                                  &selection);
     const QStringList matches = QString::fromLocal8Bit(selection).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

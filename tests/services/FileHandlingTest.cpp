@@ -435,3 +435,16 @@ TEST_F(FileHandling, AMoveToAnotherFileSystemKeepsTheSourceUntilItsCopyIsInPlace
     EXPECT_EQ(entriesOf(path("out")), QStringList({"photo.jpg"}));
     cleanup.removeRecursively();
 }
+
+TEST_F(FileHandling, EmptyFilesAndFilesThatClaimToBeEmptyAreCopiedWhole)
+{
+    ASSERT_TRUE(writeFile(path("empty.jpg"), ""));
+    EXPECT_EQ(m_files.hCopyFileTo(path("empty.jpg"), path("out/empty.jpg")), "OK");
+    EXPECT_TRUE(QFileInfo(path("out/empty.jpg")).isFile());
+    EXPECT_EQ(readFile(path("out/empty.jpg")), "");
+
+    // The kernel's pseudo-files have the size 0 and yet hold text.
+    EXPECT_EQ(m_files.hCopyFileTo("/proc/self/status", path("out/status")), "OK");
+    EXPECT_TRUE(readFile(path("out/status")).startsWith("Name:"));
+    EXPECT_EQ(entriesOf(path("out")), QStringList({"empty.jpg", "status"}));
+}
