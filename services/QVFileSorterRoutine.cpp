@@ -101,17 +101,17 @@ void QVFileSorterRoutine::connectButton(OutletBinder& binder, const QString& nam
 void QVFileSorterRoutine::hFilePropEnabled(QObject*)
 {
     const bool on = state(btnImagePropChoice) == 1;
-    for (QObject* control : {static_cast<QObject*>(puImageProp), static_cast<QObject*>(puImagePropSelector),
-                             static_cast<QObject*>(tfImagePropVar)})
-        setEnabled(control, on);
+    setEnabled(puImageProp, on);
+    setEnabled(puImagePropSelector, on);
+    setEnabled(tfImagePropVar, on);
 }
 
 void QVFileSorterRoutine::hFileNameEnabled(QObject*)
 {
     const bool on = state(btnFileNameChoice) == 1;
-    for (QObject* control : {static_cast<QObject*>(puFileName), static_cast<QObject*>(puFileNameSelector),
-                             static_cast<QObject*>(tfFileNameVar)})
-        setEnabled(control, on);
+    setEnabled(puFileName, on);
+    setEnabled(puFileNameSelector, on);
+    setEnabled(tfFileNameVar, on);
 }
 
 void QVFileSorterRoutine::hFileTagEnabled(QObject*)

@@ -15,6 +15,7 @@
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -385,6 +386,35 @@ TEST_F(BatchSort, TheGroupsFollowTheirBoxesAndTheButtonsBesideTheFolder)
     click(control<QAbstractButton>("btnBatchSortHelp"));
     EXPECT_EQ(nib->sheetControl.tfInfoTitle->text(), Bundle::localizedString(QStringLiteral("isBatchSort")));
     EXPECT_EQ(control("btnChooseFolder"), nullptr);
+}
+
+TEST_F(BatchSort, ASortWaitsForTheRunInProgress)
+{
+    const QString a = photos() + "a.jpg";
+    const QString b = photos() + "b.jpg";
+    korv::test::makeCameraJpeg(a, 400, 300);
+    korv::test::makeCameraJpeg(b, 400, 300);
+    addPhotos({a, b});
+    chooseEdit(8);
+    resizeToWidth(200);
+    setOutput(output(), QStringLiteral("jpeg"));
+    // While the photos are resized, the person turns to the sort and clicks its button.
+    bool clickedDuringTheRun = false;
+    QTimer::singleShot(0, nib->window(), [&] {
+        clickedDuringTheRun = gui().isRunning();
+        openBatchMode();
+        tick(sorter().btnFileNameChoice);
+        type(sorter().tfFileNameVar, QStringLiteral("a"));
+        chooseDestination(dest());
+        panels->answer({a});
+        click(sorter().btnChooseFiles);
+    });
+    process();
+    EXPECT_TRUE(clickedDuringTheRun);
+    // The folder panel was shown, the file panel was not.
+    EXPECT_EQ(panels->pendingAnswers(), 1);
+    EXPECT_EQ(everything(dest()), QStringList());
+    EXPECT_FALSE(sheetShown());
 }
 
 TEST_F(BatchSort, TheOperationsNoControlCallsWorkOnOneFile)
