@@ -83,6 +83,10 @@ MainNib::MainNib()
     guiControls.cPhotosLinkOutlet = &photosLink;
     appDelegate.cPhotosLinkOutlet = &photosLink;
     photosLink.imageNamed = [](const QString& name) { return Bundle::imageNamed(name); };
+    fileSorterRoutine.localizedString = [](const QString& key, const QString& fallback) {
+        return Bundle::localizedString(key, fallback);
+    };
+    fileSorterRoutine.otherRunInProgress = [this] { return guiControls.isRunning(); };
 
     bindOutlets();
     collectionViewController.awakeFromNib();
@@ -115,7 +119,7 @@ void MainNib::loadForms()
     // The sheets are windows of their own, shown on the main window.
     const QStringList sheets{QStringLiteral("AlertWindow"), QStringLiteral("InfoWindow"),
                              QStringLiteral("PreferencesWindow"), QStringLiteral("ApplicationVersionWindow"),
-                             QStringLiteral("PhotosAlbumWindow")};
+                             QStringLiteral("PhotosAlbumWindow"), QStringLiteral("AlertWindowBatchSort")};
     QStringList names = QStringList{QStringLiteral("MainWindow"), QStringLiteral("FunctionPopUps")} + sheets;
     for (const QString& folder : {QStringLiteral("panels"), QStringLiteral("subpanels")}) {
         const QStringList files = QDir(QStringLiteral(":/ui/") + folder).entryList({QStringLiteral("*.ui")}, QDir::Files, QDir::Name);
@@ -162,6 +166,7 @@ void MainNib::bindOutlets()
     collectionViewController.bindOutlets(all);
     appDelegate.bindOutlets(all);
     photosLink.bindOutlets(all);
+    fileSorterRoutine.bindOutlets(all);
     bindImageHandling();
     bindColorConversions();
     meta.bindOutlets(binder({QStringLiteral("vwFileManagementEXIF")}));

@@ -11,6 +11,7 @@
 #include "platform/ui/ArrayController.h"
 #include "platform/ui/Outlets.h"
 #include "services/cPhotosLink.h"
+#include "services/QVFileSorterRoutine.h"
 #include "services/mMeta.h"
 
 #include <QMap>
@@ -58,6 +59,7 @@ public:
     AppDelegate appDelegate;
     cSheetControl sheetControl;
     cAppUpdater appUpdater;
+    QVFileSorterRoutine fileSorterRoutine;
 
 private:
     void loadForms();

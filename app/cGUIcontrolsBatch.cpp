@@ -226,10 +226,12 @@ void cGUIcontrols::hLoadImages(QObject*)
         cCollectionViewControllerOutlet ? cCollectionViewControllerOutlet->myPhotoCollectionView : nullptr;
     QWidget* photoBrowser = photoView ? photoView->parentWidget() : nullptr;
     setEnabled(photoBrowser, false);
-    // The panels are read once before the first photo: they stay shut until the run is over.
-    const std::array<QWidget*, 5> optionPanels{qvVCUiMainPropertySelect, qvVCUiMainPropertyView,
-                                               qvVCUiApplyOnPropertyView, qvVCUiFileTypePropertyView,
-                                               qvVCUiMainDestinationPropertyView};
+    // The panels are read once before the first photo: they, and the mode buttons that would
+    // swap them for another function's, stay shut until the run is over.
+    const std::array<QWidget*, 8> optionPanels{qvVCUiMainPropertySelect,   qvVCUiMainPropertyView,
+                                               qvVCUiApplyOnPropertyView,  qvVCUiFileTypePropertyView,
+                                               qvVCUiMainDestinationPropertyView, btnEditPhoto,
+                                               btnFileManagement,          btnExportHtml};
     for (QWidget* panel : optionPanels)
         setEnabled(panel, false);
     if (cCollectionViewControllerOutlet)

@@ -68,6 +68,10 @@ QString BatchRun::describe(Reason reason)
         return QStringLiteral("the photo library did not take it");
     case Reason::NotMarkedFavourite:
         return QStringLiteral("added to the photo library, but not marked as favourite");
+    case Reason::NotTrashed:
+        return QStringLiteral("it could not be moved to the Trash");
+    case Reason::NotMoved:
+        return QStringLiteral("it cannot be taken out of its folder");
     case Reason::NotWritten:
         break;
     }

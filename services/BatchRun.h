@@ -49,6 +49,8 @@ public:
         NoCopyToUpload,      // no copy of the photo could be made to upload
         NotImported,         // the photo library did not take the photo
         NotMarkedFavourite,  // the photo is in the photo library, but not marked as favourite
+        NotTrashed,     // the file could not be moved to the Trash
+        NotMoved,       // the file cannot be taken out of its folder
     };
     struct Failure {
         QString photo;

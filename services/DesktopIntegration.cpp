@@ -4,33 +4,18 @@
 
 #include "platform/graphics/GObjectRef.h"
 #include "platform/paths/AppFolders.h"
+#include "platform/ui/Desktop.h"
 #include "services/FileSystemOps.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDesktopServices>
+#include <QUrl>
 #include <QDir>
 #include <QFileInfo>
 
 #include <gio/gio.h>
 
 namespace {
-
-// The file-manager service of the freedesktop.org desktops selects the item in a window.
-bool showInFileManager(const QString& path)
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
-    return reply.type() == QDBusMessage::ReplyMessage;
-}
 
 bool canKeepCustomIcon(GFile* file)
 {
@@ -50,10 +35,8 @@ void cNSFileHandling::hShowInFinder(const QString& path)
 {
     if (path.isEmpty() || !korv::services::itemExists(path))
         return;
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (showInFileManager(absolute))
-        return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(korv::services::parentFolder(absolute)));
+    // The desktop's file manager selects the item, or its folder opens where none answers.
+    korv::platform::Desktop::revealFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
 
 void cNSFileHandling::hAddIconToFile(const QString& path, const QImage& icon)

@@ -56,6 +56,21 @@ bool copyTimesAndMode(int fd, const struct stat& st)
 
 bool copyBytes(int in, int out)
 {
+    // The kernel copies between the files without passing the bytes through here. A file
+    // system that cannot, or a pseudo-file that claims to be empty, is read the plain way
+    // from where the kernel stopped.
+    for (bool first = true;; first = false) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (n > 0)
+            continue;
+        if (n == 0 && !first)
+            return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
+            return false;
+        break;
+    }
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
@@ -192,6 +207,15 @@ bool renameNoReplace(const QString& from, const QString& to)
 }
 
 }  // namespace
+
+std::optional<ItemState> itemState(const QString& path)
+{
+    const std::optional<struct stat> st = statOf(path, false);
+    if (!st)
+        return std::nullopt;
+    return ItemState{quint64(st->st_dev), quint64(st->st_ino), quint32(st->st_mode), qint64(st->st_size),
+                     qint64(st->st_mtim.tv_sec) * 1000000000 + st->st_mtim.tv_nsec};
+}
 
 bool itemExists(const QString& path) { return !path.isEmpty() && statOf(path, false).has_value(); }
 

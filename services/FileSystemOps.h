@@ -17,6 +17,18 @@ bool isRealDirectory(const QString& path);
 // the source's directory entry or inode, or the file a source link points to.
 bool isSameItem(const QString& source, const QString& destination);
 
+// What a move across file systems compares before it lets the source go: the item's identity,
+// kind, size and modification time (a link taken as itself).
+struct ItemState {
+    quint64 device = 0;
+    quint64 inode = 0;
+    quint32 mode = 0;
+    qint64 size = 0;
+    qint64 modified = 0;
+    bool operator==(const ItemState&) const = default;
+};
+std::optional<ItemState> itemState(const QString& path);
+
 // A copy of the item (file with its mode and times, symbolic link as a link, folder with its
 // contents) under a new hidden name in the folder; nothing when the copy fails, and then no
 // partial copy is left.

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace korv::services;
 
@@ -66,6 +67,18 @@ std::optional<QString> destinationFolder(const QString& destination)
 
 enum class Transfer { Copy, Move, Link };
 
+// The source of a move across file systems goes only when its copy is whole: the source did
+// not change while it was copied (a photo still being written would lose its end), and a
+// file's copy holds as many bytes as the source.
+bool isCompleteCopy(const QString& source, const std::optional<ItemState>& before, const QString& copy)
+{
+    const std::optional<ItemState> after = itemState(source);
+    const std::optional<ItemState> copied = itemState(copy);
+    if (!before || !after || !copied || !(*after == *before))
+        return false;
+    return !S_ISREG(before->mode) || copied->size == before->size;
+}
+
 QString transfer(const QString& source, const QString& target, Transfer kind)
 {
     if (source.isEmpty() || target.isEmpty())
@@ -83,24 +96,33 @@ QString transfer(const QString& source, const QString& target, Transfer kind)
     if (isRealDirectory(destination))
         return kFailed;
 
+    std::optional<ItemState> sourceBefore;
     if (kind == Transfer::Move) {
         if (!itemExists(source))
             return kFailed;
         if (placeOver(source, destination))
             return kOK;
-        if (errno != EXDEV)
+        // Across file systems the file is copied and the source removed: a source that cannot
+        // be removed would leave two files and a move that did not happen.
+        if (errno != EXDEV
+            || ::faccessat(AT_FDCWD, QFile::encodeName(parentFolder(source)).constData(), W_OK | X_OK, AT_EACCESS) != 0)
             return kFailed;
+        sourceBefore = itemState(source);
     }
     const std::optional<QString> temporary =
         kind == Transfer::Link ? linkToTemporary(source, *folder) : copyToTemporary(source, *folder);
     if (!temporary)
         return kFailed;
+    if (kind == Transfer::Move && !isCompleteCopy(source, sourceBefore, *temporary)) {
+        removeItem(*temporary);
+        return kFailed;
+    }
     if (!placeOver(*temporary, destination)) {
         removeItem(*temporary);
         return kFailed;
     }
-    if (kind == Transfer::Move)
-        removeItem(source);
+    if (kind == Transfer::Move && !removeItem(source))
+        return kFailed;
     return kOK;
 }
 

@@ -47,7 +47,9 @@ public:
     // destination path; the destination's folder is created with its missing parents and an
     // existing file there is replaced. "OK" or "Failed". An existing folder at the destination
     // is never replaced ("Failed"). When the destination is the source, copy and move answer
-    // "OK" and change nothing; link answers "Failed".
+    // "OK" and change nothing; link answers "Failed". A move to another file system copies,
+    // and removes the source only once the copy is in place, as long as the source; a source
+    // that changes meanwhile, or that its folder would not let go, is not moved ("Failed").
     QString hCopyFileTo(const QString& source, const QString& destination);
     QString hMoveFileTo(const QString& source, const QString& destination);
     QString hAliasFileTo(const QString& source, const QString& destination);

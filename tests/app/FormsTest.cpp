@@ -47,6 +47,9 @@ const QList<Expected>& expectedControls()
         {"functionPopUps", "QComboBox", {"pubEditPhoto", "pubFileManagementSelect"}},
         {"wwAlertWindow", "QLabel", {"tfHTMLAlertTitle", "tfHTMLAlertInfo"}},
         {"wwAlertWindow", "QDialog", {"wwAlertWindow"}},
+        {"alertWindowBatchSort", "QDialog", {"alertWindowBatchSort"}},
+        {"alertWindowBatchSort", "QLabel", {"tfAlertWwTitle", "tfAlertWwInfo"}},
+        {"alertWindowBatchSort", "QAbstractButton", {"btnCloseAlertBatchSort"}},
 
         {"vwWatermark", "QTabWidget", {"tbvWatermarkType"}},
         {"vwWatermark", "QPlainTextEdit", {"tvFileName", "tvWaterMarkText"}},
@@ -124,7 +127,8 @@ const QList<Expected>& expectedControls()
          {"puImageProp", "puImagePropSelector", "puFileName", "puFileNameSelector", "puFileTagIsNot", "puFileTag",
           "puFileHandlingSelector"}},
         {"vwFileManagementSorting", "korv::platform::ProgressIndicator", {"showSortProgress"}},
-        {"vwFileManagementSorting", "QAbstractButton", {"btnChooseFiles", "btnChooseFolder", "btnChooseDestFolder"}},
+        {"vwFileManagementSorting", "QAbstractButton",
+         {"btnChooseFiles", "btnChooseDestFolder", "btnShowBatchDestinationFolder"}},
         {"vwFileManagementSorting", "QAbstractItemView", {"myPhotosTableView"}},
 
         {"vwFileManagementEXIF", "QLineEdit",
@@ -294,6 +298,13 @@ TEST_F(Forms, PopUpsOfferTheItemsTheCodeReadsByIndexOrTitle)
         {"vwFraming", "pubFramingRenderMethod", 6, {}},
         {"vwFraming", "pubFramingType", 2, {}},
         {"vwQRBarCode", "pubCodeType", 2, {}},
+        {"vwFileManagementSorting", "puImageProp", 4, {}},
+        {"vwFileManagementSorting", "puImagePropSelector", 4, {"contains", "begins with", "ends with", "equals"}},
+        {"vwFileManagementSorting", "puFileName", 2, {}},
+        {"vwFileManagementSorting", "puFileNameSelector", 4, {"contains", "begins with", "ends with", "equals"}},
+        {"vwFileManagementSorting", "puFileTagIsNot", 2, {"is", "is not"}},
+        {"vwFileManagementSorting", "puFileTag", 8, {}},
+        {"vwFileManagementSorting", "puFileHandlingSelector", 4, {"Copy", "Move", "Link", "Move to the Trash"}},
     };
     for (const PopUp& c : cases) {
         auto* popUp = control<QComboBox>(c.form, c.name);

@@ -81,7 +81,6 @@ TEST_F(WindowTest, EveryAmpersandOfAButtonOrLabelIsShown)
         const char* shown;
     } table[] = {
         {"btnChooseFiles", "Choose files & sort"},
-        {"btnChooseFolder", "Choose folder & sort"},
     };
     for (const auto& row : table) {
         auto* button = control<QAbstractButton>(row.button);

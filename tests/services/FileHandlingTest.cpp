@@ -3,6 +3,7 @@
 
 #include "services/cNSFileHandling.h"
 #include "support/Fixtures.h"
+#include "support/Permissions.h"
 
 #include <QDesktopServices>
 #include <QLocale>
@@ -405,4 +406,45 @@ TEST_F(FileHandling, CustomIconWithoutDesktopMetadataChangesNothing)
     m_files.hAddIconToFile(path("icons/missing"), icon);
     EXPECT_EQ(entriesOf(path("icons")), QStringList({"a.c-action"}));
     EXPECT_EQ(readFile(path("icons/a.c-action")), "record");
+}
+
+TEST_F(FileHandling, AMoveToAnotherFileSystemKeepsTheSourceUntilItsCopyIsInPlace)
+{
+    const QString other = korv::test::folderOnAnotherFileSystem();
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second file system";
+    QDir cleanup(other);
+    const QByteArray photo(500000, 'p');
+    ASSERT_TRUE(writeFile(other + "/in/photo.jpg", photo));
+    ASSERT_TRUE(writeFile(path("out/photo.jpg"), "old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(other + "/in").constData(), 0555), 0);
+    {
+        // A source its folder will not let go is not moved: no second copy, the old file stays.
+        const korv::test::PermissionChecks checks;
+        ASSERT_TRUE(checks.active());
+        EXPECT_EQ(m_files.hMoveFileTo(other + "/in/photo.jpg", path("out/photo.jpg")), "Failed");
+    }
+    ::chmod(QFile::encodeName(other + "/in").constData(), 0755);
+    EXPECT_EQ(readFile(path("out/photo.jpg")), "old");
+    EXPECT_EQ(entriesOf(path("out")), QStringList({"photo.jpg"}));
+    EXPECT_EQ(readFile(other + "/in/photo.jpg"), photo);
+
+    EXPECT_EQ(m_files.hMoveFileTo(other + "/in/photo.jpg", path("out/photo.jpg")), "OK");
+    EXPECT_EQ(readFile(path("out/photo.jpg")), photo);
+    EXPECT_FALSE(QFileInfo::exists(other + "/in/photo.jpg"));
+    EXPECT_EQ(entriesOf(path("out")), QStringList({"photo.jpg"}));
+    cleanup.removeRecursively();
+}
+
+TEST_F(FileHandling, EmptyFilesAndFilesThatClaimToBeEmptyAreCopiedWhole)
+{
+    ASSERT_TRUE(writeFile(path("empty.jpg"), ""));
+    EXPECT_EQ(m_files.hCopyFileTo(path("empty.jpg"), path("out/empty.jpg")), "OK");
+    EXPECT_TRUE(QFileInfo(path("out/empty.jpg")).isFile());
+    EXPECT_EQ(readFile(path("out/empty.jpg")), "");
+
+    // The kernel's pseudo-files have the size 0 and yet hold text.
+    EXPECT_EQ(m_files.hCopyFileTo("/proc/self/status", path("out/status")), "OK");
+    EXPECT_TRUE(readFile(path("out/status")).startsWith("Name:"));
+    EXPECT_EQ(entriesOf(path("out")), QStringList({"empty.jpg", "status"}));
 }

@@ -1,0 +1,159 @@
+#include "services/SortRun.h"
+
+#include "services/FileSystemOps.h"
+#include "services/QVFileProperty.h"
+#include "services/cNSFileHandling.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korv::services {
+namespace {
+
+const QString kOK = QStringLiteral("OK");
+
+using Reason = BatchRun::Reason;
+
+bool isLink(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// Judged as the program is allowed, not as the person who started it.
+bool mayAccess(const QString& path, int mode)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
+}
+
+QString countedFiles(int count, int chosen)
+{
+    return QStringLiteral("%1 of %2 chosen %3").arg(QString::number(count), QString::number(chosen),
+                                                   chosen == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+}
+
+}  // namespace
+
+SortRun::SortRun(int action, const QString& destination, const QStringList& files, cNSFileHandling& fileHandling)
+    : m_action(action)
+    , m_folder(BatchRun::folderText(destination))
+    , m_files(fileHandling)
+{
+    for (const QString& file : files)
+        m_guard.addSource(file);
+}
+
+void SortRun::act(const QString& path)
+{
+    if (m_action < Copy || m_action > Trash)
+        return;
+    if (!itemExists(path)) {
+        m_guard.failed(path, Reason::Missing);
+        return;
+    }
+    if (m_action == Trash) {
+        if (m_files.hTrashFile(path) == kOK)
+            m_guard.succeeded();
+        else
+            m_guard.failed(path, itemExists(path) ? Reason::NotTrashed : Reason::Missing);
+        return;
+    }
+    placeInDestination(path);
+}
+
+void SortRun::placeInDestination(const QString& path)
+{
+    // A destination that names no folder of its own would put the file wherever the program
+    // happens to run.
+    if (m_folder.isEmpty() || QDir::isRelativePath(m_folder)) {
+        m_guard.failed(path, Reason::NotWritten);
+        return;
+    }
+    const QString name = QVFileProperty().hGetFileNameProps(path).at(0);
+    if (isSameItem(path, m_folder + name)) {
+        ++m_leftInPlace;
+        return;
+    }
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString target = m_guard.claimOutput(BatchRun::outputBase(m_folder, name), dot > 0 ? name.mid(dot) : QString());
+    if (target.isEmpty()) {
+        m_guard.failed(path, Reason::ReplacesPhoto);
+        return;
+    }
+    const FileStamp before = FileStamp::of(target);
+    // A moved link stays a link; a copy is a copy of the photo, since a copied link whose
+    // target is relative would point nowhere from the destination and only look like a copy.
+    const bool linkArrives = m_action == Link || (m_action == Move && isLink(path));
+    QString answer;
+    switch (m_action) {
+    case Copy:
+        answer = isLink(path) ? m_files.hCopyFileTo(QFileInfo(path).canonicalFilePath(), target)
+                              : m_files.hCopyFileTo(path, target);
+        break;
+    case Move:
+        answer = m_files.hMoveFileTo(path, target);
+        break;
+    default:
+        answer = m_files.hAliasFileTo(path, target);
+        break;
+    }
+    // A link is no regular file, so the guard lets its name go; the link itself keeps it taken.
+    const bool confirmed = m_guard.confirmOutput(target, before);
+    if (answer == kOK && (linkArrives ? isLink(target) : confirmed))
+        m_guard.succeeded();
+    else
+        m_guard.failed(path, whyNotPlaced(path, target));
+}
+
+BatchRun::Reason SortRun::whyNotPlaced(const QString& path, const QString& target) const
+{
+    if (!itemExists(path) || (m_action == Copy && !QFileInfo::exists(path)))
+        return Reason::Missing;
+    if ((m_action == Copy || (m_action == Move && !isLink(path))) && !mayAccess(path, R_OK))
+        return Reason::Unreadable;
+    if (m_action == Move && !mayAccess(parentFolder(path), W_OK | X_OK))
+        return Reason::NotMoved;
+    struct stat info {};
+    if (m_action != Link && ::lstat(QFile::encodeName(target).constData(), &info) == 0) {
+        if (S_ISLNK(info.st_mode))
+            return Reason::LinkAtOutput;
+        if (!S_ISREG(info.st_mode))
+            return Reason::OtherAtOutput;
+    }
+    return Reason::NotWritten;
+}
+
+QStringList SortRun::summaryLines(int chosen) const
+{
+    const QString files = countedFiles(actedCount(), chosen);
+    QStringList lines;
+    switch (m_action) {
+    case Copy:
+        lines << QStringLiteral("Copied %1 to %2").arg(files, m_folder);
+        break;
+    case Move:
+        lines << QStringLiteral("Moved %1 to %2").arg(files, m_folder);
+        break;
+    case Link:
+        lines << QStringLiteral("Linked %1 in %2").arg(files, m_folder);
+        break;
+    case Trash:
+        lines << QStringLiteral("Moved %1 to the Trash").arg(files);
+        break;
+    default:
+        lines << QStringLiteral("No action chosen: %1 left as they were").arg(countedFiles(chosen, chosen));
+        break;
+    }
+    if (m_leftInPlace > 0)
+        lines << (m_leftInPlace == 1 ? QStringLiteral("1 file lay in %1 already and was left there.").arg(m_folder)
+                                     : QStringLiteral("%1 files lay in %2 already and were left there.")
+                                           .arg(QString::number(m_leftInPlace), m_folder));
+    return lines;
+}
+
+}  // namespace korv::services

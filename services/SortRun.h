@@ -1,0 +1,60 @@
+#pragma once
+
+#include "services/BatchRun.h"
+
+#include <QString>
+#include <QStringList>
+
+class cNSFileHandling;
+
+namespace korv::services {
+
+// The file sorter's work on the files that meet its criteria: each is copied, moved or
+// symbolically linked into the destination folder under its own name, or moved to the Trash,
+// through the program's file operations (cNSFileHandling), under the run guard (BatchRun):
+//
+// - every chosen file is a source of the run: no output replaces one, however it is named (a
+//   link to it, a hard link of it), and that file fails instead;
+// - a name the run has written already, or one held by a link, a folder or any other item that
+//   is no regular file, is taken: the file gets "_2", "_3", ... before its extension, so two
+//   chosen files of one name from different folders both arrive;
+// - a regular file that lay in the destination before the run is replaced in one step;
+// - a file that already lies in the destination under its name (the same file, by identity)
+//   is left where it is;
+// - a chosen symbolic link is moved as the link, while its copy is a copy of the file it
+//   points to.
+//
+// A file that cannot be handled fails with its reason and a log line; the next one goes on.
+class SortRun {
+public:
+    // The action pop-up's item indexes; any other index does nothing with the files.
+    enum Action { Copy = 0, Move = 1, Link = 2, Trash = 3 };
+
+    // files: every chosen file, in the panel's order. The destination is the folder text as
+    // the panel holds it, with or without a final "/".
+    SortRun(int action, const QString& destination, const QStringList& files, cNSFileHandling& fileHandling);
+
+    // Does the run's action with one file and notes what became of it.
+    void act(const QString& path);
+
+    int actedCount() const { return m_guard.writtenCount(); }
+    int failedCount() const { return m_guard.failedCount(); }
+    // Files that lay in the destination already and were left as they were.
+    int leftInPlaceCount() const { return m_leftInPlace; }
+    QStringList failureLines() const { return m_guard.failureLines(); }
+    // What the run did, for people: "Copied 3 of 5 chosen files to /x/out/", "Moved 1 of 1
+    // chosen file to the Trash", then a line for the files that lay in the destination already.
+    QStringList summaryLines(int chosen) const;
+
+private:
+    void placeInDestination(const QString& path);
+    BatchRun::Reason whyNotPlaced(const QString& path, const QString& target) const;
+
+    int m_action;
+    QString m_folder;
+    cNSFileHandling& m_files;
+    BatchRun m_guard;
+    int m_leftInPlace = 0;
+};
+
+}  // namespace korv::services

@@ -1,0 +1,449 @@
+// The batch sort on the real main window: criteria, action and destination set with the mouse
+// and keyboard on the "Batch mode" tab, files chosen in the panel behind "Choose files & sort".
+#include "BatchTestSupport.h"
+
+#include "app/Bundle.h"
+#include "platform/paths/FileLabels.h"
+#include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/Sheets.h"
+#include "services/QVFileSorterRoutine.h"
+#include "support/Permissions.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+using korv::Bundle;
+
+namespace {
+
+// Sheet texts break lines with carriage returns; the sheet's label shows line feeds.
+QString shown(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+
+// The program's labels, with one file removed while the run asks for another file's label:
+// a file that vanishes in the middle of a run.
+class VanishingLabels final : public korv::platform::FileLabels {
+public:
+    std::optional<int> labelNumber(const QString& path) const override
+    {
+        if (path == askedFor)
+            QFile::remove(removes);
+        return standard().labelNumber(path);
+    }
+    QString askedFor;
+    QString removes;
+};
+
+class BatchSort : public korv::test::BatchWindow {
+protected:
+    void SetUp() override
+    {
+        BatchWindow::SetUp();
+        launch();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(nib->window()));
+        QDir().mkpath(dest());
+    }
+
+    QVFileSorterRoutine& sorter() const { return nib->fileSorterRoutine; }
+    QString dest() const { return root() + QStringLiteral("/sorted"); }
+    QString file(const QString& relative, const QByteArray& content = "photo")
+    {
+        const QString path = photos() + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        return path;
+    }
+    static QByteArray contentOf(const QString& path)
+    {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
+    }
+    template <class T = QWidget>
+    T* control(const char* name) const
+    {
+        return nib->form(QStringLiteral("vwFileManagementSorting"))->findChild<T*>(QLatin1String(name));
+    }
+    bool sheetShown() const { return sorter().alertWindowBatchSort->isVisible(); }
+    QString sheetTitle() const { return sorter().tfAlertWwTitle->text(); }
+    QString sheetText() const { return sorter().tfAlertWwInfo->text(); }
+
+    // ---- A person's steps --------------------------------------------------------------------
+
+    void openBatchMode()
+    {
+        click(gui().btnFileManagement);
+        pick(gui().pubFileManagementSelect, QStringLiteral("Sort photos & files"));
+        QTabBar* bar = gui().mySortTabView->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == QLatin1String("Batch mode"))
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        ASSERT_EQ(cSelectedFunction::sharedModel().myString(), QStringLiteral("batchSort"));
+        ASSERT_TRUE(sorter().btnChooseFiles->isVisible());
+    }
+    // A check box takes the click on its box.
+    static void tick(QAbstractButton* box)
+    {
+        ASSERT_TRUE(box && box->isVisible() && box->isEnabled());
+        QStyleOptionButton option;
+        option.initFrom(box);
+        QTest::mouseClick(box, Qt::LeftButton, {},
+                          box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
+    }
+    // Moves a pop-up to the item with its arrow keys.
+    static void choose(QComboBox* popUp, int index)
+    {
+        ASSERT_TRUE(popUp && popUp->isVisible() && popUp->isEnabled());
+        QTest::keyClick(popUp, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(popUp, Qt::Key_Down);
+        ASSERT_EQ(popUp->currentIndex(), index);
+    }
+    void chooseDestination(const QString& folder)
+    {
+        panels->answer({folder});
+        click(control<QAbstractButton>("btnChooseDestFolder"));
+    }
+    void sortFiles(const QStringList& files)
+    {
+        panels->answer(files);
+        click(sorter().btnChooseFiles);
+    }
+    void closeSheet()
+    {
+        ASSERT_TRUE(sheetShown());
+        click(sorter().alertWindowBatchSort->findChild<QAbstractButton*>(QStringLiteral("btnCloseAlertBatchSort")));
+        ASSERT_FALSE(sheetShown());
+    }
+};
+
+// What the progress bar shows while a run goes, as the window paints it.
+class ProgressWatch : public QObject {
+public:
+    explicit ProgressWatch(korv::platform::ProgressIndicator* bar)
+        : m_bar(bar)
+    {
+        bar->installEventFilter(this);
+        connect(bar, &QProgressBar::valueChanged, this, [this](int value) {
+            values << value;
+            if (value > 0)
+                maxima << m_bar->maxValue();
+        });
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    QList<int> values;
+    QList<double> maxima;
+    int paints = 0;
+
+private:
+    korv::platform::ProgressIndicator* m_bar;
+};
+
+constexpr int kMove = 1;
+constexpr int kTrash = 3;
+
+TEST_F(BatchSort, ChooseFilesAndSortMovesTheMatchingFilesIntoTheChosenFolder)
+{
+    const QStringList five{file("IMG_0001.jpg", "one"), file("holiday.jpg"), file("more/IMG_0002.png", "two"),
+                           file("notes.txt"), file("myimg.tif", "three")};
+    openBatchMode();
+    EXPECT_FALSE(sorter().tfFileNameVar->isEnabled());
+    tick(sorter().btnFileNameChoice);
+    choose(sorter().puFileName, 0);
+    choose(sorter().puFileNameSelector, 0);
+    type(sorter().tfFileNameVar, QStringLiteral("IMG"));
+    choose(sorter().puFileHandlingSelector, kMove);
+    chooseDestination(dest());
+    EXPECT_EQ(sorter().tfDestFolder->text(), dest() + "/");
+
+    ProgressWatch progress(sorter().showSortProgress);
+    sortFiles(five);
+
+    EXPECT_EQ(QDir(dest()).entryList(QDir::Files, QDir::Name), QStringList({"IMG_0001.jpg", "IMG_0002.png", "myimg.tif"}));
+    EXPECT_EQ(contentOf(dest() + "/IMG_0001.jpg"), "one");
+    EXPECT_EQ(contentOf(dest() + "/IMG_0002.png"), "two");
+    EXPECT_EQ(contentOf(dest() + "/myimg.tif"), "three");
+    for (int moved : {0, 2, 4})
+        EXPECT_FALSE(QFileInfo::exists(five[moved])) << moved;
+    EXPECT_TRUE(QFileInfo::exists(five[1]));
+    EXPECT_TRUE(QFileInfo::exists(five[3]));
+    EXPECT_EQ(progress.values, QList<int>({1, 2, 3, 4, 5, 0}));
+    EXPECT_EQ(progress.maxima, QList<double>(5, 5.0));
+    EXPECT_GE(progress.paints, 5);
+    EXPECT_FALSE(sorter().showSortProgress->isVisible());
+    EXPECT_FALSE(sheetShown());
+    EXPECT_EQ(panels->pendingAnswers(), 0);
+    EXPECT_EQ(lastLoggedRun(), QStringList({"Moved 3 of 5 chosen files to " + dest() + "/"}));
+    ASSERT_EQ(panels->openRequests().size(), 2);
+    EXPECT_TRUE(panels->openRequests().last().allowsMultipleSelection);
+    EXPECT_TRUE(panels->openRequests().last().allowedTypes.isEmpty());
+}
+
+TEST_F(BatchSort, MissingValuesAreNamedInOneSheetBeforeAnyPanel)
+{
+    const QString noDestination = Bundle::localizedString(QStringLiteral("NoDestination"));
+    const QString noImageValue = Bundle::localizedString(QStringLiteral("No variable image parameter defined"));
+    const QString noNameValue = Bundle::localizedString(QStringLiteral("No variable filename or file extension parameter defined"));
+    openBatchMode();
+
+    // Copy, the image criterion on without its value, no destination.
+    tick(sorter().btnImagePropChoice);
+    click(sorter().btnChooseFiles);
+    EXPECT_EQ(sheetTitle(), Bundle::localizedString(QStringLiteral("MissingValues")));
+    EXPECT_EQ(sheetTitle(), QStringLiteral("Missing values."));
+    EXPECT_EQ(sheetText(), shown(noDestination + "\r" + noImageValue));
+    EXPECT_EQ(sheetText(), "Folder path not defined or doesn't exist anymore.\n" + noImageValue);
+    EXPECT_EQ(sorter().alertWindowBatchSort->parentWidget(), nib->window());
+    EXPECT_EQ(sorter().alertWindowBatchSort->windowModality(), Qt::WindowModal);
+    closeSheet();
+
+    // The Trash needs no destination.
+    const QString old = file("old.jpg");
+    const QString keep = file("keep.jpg");
+    tick(sorter().btnImagePropChoice);
+    tick(sorter().btnFileNameChoice);
+    type(sorter().tfFileNameVar, QStringLiteral("old"));
+    choose(sorter().puFileHandlingSelector, kTrash);
+    sortFiles({old, keep});
+    EXPECT_FALSE(sheetShown());
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_TRUE(QFileInfo::exists(keep));
+    EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/old.jpg"));
+
+    // Only the name value missing, the destination set: the text starts with the line break.
+    choose(sorter().puFileHandlingSelector, 0);
+    chooseDestination(dest());
+    QTest::keyClick(sorter().tfFileNameVar, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(sorter().tfFileNameVar, Qt::Key_Delete);
+    click(sorter().btnChooseFiles);
+    EXPECT_EQ(sheetText(), shown("\r" + noNameValue));
+    closeSheet();
+    // The panels shown: the files for the Trash and the folder, none for a refused run.
+    EXPECT_EQ(panels->openRequests().size(), 2);
+    EXPECT_EQ(panels->unansweredPanels(), 0);
+    EXPECT_EQ(everything(dest()), QStringList());
+}
+
+TEST_F(BatchSort, AFirstFileInTheDestinationIsRefusedHoweverTheFolderIsNamed)
+{
+    const QString inside = file("x.jpg", "the only copy");
+    const QString linkToPhotos = root() + QStringLiteral("/photos-link");
+    ASSERT_TRUE(QFile::link(photos(), linkToPhotos));
+    openBatchMode();
+    tick(sorter().btnFileNameChoice);
+    type(sorter().tfFileNameVar, QStringLiteral("x"));
+    for (int action : {0, kMove}) {
+        choose(sorter().puFileHandlingSelector, action);
+        for (const QString& folder : {photos(), linkToPhotos}) {
+            SCOPED_TRACE(folder.toStdString());
+            chooseDestination(folder);
+            sortFiles({inside});
+            EXPECT_EQ(sheetTitle(), Bundle::localizedString(QStringLiteral("Folder Error.")));
+            EXPECT_EQ(sheetText(), Bundle::localizedString(QStringLiteral("Source and destination folder are the same.")));
+            closeSheet();
+            EXPECT_EQ(everything(photos()), QStringList({"x.jpg"}));
+            EXPECT_EQ(contentOf(inside), "the only copy");
+        }
+    }
+    // A cancelled panel does nothing and says nothing.
+    panels->answerCancel();
+    click(sorter().btnChooseFiles);
+    EXPECT_FALSE(sheetShown());
+}
+
+TEST_F(BatchSort, WithNoCriterionOnTheBarRunsThroughEveryFileAndNothingIsTouched)
+{
+    const QStringList files{file("a.jpg"), file("b.jpg"), file("c.txt")};
+    openBatchMode();
+    choose(sorter().puFileHandlingSelector, kMove);
+    chooseDestination(dest());
+    ProgressWatch progress(sorter().showSortProgress);
+    sortFiles(files);
+    EXPECT_EQ(progress.values, QList<int>({1, 2, 3, 0}));
+    EXPECT_EQ(everything(dest()), QStringList());
+    EXPECT_EQ(everything(photos()), QStringList({"a.jpg", "b.jpg", "c.txt"}));
+    EXPECT_FALSE(sheetShown());
+}
+
+TEST_F(BatchSort, SameNamedFilesFromTwoFoldersBothArriveAndFailuresAreNamed)
+{
+    const QString first = file("one/x.jpg", "first");
+    const QString second = file("two/x.jpg", "second");
+    const QString vanishing = file("three/x.jpg", "third");
+    const QString locked = file("four/x.jpg", "locked");
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    VanishingLabels labels;
+    labels.askedFor = second;
+    labels.removes = vanishing;
+    sorter().fileLabels = &labels;
+
+    openBatchMode();
+    tick(sorter().btnFileNameChoice);
+    choose(sorter().puFileName, 1);
+    choose(sorter().puFileNameSelector, 3);
+    type(sorter().tfFileNameVar, QStringLiteral("jpg"));
+    // Every file that is not labelled red, and so every file whose label cannot be read: the
+    // label is asked for each, after its name passed.
+    tick(sorter().btnFileTagChoice);
+    choose(sorter().puFileTagIsNot, 1);
+    choose(sorter().puFileTag, 6);
+    choose(sorter().puFileHandlingSelector, 0);
+    chooseDestination(dest());
+    {
+        const korv::test::PermissionChecks checks;
+        ASSERT_TRUE(checks.active());
+        sortFiles({first, second, vanishing, locked});
+    }
+    ::chmod(QFile::encodeName(locked).constData(), 0644);
+    sorter().fileLabels = nullptr;
+
+    EXPECT_EQ(everything(dest()), QStringList({"x.jpg", "x_2.jpg"}));
+    EXPECT_EQ(contentOf(dest() + "/x.jpg"), "first");
+    EXPECT_EQ(contentOf(dest() + "/x_2.jpg"), "second");
+    ASSERT_TRUE(sheetShown());
+    EXPECT_EQ(sheetTitle(), "Some files were not sorted.");
+    EXPECT_EQ(sheetText().split('\n'),
+              QStringList({"Copied 2 of 4 chosen files to " + dest() + "/", "", "2 files could not be sorted:",
+                           vanishing + ": the file is missing", locked + ": the file cannot be read", "",
+                           "The log is in " + korv::platform::RunLog::path()}));
+    EXPECT_EQ(lastLoggedRun(), QStringList({"Copied 2 of 4 chosen files to " + dest() + "/",
+                                            vanishing + ": the file is missing", locked + ": the file cannot be read"}));
+    closeSheet();
+}
+
+TEST_F(BatchSort, LabelsAndPixelWidthsPickTheirFiles)
+{
+    const QString red = file("red.jpg", "red");
+    const QString plain = file("plain.jpg", "plain");
+    ASSERT_EQ(korv::test::runTool("setfattr", {"-n", "user.korvalume.label", "-v", "6", red}).exitCode, 0);
+    const QString wide = photos() + "wide.jpg";
+    const QString narrow = photos() + "narrow.png";
+    korv::test::convert({"-size", "1920x20", "xc:navy", wide});
+    korv::test::convert({"-size", "1280x20", "xc:navy", narrow});
+
+    openBatchMode();
+    tick(sorter().btnFileTagChoice);
+    choose(sorter().puFileTag, 6);
+    chooseDestination(dest());
+    sortFiles({red, plain});
+    EXPECT_EQ(everything(dest()), QStringList({"red.jpg"}));
+
+    tick(sorter().btnFileTagChoice);
+    tick(sorter().btnImagePropChoice);
+    choose(sorter().puImageProp, 1);
+    choose(sorter().puImagePropSelector, 3);
+    type(sorter().tfImagePropVar, QStringLiteral("1920"));
+    choose(sorter().puFileHandlingSelector, 2);
+    sortFiles({wide, narrow, red});
+    EXPECT_EQ(everything(dest()), QStringList({"red.jpg", "wide.jpg"}));
+    EXPECT_EQ(QFile::symLinkTarget(dest() + "/wide.jpg"), wide);
+    EXPECT_FALSE(sheetShown());
+}
+
+TEST_F(BatchSort, TheGroupsFollowTheirBoxesAndTheButtonsBesideTheFolder)
+{
+    openBatchMode();
+    const QList<std::pair<QAbstractButton*, QList<QWidget*>>> groups{
+        {sorter().btnImagePropChoice, {sorter().puImageProp, sorter().puImagePropSelector, sorter().tfImagePropVar}},
+        {sorter().btnFileNameChoice, {sorter().puFileName, sorter().puFileNameSelector, sorter().tfFileNameVar}},
+        {sorter().btnFileTagChoice, {sorter().puFileTagIsNot, sorter().puFileTag}},
+    };
+    for (const auto& [box, members] : groups) {
+        for (QWidget* member : members)
+            EXPECT_FALSE(member->isEnabled()) << member->objectName().toStdString();
+        tick(box);
+        for (QWidget* member : members)
+            EXPECT_TRUE(member->isEnabled()) << member->objectName().toStdString();
+        tick(box);
+        for (QWidget* member : members)
+            EXPECT_FALSE(member->isEnabled()) << member->objectName().toStdString();
+    }
+
+    // "Show" shows nothing without a folder, then the chosen one; a cancelled panel keeps it.
+    auto* show = control<QAbstractButton>("btnShowBatchDestinationFolder");
+    click(show);
+    EXPECT_TRUE(desktop->revealedFiles().isEmpty());
+    chooseDestination(dest());
+    panels->answerCancel();
+    click(control<QAbstractButton>("btnChooseDestFolder"));
+    EXPECT_EQ(sorter().tfDestFolder->text(), dest() + "/");
+    click(show);
+    EXPECT_EQ(desktop->revealedFiles(), QStringList({dest()}));
+
+    // Help, and no button that does nothing.
+    click(control<QAbstractButton>("btnBatchSortHelp"));
+    EXPECT_EQ(nib->sheetControl.tfInfoTitle->text(), Bundle::localizedString(QStringLiteral("isBatchSort")));
+    EXPECT_EQ(control("btnChooseFolder"), nullptr);
+}
+
+TEST_F(BatchSort, ASortWaitsForTheRunInProgress)
+{
+    const QString a = photos() + "a.jpg";
+    const QString b = photos() + "b.jpg";
+    korv::test::makeCameraJpeg(a, 400, 300);
+    korv::test::makeCameraJpeg(b, 400, 300);
+    addPhotos({a, b});
+    chooseEdit(8);
+    resizeToWidth(200);
+    setOutput(output(), QStringLiteral("jpeg"));
+    // While the photos are resized, the person tries to turn to the sort: the mode buttons wait
+    // for the end of the run, so the function stays what the run was started with.
+    bool clickedDuringTheRun = false;
+    bool modeButtonShut = false;
+    QTimer::singleShot(0, nib->window(), [&] {
+        clickedDuringTheRun = gui().isRunning();
+        modeButtonShut = !gui().btnFileManagement->isEnabled();
+        QTest::mouseClick(gui().btnFileManagement, Qt::LeftButton);
+    });
+    process();
+    EXPECT_TRUE(clickedDuringTheRun);
+    EXPECT_TRUE(modeButtonShut);
+    EXPECT_EQ(cSelectedFunction::sharedModel().myString(), QStringLiteral("resizePhotos"));
+    EXPECT_EQ(everything(dest()), QStringList());
+    EXPECT_FALSE(sheetShown());
+    // The sort itself also refuses while another run is in progress.
+    sorter().otherRunInProgress = [] { return true; };
+    openBatchMode();
+    tick(sorter().btnFileNameChoice);
+    type(sorter().tfFileNameVar, QStringLiteral("a"));
+    chooseDestination(dest());
+    panels->answer({a});
+    click(sorter().btnChooseFiles);
+    EXPECT_EQ(panels->pendingAnswers(), 1);
+    EXPECT_EQ(everything(dest()), QStringList());
+}
+
+TEST_F(BatchSort, TheOperationsNoControlCallsWorkOnOneFile)
+{
+    const QString wide = photos() + "wide.jpg";
+    korv::test::convert({"-size", "1920x20", "xc:navy", wide});
+    sorter().tfDestFolder->setText(dest());
+    korv::platform::selectItemAtIndex(sorter().puImageProp, 1);
+    korv::platform::selectItemAtIndex(sorter().puImagePropSelector, 3);
+    sorter().tfImagePropVar->setText(QStringLiteral("1920"));
+    sorter().hBatchSortPhotos(wide, {}, {}, {}, {}, {}, {}, {});
+    EXPECT_EQ(everything(dest()), QStringList());
+    korv::platform::setState(sorter().btnImagePropChoice, 1);
+    sorter().hBatchSortPhotos(wide, {}, {}, {}, {}, {}, {}, {});
+    EXPECT_EQ(everything(dest()), QStringList({"wide.jpg"}));
+
+    QDialog* sheet = sorter().alertWindowBatchSort;
+    korv::platform::Sheets::begin(sheet, nib->window());
+    sorter().sheetDidEnd(sheet, 1, nullptr);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(sheet->result(), 1);
+}
+
+}  // namespace

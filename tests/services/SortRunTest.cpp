@@ -1,0 +1,289 @@
+// What the batch sort does with the files that meet its criteria: copies, moves, links and
+// Trash under the run guard, on hostile destinations.
+#include "FileTestHelpers.h"
+
+#include "platform/color/QtPrinters.h"
+#include "platform/log/Log.h"
+#include "services/SortRun.h"
+#include "services/cNSFileHandling.h"
+#include "support/Fixtures.h"
+#include "support/LinkTraps.h"
+#include "support/Permissions.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using korv::services::BatchRun;
+using korv::services::SortRun;
+using namespace korv::test;
+
+namespace {
+
+const char* nameOf(int action)
+{
+    static const char* const names[] = {"copy", "move", "link", "trash"};
+    return names[action];
+}
+
+class SortRunTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString path(const QString& relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+    QString file(const QString& relative, const QByteArray& content)
+    {
+        EXPECT_TRUE(writeFile(path(relative), content));
+        return path(relative);
+    }
+    // Runs the action over the files, each of them meeting the criteria.
+    SortRun sort(int action, const QString& destination, const QStringList& files)
+    {
+        SortRun run(action, destination, files, m_files);
+        for (const QString& f : files)
+            run.act(f);
+        return run;
+    }
+    static QString linkTarget(const QString& path) { return QFile::symLinkTarget(path); }
+
+    QTemporaryDir m_dir;
+    cNSFileHandling m_files;
+};
+
+TEST_F(SortRunTest, FilesOfOneNameFromTwoFoldersBothArrive)
+{
+    for (int action : {SortRun::Copy, SortRun::Move, SortRun::Link}) {
+        SCOPED_TRACE(nameOf(action));
+        const QString base = QString::fromLatin1(nameOf(action));
+        const QString first = file(base + "/a/x.jpg", "first");
+        const QString second = file(base + "/b/x.jpg", "second");
+        const QString third = file(base + "/c/x.jpg", "third");
+        const QString dest = path(base + "/dest/");
+        const SortRun run = sort(action, dest, {first, second, third});
+        EXPECT_EQ(run.actedCount(), 3);
+        EXPECT_EQ(run.failedCount(), 0);
+        EXPECT_EQ(entriesOf(dest), QStringList({"x.jpg", "x_2.jpg", "x_3.jpg"}));
+        EXPECT_EQ(readFile(dest + "x.jpg"), "first");
+        EXPECT_EQ(readFile(dest + "x_2.jpg"), "second");
+        EXPECT_EQ(readFile(dest + "x_3.jpg"), "third");
+        if (action == SortRun::Link) {
+            EXPECT_TRUE(isSymLink(dest + "x.jpg"));
+            EXPECT_EQ(linkTarget(dest + "x_2.jpg"), second);
+        }
+        EXPECT_EQ(QFile::exists(first), action != SortRun::Move);
+        EXPECT_EQ(QFile::exists(second), action != SortRun::Move);
+    }
+}
+
+TEST_F(SortRunTest, AFileThatLayInTheDestinationIsReplacedInOneStepAndAFailedCopyLeavesIt)
+{
+    const QString dest = path("dest");
+    file("dest/x.jpg", "old x");
+    file("dest/y.jpg", "old y");
+    const QString x = file("in/x.jpg", "new x");
+    const QString y = file("in/y.jpg", "new y");
+    ASSERT_EQ(::chmod(QFile::encodeName(y).constData(), 0), 0);
+    {
+        const PermissionChecks checks;
+        ASSERT_TRUE(checks.active());
+        LogCapture log;
+        // The destination typed without its final "/".
+        const SortRun run = sort(SortRun::Copy, dest, {x, y});
+        EXPECT_EQ(run.actedCount(), 1);
+        ASSERT_EQ(run.failureLines(), QStringList({y + ": the file cannot be read"}));
+        EXPECT_TRUE(log.lines().contains(y + ": not processed, the file cannot be read"));
+    }
+    ::chmod(QFile::encodeName(y).constData(), 0644);
+    EXPECT_EQ(readFile(dest + "/x.jpg"), "new x");
+    EXPECT_EQ(readFile(dest + "/y.jpg"), "old y");
+    EXPECT_EQ(entriesOf(dest), QStringList({"x.jpg", "y.jpg"}));
+
+    // A second run into the same folder replaces what the first wrote.
+    ASSERT_TRUE(writeFile(x, "newer x"));
+    EXPECT_EQ(sort(SortRun::Copy, dest + "//", {x}).actedCount(), 1);
+    EXPECT_EQ(entriesOf(dest), QStringList({"x.jpg", "y.jpg"}));
+    EXPECT_EQ(readFile(dest + "/x.jpg"), "newer x");
+}
+
+TEST_F(SortRunTest, LinksFoldersAndFifosAtANameAreNeverWrittenThrough)
+{
+    for (int action : {SortRun::Copy, SortRun::Move, SortRun::Link}) {
+        SCOPED_TRACE(nameOf(action));
+        const QString root = path(QString::fromLatin1(nameOf(action)));
+        ASSERT_TRUE(QDir().mkpath(root));
+        const LinkTraps traps(root + "/traps", QStringLiteral("jpg"));
+        const QStringList before = traps.listing();
+        QStringList files;
+        for (const QString& name : traps.names())
+            files << file(QString::fromLatin1(nameOf(action)) + "/in/" + name, name.toLatin1());
+        const SortRun run = sort(action, traps.destination(), files);
+        EXPECT_EQ(run.actedCount(), 5);
+        QStringList after = traps.listing();
+        for (const QString& name : traps.names()) {
+            const QString written = QString(name).replace(".jpg", "_2.jpg");
+            EXPECT_EQ(readFile(traps.destination() + "/" + written), name.toLatin1()) << written.toStdString();
+            after.removeIf([&](const QString& line) { return line.startsWith("dest/" + written + " "); });
+        }
+        EXPECT_EQ(after, before);
+    }
+}
+
+TEST_F(SortRunTest, NoChosenFileIsReplacedAndOneInTheDestinationStays)
+{
+    const QString dest = path("dest");
+    const QString inside = file("dest/x.jpg", "lies in the destination");
+    const QString sameName = file("a/x.jpg", "same name elsewhere");
+    const QString target = file("dest/z.jpg", "a link points here");
+    const QString link = path("a/link.jpg");
+    ASSERT_TRUE(QFile::link(target, link));
+    const QString another = file("b/z.jpg", "would replace the linked file");
+    const QString pointsIn = path("a/z-link/z.jpg");
+    ASSERT_TRUE(QDir().mkpath(path("a/z-link")));
+    ASSERT_TRUE(QFile::link(target, pointsIn));
+
+    for (int action : {SortRun::Copy, SortRun::Move, SortRun::Link}) {
+        SCOPED_TRACE(nameOf(action));
+        const SortRun run = sort(action, dest, {sameName, inside, link, another, pointsIn});
+        EXPECT_EQ(run.leftInPlaceCount(), 2);
+        EXPECT_EQ(run.failureLines(),
+                  QStringList({sameName + ": the output would replace a photo of the list",
+                               another + ": the output would replace a photo of the list"}));
+        EXPECT_EQ(readFile(inside), "lies in the destination");
+        EXPECT_EQ(readFile(target), "a link points here");
+        EXPECT_FALSE(isSymLink(target));
+        EXPECT_EQ(readFile(sameName), "same name elsewhere");
+        EXPECT_EQ(readFile(another), "would replace the linked file");
+        // The link to a file of the list goes in under its own name: copied as the photo,
+        // moved as the link, linked as a link to the link.
+        EXPECT_EQ(run.actedCount(), 1);
+        EXPECT_EQ(readFile(dest + "/link.jpg"), "a link points here");
+        EXPECT_EQ(isSymLink(dest + "/link.jpg"), action != SortRun::Copy);
+        QFile::remove(dest + "/link.jpg");
+        if (action == SortRun::Move) {
+            ASSERT_TRUE(QFile::link(target, link));
+        }
+    }
+    EXPECT_EQ(entriesOf(dest), QStringList({"x.jpg", "z.jpg"}));
+}
+
+TEST_F(SortRunTest, ACopiedLinkIsACopyOfItsPhotoAndAMovedOneStaysALink)
+{
+    const QString photo = file("photos/p.jpg", "the photo");
+    ASSERT_TRUE(QDir().mkpath(path("links")));
+    const QString relative = path("links/rel.jpg");
+    ASSERT_TRUE(QFile::link("../photos/p.jpg", relative));
+    const QString dangling = path("links/dangling.jpg");
+    ASSERT_TRUE(QFile::link("../photos/gone.jpg", dangling));
+
+    const SortRun copied = sort(SortRun::Copy, path("copies"), {relative, dangling});
+    EXPECT_EQ(copied.failureLines(), QStringList({dangling + ": the file is missing"}));
+    EXPECT_FALSE(isSymLink(path("copies/rel.jpg")));
+    EXPECT_EQ(readFile(path("copies/rel.jpg")), "the photo");
+    EXPECT_EQ(entriesOf(path("copies")), QStringList({"rel.jpg"}));
+
+    const SortRun moved = sort(SortRun::Move, path("moved"), {relative});
+    EXPECT_EQ(moved.actedCount(), 1);
+    EXPECT_TRUE(isSymLink(path("moved/rel.jpg")));
+    EXPECT_EQ(readFile(photo), "the photo");
+}
+
+TEST_F(SortRunTest, AVanishedFileFailsAsMissingAndTheRunGoesOn)
+{
+    for (int action : {SortRun::Copy, SortRun::Move, SortRun::Link, SortRun::Trash}) {
+        SCOPED_TRACE(nameOf(action));
+        const QString base = QString::fromLatin1(nameOf(action));
+        const QString gone = file(base + "/in/gone.jpg", "soon gone");
+        const QString stays = file(base + "/in/stays.jpg", "stays");
+        const QString dest = path(base + "/dest/");
+        SortRun run(action, dest, {gone, stays}, m_files);
+        ASSERT_TRUE(QFile::remove(gone));
+        run.act(gone);
+        run.act(stays);
+        EXPECT_EQ(run.failureLines(), QStringList({gone + ": the file is missing"}));
+        EXPECT_EQ(run.actedCount(), 1);
+        EXPECT_FALSE(QFileInfo::exists(dest + "gone.jpg") || isSymLink(dest + "gone.jpg"));
+    }
+}
+
+TEST_F(SortRunTest, AFileItsFolderWillNotLetGoIsNotMoved)
+{
+    const QString dest = path("dest");
+    const QString locked = file("locked/x.jpg", "kept");
+    file("dest/x.jpg", "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path("locked")).constData(), 0555), 0);
+    {
+        const PermissionChecks checks;
+        ASSERT_TRUE(checks.active());
+        const SortRun run = sort(SortRun::Move, dest, {locked});
+        EXPECT_EQ(run.failureLines(), QStringList({locked + ": it cannot be taken out of its folder"}));
+    }
+    ::chmod(QFile::encodeName(path("locked")).constData(), 0755);
+    EXPECT_EQ(readFile(locked), "kept");
+    EXPECT_EQ(readFile(dest + "/x.jpg"), "old");
+    EXPECT_EQ(entriesOf(dest), QStringList({"x.jpg"}));
+}
+
+TEST_F(SortRunTest, MovesToAnotherFileSystemArriveWholeBeforeTheSourceGoes)
+{
+    const QString other = folderOnAnotherFileSystem();
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second file system";
+    QDir cleanup(other);
+    const QString first = other + "/a/x.jpg";
+    const QString second = other + "/b/x.jpg";
+    ASSERT_TRUE(writeFile(first, QByteArray(300000, 'a')));
+    ASSERT_TRUE(writeFile(second, "second"));
+    const QString dest = path("dest/");
+    const SortRun run = sort(SortRun::Move, dest, {first, second});
+    EXPECT_EQ(run.actedCount(), 2);
+    EXPECT_EQ(readFile(dest + "x.jpg"), QByteArray(300000, 'a'));
+    EXPECT_EQ(readFile(dest + "x_2.jpg"), "second");
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_EQ(entriesOf(dest), QStringList({"x.jpg", "x_2.jpg"}));
+    cleanup.removeRecursively();
+}
+
+TEST_F(SortRunTest, TheTrashTakesTheFileWithItsRecord)
+{
+    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";
+    const QString photo = file("in/trashed-by-sort.jpg", "to the trash");
+    const SortRun run = sort(SortRun::Trash, QString(), {photo});
+    EXPECT_EQ(run.actedCount(), 1);
+    EXPECT_FALSE(QFileInfo::exists(photo));
+    EXPECT_EQ(readFile(trash + "/files/trashed-by-sort.jpg"), "to the trash");
+    EXPECT_TRUE(QFileInfo::exists(trash + "/info/trashed-by-sort.jpg.trashinfo"));
+    EXPECT_EQ(run.summaryLines(3), QStringList({"Moved 1 of 3 chosen files to the Trash"}));
+}
+
+TEST_F(SortRunTest, NoFolderToWriteIntoWritesNothing)
+{
+    const QString photo = file("in/x.jpg", "x");
+    const QString here = QDir::currentPath();
+    QDir::setCurrent(path("in"));
+    for (const QString& destination : {QString(), QStringLiteral("relative/")}) {
+        const SortRun run = sort(SortRun::Copy, destination, {photo});
+        EXPECT_EQ(run.failureLines(), QStringList({photo + ": the output could not be written"}));
+    }
+    QDir::setCurrent(here);
+    EXPECT_EQ(entriesOf(path("in")), QStringList({"x.jpg"}));
+    // An action the pop-up does not offer does nothing and reports nothing.
+    const SortRun none = sort(7, path("dest"), {photo});
+    EXPECT_EQ(none.actedCount() + none.failedCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(path("dest")));
+}
+
+TEST_F(SortRunTest, TheSummarySaysWhatWasDoneWhere)
+{
+    const QString a = file("in/a.jpg", "a");
+    const QString b = file("dest/b.jpg", "b");
+    const QString dest = path("dest/");
+    EXPECT_EQ(sort(SortRun::Copy, dest, {a, b}).summaryLines(2),
+              QStringList({"Copied 1 of 2 chosen files to " + dest, "1 file lay in " + dest + " already and was left there."}));
+    EXPECT_EQ(sort(SortRun::Link, dest, {a}).summaryLines(1), QStringList({"Linked 1 of 1 chosen file in " + dest}));
+    EXPECT_EQ(sort(SortRun::Move, path("dest"), {}).summaryLines(4), QStringList({"Moved 0 of 4 chosen files to " + dest}));
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+// File permissions as an ordinary user meets them, for tests of unreadable files and folders
+// that refuse a change. Root passes every permission check: while a PermissionChecks lives, the
+// calling thread gives up that override (its effective CAP_DAC_OVERRIDE and
+// CAP_DAC_READ_SEARCH) and takes it back when it goes. For anyone else nothing changes.
+
+#include <QString>
+
+namespace korv::test {
+
+class PermissionChecks {
+public:
+    PermissionChecks();
+    ~PermissionChecks();
+    PermissionChecks(const PermissionChecks&) = delete;
+    PermissionChecks& operator=(const PermissionChecks&) = delete;
+
+    // False when the checks could not be turned on; a test then cannot show what it means to.
+    bool active() const { return m_active; }
+
+private:
+    bool m_dropped = false;
+    bool m_active = false;
+    unsigned m_effective = 0;
+};
+
+// A fresh folder on another file system than the system's temporary folder (/dev/shm where it
+// is one); empty when the machine has none. The folder is the caller's to remove.
+QString folderOnAnotherFileSystem();
+
+}  // namespace korv::test
