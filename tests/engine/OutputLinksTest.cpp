@@ -1,5 +1,5 @@
 #include "engine/QVImageHandling.h"
-#include "platform/color/QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "platform/imageio/ImageSource.h"
 #include "support/Fixtures.h"
 #include "support/LinkTraps.h"

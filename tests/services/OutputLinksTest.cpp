@@ -1,6 +1,6 @@
 #include "FileTestHelpers.h"
 
-#include "platform/color/QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "services/FileSystemOps.h"
 #include "services/cNSFileHandling.h"
 #include "support/Fixtures.h"

@@ -1,6 +1,6 @@
 // The photo library's link: the album list, album lookup and creation, and uploads that change
 // only their own copy, checked with exiftool and sha256.
-#include "platform/color/QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AppFolders.h"
 #include "platform/photos/PhotoLibrary.h"

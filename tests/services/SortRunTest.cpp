@@ -2,7 +2,7 @@
 // Trash under the run guard, on hostile destinations.
 #include "FileTestHelpers.h"
 
-#include "platform/color/QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "platform/log/Log.h"
 #include "services/SortRun.h"
 #include "services/cNSFileHandling.h"

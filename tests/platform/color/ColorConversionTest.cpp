@@ -2,8 +2,8 @@
 #include "platform/color/ConvertedImageWriter.h"
 #include "platform/imageio/ImageSource.h"
 
-#include "QtPrinters.h"
-#include "TestProfiles.h"
+#include "support/QtPrinters.h"
+#include "support/TestProfiles.h"
 #include "support/Fixtures.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "platform/color/IccProfile.h"
 #include "platform/color/ProfileCatalogue.h"
 
-#include "QtPrinters.h"
-#include "TestProfiles.h"
+#include "support/QtPrinters.h"
+#include "support/TestProfiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/faces/FaceDetector.h"
 
-#include "AstronautFixture.h"
+#include "support/AstronautFixture.h"
 #include "support/Fixtures.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "platform/imageio/ImageDestination.h"
-#include "platform/color/QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "support/Fixtures.h"
 #include "support/LinkTraps.h"
 

@@ -1,5 +1,5 @@
 #include "platform/paths/AtomicFile.h"
-#include "platform/color/QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "support/LinkTraps.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The folder a library keeps: its index, the photos' files and the album folders of links.
 #include "platform/photos/PhotoLibrary.h"
 
-#include "platform/color/QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "support/LinkTraps.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The photo library: reads, atomic changes on its own thread, refusals, and the folder it keeps.
 #include "platform/photos/PhotoLibrary.h"
 
-#include "platform/color/QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "support/LinkTraps.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 #include "platform/faces/FaceDetector.h"
 #include "support/Fixtures.h"
 
-#include "AstronautFixture.h"
-#include "QtPrinters.h"
+#include "support/AstronautFixture.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "TestProfiles.h"
+#include "support/TestProfiles.h"
 
 #include <QFileInfo>
 

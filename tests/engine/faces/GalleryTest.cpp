@@ -1,7 +1,7 @@
 #include "engine/QVImageHandling.h"
 #include "support/Fixtures.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "AstronautFixture.h"
+#include "support/AstronautFixture.h"
 
 #include "support/Fixtures.h"
 

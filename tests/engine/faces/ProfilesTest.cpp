@@ -1,8 +1,8 @@
 #include "engine/QVColorConversions.h"
 #include "support/Fixtures.h"
 
-#include "QtPrinters.h"
-#include "TestProfiles.h"
+#include "support/QtPrinters.h"
+#include "support/TestProfiles.h"
 
 #include <QComboBox>
 #include <QDir>
