@@ -442,19 +442,29 @@ void cGUIcontrols::runConversion(RunContext& run, const QString& destination)
         });
 }
 
-void cGUIcontrols::runEdit(RunContext& run, const QString& key, const QString& destination)
+QStringList cGUIcontrols::markedPhotoList() const
 {
-    const std::optional<QList<cCollectionViewItem>> items = photosToRun(destination);
-    if (!items)
-        return;
     QStringList marked;
-    for (const cCollectionViewItem& item : *items) {
-        run.guard.addSource(item.myPhotoDescription);
+    if (!myPhotoArrayController)
+        return marked;
+    for (const cCollectionViewItem& item : myPhotoArrayController->arrangedObjects()) {
+        // Read again for every item, as the list is walked.
         const QString filter = orientationFilter(indexOfSelectedItem(pubPhotoOrientation));
         if (item.myRenameSelect <= 0 && item.myPhotoSelect > 0
             && (filter == QLatin1String("ALL") || item.myPhotoOrientation == filter))
             marked << item.myPhotoDescription;
     }
+    return marked;
+}
+
+void cGUIcontrols::runEdit(RunContext& run, const QString& key, const QString& destination)
+{
+    const std::optional<QList<cCollectionViewItem>> items = photosToRun(destination);
+    if (!items)
+        return;
+    for (const cCollectionViewItem& item : *items)
+        run.guard.addSource(item.myPhotoDescription);
+    const QStringList marked = markedPhotoList();
     if (marked.isEmpty())
         return;
     mySelectedImagesNSArray = marked;

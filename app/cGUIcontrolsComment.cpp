@@ -10,38 +10,6 @@
 
 using namespace korv::platform;
 
-namespace {
-
-QString orientationFilterText(int index)
-{
-    switch (index) {
-    case 0:
-        return QStringLiteral("ALL");
-    case 1:
-        return QStringLiteral("L");
-    case 2:
-        return QStringLiteral("P");
-    default:
-        return QStringLiteral("S");
-    }
-}
-
-}  // namespace
-
-QStringList cGUIcontrols::markedPhotoList() const
-{
-    QStringList marked;
-    if (!myPhotoArrayController)
-        return marked;
-    for (const cCollectionViewItem& item : myPhotoArrayController->arrangedObjects()) {
-        const QString filter = orientationFilterText(indexOfSelectedItem(pubPhotoOrientation));
-        if (item.myRenameSelect <= 0 && item.myPhotoSelect > 0
-            && (filter == QLatin1String("ALL") || item.myPhotoOrientation == filter))
-            marked << item.myPhotoDescription;
-    }
-    return marked;
-}
-
 void cGUIcontrols::runComment(const PhotoSink& done, const std::function<void(int)>& planned)
 {
     const QStringList photos = mymMeta ? markedPhotoList() : QStringList();
