@@ -9,6 +9,10 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include <algorithm>
 
 using namespace korv::platform;
 
@@ -112,8 +116,20 @@ void cGUIcontrols::hAlertWindow(const QString& title, const QString& message)
     Sheets::begin(wwAlertWindow, wwMainWindow);
     if (tfHTMLAlertTitle)
         tfHTMLAlertTitle->setText(shownText(title));
-    if (tfHTMLAlertInfo)
-        tfHTMLAlertInfo->setText(shownText(message));
+    if (tfHTMLAlertInfo) {
+        const QString shown = shownText(message);
+        tfHTMLAlertInfo->setText(shown);
+        // Wrapping breaks only at spaces: the sheet grows to the widest unbroken piece (a path in
+        // the run's results), within the screen, so no path is cut off.
+        int widest = 0;
+        for (const QString& piece : shown.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            widest = std::max(widest, tfHTMLAlertInfo->fontMetrics().horizontalAdvance(piece));
+        const QScreen* screen = tfHTMLAlertInfo->screen();
+        const int room = screen ? screen->availableGeometry().width() * 4 / 5 : widest;
+        tfHTMLAlertInfo->setMinimumWidth(std::min(widest, room));
+        if (wwAlertWindow)
+            wwAlertWindow->adjustSize();
+    }
 }
 
 void cGUIcontrols::closeApplicationAlertSheetObjC(QObject*) { Sheets::end(wwAlertWindow, QDialog::Accepted); }

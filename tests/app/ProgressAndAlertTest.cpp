@@ -84,6 +84,11 @@ TEST_F(ProgressAndAlert, TheAlertSheetShowsAtOnceAndTakesNewTexts)
         shownDialogs += dialog->isVisible() ? 1 : 0;
     EXPECT_EQ(shownDialogs, 1);
 
+    // A long path has no space to wrap at: the sheet grows so that it shows whole.
+    const QString path = QStringLiteral("/home/someone/Pictures/Holidays/2026/Norway/processed/korvalume.log");
+    gui().hAlertWindow(QStringLiteral("Some photos were not processed."), QStringLiteral("The log is in ") + path);
+    EXPECT_GE(gui().tfHTMLAlertInfo->width(), gui().tfHTMLAlertInfo->fontMetrics().horizontalAdvance(path));
+
     // Texts from files are shown as they are, never as markup.
     gui().hAlertWindow(QStringLiteral("<b>x</b>"), QStringLiteral("<img src=a.png>"));
     EXPECT_EQ(gui().tfHTMLAlertInfo->textFormat(), Qt::PlainText);
