@@ -160,6 +160,7 @@ void MainNib::bindOutlets()
     guiControls.bindRenamingOutlets(all);
     guiControls.bindSupportOutlets(all);
     guiControls.bindCodeOutlets(all);
+    guiControls.bindManualSortOutlets(all);
     sheetControl.bindOutlets(all);
     appUpdater.bindOutlets(all);
     collectionViewController.bindPreviewOutlets(all);
