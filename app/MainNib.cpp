@@ -162,6 +162,7 @@ void MainNib::bindOutlets()
     guiControls.bindCodeOutlets(all);
     guiControls.bindManualSortOutlets(all);
     sheetControl.bindOutlets(all);
+    colorWellHandling.bindOutlets(all);
     appUpdater.bindOutlets(all);
     collectionViewController.bindPreviewOutlets(all);
     collectionViewController.bindOutlets(all);

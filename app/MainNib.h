@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/PhotoListModel.h"
 #include "app/cAppUpdater.h"
+#include "app/cColorWellHandling.h"
 #include "app/cCollectionViewController.h"
 #include "app/cGUIcontrols.h"
 #include "app/cSheetControl.h"
@@ -58,6 +59,8 @@ public:
     cCollectionViewController collectionViewController;
     AppDelegate appDelegate;
     cSheetControl sheetControl;
+    // Pairs the colour wells with their hexadecimal fields.
+    cColorWellHandling colorWellHandling;
     cAppUpdater appUpdater;
     QVFileSorterRoutine fileSorterRoutine;
 
