@@ -67,6 +67,7 @@ MainNib::MainNib()
 
     guiControls.myPhotoArrayController = &photoList;
     guiControls.cCollectionViewControllerOutlet = &collectionViewController;
+    guiControls.mycSharing = &sharing;
     guiControls.myQVColorConversions = &colorConversions;
     guiControls.myqvImageHandling = &imageHandling;
     guiControls.cActionsTWMArrayController = &renameActions;
@@ -163,6 +164,7 @@ void MainNib::bindOutlets()
     guiControls.bindManualSortOutlets(all);
     sheetControl.bindOutlets(all);
     colorWellHandling.bindOutlets(all);
+    all.bind("chooseServiceButton", sharing.chooseServiceButton);
     appUpdater.bindOutlets(all);
     collectionViewController.bindPreviewOutlets(all);
     collectionViewController.bindOutlets(all);

@@ -4,6 +4,7 @@
 #include "app/PhotoListModel.h"
 #include "app/cAppUpdater.h"
 #include "app/cColorWellHandling.h"
+#include "app/cSharing.h"
 #include "app/cCollectionViewController.h"
 #include "app/cGUIcontrols.h"
 #include "app/cSheetControl.h"
@@ -61,6 +62,8 @@ public:
     cSheetControl sheetControl;
     // Pairs the colour wells with their hexadecimal fields.
     cColorWellHandling colorWellHandling;
+    // The share menu of the selected photo.
+    cSharing sharing;
     cAppUpdater appUpdater;
     QVFileSorterRoutine fileSorterRoutine;
 

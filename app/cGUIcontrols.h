@@ -28,6 +28,7 @@ class cCollectionViewController;
 struct BatchCallArguments;
 struct cCollectionViewItem;
 class cPhotosLink;
+class cSharing;
 class mMeta;
 
 namespace korv::platform {
@@ -134,6 +135,9 @@ public:
     void hAliasFileToFolder(QObject* sender);
     // The selected photo's file into the desktop Trash, then its entry out of the list.
     void hTrashPhoto(QObject* sender);
+    // The share menu for the selected photo (nothing when none is selected or it loads no
+    // image).
+    void hShareMyPhoto(QObject* sender);
 
     // ---- Option handlers (cGUIcontrolsHandlers.cpp) ------------------------------------------
 
@@ -353,6 +357,8 @@ public:
     QLineEdit* tfSortDestination05 = nullptr;
     QLineEdit* tfSortDestination06 = nullptr;
     QAbstractButton* btnTrashPhoto = nullptr;
+    // The share controller; its button is the manual-sort tab's share button.
+    cSharing* mycSharing = nullptr;
     // "3 of 20 — name.jpg" beside the bar during a run; what the last run wrote under it.
     QLabel* lbProgressStatus = nullptr;
     QLabel* lbRunSummary = nullptr;

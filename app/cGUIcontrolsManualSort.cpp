@@ -2,6 +2,7 @@
 // folders with one click, and moved to the Trash.
 #include "app/cCollectionViewController.h"
 #include "app/cGUIcontrols.h"
+#include "app/cSharing.h"
 #include "engine/BatchCallArguments.h"
 #include "engine/QVImageHandling.h"
 #include "platform/imageio/ImageFormats.h"
@@ -60,6 +61,9 @@ void cGUIcontrols::bindManualSortOutlets(korv::platform::OutletBinder& binder)
         }
     }
     binder.bind("btnTrashPhoto", btnTrashPhoto);
+    QAbstractButton* share = nullptr;
+    if (binder.bind("chooseServiceButton", share))
+        connect(share, &QAbstractButton::clicked, this, [this, share] { hShareMyPhoto(share); });
     if (btnTrashPhoto)
         connect(btnTrashPhoto, &QAbstractButton::clicked, this, [this] { hTrashPhoto(btnTrashPhoto); });
 }
@@ -196,4 +200,11 @@ void cGUIcontrols::hTrashPhoto(QObject*)
         return;
     if (cNSFileHandling().hTrashFile(photo) == QLatin1String("OK"))
         cCollectionViewControllerOutlet->hRemoveSelectedPhotoObject();
+}
+
+void cGUIcontrols::hShareMyPhoto(QObject*)
+{
+    if (mycSharing)
+        mycSharing->chooseFromSharingServicePicker(
+            cCollectionViewControllerOutlet ? cCollectionViewControllerOutlet->hGetActiveFileFilePath() : QString());
 }

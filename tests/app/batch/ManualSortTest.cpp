@@ -4,11 +4,17 @@
 
 #include "app/cCollectionViewController.h"
 #include "app/cCollectionViewItem.h"
+#include "app/cSharing.h"
 #include "app/PhotoListModel.h"
 #include "services/cSelectedFunction.h"
 #include "support/Fixtures.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QListView>
 #include <QTabBar>
 #include <QTabWidget>
@@ -287,6 +293,56 @@ TEST_F(ManualSort, TrashTakesTheSelectedPhotoOutOfTheList)
     EXPECT_FALSE(QFileInfo::exists(original));
     EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/IMG_1.JPG"));
     EXPECT_TRUE(listed().isEmpty());
+}
+
+TEST_F(ManualSort, TheShareMenuOpensCopiesAndShowsThePhoto)
+{
+    const QString original = photo(QStringLiteral("IMG_1.JPG"), 6);
+    list({original});
+    openManualSort();
+    QAbstractButton* share = nib->form(QStringLiteral("vwFileManagementSorting"))
+                                 ->findChild<QAbstractButton*>(QStringLiteral("chooseServiceButton"));
+    // Nothing selected: no menu.
+    browser().myPhotoCollectionView->selectionModel()->clearSelection();
+    click(share);
+    EXPECT_EQ(nib->sharing.menu(), nullptr);
+    select(0);
+    const QStringList texts{"Open with default application", "Copy image", "Show in file manager"};
+    for (const QString& text : texts) {
+        click(share);
+        QMenu* menu = nib->sharing.menu();
+        ASSERT_TRUE(menu && menu->isVisible());
+        QStringList shown;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            shown << action->text();
+            if (action->text() == text)
+                chosen = action;
+        }
+        ASSERT_EQ(shown, texts);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    }
+    EXPECT_EQ(desktop->openedUrls(), QList<QUrl>{QUrl::fromLocalFile(original)});
+    EXPECT_EQ(desktop->revealedFiles(), QStringList{original});
+    // The copied picture stands upright.
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(300, 400));
+}
+
+TEST(Sharing, AFileThatIsNoImageShowsNoMenu)
+{
+    QTemporaryDir folder;
+    const QString text = folder.filePath(QStringLiteral("notes.jpg"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    QPushButton button;
+    cSharing sharing;
+    sharing.chooseServiceButton = &button;
+    for (const QString& path : {text, QString(), folder.filePath(QStringLiteral("gone.jpg"))}) {
+        sharing.chooseFromSharingServicePicker(path);
+        EXPECT_EQ(sharing.menu(), nullptr) << path.toStdString();
+    }
 }
 
 }  // namespace
