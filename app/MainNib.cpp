@@ -162,6 +162,7 @@ void MainNib::bindOutlets()
     guiControls.bindSupportOutlets(all);
     guiControls.bindCodeOutlets(all);
     guiControls.bindManualSortOutlets(all);
+    guiControls.bindWatermarkActionOutlets(all);
     sheetControl.bindOutlets(all);
     colorWellHandling.bindOutlets(all);
     all.bind("chooseServiceButton", sharing.chooseServiceButton);

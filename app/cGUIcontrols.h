@@ -18,6 +18,7 @@ class QComboBox;
 class QDialog;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QTabWidget;
 class QTableView;
 class QWidget;
@@ -138,6 +139,26 @@ public:
     // The share menu for the selected photo (nothing when none is selected or it loads no
     // image).
     void hShareMyPhoto(QObject* sender);
+
+    // ---- Watermark panel actions (cGUIcontrolsWatermarkActions.cpp) ------------------------
+
+    void bindWatermarkActionOutlets(korv::platform::OutletBinder& binder);
+    // The simulation-mode box never stays on.
+    void hTxtSimulationModePressed(QObject* sender);
+    void hImgSimulationModePressed(QObject* sender);
+    // Appends the tag of the chosen photo property ("<[IMGW]>" width, "<[IMGH]>" height; other
+    // choices none) to the file-name text, then asks for a preview.
+    void hInsertPhotoProperty(QObject* sender);
+    // Show the folder panel; the answer is not kept (runs write into the destination).
+    void hChooseTxtWmDestinationFolder(QObject* sender);
+    void hChooseImgWmDestinationFolder(QObject* sender);
+    // The alert sheet with the HTML hint.
+    void hCallEditor(QObject* sender);
+    // Kept for the forms that name them; they do nothing.
+    void hChooseMainResizeFunction(QObject* sender);
+    void hShowTxtWmDestinationFolderContent(QObject* sender);
+    void hShowImgWmDestinationFolderContent(QObject* sender);
+    void hShowTessvikAppSupportFolderContent(QObject* sender);
 
     // ---- Option handlers (cGUIcontrolsHandlers.cpp) ------------------------------------------
 
@@ -359,6 +380,11 @@ public:
     QAbstractButton* btnTrashPhoto = nullptr;
     // The share controller; its button is the manual-sort tab's share button.
     cSharing* mycSharing = nullptr;
+    // The watermark panel's simulation box and output-name text with its property tags.
+    QCheckBox* cbWMSimulationMode = nullptr;
+    QPlainTextEdit* tvFileName = nullptr;
+    QComboBox* pubPhotoProperties = nullptr;
+    QAbstractButton* btnInsertPhotoProperty = nullptr;
     // "3 of 20 — name.jpg" beside the bar during a run; what the last run wrote under it.
     QLabel* lbProgressStatus = nullptr;
     QLabel* lbRunSummary = nullptr;
