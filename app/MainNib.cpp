@@ -67,6 +67,7 @@ MainNib::MainNib()
 
     guiControls.myPhotoArrayController = &photoList;
     guiControls.cCollectionViewControllerOutlet = &collectionViewController;
+    guiControls.mycSharing = &sharing;
     guiControls.myQVColorConversions = &colorConversions;
     guiControls.myqvImageHandling = &imageHandling;
     guiControls.cActionsTWMArrayController = &renameActions;
@@ -160,7 +161,11 @@ void MainNib::bindOutlets()
     guiControls.bindRenamingOutlets(all);
     guiControls.bindSupportOutlets(all);
     guiControls.bindCodeOutlets(all);
+    guiControls.bindManualSortOutlets(all);
+    guiControls.bindWatermarkActionOutlets(all);
     sheetControl.bindOutlets(all);
+    colorWellHandling.bindOutlets(all);
+    all.bind("chooseServiceButton", sharing.chooseServiceButton);
     appUpdater.bindOutlets(all);
     collectionViewController.bindPreviewOutlets(all);
     collectionViewController.bindOutlets(all);

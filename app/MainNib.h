@@ -3,6 +3,8 @@
 #include "app/AppDelegate.h"
 #include "app/PhotoListModel.h"
 #include "app/cAppUpdater.h"
+#include "app/cColorWellHandling.h"
+#include "app/cSharing.h"
 #include "app/cCollectionViewController.h"
 #include "app/cGUIcontrols.h"
 #include "app/cSheetControl.h"
@@ -58,6 +60,10 @@ public:
     cCollectionViewController collectionViewController;
     AppDelegate appDelegate;
     cSheetControl sheetControl;
+    // Pairs the colour wells with their hexadecimal fields.
+    cColorWellHandling colorWellHandling;
+    // The share menu of the selected photo.
+    cSharing sharing;
     cAppUpdater appUpdater;
     QVFileSorterRoutine fileSorterRoutine;
 

@@ -70,6 +70,8 @@ public:
     // Moves the dragged entries to the drop index (see PhotoListModel::moveEntries).
     bool acceptDrop(const QList<int>& indexes, int dropIndex);
     bool isFilling() const { return m_filling; }
+    // True while the list fills or a run is in progress: actions that change the list wait.
+    bool isBusy() const { return busy(); }
     // While a batch run is in progress the list does not change; files opened on the program
     // meanwhile are listed when it ends.
     void setRunInProgress(bool running);

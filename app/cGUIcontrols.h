@@ -18,6 +18,7 @@ class QComboBox;
 class QDialog;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QTabWidget;
 class QTableView;
 class QWidget;
@@ -28,6 +29,7 @@ class cCollectionViewController;
 struct BatchCallArguments;
 struct cCollectionViewItem;
 class cPhotosLink;
+class cSharing;
 class mMeta;
 
 namespace korv::platform {
@@ -112,6 +114,51 @@ public:
     void hChooseScalingDestinationFolder(QObject* sender);
     // Shows the destination folder in the file manager; an empty destination shows nothing.
     void hShowDestinationFolderInFinder(QObject* sender);
+
+    // ---- Manual sorting and file actions (cGUIcontrolsManualSort.cpp) -----------------------
+
+    // Takes the six sort folders and wires the manual-sort tab's buttons; the copy, move, link,
+    // choose and show buttons select their sort folder by their tag, 1 to 6.
+    void bindManualSortOutlets(korv::platform::OutletBinder& binder);
+    // A folder panel; the chosen folder's path and "/" become the text and tool tip of the
+    // sender's sort folder. A cancelled panel, or a tag outside 1 to 6, changes nothing.
+    void hSetSortDestinationFolder(QObject* sender);
+    // Shows the sender's sort folder in the file manager; an empty field shows nothing.
+    void hShowSortDestinationInFinder(QObject* sender);
+    // The selected photo into the sender's sort folder, named through the rename-action list
+    // (a numbering entry counts on at every click, even when nothing is written). The folder
+    // must exist; nothing at the target is ever replaced, and the photo's own file is never
+    // written over. Copy: with "original file type" a plain copy, else the upright picture
+    // with the photo's properties in the chosen type. Move: the list entry then names the new
+    // path. Link: a symbolic link holding the photo's full path.
+    void hCopyFileToFolder(QObject* sender);
+    void hMoveFileToFolder(QObject* sender);
+    void hAliasFileToFolder(QObject* sender);
+    // The selected photo's file into the desktop Trash, then its entry out of the list.
+    void hTrashPhoto(QObject* sender);
+    // The share menu for the selected photo (nothing when none is selected or it loads no
+    // image).
+    void hShareMyPhoto(QObject* sender);
+
+    // ---- Watermark panel actions (cGUIcontrolsWatermarkActions.cpp) ------------------------
+
+    void bindWatermarkActionOutlets(korv::platform::OutletBinder& binder);
+    // The simulation-mode box never stays on.
+    void hTxtSimulationModePressed(QObject* sender);
+    void hImgSimulationModePressed(QObject* sender);
+    // Appends the tag of the chosen photo property ("<[IMGW]>" width, "<[IMGH]>" height; other
+    // choices none) to the file-name text, then asks for a preview.
+    void hInsertPhotoProperty(QObject* sender);
+    // Show the folder panel; the answer is not kept (runs write into the destination).
+    void hChooseTxtWmDestinationFolder(QObject* sender);
+    void hChooseImgWmDestinationFolder(QObject* sender);
+    // The alert sheet with the HTML hint.
+    void hCallEditor(QObject* sender);
+    // Kept for the forms that name them; they do nothing.
+    void hChooseMainResizeFunction(QObject* sender);
+    void hShowTxtWmDestinationFolderContent(QObject* sender);
+    void hShowImgWmDestinationFolderContent(QObject* sender);
+    void hShowTessvikAppSupportFolderContent(QObject* sender);
 
     // ---- Option handlers (cGUIcontrolsHandlers.cpp) ------------------------------------------
 
@@ -323,6 +370,21 @@ public:
     QLineEdit* tfImageDestinationFolder = nullptr;
     QAbstractButton* btnChooseDestination = nullptr;
     QAbstractButton* btnShowDestination = nullptr;
+    // The manual-sort tab: its six sort folders, each a folder path ending in "/" or empty.
+    QLineEdit* tfSortDestination01 = nullptr;
+    QLineEdit* tfSortDestination02 = nullptr;
+    QLineEdit* tfSortDestination03 = nullptr;
+    QLineEdit* tfSortDestination04 = nullptr;
+    QLineEdit* tfSortDestination05 = nullptr;
+    QLineEdit* tfSortDestination06 = nullptr;
+    QAbstractButton* btnTrashPhoto = nullptr;
+    // The share controller; its button is the manual-sort tab's share button.
+    cSharing* mycSharing = nullptr;
+    // The watermark panel's simulation box and output-name text with its property tags.
+    QCheckBox* cbWMSimulationMode = nullptr;
+    QPlainTextEdit* tvFileName = nullptr;
+    QComboBox* pubPhotoProperties = nullptr;
+    QAbstractButton* btnInsertPhotoProperty = nullptr;
     // "3 of 20 — name.jpg" beside the bar during a run; what the last run wrote under it.
     QLabel* lbProgressStatus = nullptr;
     QLabel* lbRunSummary = nullptr;
@@ -533,6 +595,20 @@ private:
     // orientation filter.
     QStringList markedPhotoList() const;
     void notAvailableYet();
+    // Manual sorting (cGUIcontrolsManualSort.cpp): the sort folder field of a tag, 1 to 6.
+    QLineEdit* sortFolderField(int tag) const;
+    // The selected photo and its target in the sender's sort folder, the name through the
+    // rename-action list; nothing when no photo is selected, the folder field is empty or the
+    // actions leave no usable name. With mustExist, also nothing when the folder is gone.
+    struct SortTarget {
+        QString photo;
+        QString folder;
+        QString name;
+        QString target;
+    };
+    std::optional<SortTarget> sortTarget(QObject* sender, bool folderMustExist) const;
+    // Actions that change the photo list wait while it fills or a run is in progress.
+    bool photoListBusy() const;
     bool m_running = false;
     // Support images and code images (cGUIcontrolsSupport.cpp, cGUIcontrolsCodes.cpp).
     void importSupportImages(const QString& folderKey, const QString& message);

@@ -1,0 +1,193 @@
+#include "app/cColorWellHandling.h"
+
+#include "platform/ui/ColorWell.h"
+#include "platform/ui/Outlets.h"
+#include "platform/ui/ViewTags.h"
+#include "services/cNSColorHandling.h"
+
+#include <QLineEdit>
+
+#include <array>
+#include <utility>
+
+using korv::platform::ColorWell;
+
+namespace {
+
+// Hexadecimal field tag to colour well; tag 3 names none.
+constexpr std::array<const char*, 24> kFieldTagToWell{
+    "ascNSColorWellObjBGCt",
+    "ascNSColorWellObjTCt",
+    "ascNSColorWellObjBGCc",
+    nullptr,
+    "ascNSColorWellObjBsImage",
+    "ascNSColorWellObjBbImage",
+    "ascNSColorWellObjPhotoNameCt",
+    "ascNSColorWellAddTint",
+    "myNSColorWellObjFraming",
+    "ascNSColorWellObjRCbackground",
+    "ascNSColorWellObjRCborder",
+    "ascNSColorWellObjThumbnail",
+    "ascNSColorWellObjThumbnailShadow",
+    "ascNSColorWellObjSsDescriptionTextColor",
+    "ascNSColorWellObjSsCaptionTextColor",
+    "ascNSColorWellObjSsBackgroundColor",
+    "ascNSColorWellObjRGBackgroundColor",
+    "ascNSColorWellObjRGDescriptionColor",
+    "ascNSColorWellObjRgMetaDataColor",
+    "ascNSColorWellObjSsDotColor",
+    "ascNSColorWellObjRDLightboxBgColor",
+    "ascNSColorWellObjRGLightboxBgColor",
+    "ascNSColorWellObjMonochrome",
+    "cwRotationBackgroundColor",
+};
+
+// Colour well tag to hexadecimal field.
+constexpr std::array<const char*, 16> kWellTagToField{
+    "tfNSColorWellObjBGCt",
+    "tfNSColorWellObjBGCc",
+    "tfNSColorWellObjBCc",
+    "tfNSColorWellObjTCt",
+    "tfNSColorWellObjPhotoNameCt",
+    "tfNSColorWellObjUserExifCommentCt",
+    "tfNSColorWellObjBsImage",
+    "tfNSColorWellObjThumbnail",
+    "tfNSColorWellObjThumbnailShadow",
+    "tfNSColorWellObjBbImage",
+    "tfNSColorWellObjLightBox",
+    "tfNSColorWellObjLightBoxShadow",
+    "tfNSColorWellObjRDLightboxBgColor",
+    "tfNSColorWellObjRGLightboxBgColor",
+    "tfRotationBackgroundHexColor",
+    "tfRCBackgroundHexColor",
+};
+
+// Controls the tables name that the forms carry under another name.
+constexpr std::array<std::pair<const char*, const char*>, 9> kFormNames{{
+    {"ascNSColorWellObjTCt", "myPresetNSColorWellObjTCt"},
+    {"ascNSColorWellObjPhotoNameCt", "myPresetNSColorWellObjPhotoNameC"},
+    {"ascNSColorWellAddTint", "cwAddTint"},
+    {"ascNSColorWellObjRCbackground", "cwRCBackgroundColor"},
+    {"ascNSColorWellObjRCborder", "cwRCBorderColor"},
+    {"ascNSColorWellObjMonochrome", "cwMonochromeColor"},
+    {"tfNSColorWellObjTCt", "tfHTMLTitleColor"},
+    {"tfNSColorWellObjPhotoNameCt", "tfHTMLPhotoNameColor"},
+    {"tfNSColorWellObjUserExifCommentCt", "tfHTMLUserExifCommentColor"},
+}};
+
+// The hexadecimal fields whose tags name wells.
+constexpr std::array<const char*, 27> kHexFields{
+    "tfNSColorWellObjBGCt", "tfNSColorWellObjBGCc", "tfNSColorWellObjBCc", "tfHTMLTitleColor",
+    "tfHTMLPhotoNameColor", "tfHTMLUserExifCommentColor", "tfNSColorWellObjBsImage", "tfNSColorWellObjThumbnail",
+    "tfNSColorWellObjThumbnailShadow", "tfNSColorWellObjBbImage", "tfNSColorWellObjLightBox",
+    "tfNSColorWellObjLightBoxShadow", "tfNSColorWellObjRDLightboxBgColor", "tfNSColorWellObjRGLightboxBgColor",
+    "tfSsDescriptionTextColor", "tfSsCaptionTextColor", "tfSsBackgroundColor", "tfSsDotColor",
+    "tfRGBackgroundColor", "tfRGDescriptionColor", "tfRgMetaDataColor", "tfRCBorderHexColor",
+    "tfRCBackgroundHexColor", "tfFramingHEXvalue", "tfRotationBackgroundHexColor", "tfAddTintHexValue",
+    "tfMonochromeHexColor",
+};
+
+// The wells whose tags name hexadecimal fields.
+constexpr std::array<const char*, 16> kTaggedWells{
+    "ascNSColorWellObjBGCt", "ascNSColorWellObjBGCc", "cwNSColorWellObjBCc", "myPresetNSColorWellObjTCt",
+    "myPresetNSColorWellObjPhotoNameC", "myPresetNSColorWellObjUserExifCommentC", "ascNSColorWellObjBsImage",
+    "ascNSColorWellObjThumbnail", "ascNSColorWellObjThumbnailShadow", "ascNSColorWellObjBbImage", "cwBoxColor",
+    "cwBoxShadowColor", "ascNSColorWellObjRDLightboxBgColor", "ascNSColorWellObjRGLightboxBgColor",
+    "cwRotationBackgroundColor", "cwRCBackgroundColor",
+};
+
+QString formName(const QString& tableName)
+{
+    for (const auto& [table, form] : kFormNames)
+        if (tableName == QLatin1String(table))
+            return QLatin1String(form);
+    return tableName;
+}
+
+}  // namespace
+
+cColorWellHandling::cColorWellHandling(QObject* parent)
+    : QObject(parent)
+{
+}
+
+QString cColorWellHandling::fieldTagToWell(int tag)
+{
+    return tag >= 0 && tag < int(kFieldTagToWell.size()) ? QString::fromLatin1(kFieldTagToWell[size_t(tag)])
+                                                         : QString();
+}
+
+QString cColorWellHandling::wellTagToField(int tag)
+{
+    return tag >= 0 && tag < int(kWellTagToField.size()) ? QString::fromLatin1(kWellTagToField[size_t(tag)])
+                                                         : QString();
+}
+
+void cColorWellHandling::bindOutlets(korv::platform::OutletBinder& binder)
+{
+    for (const char* name : kFieldTagToWell) {
+        if (!name)
+            continue;
+        ColorWell* well = nullptr;
+        binder.bind(formName(QLatin1String(name)), well);
+        m_controls.insert(QLatin1String(name), well);
+    }
+    for (const char* name : kWellTagToField) {
+        QLineEdit* field = nullptr;
+        binder.bind(formName(QLatin1String(name)), field);
+        m_controls.insert(QLatin1String(name), field);
+    }
+    for (const char* name : kHexFields) {
+        QLineEdit* field = nullptr;
+        if (binder.bind(QLatin1String(name), field))
+            connect(field, &QLineEdit::editingFinished, this, [this, field] { controlTextDidEndEditing(field); });
+    }
+    for (const char* name : kTaggedWells) {
+        ColorWell* well = nullptr;
+        if (binder.bind(QLatin1String(name), well))
+            connect(well, &ColorWell::colorChanged, this, [this, well] { hCallHEXfromColorwell(well); });
+    }
+}
+
+void cColorWellHandling::controlTextDidEndEditing(QObject* field)
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(field);
+    const QString well = fieldTagToWell(korv::platform::tagOf(field));
+    if (!edit || well.isEmpty())
+        return;
+    // A text that is no colour leaves the well as it was.
+    setHEXValue(m_controls.value(well), edit->text());
+}
+
+void cColorWellHandling::hCallHEXfromColorwell(QObject* well)
+{
+    const auto* colorWell = qobject_cast<const ColorWell*>(well);
+    auto* field = qobject_cast<QLineEdit*>(m_controls.value(wellTagToField(korv::platform::tagOf(well))));
+    if (!colorWell || !field)
+        return;
+    field->setText(getHEXValue(colorWell->color()));
+}
+
+QString cColorWellHandling::getHEXValue(const QColor& color)
+{
+    return cNSColorHandling().hGetHexFromRGB(color.toRgb());
+}
+
+QColor cColorWellHandling::setHEXValue(QWidget* well, const QString& text)
+{
+    const QString digits = text.startsWith(QLatin1Char('#')) ? text.mid(1) : text;
+    qsizetype run = 0;
+    while (run < digits.size() && QStringLiteral("1234567890abcdefABCDEF").contains(digits.at(run)))
+        ++run;
+    if (run != 6)
+        return {};
+    bool ok = false;
+    const uint value = digits.left(6).toUInt(&ok, 16);
+    if (!ok)
+        return {};
+    const QColor color = QColor::fromRgbF(float((value >> 16) & 0xFF) / 255.0f, float((value >> 8) & 0xFF) / 255.0f,
+                                          float(value & 0xFF) / 255.0f, 1.0f);
+    if (auto* colorWell = qobject_cast<ColorWell*>(well))
+        colorWell->setColor(color);
+    return color;
+}

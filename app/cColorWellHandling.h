@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace korv::platform {
+class OutletBinder;
+}
+
+// Pairs the colour wells of the option panels and the gallery panel with their hexadecimal
+// colour fields, through the controls' tags: a field that ends editing colours the well its tag
+// names (fieldTagToWell), a well a person changes writes its colour into the field its tag
+// names (wellTagToField). A well set by code sends nothing, so the two never call each other.
+class cColorWellHandling : public QObject {
+    Q_OBJECT
+
+public:
+    explicit cColorWellHandling(QObject* parent = nullptr);
+
+    // The well a hexadecimal field's tag names, 0 to 23 except 3; empty for any other tag.
+    static QString fieldTagToWell(int tag);
+    // The hexadecimal field a well's tag names, 0 to 15; empty for any other tag.
+    static QString wellTagToField(int tag);
+
+    // Takes the wells and fields from the forms and wires the fields' ends of editing and the
+    // wells' changes.
+    void bindOutlets(korv::platform::OutletBinder& binder);
+
+    // The field's text, read as a hexadecimal colour, colours the well of its tag.
+    void controlTextDidEndEditing(QObject* field);
+    // The well's colour, as hexadecimal text, into the field of its tag.
+    void hCallHEXfromColorwell(QObject* well);
+    // Six hexadecimal digits of the colour taken as RGB, each component times 255 cut toward
+    // zero (red 0.5 gives "7F").
+    static QString getHEXValue(const QColor& color);
+    // One leading "#" dropped, then exactly six hexadecimal digits: the well gets that colour
+    // (alpha 1), which is answered. Any other text gives an invalid colour and leaves the well.
+    static QColor setHEXValue(QWidget* well, const QString& text);
+
+private:
+    // The controls by the names the two tables use.
+    QHash<QString, QWidget*> m_controls;
+};

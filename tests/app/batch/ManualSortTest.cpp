@@ -1,0 +1,348 @@
+// Manual sorting on the real main window: six sort folders chosen in the folder panel, the
+// selected photo copied, converted, moved, linked or trashed with the buttons of their rows.
+#include "BatchTestSupport.h"
+
+#include "app/cCollectionViewController.h"
+#include "app/cCollectionViewItem.h"
+#include "app/cSharing.h"
+#include "app/PhotoListModel.h"
+#include "services/cSelectedFunction.h"
+#include "support/Fixtures.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QListView>
+#include <QTabBar>
+#include <QTabWidget>
+
+using korv::test::exiftoolRead;
+using korv::test::identify;
+using korv::test::sha256;
+
+namespace {
+
+class ManualSort : public korv::test::BatchWindow {
+protected:
+    void SetUp() override
+    {
+        BatchWindow::SetUp();
+        launch();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(nib->window()));
+    }
+
+    cCollectionViewController& browser() { return nib->collectionViewController; }
+    QString folder(int row) const { return root() + QStringLiteral("/sort%1").arg(row); }
+    template <class T = QAbstractButton>
+    T* control(const char* stem, int row) const
+    {
+        const QString name = QLatin1String(stem) + QStringLiteral("%1").arg(row, 2, 10, QLatin1Char('0'));
+        return nib->form(QStringLiteral("vwFileManagementSorting"))->findChild<T*>(name);
+    }
+
+    // ---- A person's steps --------------------------------------------------------------------
+
+    void openManualSort()
+    {
+        click(gui().btnFileManagement);
+        chooseFunction(QStringLiteral("Sort photos & files"));
+        // Copies keep the photo's type unless a test asks for another.
+        setOutput(output(), QStringLiteral("original file type"));
+        QTabBar* bar = gui().mySortTabView->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == QLatin1String("Manual"))
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        ASSERT_EQ(cSelectedFunction::sharedModel().myString(), QStringLiteral("manSort"));
+    }
+    // The file function chosen with the pop-up's arrow keys.
+    void chooseFunction(const QString& title)
+    {
+        QComboBox* popUp = gui().pubFileManagementSelect;
+        ASSERT_TRUE(popUp->isVisible() && popUp->isEnabled());
+        QTest::keyClick(popUp, Qt::Key_Home);
+        for (int i = 0; i < popUp->count() && popUp->currentText() != title; ++i)
+            QTest::keyClick(popUp, Qt::Key_Down);
+        ASSERT_EQ(popUp->currentText(), title);
+    }
+    // Every row's folder chosen in the folder panel (which answers without a final "/").
+    void chooseSortFolders()
+    {
+        for (int row = 1; row <= 6; ++row) {
+            QDir().mkpath(folder(row));
+            panels->answer({folder(row)});
+            click(control("btnSetSortDestination", row));
+        }
+    }
+    QString photo(const QString& name, int orientation = 1)
+    {
+        korv::test::makeCameraJpeg(photos() + name, 400, 300, orientation);
+        return photos() + name;
+    }
+    void list(const QStringList& paths)
+    {
+        addPhotos(paths);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !browser().isFilling(); }));
+    }
+    void select(int row)
+    {
+        QListView* view = browser().myPhotoCollectionView;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+    }
+    QStringList listed()
+    {
+        QStringList paths;
+        for (const cCollectionViewItem& item : gui().myPhotoArrayController->arrangedObjects())
+            paths << item.myPhotoDescription;
+        return paths;
+    }
+    // The photo copied into folder 1, moved into folder 2 and linked into folder 3 with a
+    // Prefix entry in the rename-action list; the one name each folder then holds.
+    QString sortedWithPrefix(const QString& prefix)
+    {
+        const QString original = photo(QStringLiteral("IMG_1.JPG"));
+        list({original});
+        importPrefix(prefix);
+        openManualSort();
+        chooseSortFolders();
+        select(0);
+        click(control("btnCopyToSortDestination", 1));
+        click(control("btnLinkToSortDestination", 3));
+        click(control("btnMoveToSortDestination", 2));
+        const QStringList name = everything(folder(1));
+        EXPECT_EQ(name.size(), 1);
+        for (int row : {2, 3})
+            EXPECT_EQ(everything(folder(row)), name) << row;
+        EXPECT_EQ(QFileInfo(folder(3) + '/' + name.value(0)).symLinkTarget(), original);
+        EXPECT_EQ(listed(), QStringList{folder(2) + '/' + name.value(0)});
+        return name.value(0);
+    }
+    void importPrefix(const QString& prefix)
+    {
+        const QString record = root() + QStringLiteral("/prefix.c-action");
+        QFile file(record);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("Prefix\tKorvalume9\t%1\t\t0\t0").arg(prefix).toUtf8());
+        file.close();
+        click(gui().btnFileManagement);
+        chooseFunction(QStringLiteral("Rename files"));
+        panels->answer({record});
+        click(gui().btnImportCAction);
+    }
+};
+
+TEST_F(ManualSort, ChosenFoldersEndInOneSlashAndAreShown)
+{
+    openManualSort();
+    chooseSortFolders();
+    for (int row = 1; row <= 6; ++row) {
+        QLineEdit* field = control<QLineEdit>("tfSortDestination", row);
+        EXPECT_EQ(field->text(), folder(row) + '/');
+        EXPECT_EQ(field->toolTip(), folder(row) + '/');
+    }
+    // A cancelled panel keeps the folder.
+    panels->answerCancel();
+    click(control("btnSetSortDestination", 2));
+    EXPECT_EQ(control<QLineEdit>("tfSortDestination", 2)->text(), folder(2) + '/');
+    click(control("btnShowSortDestination", 4));
+    EXPECT_EQ(desktop->revealedFiles(), QStringList{folder(4)});
+}
+
+TEST_F(ManualSort, CopyMoveAndLinkFollowTheirRows)
+{
+    const QString original = photo(QStringLiteral("IMG_1.JPG"));
+    const QString other = photo(QStringLiteral("IMG_2.JPG"));
+    const QString digest = sha256(original);
+    list({original, other});
+    openManualSort();
+    chooseSortFolders();
+    select(0);
+
+    // Copy into folder 3 with the photo's own type; a second click replaces nothing.
+    click(control("btnCopyToSortDestination", 3));
+    const QString copy = folder(3) + QStringLiteral("/IMG_1.JPG");
+    ASSERT_EQ(sha256(copy), digest);
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(other, copy));
+    const QString replaced = sha256(copy);
+    click(control("btnCopyToSortDestination", 3));
+    EXPECT_EQ(sha256(copy), replaced);
+
+    // A link in folder 1 holds the photo's full path; the list does not change.
+    click(control("btnLinkToSortDestination", 1));
+    EXPECT_EQ(QFileInfo(folder(1) + QStringLiteral("/IMG_1.JPG")).symLinkTarget(), original);
+    EXPECT_EQ(listed(), (QStringList{original, other}));
+
+    // A move into folder 2: the entry names the new path.
+    click(control("btnMoveToSortDestination", 2));
+    const QString moved = folder(2) + QStringLiteral("/IMG_1.JPG");
+    EXPECT_FALSE(QFileInfo::exists(original));
+    EXPECT_EQ(sha256(moved), digest);
+    EXPECT_TRUE(listed().contains(moved));
+    EXPECT_FALSE(listed().contains(original));
+
+    // The process button does nothing for manual sorting and gives the preview back.
+    const QStringList before = korv::test::BatchWindow::everything(root());
+    click(gui().btnProcessPhotos);
+    EXPECT_EQ(korv::test::BatchWindow::everything(root()), before);
+}
+
+TEST_F(ManualSort, AMoveNeverReplacesAFileOfTheSameName)
+{
+    const QString original = photo(QStringLiteral("IMG_1.JPG"));
+    list({original});
+    openManualSort();
+    chooseSortFolders();
+    QFile taken(folder(5) + QStringLiteral("/IMG_1.JPG"));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.write("someone else's");
+    taken.close();
+    select(0);
+    click(control("btnMoveToSortDestination", 5));
+    EXPECT_TRUE(QFileInfo::exists(original));
+    EXPECT_EQ(listed(), QStringList{original});
+    QFile kept(taken.fileName());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "someone else's");
+}
+
+TEST_F(ManualSort, AConvertedCopyStandsUprightWithThePhotosProperties)
+{
+    const QString portrait = photo(QStringLiteral("IMG_1.JPG"), 6);
+    list({portrait});
+    openManualSort();
+    chooseSortFolders();
+    setOutput(output(), QStringLiteral("png"));
+    select(0);
+    click(control("btnCopyToSortDestination", 3));
+    const QString png = folder(3) + QStringLiteral("/IMG_1.png");
+    ASSERT_TRUE(QFileInfo::exists(png));
+    EXPECT_EQ(identify(png, QStringLiteral("%m %wx%h")), QStringLiteral("PNG 300x400"));
+    const QJsonObject tags = exiftoolRead(png);
+    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("KorvCam"));
+    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Orientation")).toInt(), 1);
+    EXPECT_EQ(QDir(folder(3)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("IMG_1.png")});
+}
+
+TEST_F(ManualSort, ThePhotosOwnFileIsNeverWrittenOver)
+{
+    const QString original = photo(QStringLiteral("IMG_1.jpg"));
+    const QString digest = sha256(original);
+    list({original});
+    openManualSort();
+    panels->answer({photos().chopped(1)});
+    click(control("btnSetSortDestination", 1));
+    select(0);
+    for (const char* type : {"original file type", "jpeg"}) {
+        SCOPED_TRACE(type);
+        setOutput(output(), QString::fromUtf8(type));
+        click(control("btnCopyToSortDestination", 1));
+        click(control("btnLinkToSortDestination", 1));
+        click(control("btnMoveToSortDestination", 1));
+        EXPECT_EQ(sha256(original), digest);
+        EXPECT_FALSE(QFileInfo(original).isSymLink());
+        EXPECT_EQ(everything(photos()), QStringList{QStringLiteral("IMG_1.jpg")});
+        EXPECT_EQ(listed(), QStringList{original});
+    }
+}
+
+TEST_F(ManualSort, AFolderThatIsGoneTakesNothing)
+{
+    const QString original = photo(QStringLiteral("IMG_1.JPG"));
+    const QString digest = sha256(original);
+    list({original});
+    openManualSort();
+    chooseSortFolders();
+    QDir(folder(2)).removeRecursively();
+    select(0);
+    for (const char* stem : {"btnCopyToSortDestination", "btnMoveToSortDestination", "btnLinkToSortDestination"})
+        click(control(stem, 2));
+    EXPECT_FALSE(QFileInfo::exists(folder(2)));
+    EXPECT_EQ(sha256(original), digest);
+    EXPECT_EQ(listed(), QStringList{original});
+}
+
+TEST_F(ManualSort, ARenameActionNamesTheCopyTheMoveAndTheLink)
+{
+    EXPECT_EQ(sortedWithPrefix(QStringLiteral("x_")), QStringLiteral("x_IMG_1.JPG"));
+}
+
+TEST_F(ManualSort, ANameFromTheRenameActionsStaysInsideTheFolder)
+{
+    const QString name = sortedWithPrefix(QStringLiteral("../"));
+    EXPECT_FALSE(name.contains('/'));
+    EXPECT_TRUE(name.endsWith(QStringLiteral("IMG_1.JPG")));
+    EXPECT_EQ(everything(root()), (QStringList{"out", "photos", "prefix.c-action", "sort1", "sort2", "sort3", "sort4",
+                                               "sort5", "sort6"}));
+}
+
+TEST_F(ManualSort, TrashTakesTheSelectedPhotoOutOfTheList)
+{
+    const QString original = photo(QStringLiteral("IMG_1.JPG"));
+    list({original});
+    openManualSort();
+    // Nothing selected: nothing happens.
+    browser().myPhotoCollectionView->selectionModel()->clearSelection();
+    click(gui().btnTrashPhoto);
+    EXPECT_TRUE(QFileInfo::exists(original));
+    select(0);
+    click(gui().btnTrashPhoto);
+    EXPECT_FALSE(QFileInfo::exists(original));
+    EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/IMG_1.JPG"));
+    EXPECT_TRUE(listed().isEmpty());
+}
+
+TEST_F(ManualSort, TheShareMenuOpensCopiesAndShowsThePhoto)
+{
+    const QString original = photo(QStringLiteral("IMG_1.JPG"), 6);
+    list({original});
+    openManualSort();
+    QAbstractButton* share = nib->form(QStringLiteral("vwFileManagementSorting"))
+                                 ->findChild<QAbstractButton*>(QStringLiteral("chooseServiceButton"));
+    // Nothing selected: no menu.
+    browser().myPhotoCollectionView->selectionModel()->clearSelection();
+    click(share);
+    EXPECT_EQ(nib->sharing.menu(), nullptr);
+    select(0);
+    const QStringList texts{"Open with default application", "Copy image", "Show in file manager"};
+    for (const QString& text : texts) {
+        click(share);
+        QMenu* menu = nib->sharing.menu();
+        ASSERT_TRUE(menu && menu->isVisible());
+        QStringList shown;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            shown << action->text();
+            if (action->text() == text)
+                chosen = action;
+        }
+        ASSERT_EQ(shown, texts);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    }
+    EXPECT_EQ(desktop->openedUrls(), QList<QUrl>{QUrl::fromLocalFile(original)});
+    EXPECT_EQ(desktop->revealedFiles(), QStringList{original});
+    // The copied picture stands upright.
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(300, 400));
+}
+
+TEST(Sharing, AFileThatIsNoImageShowsNoMenu)
+{
+    QTemporaryDir folder;
+    const QString text = folder.filePath(QStringLiteral("notes.jpg"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    QPushButton button;
+    cSharing sharing;
+    sharing.chooseServiceButton = &button;
+    for (const QString& path : {text, QString(), folder.filePath(QStringLiteral("gone.jpg"))}) {
+        sharing.chooseFromSharingServicePicker(path);
+        EXPECT_EQ(sharing.menu(), nullptr) << path.toStdString();
+    }
+}
+
+}  // namespace
