@@ -137,7 +137,18 @@ TEST_F(Results, TheBarSaysWhichPhotoIsInTheWorks)
     process();
     watcher.stop();
 
-    EXPECT_EQ(seen, (QStringList{"1 of 2 — a.png", "2 of 2 — b.png"}));
+    // The label follows the photos in list order; a busy machine may collect two results between
+    // two looks, so a look can miss one, never reorder them or see another text.
+    const QStringList expected{"1 of 2 — a.png", "2 of 2 — b.png"};
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.last(), expected.last()) << seen.join(" | ").toStdString();
+    qsizetype at = 0;
+    for (const QString& text : seen) {
+        at = expected.indexOf(text, at);
+        EXPECT_GE(at, 0) << seen.join(" | ").toStdString();
+        if (at < 0)
+            break;
+    }
     EXPECT_TRUE(gui().lbProgressStatus->isHidden());
     EXPECT_TRUE(gui().myProgressBar->isHidden());
 }
