@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-namespace korv::test {
+namespace korv::test::drawing {
 
 std::ostream& operator<<(std::ostream& out, const Rgba& c)
 {
@@ -68,4 +68,4 @@ QImage positionsPicture(int width, int height)
     return picture;
 }
 
-}  // namespace korv::test
+}  // namespace korv::test::drawing

@@ -11,7 +11,9 @@
 #include <functional>
 #include <ostream>
 
-namespace korv::test {
+// Its own namespace: tests/support/PixelProbe has an Rgba of other conventions in the same
+// support library.
+namespace korv::test::drawing {
 
 // A colour with straight alpha, 0 to 255 each.
 struct Rgba {
@@ -43,4 +45,4 @@ void makeFlatPicture(const QString& path, int width, int height, const QString& 
 // A picture whose pixels tell where they are: red = x % 256, green = y % 256, blue 64.
 QImage positionsPicture(int width, int height);
 
-}  // namespace korv::test
+}  // namespace korv::test::drawing

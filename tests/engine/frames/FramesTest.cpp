@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace korv::test;
+using namespace korv::test::drawing;
 using korv::platform::Image;
 
 namespace {

@@ -13,6 +13,7 @@
 #include <cstring>
 
 using namespace korv::test;
+using namespace korv::test::drawing;
 using korv::platform::Image;
 
 namespace {
