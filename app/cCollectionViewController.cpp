@@ -66,6 +66,7 @@ void cCollectionViewController::bindOutlets(OutletBinder& binder)
     binder.bind("btnRotateRight", btnRotateRight);
     binder.bind("btnFlipHorizontal", btnFlipHorizontal);
     binder.bind("btnFlipVertical", btnFlipVertical);
+    binder.bind("tfOriginalPictureStrRef", tfOriginalPictureStrRef);
 }
 
 void cCollectionViewController::awakeFromNib()
@@ -96,6 +97,13 @@ void cCollectionViewController::awakeFromNib()
         QStringLiteral("QListView::item:selected { background: rgba(0, 122, 255, 64); color: palette(text); }"));
     connect(myPhotoCollectionView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &cCollectionViewController::observeSelection);
+    // A list emptied or an entry dropped or renamed changes the selected path without a
+    // selection change.
+    const PhotoListModel* list = myPhotoSelectionArrController;
+    connect(list, &PhotoListModel::modelReset, this, &cCollectionViewController::showSelectedPath);
+    connect(list, &PhotoListModel::rowsRemoved, this, &cCollectionViewController::showSelectedPath);
+    connect(list, &PhotoListModel::rowsInserted, this, &cCollectionViewController::showSelectedPath);
+    connect(list, &PhotoListModel::dataChanged, this, &cCollectionViewController::showSelectedPath);
     connectListActions();
 }
 
@@ -135,8 +143,14 @@ void cCollectionViewController::showCount()
         tfImageCount->setText(QString::number(myPhotoSelectionArrController->count()));
 }
 
+void cCollectionViewController::showSelectedPath()
+{
+    setStringValue(tfOriginalPictureStrRef, hGetActiveFileFilePath());
+}
+
 void cCollectionViewController::observeSelection()
 {
+    showSelectedPath();
     const int index = selectedIndex();
     if (index >= 0 && myPhotoSelectionArrController->itemAt(index).myRenameSelect > 0) {
         callForPreview();

@@ -129,6 +129,9 @@ public:
     QVColorConversions* myQVColorConversions = nullptr;
     // The metadata panel, which shows the selected photo.
     mMeta* mymMeta = nullptr;
+    // The selected photo's full path, empty when nothing is selected: what the print button
+    // prints.
+    QLineEdit* tfOriginalPictureStrRef = nullptr;
     QLineEdit* tfCropWidth = nullptr;
     QLineEdit* tfCropHeight = nullptr;
     QLineEdit* tfXcropOffset = nullptr;
@@ -157,6 +160,7 @@ private:
     void selectIndex(int index);
     void showCount();
     void observeSelection();
+    void showSelectedPath();
 
     // How an add operation reads each file.
     enum class AddMode { ShownSize, ZeroSides, Renaming };

@@ -123,8 +123,14 @@ public:
     // A folder panel; the chosen folder's path and "/" become the text and tool tip of the
     // sender's sort folder. A cancelled panel, or a tag outside 1 to 6, changes nothing.
     void hSetSortDestinationFolder(QObject* sender);
-    // Shows the sender's sort folder in the file manager; an empty field shows nothing.
-    void hShowSortDestinationInFinder(QObject* sender);
+    // Show sort folder 1 to 6 in the file manager; an empty field, or a folder that is gone,
+    // shows nothing.
+    void hShowSortDestination01InFinder(QObject* sender);
+    void hShowSortDestination02InFinder(QObject* sender);
+    void hShowSortDestination03InFinder(QObject* sender);
+    void hShowSortDestination04InFinder(QObject* sender);
+    void hShowSortDestination05InFinder(QObject* sender);
+    void hShowSortDestination06InFinder(QObject* sender);
     // The selected photo into the sender's sort folder, named through the rename-action list
     // (a numbering entry counts on at every click, even when nothing is written). The folder
     // must exist; nothing at the target is ever replaced, and the photo's own file is never
@@ -139,6 +145,9 @@ public:
     // The share menu for the selected photo (nothing when none is selected or it loads no
     // image).
     void hShareMyPhoto(QObject* sender);
+    // Prints the photo whose path tfOriginalPictureStrRef holds (the selected photo's) through
+    // the print panel; an empty field prints nothing.
+    void hPrintOrigPicture(QObject* sender);
 
     // ---- Watermark panel actions (cGUIcontrolsWatermarkActions.cpp) ------------------------
 
@@ -378,6 +387,9 @@ public:
     QLineEdit* tfSortDestination05 = nullptr;
     QLineEdit* tfSortDestination06 = nullptr;
     QAbstractButton* btnTrashPhoto = nullptr;
+    QAbstractButton* btnPrintPhoto = nullptr;
+    // The path of the photo the print button prints; the photo browser keeps it.
+    QLineEdit* tfOriginalPictureStrRef = nullptr;
     // The share controller; its button is the manual-sort tab's share button.
     cSharing* mycSharing = nullptr;
     // The watermark panel's simulation box and output-name text with its property tags.
@@ -597,6 +609,8 @@ private:
     void notAvailableYet();
     // Manual sorting (cGUIcontrolsManualSort.cpp): the sort folder field of a tag, 1 to 6.
     QLineEdit* sortFolderField(int tag) const;
+    // Shows a folder named by a field in the file manager.
+    static void revealFolder(const QLineEdit* field);
     // The selected photo and its target in the sender's sort folder, the name through the
     // rename-action list; nothing when no photo is selected, the folder field is empty or the
     // actions leave no usable name. With mustExist, also nothing when the folder is gone.

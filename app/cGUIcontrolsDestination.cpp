@@ -2,10 +2,8 @@
 // manager.
 #include "app/cGUIcontrols.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/Desktop.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QDir>
 #include <QLineEdit>
 
 using namespace korv::platform;
@@ -28,10 +26,4 @@ void cGUIcontrols::hChooseScalingDestinationFolder(QObject*)
     tfImageDestinationFolder->setToolTip(folder);
 }
 
-void cGUIcontrols::hShowDestinationFolderInFinder(QObject*)
-{
-    const QString destination = stringValue(tfImageDestinationFolder);
-    if (destination.isEmpty())
-        return;
-    Desktop::revealFile(QDir::cleanPath(destination));
-}
+void cGUIcontrols::hShowDestinationFolderInFinder(QObject*) { revealFolder(tfImageDestinationFolder); }

@@ -9,16 +9,15 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/Desktop.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/ViewTags.h"
 #include "services/FileSystemOps.h"
 #include "services/cNSFileHandling.h"
+#include "services/cPrint.h"
 #include "services/cToolBox.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -44,28 +43,33 @@ void cGUIcontrols::bindManualSortOutlets(korv::platform::OutletBinder& binder)
                                                        &tfSortDestination03, &tfSortDestination04,
                                                        &tfSortDestination05, &tfSortDestination06};
     using Action = void (cGUIcontrols::*)(QObject*);
-    const std::array<std::pair<const char*, Action>, 5> rowActions{{
+    const std::array<std::pair<const char*, Action>, 4> rowActions{{
         {"btnSetSortDestination", &cGUIcontrols::hSetSortDestinationFolder},
-        {"btnShowSortDestination", &cGUIcontrols::hShowSortDestinationInFinder},
         {"btnCopyToSortDestination", &cGUIcontrols::hCopyFileToFolder},
         {"btnMoveToSortDestination", &cGUIcontrols::hMoveFileToFolder},
         {"btnLinkToSortDestination", &cGUIcontrols::hAliasFileToFolder},
     }};
+    // Each row's show button has an action of its own, which names its folder.
+    const std::array<Action, kSortFolders> showActions{
+        &cGUIcontrols::hShowSortDestination01InFinder, &cGUIcontrols::hShowSortDestination02InFinder,
+        &cGUIcontrols::hShowSortDestination03InFinder, &cGUIcontrols::hShowSortDestination04InFinder,
+        &cGUIcontrols::hShowSortDestination05InFinder, &cGUIcontrols::hShowSortDestination06InFinder};
+    const auto wire = [this](QAbstractButton* button, Action action) {
+        if (button)
+            connect(button, &QAbstractButton::clicked, this, [this, button, action] { (this->*action)(button); });
+    };
     for (int row = 1; row <= kSortFolders; ++row) {
         binder.bind(rowName("tfSortDestination", row), *fields[size_t(row - 1)]);
-        for (const auto& [stem, action] : rowActions) {
-            QAbstractButton* button = nullptr;
-            binder.bind(rowName(stem, row), button);
-            if (button)
-                connect(button, &QAbstractButton::clicked, this, [this, button, action] { (this->*action)(button); });
-        }
+        QAbstractButton* button = nullptr;
+        for (const auto& [stem, action] : rowActions)
+            wire(binder.bind(rowName(stem, row), button), action);
+        wire(binder.bind(rowName("btnShowSortDestination", row), button), showActions[size_t(row - 1)]);
     }
-    binder.bind("btnTrashPhoto", btnTrashPhoto);
     QAbstractButton* share = nullptr;
-    if (binder.bind("chooseServiceButton", share))
-        connect(share, &QAbstractButton::clicked, this, [this, share] { hShareMyPhoto(share); });
-    if (btnTrashPhoto)
-        connect(btnTrashPhoto, &QAbstractButton::clicked, this, [this] { hTrashPhoto(btnTrashPhoto); });
+    wire(binder.bind("chooseServiceButton", share), &cGUIcontrols::hShareMyPhoto);
+    wire(binder.bind("btnTrashPhoto", btnTrashPhoto), &cGUIcontrols::hTrashPhoto);
+    wire(binder.bind("btnPrintPhoto", btnPrintPhoto), &cGUIcontrols::hPrintOrigPicture);
+    binder.bind("tfOriginalPictureStrRef", tfOriginalPictureStrRef);
 }
 
 QLineEdit* cGUIcontrols::sortFolderField(int tag) const
@@ -93,13 +97,22 @@ void cGUIcontrols::hSetSortDestinationFolder(QObject* sender)
     field->setToolTip(folder);
 }
 
-void cGUIcontrols::hShowSortDestinationInFinder(QObject* sender)
+void cGUIcontrols::revealFolder(const QLineEdit* field)
 {
-    const QString folder = korv::platform::stringValue(sortFolderField(korv::platform::tagOf(sender)));
-    if (folder.isEmpty())
-        return;
-    korv::platform::Desktop::revealFile(QDir::cleanPath(folder));
+    cNSFileHandling().hShowInFinder(korv::platform::stringValue(field));
 }
+
+void cGUIcontrols::hShowSortDestination01InFinder(QObject*) { revealFolder(tfSortDestination01); }
+
+void cGUIcontrols::hShowSortDestination02InFinder(QObject*) { revealFolder(tfSortDestination02); }
+
+void cGUIcontrols::hShowSortDestination03InFinder(QObject*) { revealFolder(tfSortDestination03); }
+
+void cGUIcontrols::hShowSortDestination04InFinder(QObject*) { revealFolder(tfSortDestination04); }
+
+void cGUIcontrols::hShowSortDestination05InFinder(QObject*) { revealFolder(tfSortDestination05); }
+
+void cGUIcontrols::hShowSortDestination06InFinder(QObject*) { revealFolder(tfSortDestination06); }
 
 std::optional<cGUIcontrols::SortTarget> cGUIcontrols::sortTarget(QObject* sender, bool folderMustExist) const
 {
@@ -207,4 +220,11 @@ void cGUIcontrols::hShareMyPhoto(QObject*)
     if (mycSharing)
         mycSharing->chooseFromSharingServicePicker(
             cCollectionViewControllerOutlet ? cCollectionViewControllerOutlet->hGetActiveFileFilePath() : QString());
+}
+
+void cGUIcontrols::hPrintOrigPicture(QObject*)
+{
+    const QString photo = korv::platform::stringValue(tfOriginalPictureStrRef);
+    if (!photo.isEmpty())
+        cPrint().printService(photo, wwMainWindow);
 }

@@ -128,7 +128,8 @@ const QList<Expected>& expectedControls()
           "puFileHandlingSelector"}},
         {"vwFileManagementSorting", "korv::platform::ProgressIndicator", {"showSortProgress"}},
         {"vwFileManagementSorting", "QAbstractButton",
-         {"btnChooseFiles", "btnChooseDestFolder", "btnShowBatchDestinationFolder"}},
+         {"btnChooseFiles", "btnChooseDestFolder", "btnShowBatchDestinationFolder", "chooseServiceButton",
+          "btnTrashPhoto", "btnPrintPhoto"}},
         {"vwFileManagementSorting", "QAbstractItemView", {"myPhotosTableView"}},
 
         {"vwFileManagementEXIF", "QLineEdit",

@@ -6,22 +6,29 @@
 #include "app/cCollectionViewItem.h"
 #include "app/cSharing.h"
 #include "app/PhotoListModel.h"
+#include "platform/ui/PrintPanel.h"
 #include "services/cSelectedFunction.h"
 #include "support/Fixtures.h"
 
 #include <QClipboard>
+#include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QListView>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 using korv::test::exiftoolRead;
 using korv::test::identify;
 using korv::test::sha256;
+using korv::platform::PrintPanel;
+using korv::platform::ScriptedPrintPanel;
 
 namespace {
 
@@ -30,8 +37,15 @@ protected:
     void SetUp() override
     {
         BatchWindow::SetUp();
+        // No print panel of the system ever opens: one with no answer is cancelled.
+        m_previousPrintPanel = PrintPanel::setProvider(printPanel);
         launch();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(nib->window()));
+    }
+    void TearDown() override
+    {
+        BatchWindow::TearDown();
+        PrintPanel::setProvider(m_previousPrintPanel);
     }
 
     cCollectionViewController& browser() { return nib->collectionViewController; }
@@ -86,10 +100,43 @@ protected:
         addPhotos(paths);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !browser().isFilling(); }));
     }
-    void select(int row)
+    void select(int row, Qt::KeyboardModifiers modifiers = {})
     {
         QListView* view = browser().myPhotoCollectionView;
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers,
+                          view->visualRect(view->model()->index(row, 0)).center());
+    }
+    // A second click with Control held takes the entry out of the selection.
+    void deselect(int row) { select(row, Qt::ControlModifier); }
+    bool alertShown() { return gui().wwAlertWindow && gui().wwAlertWindow->isVisible(); }
+    // The print button, with the person choosing a PDF file in the print panel.
+    void printTo(const QString& pdf)
+    {
+        printPanel->answerPrint([pdf](QPrinter& printer) { printer.setOutputFileName(pdf); });
+        click(control(QStringLiteral("btnPrintPhoto")));
+    }
+    // The pixel sizes of the pictures in a PDF and its page count, as poppler reads them.
+    static QStringList pdfPictures(const QString& pdf)
+    {
+        const korv::test::ToolResult info = korv::test::runTool(QStringLiteral("pdfinfo"), {pdf});
+        const QString pages = QRegularExpression(QStringLiteral("^Pages:\\s*(\\d+)"), QRegularExpression::MultilineOption)
+                                  .match(QString::fromUtf8(info.out))
+                                  .captured(1);
+        QStringList found{QStringLiteral("pages ") + pages};
+        const korv::test::ToolResult list =
+            korv::test::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        // Two heading lines, then: page, num, type, width, height, ...
+        for (const QString& line : QString::fromUtf8(list.out).split(QLatin1Char('\n')).mid(2)) {
+            const QStringList columns = line.simplified().split(QLatin1Char(' '));
+            if (columns.size() > 4 && columns[2] == QLatin1String("image"))
+                found << columns[3] + QLatin1Char('x') + columns[4];
+        }
+        return found;
+    }
+    template <class T = QAbstractButton>
+    T* control(const QString& name) const
+    {
+        return nib->form(QStringLiteral("vwFileManagementSorting"))->findChild<T*>(name);
     }
     QStringList listed()
     {
@@ -131,6 +178,11 @@ protected:
         panels->answer({record});
         click(gui().btnImportCAction);
     }
+
+    std::shared_ptr<ScriptedPrintPanel> printPanel = std::make_shared<ScriptedPrintPanel>();
+
+private:
+    std::shared_ptr<korv::platform::PrintPanelProvider> m_previousPrintPanel;
 };
 
 TEST_F(ManualSort, ChosenFoldersEndInOneSlashAndAreShown)
@@ -146,18 +198,27 @@ TEST_F(ManualSort, ChosenFoldersEndInOneSlashAndAreShown)
     panels->answerCancel();
     click(control("btnSetSortDestination", 2));
     EXPECT_EQ(control<QLineEdit>("tfSortDestination", 2)->text(), folder(2) + '/');
-    click(control("btnShowSortDestination", 4));
-    EXPECT_EQ(desktop->revealedFiles(), QStringList{folder(4)});
+    // Each row's show button shows its own folder; a folder that is gone shows nothing.
+    QDir(folder(5)).removeRecursively();
+    for (int row : {4, 1, 6, 5, 2, 3})
+        click(control("btnShowSortDestination", row));
+    EXPECT_EQ(desktop->revealedFiles(), (QStringList{folder(4), folder(1), folder(6), folder(2), folder(3)}));
 }
 
-TEST_F(ManualSort, CopyMoveAndLinkFollowTheirRows)
+TEST_F(ManualSort, CopyMoveLinkAndPrintFollowTheirRowsAndProcessingChangesNothing)
 {
     const QString original = photo(QStringLiteral("IMG_1.JPG"));
-    const QString other = photo(QStringLiteral("IMG_2.JPG"));
+    korv::test::makeCameraJpeg(photos() + QStringLiteral("IMG_2.JPG"), 240, 160);
+    const QString other = photos() + QStringLiteral("IMG_2.JPG");
     const QString digest = sha256(original);
     list({original, other});
     openManualSort();
     chooseSortFolders();
+    // Nothing selected: the print button prints nothing and shows no panel.
+    deselect(0);
+    ASSERT_TRUE(browser().hGetActiveFileFilePath().isEmpty());
+    click(control(QStringLiteral("btnPrintPhoto")));
+    EXPECT_EQ(printPanel->panelsShown(), 0);
     select(0);
 
     // Copy into folder 3 with the photo's own type; a second click replaces nothing.
@@ -180,13 +241,42 @@ TEST_F(ManualSort, CopyMoveAndLinkFollowTheirRows)
     const QString moved = folder(2) + QStringLiteral("/IMG_1.JPG");
     EXPECT_FALSE(QFileInfo::exists(original));
     EXPECT_EQ(sha256(moved), digest);
-    EXPECT_TRUE(listed().contains(moved));
-    EXPECT_FALSE(listed().contains(original));
+    EXPECT_EQ(listed(), (QStringList{moved, other}));
 
-    // The process button does nothing for manual sorting and gives the preview back.
+    // The print button prints the selected photo, wherever it now lies, and follows the
+    // selection; with the selection taken away it prints nothing.
+    const QString prints = root() + QStringLiteral("/prints/");
+    QDir().mkpath(prints);
+    printTo(prints + QStringLiteral("moved.pdf"));
+    select(1);
+    printTo(prints + QStringLiteral("other.pdf"));
+    EXPECT_EQ(pdfPictures(prints + QStringLiteral("moved.pdf")), (QStringList{"pages 1", "400x300"}));
+    EXPECT_EQ(pdfPictures(prints + QStringLiteral("other.pdf")), (QStringList{"pages 1", "240x160"}));
+    deselect(1);
+    ASSERT_TRUE(browser().hGetActiveFileFilePath().isEmpty());
+    click(control(QStringLiteral("btnPrintPhoto")));
+    EXPECT_EQ(printPanel->panelsShown(), 2);
+    EXPECT_EQ(everything(prints), (QStringList{"moved.pdf", "other.pdf"}));
+
+    // The live preview was switched on in the renaming function before sorting was chosen
+    // again. The process button does nothing for manual sorting and gives the preview back.
+    chooseFunction(QStringLiteral("Rename files"));
+    click(gui().cbShowPreview);
+    chooseFunction(QStringLiteral("Sort photos & files"));
+    ASSERT_EQ(cSelectedFunction::sharedModel().myString(), QStringLiteral("manSort"));
+    ASSERT_TRUE(gui().cbShowPreview->isChecked());
     const QStringList before = korv::test::BatchWindow::everything(root());
+    const QStringList beforeEach[] = {everything(folder(1)), everything(folder(2)), everything(folder(3)),
+                                      everything(photos()), everything(output())};
     click(gui().btnProcessPhotos);
     EXPECT_EQ(korv::test::BatchWindow::everything(root()), before);
+    const QStringList afterEach[] = {everything(folder(1)), everything(folder(2)), everything(folder(3)),
+                                     everything(photos()), everything(output())};
+    for (size_t i = 0; i < std::size(beforeEach); ++i)
+        EXPECT_EQ(afterEach[i], beforeEach[i]) << i;
+    EXPECT_EQ(listed(), (QStringList{moved, other}));
+    EXPECT_TRUE(gui().cbShowPreview->isChecked());
+    EXPECT_FALSE(alertShown());
 }
 
 TEST_F(ManualSort, AMoveNeverReplacesAFileOfTheSameName)
@@ -249,20 +339,79 @@ TEST_F(ManualSort, ThePhotosOwnFileIsNeverWrittenOver)
     }
 }
 
-TEST_F(ManualSort, AFolderThatIsGoneTakesNothing)
+TEST_F(ManualSort, AnEmptyOrGoneFolderTakesNothingAndSaysNothing)
+{
+    const QString original = photo(QStringLiteral("IMG_1.JPG"));
+    const QString digest = sha256(original);
+    list({original});
+    openManualSort();
+    select(0);
+    const auto clickRow2 = [this] {
+        for (const char* stem : {"btnCopyToSortDestination", "btnMoveToSortDestination", "btnLinkToSortDestination"})
+            click(control(stem, 2));
+    };
+    // No folder chosen yet: the field is empty.
+    ASSERT_TRUE(control<QLineEdit>("tfSortDestination", 2)->text().isEmpty());
+    const QStringList untouched = everything(root());
+    clickRow2();
+    EXPECT_EQ(everything(root()), untouched);
+    // Chosen, then gone: the link fails as quietly as the copy and the move.
+    chooseSortFolders();
+    QDir(folder(2)).removeRecursively();
+    const QStringList withoutFolder2 = everything(root());
+    korv::test::LogCapture log;
+    clickRow2();
+    EXPECT_FALSE(QFileInfo::exists(folder(2)));
+    EXPECT_EQ(everything(root()), withoutFolder2);
+    EXPECT_EQ(everything(photos()), QStringList{"IMG_1.JPG"});
+    EXPECT_EQ(sha256(original), digest);
+    EXPECT_EQ(listed(), QStringList{original});
+    EXPECT_FALSE(alertShown());
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ManualSort, MoveAndTrashWaitWhileTheListFillsOrARunIsInProgress)
 {
     const QString original = photo(QStringLiteral("IMG_1.JPG"));
     const QString digest = sha256(original);
     list({original});
     openManualSort();
     chooseSortFolders();
-    QDir(folder(2)).removeRecursively();
     select(0);
-    for (const char* stem : {"btnCopyToSortDestination", "btnMoveToSortDestination", "btnLinkToSortDestination"})
-        click(control(stem, 2));
-    EXPECT_FALSE(QFileInfo::exists(folder(2)));
-    EXPECT_EQ(sha256(original), digest);
-    EXPECT_EQ(listed(), QStringList{original});
+    const auto nothingChanged = [&](const QStringList& expectedList) {
+        EXPECT_EQ(sha256(original), digest);
+        EXPECT_TRUE(everything(folder(2)).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/IMG_1.JPG"));
+        EXPECT_EQ(listed(), expectedList);
+    };
+
+    // More photos are dropped on the window; while they are being listed, the person clicks.
+    const QString later = photo(QStringLiteral("IMG_2.JPG"));
+    bool clickedWhileFilling = false;
+    QString selectedMeanwhile;
+    QTimer::singleShot(0, nib->window(), [&] {
+        clickedWhileFilling = browser().isFilling();
+        selectedMeanwhile = browser().hGetActiveFileFilePath();
+        click(control("btnMoveToSortDestination", 2));
+        click(gui().btnTrashPhoto);
+    });
+    list({later});
+    EXPECT_TRUE(clickedWhileFilling);
+    EXPECT_EQ(selectedMeanwhile, original);
+    nothingChanged({original, later});
+
+    // A run marks the list as in progress for as long as it goes (and shuts the panels, so no
+    // click reaches these buttons then); the actions wait for that mark as well.
+    browser().setRunInProgress(true);
+    click(control("btnMoveToSortDestination", 2));
+    click(gui().btnTrashPhoto);
+    browser().setRunInProgress(false);
+    nothingChanged({original, later});
+
+    // Once the list is free, the same clicks do their work.
+    click(control("btnMoveToSortDestination", 2));
+    EXPECT_EQ(everything(folder(2)), QStringList{"IMG_1.JPG"});
+    EXPECT_EQ(listed(), (QStringList{folder(2) + QStringLiteral("/IMG_1.JPG"), later}));
 }
 
 TEST_F(ManualSort, ARenameActionNamesTheCopyTheMoveAndTheLink)
