@@ -152,13 +152,16 @@ void cGUIcontrols::hCopyFileToFolder(QObject* sender)
         cNSFileHandling().hRenameFile2(sort->photo, sort->target);
         return;
     }
-    // A conversion goes through the run guard: never over the photo's own file (by identity),
-    // never through a link at the name.
+    // A conversion replaces nothing either (the writer itself would replace a regular file), and
+    // goes through the run guard: never over the photo's own file (by identity), never through
+    // a link at the name.
+    const QString extension = ImageFormats::outputExtension(myFileType);
+    if (extension.isEmpty() || korv::services::itemExists(args.outputBasePath + extension))
+        return;
     BatchRun guard;
     guard.addSource(sort->photo);
-    const QString extension = ImageFormats::outputExtension(myFileType);
     const QString output = guard.claimOutput(args.outputBasePath, extension);
-    if (output.isEmpty() || extension.isEmpty())
+    if (output.isEmpty())
         return;
     const ImageSource reader(sort->photo);
     if (!reader.isValid())

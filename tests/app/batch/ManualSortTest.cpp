@@ -315,6 +315,15 @@ TEST_F(ManualSort, AConvertedCopyStandsUprightWithThePhotosProperties)
     EXPECT_EQ(tags.value(QStringLiteral("EXIF:Orientation")).toInt(), 1);
     EXPECT_EQ(QDir(folder(3)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("IMG_1.png")});
+
+    // Another picture of that name lies there now: a converted copy replaces it no more than a
+    // plain copy does, and takes no other name.
+    QFile::remove(png);
+    korv::test::convert({QStringLiteral("-size"), QStringLiteral("30x20"), QStringLiteral("xc:orange"), png});
+    const QString someoneElses = sha256(png);
+    click(control("btnCopyToSortDestination", 3));
+    EXPECT_EQ(sha256(png), someoneElses);
+    EXPECT_EQ(everything(folder(3)), QStringList{QStringLiteral("IMG_1.png")});
 }
 
 TEST_F(ManualSort, ThePhotosOwnFileIsNeverWrittenOver)
