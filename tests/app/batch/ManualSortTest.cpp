@@ -168,10 +168,15 @@ protected:
     }
     void importPrefix(const QString& prefix)
     {
-        const QString record = root() + QStringLiteral("/prefix.c-action");
+        importAction(QStringLiteral("prefix"), QStringLiteral("Prefix\tKorvalume9\t%1\t\t0\t0").arg(prefix));
+    }
+    // A C-Action file imported into the rename-action list of the renaming function.
+    void importAction(const QString& name, const QString& text)
+    {
+        const QString record = root() + QLatin1Char('/') + name + QStringLiteral(".c-action");
         QFile file(record);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("Prefix\tKorvalume9\t%1\t\t0\t0").arg(prefix).toUtf8());
+        file.write(text.toUtf8());
         file.close();
         click(gui().btnFileManagement);
         chooseFunction(QStringLiteral("Rename files"));
@@ -435,6 +440,25 @@ TEST_F(ManualSort, ANameFromTheRenameActionsStaysInsideTheFolder)
     EXPECT_TRUE(name.endsWith(QStringLiteral("IMG_1.JPG")));
     EXPECT_EQ(everything(root()), (QStringList{"out", "photos", "prefix.c-action", "sort1", "sort2", "sort3", "sort4",
                                                "sort5", "sort6"}));
+}
+
+TEST_F(ManualSort, ANumberingEntryCountsEveryClickAndTheProcessButtonStartsItAgain)
+{
+    const QString original = photo(QStringLiteral("IMG_1.JPG"));
+    list({original});
+    importAction(QStringLiteral("numbering"), QStringLiteral("Numbering\tKorvalume9\t1\t_\t\t2\t0\t1"));
+    openManualSort();
+    chooseSortFolders();
+    QDir(folder(2)).removeRecursively();
+    select(0);
+    click(gui().btnProcessPhotos);
+    // The click into the folder that is gone writes nothing but takes its number.
+    click(control("btnCopyToSortDestination", 2));
+    click(control("btnCopyToSortDestination", 1));
+    EXPECT_EQ(everything(folder(1)), QStringList{"IMG_1_02.JPG"});
+    click(gui().btnProcessPhotos);
+    click(control("btnCopyToSortDestination", 3));
+    EXPECT_EQ(everything(folder(3)), QStringList{"IMG_1_01.JPG"});
 }
 
 TEST_F(ManualSort, TrashTakesTheSelectedPhotoOutOfTheList)
