@@ -123,8 +123,8 @@ public:
     // A folder panel; the chosen folder's path and "/" become the text and tool tip of the
     // sender's sort folder. A cancelled panel, or a tag outside 1 to 6, changes nothing.
     void hSetSortDestinationFolder(QObject* sender);
-    // Show sort folder 1 to 6 in the file manager; an empty field, or a folder that is gone,
-    // shows nothing.
+    // Each shows its sort folder (1 to 6) in the file manager; an empty field, or a folder
+    // that is gone, shows nothing.
     void hShowSortDestination01InFinder(QObject* sender);
     void hShowSortDestination02InFinder(QObject* sender);
     void hShowSortDestination03InFinder(QObject* sender);
