@@ -4,6 +4,7 @@
 #include "platform/imageio/BmpCodec.h"
 #include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/PixelConversion.h"
+#include "platform/imageio/PngCompression.h"
 #include "platform/imageio/VipsFormatCalls.h"
 #include "platform/imageio/VipsRuntime.h"
 #include "platform/paths/AtomicFile.h"
@@ -125,9 +126,10 @@ bool ImageDestination::writeVipsImage(VipsImage* vi)
         break;
     }
     case Format::Png:
-        // libvips' own compression; each row with the filter that suits it best: photos come
-        // out a third smaller than unfiltered, graphics no larger.
-        failed = vipsSaveBuffer(format, vi, &buffer, &length, "filter", VIPS_FOREIGN_PNG_FILTER_ALL, nullptr);
+        // Each row with the filter that suits it best: photos come out a third smaller than
+        // unfiltered, graphics no larger; the level as quick as the picture allows.
+        failed = vipsSaveBuffer(format, vi, &buffer, &length, "filter", VIPS_FOREIGN_PNG_FILTER_ALL, "compression",
+                                pngCompressionLevel(vi), nullptr);
         break;
     case Format::Tiff:
         failed = vipsSaveBuffer(format, vi, &buffer, &length, "compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW,
