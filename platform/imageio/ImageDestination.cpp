@@ -125,12 +125,13 @@ bool ImageDestination::writeVipsImage(VipsImage* vi)
         failed = vipsSaveBuffer(format, vi, &buffer, &length, "Q", q, nullptr);
         break;
     }
-    case Format::Png:
+    case Format::Png: {
         // Each row with the filter that suits it best: photos come out a third smaller than
-        // unfiltered, graphics no larger; the level as quick as the picture allows.
-        failed = vipsSaveBuffer(format, vi, &buffer, &length, "filter", VIPS_FOREIGN_PNG_FILTER_ALL, "compression",
-                                pngCompressionLevel(vi), nullptr);
+        // unfiltered, graphics no larger; the compression as quick as the picture allows.
+        const PngCompression png = pngCompressionFor(vi);
+        failed = vipsSaveBuffer(format, vi, &buffer, &length, "filter", png.filters, "compression", png.level, nullptr);
         break;
+    }
     case Format::Tiff:
         failed = vipsSaveBuffer(format, vi, &buffer, &length, "compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW,
                                 "predictor", VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL, nullptr);

@@ -23,6 +23,10 @@ constexpr int kRowsPerBand = 8;
 // at 0.4 to 0.6 of their filtered size, graphics and text at a few hundredths.
 constexpr double kPhotoLike = 0.2;
 
+// The flag of each filter type, by its number in the file.
+constexpr int kFilterFlags[5] = {VIPS_FOREIGN_PNG_FILTER_NONE, VIPS_FOREIGN_PNG_FILTER_SUB, VIPS_FOREIGN_PNG_FILTER_UP,
+                                 VIPS_FOREIGN_PNG_FILTER_AVG, VIPS_FOREIGN_PNG_FILTER_PAETH};
+
 inline int paeth(int a, int b, int c)
 {
     const int p = a + b - c;
@@ -75,39 +79,44 @@ void filterPngRow(std::span<const std::uint8_t> row, std::span<const std::uint8_
     }
 }
 
-int pngCompressionLevel(VipsImage* image)
+PngCompression pngCompressionFor(VipsImage* image)
 {
+    const PngCompression fallback{kDefaultLevel, VIPS_FOREIGN_PNG_FILTER_ALL};
     if (vips_image_get_typeof(image, VIPS_META_SEQUENTIAL))
-        return kDefaultLevel;
+        return fallback;
     const int width = vips_image_get_width(image);
     const int height = vips_image_get_height(image);
     const std::size_t pixel = VIPS_IMAGE_SIZEOF_PEL(image);
     const std::size_t rowBytes = pixel * std::size_t(width);
     if (rowBytes * std::size_t(height) < kSmallPicture || height < kBands * (kRowsPerBand + 1))
-        return kDefaultLevel;
+        return fallback;
 
     GObjectRef<VipsRegion> region(vips_region_new(image));
     std::vector<std::uint8_t> samples(std::size_t(kBands) * kRowsPerBand * (rowBytes + 1));
     std::uint8_t* out = samples.data();
+    int chosen = 0;
     for (int band = 0; band < kBands; ++band) {
         // Each band with the row above its first, which that row is filtered against.
         const int top = (height - kRowsPerBand - 1) * band / (kBands - 1);
         VipsRect rect{0, top, width, kRowsPerBand + 1};
         if (vips_region_prepare(region.get(), &rect)) {
             vips_error_clear();
-            return kDefaultLevel;
+            return fallback;
         }
         for (int y = top + 1; y <= top + kRowsPerBand; ++y, out += rowBytes + 1) {
             const auto* row = reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region.get(), 0, y));
             const auto* above = reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region.get(), 0, y - 1));
             filterPngRow({row, rowBytes}, {above, rowBytes}, int(pixel), out);
+            chosen |= kFilterFlags[out[0]];
         }
     }
     std::vector<Bytef> compressed(compressBound(uLong(samples.size())));
     uLongf length = uLongf(compressed.size());
     if (compress2(compressed.data(), &length, samples.data(), uLong(samples.size()), kQuickLevel) != Z_OK)
-        return kDefaultLevel;
-    return double(length) > kPhotoLike * double(samples.size()) ? kQuickLevel : kDefaultLevel;
+        return fallback;
+    if (double(length) <= kPhotoLike * double(samples.size()))
+        return fallback;
+    return {kQuickLevel, chosen | VIPS_FOREIGN_PNG_FILTER_UP | VIPS_FOREIGN_PNG_FILTER_AVG | VIPS_FOREIGN_PNG_FILTER_PAETH};
 }
 
 }  // namespace korv::platform

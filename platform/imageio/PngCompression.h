@@ -15,13 +15,22 @@ namespace korv::platform {
 void filterPngRow(std::span<const std::uint8_t> row, std::span<const std::uint8_t> above, int bytesPerPixel,
                   std::uint8_t* out);
 
-// The zlib level for writing this picture as a PNG with adaptive row filters. Photos leave
-// noisy differences in which longer searches for repeats find next to nothing: libvips' default
-// level takes three to four times as long as a quick one for files 1 to 2 % smaller. Graphics,
-// text and flat areas leave long repeats that the default level finds cheaply and that make its
-// files half the size. A few rows spread over the picture are filtered and compressed quickly
-// to tell which it is; small pictures and pictures that can only be read once from top to
-// bottom keep the default level.
-int pngCompressionLevel(_VipsImage* image);
+// How libvips is to compress a picture as a PNG with adaptive row filters.
+struct PngCompression {
+    int level;    // zlib's, 0 to 9
+    int filters;  // the filters tried on each row, VipsForeignPngFilter flags
+};
+
+// The quickest settings that write a picture no larger than libvips' default level with all
+// five filters. Photos leave noisy differences in which longer searches for repeats find next
+// to nothing: at the default level (with the strategy libpng takes for filtered rows) a photo
+// takes three to four times as long as at a quick level and comes out 1 to 3 % larger, where
+// the quick level also stays under ImageMagick's size. Their rows take the up, average or Paeth
+// filter; trying the other two costs a fifth of the time and saves nothing. Graphics, text and
+// flat areas leave long repeats that the default level finds cheaply and that make its files
+// half the size. A few rows spread over the picture are filtered and compressed quickly to tell
+// which it is (a filter the sampled rows take is kept too); small pictures and pictures that
+// can only be read once from top to bottom keep the default level and all five filters.
+PngCompression pngCompressionFor(_VipsImage* image);
 
 }  // namespace korv::platform
