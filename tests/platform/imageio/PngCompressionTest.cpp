@@ -133,25 +133,24 @@ TEST(PngCompressionTest, PhotosGetTheQuickSettingsAndEverythingElseLibvipsDefaul
         int width;
         int height;
         int bands;
-        bool quick;
+        int level;
     } cases[] = {
-        {"a photo", photoLike(1400, 1100, 3), 1400, 1100, 3, true},
-        {"a photo with alpha", photoLike(1100, 1000, 4), 1100, 1000, 4, true},
-        {"a graphic", graphicLike(1400, 1100, 3), 1400, 1100, 3, false},
-        {"a small photo", photoLike(300, 200, 3), 300, 200, 3, false},
-        {"a photo one row high", photoLike(5000, 1, 3), 5000, 1, 3, false},
+        {"a photo", photoLike(1400, 1100, 3), 1400, 1100, 3, 2},
+        {"a photo with alpha", photoLike(1100, 1000, 4), 1100, 1000, 4, 3},
+        {"a graphic", graphicLike(1400, 1100, 3), 1400, 1100, 3, 6},
+        {"a small photo", photoLike(300, 200, 3), 300, 200, 3, 6},
+        {"a photo one row high", photoLike(5000, 1, 3), 5000, 1, 3, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const GObjectRef<VipsImage> image = memoryImage(c.samples, c.width, c.height, c.bands);
         ASSERT_TRUE(image);
         const PngCompression settings = pngCompressionFor(image.get());
-        if (c.quick) {
-            EXPECT_EQ(settings.level, 2);
-            EXPECT_EQ(settings.filters & photoFilters, photoFilters);
-        } else {
-            EXPECT_EQ(settings.level, 6);
+        EXPECT_EQ(settings.level, c.level);
+        if (c.level == 6) {
             EXPECT_EQ(settings.filters, all);
+        } else {
+            EXPECT_EQ(settings.filters & photoFilters, photoFilters);
         }
     }
     // A picture that can be read only once, from top to bottom, is not sampled ahead.
