@@ -122,7 +122,7 @@ PngCompression pngCompressionFor(VipsImage* image)
     // A PNG's grey or colour samples with alpha.
     const bool alpha = vips_image_get_bands(image) == 2 || vips_image_get_bands(image) == 4;
     return {alpha ? kQuickLevelWithAlpha : kQuickLevel,
-            chosen | VIPS_FOREIGN_PNG_FILTER_UP | VIPS_FOREIGN_PNG_FILTER_AVG | VIPS_FOREIGN_PNG_FILTER_PAETH};
+            chosen | VIPS_FOREIGN_PNG_FILTER_PAETH};
 }
 
 }  // namespace korv::platform

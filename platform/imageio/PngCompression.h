@@ -26,13 +26,13 @@ struct PngCompression {
 // for repeats find next to nothing: at the default level (with the strategy libpng takes for
 // filtered rows) an opaque photo takes three to four times as long as at level 2 and comes out
 // 1 to 3 % larger, where level 2 also stays under ImageMagick's size; a photo with alpha takes
-// level 3, within 0.2 % of the default level's size. Photos' rows take the up, average or
-// Paeth filter; trying the other two costs a fifth of the time and saves nothing. Graphics,
-// text and flat areas leave long repeats that the default level finds cheaply and that make
-// its files half the size. A few rows spread over the picture are filtered and compressed
-// quickly to tell which it is (a filter the sampled rows take is kept too); small pictures and
-// pictures that can only be read once from top to bottom keep the default level and all five
-// filters.
+// level 3, within 0.2 % of the default level's size. Graphics, text and flat areas leave long
+// repeats that the default level finds cheaply and that make its files half the size. A few
+// rows spread over the picture are filtered and compressed quickly to tell which it is. A photo's
+// rows then choose among the filters its sampled rows took, and Paeth, which nearly every row
+// of a photo takes: libpng spends half as long on the choice as with all five, for files within
+// 0.01 %. Small pictures and pictures that can only be read once from top to bottom keep the
+// default level and all five filters.
 PngCompression pngCompressionFor(_VipsImage* image);
 
 }  // namespace korv::platform

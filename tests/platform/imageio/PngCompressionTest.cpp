@@ -126,7 +126,6 @@ TEST(PngCompressionTest, EachRowTakesTheFilterWithTheSmallestDifferencesAndReads
 TEST(PngCompressionTest, PhotosGetTheQuickSettingsAndEverythingElseLibvipsDefault)
 {
     const int all = VIPS_FOREIGN_PNG_FILTER_ALL;
-    const int photoFilters = VIPS_FOREIGN_PNG_FILTER_UP | VIPS_FOREIGN_PNG_FILTER_AVG | VIPS_FOREIGN_PNG_FILTER_PAETH;
     const struct {
         const char* name;
         Bytes samples;
@@ -150,7 +149,7 @@ TEST(PngCompressionTest, PhotosGetTheQuickSettingsAndEverythingElseLibvipsDefaul
         if (c.level == 6) {
             EXPECT_EQ(settings.filters, all);
         } else {
-            EXPECT_EQ(settings.filters & photoFilters, photoFilters);
+            EXPECT_TRUE(settings.filters & VIPS_FOREIGN_PNG_FILTER_PAETH);
         }
     }
     // A picture that can be read only once, from top to bottom, is not sampled ahead.
