@@ -21,7 +21,7 @@ constexpr int kQuickLevelWithAlpha = 3;
 constexpr std::size_t kSmallPicture = std::size_t(4) << 20;
 // The rows looked at: this many bands of this many rows, evenly spread from top to bottom.
 constexpr int kBands = 8;
-constexpr int kRowsPerBand = 8;
+constexpr int kRowsPerBand = 4;
 // Compressed size over filtered size above which the picture counts as a photo: photos come out
 // at 0.4 to 0.6 of their filtered size, graphics and text at a few hundredths.
 constexpr double kPhotoLike = 0.2;
