@@ -4,6 +4,7 @@
 #include "platform/imageio/BmpCodec.h"
 #include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/PixelConversion.h"
+#include "platform/imageio/PngChunks.h"
 #include "platform/imageio/PngCompression.h"
 #include "platform/imageio/VipsFormatCalls.h"
 #include "platform/imageio/VipsRuntime.h"
@@ -160,6 +161,8 @@ bool ImageDestination::writeVipsImage(VipsImage* vi)
         m_error = takeVipsError();
         return false;
     }
+    if (m_format == Format::Png)
+        length = size_t(PngChunks::dropRepeated(static_cast<char*>(buffer), qsizetype(length), "eXIf"));
     // The encoder's own buffer, read in place: a full-size file is not copied to be written.
     QByteArray encoded = QByteArray::fromRawData(static_cast<const char*>(buffer), qsizetype(length));
     if (withMetadata && format.metadata == ImageFormat::Metadata::ExifIptcXmp)

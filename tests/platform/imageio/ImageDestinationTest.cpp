@@ -125,7 +125,34 @@ TEST(ImageDestinationTest, PngKeepsEveryPixelOfPhotosAndGraphics)
                                picture.width(), true);
         ASSERT_EQ(decoded.out.size(), expected.size());
         EXPECT_TRUE(decoded.out == expected);
+        const ToolResult check = runTool(QStringLiteral("pngcheck"), {path});
+        EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
     }
+}
+
+TEST(ImageDestinationTest, PngCarriesTheCameraMetadataInOneExifChunkThatCheckersAccept)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("camera.jpg"));
+    makeCameraJpeg(source, 64, 48, 6);
+    ImageSource in(source);
+    const QString out = dir.filePath(QStringLiteral("camera.png"));
+    ImageDestination destination(out, ImageDestination::Format::Png);
+    destination.setProperties(in.properties().uprightCopy());
+    ASSERT_TRUE(destination.write(in.createImage(ImageSource::Orientation::Upright)));
+
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto chunks = PngChunks::chunks(file.readAll());
+    EXPECT_EQ(std::count_if(chunks.begin(), chunks.end(), [](const auto& k) { return k.type == "eXIf"; }), 1);
+    EXPECT_EQ(chunks.back().type, QByteArray("IEND"));
+    const ToolResult check = runTool(QStringLiteral("pngcheck"), {out});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    const QJsonObject tags = exiftoolRead(out);
+    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("KorvCam"));
+    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Orientation")).toInt(), 1);
+    EXPECT_EQ(tags.value(QStringLiteral("XMP:Title")).toString(), QStringLiteral("Harbour at dawn"));
+    EXPECT_EQ(identify(out, QStringLiteral("%w %h")), QStringLiteral("48 64"));
 }
 
 TEST(ImageDestinationTest, AFailedWriteLeavesTheOldFileAndNoLitter)
