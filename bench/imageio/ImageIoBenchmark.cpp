@@ -82,6 +82,29 @@ Image photoWithAlpha()
     return image;
 }
 
+// The same picture with its transparent margin as a binary PAM (straight RGBA), for the tools.
+QString alphaPhotoPam()
+{
+    static const QString path = [] {
+        const QString file = scratch().filePath(QStringLiteral("alpha.pam"));
+        const Image image = photoWithAlpha();
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            return QString();
+        out.write(QStringLiteral("P7\nWIDTH %1\nHEIGHT %2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n")
+                      .arg(image.width())
+                      .arg(image.height())
+                      .toLatin1());
+        QByteArray row(qsizetype(image.width()) * 4, Qt::Uninitialized);
+        for (int y = 0; y < image.height(); ++y) {
+            convertRowFromARGB(image.constScanLine(y), reinterpret_cast<std::uint8_t*>(row.data()), image.width(), true);
+            out.write(row);
+        }
+        return file;
+    }();
+    return path;
+}
+
 bool missingPhoto(benchmark::State& state)
 {
     if (!photo().image.isNull())
@@ -187,21 +210,26 @@ void write(benchmark::State& state, ImageDestination::Format format, const QStri
 }
 
 // A command-line tool writing the photo's pixels; the time is the whole process. In its
-// arguments IN stands for the PPM of the photo and OUT for the output file.
+// arguments IN stands for the PPM of the photo, INA for the PAM of the photo with a transparent
+// margin, and OUT for the output file.
 void tool(benchmark::State& state, const QString& program, const QString& arguments, const QString& output)
 {
-    if (missingPhoto(state) || photoPpm().isEmpty())
+    if (missingPhoto(state) || photoPpm().isEmpty() || alphaPhotoPam().isEmpty())
         return;
     QStringList filled;
     for (const QString& a : arguments.split(QLatin1Char(' ')))
-        filled << (a == QLatin1String("IN") ? photoPpm() : a == QLatin1String("OUT") ? scratch().filePath(output) : a);
+        filled << (a == QLatin1String("IN")    ? photoPpm()
+                   : a == QLatin1String("INA") ? alphaPhotoPam()
+                   : a == QLatin1String("OUT") ? scratch().filePath(output)
+                                               : a);
     for (auto _ : state)
         state.SetIterationTime(runTool(program, filled).seconds);
     state.counters["MB"] = double(QFileInfo(scratch().filePath(output)).size()) / 1e6;
 }
 
 // JPEG at quality 90, where libvips and ImageMagick keep full colour resolution (as cjpeg-444
-// does) and cjpeg halves it; PNG with each program's default settings.
+// does) and cjpeg halves it; PNG with each program's default settings (libvips' without row
+// filters), also of the photo with a transparent margin.
 void registerFullSizeWrites()
 {
     const struct {
@@ -227,6 +255,8 @@ void registerFullSizeWrites()
         {"fullJpeg/gm", "/usr/bin/gm", "convert IN -quality 90 OUT", "gm.jpg"},
         {"fullPng/convert", "/usr/bin/convert", "IN OUT", "im.png"},
         {"fullPng/gm", "/usr/bin/gm", "convert IN OUT", "gm.png"},
+        {"fullPng/vips", "/usr/bin/vips", "copy IN OUT", "v.png"},
+        {"fullPng/convert-alpha", "/usr/bin/convert", "INA OUT", "ima.png"},
     };
     // JPEG writes are short: the median of five runs; the slow encoders three times each.
     const auto repeat = [](benchmark::internal::Benchmark* b, const char* name) {

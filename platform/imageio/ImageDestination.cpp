@@ -4,6 +4,8 @@
 #include "platform/imageio/BmpCodec.h"
 #include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/PixelConversion.h"
+#include "platform/imageio/PngChunks.h"
+#include "platform/imageio/PngCompression.h"
 #include "platform/imageio/VipsFormatCalls.h"
 #include "platform/imageio/VipsRuntime.h"
 #include "platform/paths/AtomicFile.h"
@@ -124,11 +126,13 @@ bool ImageDestination::writeVipsImage(VipsImage* vi)
         failed = vipsSaveBuffer(format, vi, &buffer, &length, "Q", q, nullptr);
         break;
     }
-    case Format::Png:
-        // libvips' own compression; each row with the filter that suits it best: photos come
-        // out a third smaller than unfiltered, graphics no larger.
-        failed = vipsSaveBuffer(format, vi, &buffer, &length, "filter", VIPS_FOREIGN_PNG_FILTER_ALL, nullptr);
+    case Format::Png: {
+        // Each row with the filter that suits it best: photos come out a third smaller than
+        // unfiltered, graphics no larger; the compression as quick as the picture allows.
+        const PngCompression png = pngCompressionFor(vi);
+        failed = vipsSaveBuffer(format, vi, &buffer, &length, "filter", png.filters, "compression", png.level, nullptr);
         break;
+    }
     case Format::Tiff:
         failed = vipsSaveBuffer(format, vi, &buffer, &length, "compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW,
                                 "predictor", VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL, nullptr);
@@ -157,6 +161,8 @@ bool ImageDestination::writeVipsImage(VipsImage* vi)
         m_error = takeVipsError();
         return false;
     }
+    if (m_format == Format::Png)
+        length = size_t(PngChunks::dropRepeated(static_cast<char*>(buffer), qsizetype(length), "eXIf"));
     // The encoder's own buffer, read in place: a full-size file is not copied to be written.
     QByteArray encoded = QByteArray::fromRawData(static_cast<const char*>(buffer), qsizetype(length));
     if (withMetadata && format.metadata == ImageFormat::Metadata::ExifIptcXmp)

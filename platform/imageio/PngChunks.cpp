@@ -1,6 +1,7 @@
 #include "platform/imageio/PngChunks.h"
 
 #include <array>
+#include <cstring>
 
 namespace korv::platform {
 namespace {
@@ -70,6 +71,22 @@ std::vector<PngChunks::Chunk> PngChunks::chunks(const QByteArray& png)
             break;
     }
     return result;
+}
+
+qsizetype PngChunks::dropRepeated(char* png, qsizetype size, const char* type)
+{
+    const std::vector<Chunk> all = chunks(QByteArray::fromRawData(png, size));
+    std::vector<const Chunk*> repeats;
+    for (const Chunk& chunk : all)
+        if (chunk.type == type)
+            repeats.push_back(&chunk);
+    // From the last one back, so that the places of those before stay as they are.
+    for (std::size_t i = repeats.size(); i-- > 1;) {
+        const Chunk& chunk = *repeats[i];
+        std::memmove(png + chunk.at, png + chunk.at + chunk.size, std::size_t(size - chunk.at - chunk.size));
+        size -= chunk.size;
+    }
+    return size;
 }
 
 bool PngChunks::header(const QByteArray& png, Header* header)

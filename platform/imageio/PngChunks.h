@@ -41,6 +41,11 @@ public:
     static QByteArray withMetadata(const QByteArray& encoded, const QByteArray& source,
                                    const std::vector<Chunk>& chunks);
 
+    // Removes, in place, every chunk of the given type after the first one; answers the new
+    // size. libpng 1.6.39 writes eXIf both before and after the pixels, where the format allows
+    // one and strict checkers reject the file.
+    static qsizetype dropRepeated(char* png, qsizetype size, const char* type);
+
     // The eXIf chunk and the XMP text chunk made to fit pixels that were moved and are now
     // stored upright (see UprightMetadata), their CRCs renewed. True when the EXIF states an
     // orientation, now 1.

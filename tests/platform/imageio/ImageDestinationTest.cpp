@@ -1,5 +1,7 @@
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/imageio/PixelConversion.h"
+#include "platform/imageio/PngChunks.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -7,6 +9,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
 
 using namespace korv::platform;
 using namespace korv::test;
@@ -53,6 +59,100 @@ TEST(ImageDestinationTest, EveryFormatWritesAFileOtherToolsRead)
     // Formats with alpha keep the transparent half; our own BMP writer included.
     EXPECT_EQ(pixelAt(dir.filePath(QStringLiteral("a.png")), 15, 5), QStringLiteral("0,0,255,128"));
     EXPECT_EQ(pixelAt(dir.filePath(QStringLiteral("a.bmp")), 15, 5), QStringLiteral("0,0,255,128"));
+}
+
+// A photo-sized picture in premultiplied pixels: a gradient with noise, as photos are, or flat
+// blocks and thin lines, as graphics are; with a soft transparent edge when asked.
+Image pngTestPicture(bool photo, bool alpha)
+{
+    const int width = 1400;
+    const int height = 1100;
+    Image image(width, height);
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> noise(-12, 12);
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* row = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const auto channel = [&](int offset) {
+                if (!photo)
+                    return y % 97 == 0 || x % 211 == 0 ? 0 : ((x / 300 + y / 200) * 70 + offset) % 256;
+                return std::clamp(60 + x / 8 + y / 16 + offset + noise(random), 0, 255);
+            };
+            const int a = alpha ? std::clamp(std::min({x, y, width - 1 - x, height - 1 - y}) * 4, 0, 255) : 255;
+            row[x] = packARGB(a, channel(0) * a / 255, channel(40) * a / 255, channel(80) * a / 255);
+        }
+    }
+    return image;
+}
+
+TEST(ImageDestinationTest, PngKeepsEveryPixelOfPhotosAndGraphics)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        bool photo;
+        bool alpha;
+        int zlibLevel;  // the level field of the zlib header: 1 for levels 2 to 5, 2 for 6
+    } cases[] = {
+        {"photo", true, false, 1},
+        {"photo with a transparent edge", true, true, 1},
+        {"graphic", false, false, 2},
+        {"graphic with a transparent edge", false, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image picture = pngTestPicture(c.photo, c.alpha);
+        const QString path = dir.filePath(QStringLiteral("%1.png").arg(QLatin1String(c.name)));
+        ImageDestination destination(path, ImageDestination::Format::Png);
+        ASSERT_TRUE(destination.write(picture)) << destination.errorString().toStdString();
+        EXPECT_EQ(identify(path, QStringLiteral("%m %w %h")), QStringLiteral("PNG 1400 1100"));
+        // Photos are compressed at a quick level, graphics at libvips' default.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray png = file.readAll();
+        const auto chunks = PngChunks::chunks(png);
+        const auto idat = std::find_if(chunks.begin(), chunks.end(), [](const auto& k) { return k.type == "IDAT"; });
+        ASSERT_NE(idat, chunks.end());
+        EXPECT_EQ(uchar(png[idat->at + 9]) >> 6, c.zlibLevel);
+        // Every pixel as ImageMagick decodes the file, beside the straight colours written.
+        const ToolResult decoded = runTool(QStringLiteral("convert"), {path, QStringLiteral("-depth"), QStringLiteral("8"),
+                                                                       QStringLiteral("rgba:-")});
+        ASSERT_EQ(decoded.exitCode, 0) << decoded.err.toStdString();
+        QByteArray expected(qsizetype(picture.width()) * picture.height() * 4, Qt::Uninitialized);
+        for (int y = 0; y < picture.height(); ++y)
+            convertRowFromARGB(picture.constScanLine(y),
+                               reinterpret_cast<std::uint8_t*>(expected.data()) + qsizetype(y) * picture.width() * 4,
+                               picture.width(), true);
+        ASSERT_EQ(decoded.out.size(), expected.size());
+        EXPECT_TRUE(decoded.out == expected);
+        const ToolResult check = runTool(QStringLiteral("pngcheck"), {path});
+        EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    }
+}
+
+TEST(ImageDestinationTest, PngCarriesTheCameraMetadataInOneExifChunkThatCheckersAccept)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("camera.jpg"));
+    makeCameraJpeg(source, 64, 48, 6);
+    ImageSource in(source);
+    const QString out = dir.filePath(QStringLiteral("camera.png"));
+    ImageDestination destination(out, ImageDestination::Format::Png);
+    destination.setProperties(in.properties().uprightCopy());
+    ASSERT_TRUE(destination.write(in.createImage(ImageSource::Orientation::Upright)));
+
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto chunks = PngChunks::chunks(file.readAll());
+    EXPECT_EQ(std::count_if(chunks.begin(), chunks.end(), [](const auto& k) { return k.type == "eXIf"; }), 1);
+    EXPECT_EQ(chunks.back().type, QByteArray("IEND"));
+    const ToolResult check = runTool(QStringLiteral("pngcheck"), {out});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    const QJsonObject tags = exiftoolRead(out);
+    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("KorvCam"));
+    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Orientation")).toInt(), 1);
+    EXPECT_EQ(tags.value(QStringLiteral("XMP:Title")).toString(), QStringLiteral("Harbour at dawn"));
+    EXPECT_EQ(identify(out, QStringLiteral("%w %h")), QStringLiteral("48 64"));
 }
 
 TEST(ImageDestinationTest, AFailedWriteLeavesTheOldFileAndNoLitter)

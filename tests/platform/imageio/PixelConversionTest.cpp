@@ -55,8 +55,9 @@ TEST(PixelConversionTest, RowsConvertToTheBytesOfThePlainArithmetic)
     for (bool withAlpha : {true, false}) {
         SCOPED_TRACE(withAlpha ? "RGBA" : "RGB");
         const int bands = withAlpha ? 4 : 3;
-        // Short rows too: the last pixel of a row is written apart from the others.
-        for (int width : {1, 2, 3, 7, int(all.size())}) {
+        // Short rows too: the last pixel of a row is written apart from the others, and rows
+        // go four pixels a step where they can.
+        for (int width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, int(all.size())}) {
             SCOPED_TRACE(width);
             const std::vector<std::uint32_t> row(all.end() - width, all.end());
             const std::uint8_t guard = 0xa5;
@@ -67,6 +68,21 @@ TEST(PixelConversionTest, RowsConvertToTheBytesOfThePlainArithmetic)
             // Nothing is written past the row.
             EXPECT_TRUE(std::all_of(converted.end() - 4, converted.end(), [&](std::uint8_t b) { return b == guard; }));
         }
+    }
+}
+
+TEST(PixelConversionTest, OpaqueTransparentAndPartialPixelsSideBySideConvertAlike)
+{
+    // Every mixture of the three kinds in each group of four neighbours.
+    const std::uint32_t kinds[] = {packARGB(255, 200, 100, 50), packARGB(0, 0, 0, 0), packARGB(128, 100, 50, 25)};
+    std::vector<std::uint32_t> row;
+    for (int i = 0; i < 81 * 4; ++i)
+        row.push_back(kinds[(i / 4) / (i % 4 == 0 ? 1 : i % 4 == 1 ? 3 : i % 4 == 2 ? 9 : 27) % 3]);
+    for (bool withAlpha : {true, false}) {
+        SCOPED_TRACE(withAlpha ? "RGBA" : "RGB");
+        std::vector<std::uint8_t> converted(row.size() * (withAlpha ? 4 : 3));
+        convertRowFromARGB(row.data(), converted.data(), int(row.size()), withAlpha);
+        EXPECT_EQ(converted, referenceBytes(row, withAlpha));
     }
 }
 
