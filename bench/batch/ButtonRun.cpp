@@ -91,6 +91,8 @@ ButtonRun measureButtonRun(const QString& program, const BatchFunction& function
         const QString rest = text.section(QLatin1Char(' '), 1);
         if (word == QLatin1String("click"))
             run.clickSeconds = rest.toDouble();
+        else if (word == QLatin1String("clickcpu"))
+            run.clickCpuSeconds = rest.toDouble();
         else if (word == QLatin1String("listed"))
             run.listedPeakKilobytes = rest.toLong();
         else if (word == QLatin1String("after"))
@@ -141,15 +143,17 @@ int runButtonStep(const QStringList& arguments)
                          [&] { progress = std::max(progress, bar->doubleValue() / bar->maxValue()); });
 
     const long listedPeak = ownPeakKilobytes();
+    const double cpuBefore = ownCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     const PauseWatch pauses;
     gui.btnProcessPhotos->click();
     waitForTheEnd(gui);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpu = ownCpuSeconds() - cpuBefore;
     const qint64 longestPause = pauses.longest();
 
-    std::printf("click %.3f\npause %lld\nprogress %.4f\nlisted %ld\nafter %ld\n", seconds,
+    std::printf("click %.3f\nclickcpu %.3f\npause %lld\nprogress %.4f\nlisted %ld\nafter %ld\n", seconds, cpu,
                 static_cast<long long>(longestPause), progress, listedPeak,
                 residentKilobytes(QCoreApplication::applicationPid()));
     const QList<QStringList> runs = platform::RunLog::runs();
