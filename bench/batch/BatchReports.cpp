@@ -57,6 +57,8 @@ std::vector<Run> measured(int repeat, const QString& folder, const std::function
     return runs;
 }
 
+}  // namespace
+
 ButtonRun medianButtonRun(const BenchSetting& setting, const BatchFunction& function, const QString& input)
 {
     const QString output = setting.work + QStringLiteral("/korvalume-") + QLatin1String(function.key);
@@ -84,6 +86,8 @@ double loadAverage()
     QFile file(QStringLiteral("/proc/loadavg"));
     return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0;
 }
+
+namespace {
 
 // The files a peer needs beside the photos: the rounded mask and the sepia matrix.
 std::optional<PeerSetting> peerSetting(const BenchSetting& setting)
