@@ -95,9 +95,12 @@ void HorizontalLanczos::reduce(const std::uint8_t* in, std::uint8_t* out) const
     // may reach past the row by less than m_taps; those samples are 0 and their weights too.
     const size_t stride = size_t(m_inWidth) + size_t(m_taps);
     std::vector<std::int16_t> planes(stride * size_t(m_bands), 0);
-    for (int b = 0; b < m_bands; ++b)
-        for (int i = 0; i < m_inWidth; ++i)
-            planes[size_t(b) * stride + size_t(i)] = in[size_t(i) * size_t(m_bands) + size_t(b)];
+    for (int b = 0; b < m_bands; ++b) {
+        std::int16_t* plane = &planes[size_t(b) * stride];
+        const std::uint8_t* from = in + b;
+        for (int i = 0; i < m_inWidth; ++i, from += m_bands)
+            plane[i] = *from;
+    }
     constexpr int kHalf = 1 << (kPrecision - 1);
     for (int x = 0; x < m_outWidth; ++x) {
         const std::int16_t* w = &m_weights[size_t(x) * size_t(m_taps)];

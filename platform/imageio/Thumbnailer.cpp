@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
-#include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -158,66 +158,44 @@ bool toEightBit(GObjectRef<VipsImage>& image)
     return outBands >= 1 && outBands <= 4;
 }
 
-// Where the small picture's rows go as libvips finishes them: premultiplied ARGB of exactly
-// width × height, each row first reduced across where libvips reduced only down the columns.
-struct ArgbRows {
-    std::uint8_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    int bands = 0;
-    const HorizontalLanczos* across = nullptr;
-};
-
-int convertBand(VipsRegion* region, VipsRect* area, void* user)
-{
-    const auto& rows = *static_cast<const ArgbRows*>(user);
-    const int bottom = std::min(VIPS_RECT_BOTTOM(area), rows.height);
-    const int inWidth = rows.across ? rows.width : area->width;
-    // A row wider than the picture, or reduced across, goes through here.
-    std::vector<std::uint32_t> wide(size_t(std::max(inWidth, rows.width)));
-    std::vector<std::uint8_t> reduced(rows.across ? size_t(rows.width) * size_t(rows.bands) : 0);
-    for (int y = area->top; y < bottom; ++y) {
-        const auto* from = reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region, area->left, y));
-        if (rows.across) {
-            rows.across->reduce(from, reduced.data());
-            from = reduced.data();
-        }
-        auto* to = reinterpret_cast<std::uint32_t*>(rows.pixels + size_t(y) * size_t(rows.width) * 4);
-        if (inWidth <= rows.width) {
-            convertRowToARGB(from, to, inWidth, rows.bands);
-            std::fill(to + inWidth, to + rows.width, to[inWidth - 1]);
-        } else {
-            convertRowToARGB(from, wide.data(), inWidth, rows.bands);
-            std::copy_n(wide.data(), rows.width, to);
-        }
-    }
-    return 0;
-}
-
-// The small picture libvips makes, as premultiplied ARGB of exactly width × height, each band
-// of rows converted as libvips' threads finish it: the picture is never held twice. With
+// The small picture libvips makes, as premultiplied ARGB of exactly width × height. With
 // across, libvips' rows are that reducer's input and it makes them width wide. The size libvips
 // makes is rounded inside it; a row or column it came out short repeats the last one.
 Image exactPicture(VipsImage* small, int width, int height, const HorizontalLanczos* across = nullptr)
 {
+    size_t bytes = 0;
+    const std::unique_ptr<void, decltype(&g_free)> memory(vips_image_write_to_memory(small, &bytes), &g_free);
+    const int smallWidth = vips_image_get_width(small);
     const int smallHeight = vips_image_get_height(small);
+    const int bands = vips_image_get_bands(small);
     Image image = Image::uninitialized(width, height);
-    if (image.isNull() || smallHeight < 1 || vips_image_get_width(small) < 1)
+    if (!memory || image.isNull() || smallWidth < 1 || smallHeight < 1)
         return {};
-    ArgbRows rows{image.bits(), width, height, vips_image_get_bands(small), across};
-    if (vips_sink_disc(small, convertBand, &rows))
-        return {};
-    const size_t rowBytes = size_t(width) * 4;
+    const int rowWidth = across ? width : smallWidth;
+    std::vector<std::uint8_t> reduced(across ? size_t(width) * size_t(bands) : 0);
+    std::vector<std::uint32_t> row(static_cast<size_t>(rowWidth));
+    const auto* pixels = static_cast<const std::uint8_t*>(memory.get());
+    for (int y = 0; y < std::min(height, smallHeight); ++y) {
+        const std::uint8_t* from = pixels + size_t(y) * size_t(smallWidth) * size_t(bands);
+        if (across) {
+            across->reduce(from, reduced.data());
+            from = reduced.data();
+        }
+        convertRowToARGB(from, row.data(), rowWidth, bands);
+        std::uint32_t* to = image.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            to[x] = row[size_t(std::min(x, rowWidth - 1))];
+    }
     for (int y = smallHeight; y < height; ++y)
-        std::memcpy(rows.pixels + size_t(y) * rowBytes, rows.pixels + size_t(smallHeight - 1) * rowBytes, rowBytes);
+        std::copy_n(image.constScanLine(smallHeight - 1), width, image.scanLine(y));
     return image;
 }
 
 // A JPEG of 8-bit grey or RGB reduced in both directions, the photo a batch sees most: decoded
 // at the reduced size that leaves twice the target, then reduced down the columns by libvips
-// and across the rows by HorizontalLanczos as the bands of rows come: what libvips' thumbnail
-// makes, for much less work. Nothing when the photo is another case; a null picture when it
-// fails to decode.
+// (streaming) and across the rows by HorizontalLanczos, which does that part of libvips 8.14's
+// work in a fraction of its time: what libvips' thumbnail makes. Nothing when the photo is
+// another case; a null picture when it fails to decode.
 std::optional<Image> reducedJpeg(const ImageSource& source, int shrink, int width, int height)
 {
     const QByteArray path = QFile::encodeName(source.path());
