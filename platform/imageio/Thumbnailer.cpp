@@ -158,33 +158,73 @@ bool toEightBit(GObjectRef<VipsImage>& image)
     return outBands >= 1 && outBands <= 4;
 }
 
-// The small picture libvips makes, as premultiplied ARGB of exactly width × height. With
-// across, libvips' rows are that reducer's input and it makes them width wide. The size libvips
-// makes is rounded inside it; a row or column it came out short repeats the last one.
+// Where the small picture's rows go: premultiplied ARGB of exactly width × height, each row
+// first reduced across where libvips reduced only down the columns.
+struct ArgbRows {
+    std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int bands = 0;
+    const HorizontalLanczos* across = nullptr;
+
+    // Rows top to top + count - 1 of libvips' picture, inWidth pixels each, rowBytes apart.
+    void put(const std::uint8_t* first, size_t rowBytes, int top, int count, int inWidth) const
+    {
+        const int rowWidth = across ? width : inWidth;
+        std::vector<std::uint8_t> reduced(across ? size_t(width) * size_t(bands) : 0);
+        std::vector<std::uint32_t> row(static_cast<size_t>(rowWidth));
+        for (int y = top; y < std::min(top + count, height); ++y) {
+            const std::uint8_t* from = first + size_t(y - top) * rowBytes;
+            if (across) {
+                across->reduce(from, reduced.data());
+                from = reduced.data();
+            }
+            convertRowToARGB(from, row.data(), rowWidth, bands);
+            auto* to = reinterpret_cast<std::uint32_t*>(pixels + size_t(y) * size_t(width) * 4);
+            for (int x = 0; x < width; ++x)
+                to[x] = row[size_t(std::min(x, rowWidth - 1))];
+        }
+    }
+};
+
+// One strip of whole rows, on the libvips thread that made it; each strip goes to rows of its
+// own, so the threads never write the same memory.
+int putStrip(VipsRegion* region, void*, void*, void* user, gboolean*)
+{
+    const VipsRect& area = region->valid;
+    static_cast<const ArgbRows*>(user)->put(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region, 0, area.top)),
+                                            size_t(VIPS_REGION_LSKIP(region)), area.top, area.height, area.width);
+    return 0;
+}
+
+// The small picture libvips makes, as premultiplied ARGB of exactly width × height. Where
+// libvips makes it in strips of whole rows, each is converted on the libvips thread that made
+// it, so it is never held whole as libvips makes it (a JPEG's column-reduced rows are as wide
+// as the photo). With across, libvips' rows are that reducer's input and it makes them width
+// wide. The size libvips makes is rounded inside it; a row or column it came out short repeats
+// the last one.
 Image exactPicture(VipsImage* small, int width, int height, const HorizontalLanczos* across = nullptr)
 {
-    size_t bytes = 0;
-    const std::unique_ptr<void, decltype(&g_free)> memory(vips_image_write_to_memory(small, &bytes), &g_free);
     const int smallWidth = vips_image_get_width(small);
     const int smallHeight = vips_image_get_height(small);
-    const int bands = vips_image_get_bands(small);
     Image image = Image::uninitialized(width, height);
-    if (!memory || image.isNull() || smallWidth < 1 || smallHeight < 1)
+    if (image.isNull() || smallWidth < 1 || smallHeight < 1)
         return {};
-    const int rowWidth = across ? width : smallWidth;
-    std::vector<std::uint8_t> reduced(across ? size_t(width) * size_t(bands) : 0);
-    std::vector<std::uint32_t> row(static_cast<size_t>(rowWidth));
-    const auto* pixels = static_cast<const std::uint8_t*>(memory.get());
-    for (int y = 0; y < std::min(height, smallHeight); ++y) {
-        const std::uint8_t* from = pixels + size_t(y) * size_t(smallWidth) * size_t(bands);
-        if (across) {
-            across->reduce(from, reduced.data());
-            from = reduced.data();
-        }
-        convertRowToARGB(from, row.data(), rowWidth, bands);
-        std::uint32_t* to = image.scanLine(y);
-        for (int x = 0; x < width; ++x)
-            to[x] = row[size_t(std::min(x, rowWidth - 1))];
+    const ArgbRows rows{image.bits(), width, height, vips_image_get_bands(small), across};
+    int tileWidth = 0;
+    int tileHeight = 0;
+    int lines = 0;
+    vips_get_tile_size(small, &tileWidth, &tileHeight, &lines);
+    if (tileWidth >= smallWidth) {
+        if (vips_sink(small, nullptr, putStrip, nullptr, nullptr, const_cast<ArgbRows*>(&rows)))
+            return {};
+    } else {
+        size_t bytes = 0;
+        const std::unique_ptr<void, decltype(&g_free)> memory(vips_image_write_to_memory(small, &bytes), &g_free);
+        if (!memory)
+            return {};
+        rows.put(static_cast<const std::uint8_t*>(memory.get()), size_t(smallWidth) * size_t(rows.bands), 0,
+                 smallHeight, smallWidth);
     }
     for (int y = smallHeight; y < height; ++y)
         std::copy_n(image.constScanLine(smallHeight - 1), width, image.scanLine(y));
