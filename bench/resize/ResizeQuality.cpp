@@ -59,7 +59,7 @@ QString reducedDecode(const QString& photo, const QString& folder, int* shrink)
     const auto args = BatchCallArguments::make(photo, base, QStringLiteral("jpeg"), QStringLiteral("8"));
     QVImageHandling engine;
     const QString result = engine.hSaveToNewImageFileX(args.outputBasePath, args.outputTypeIdentifier,
-                                                       args.fileExtension, &picture, source.properties(),
+                                                       args.fileExtension, &picture, source.properties().uprightCopy(),
                                                        args.jpegQualityString, args.outputTypeTitle);
     return result == QLatin1String("OK") ? base + QStringLiteral(".jpg") : QString();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,7 +21,7 @@ double lanczos(double x)
         return 1;
     if (x <= -kLobes || x >= kLobes)
         return 0;
-    const double px = M_PI * x;
+    const double px = std::numbers::pi * x;
     return kLobes * std::sin(px) * std::sin(px / kLobes) / (px * px);
 }
 

@@ -210,13 +210,13 @@ Image exactPicture(VipsImage* small, int width, int height, const HorizontalLanc
     Image image = Image::uninitialized(width, height);
     if (image.isNull() || smallWidth < 1 || smallHeight < 1)
         return {};
-    const ArgbRows rows{image.bits(), width, height, vips_image_get_bands(small), across};
+    ArgbRows rows{image.bits(), width, height, vips_image_get_bands(small), across};
     int tileWidth = 0;
     int tileHeight = 0;
     int lines = 0;
     vips_get_tile_size(small, &tileWidth, &tileHeight, &lines);
     if (tileWidth >= smallWidth) {
-        if (vips_sink(small, nullptr, putStrip, nullptr, nullptr, const_cast<ArgbRows*>(&rows)))
+        if (vips_sink(small, nullptr, putStrip, nullptr, nullptr, &rows))
             return {};
     } else {
         size_t bytes = 0;
