@@ -36,7 +36,7 @@ QImage patternPicture(const QString& path)
     const ImageSource source(path);
     if (!source.isValid())
         return {};
-    const int shrink = source.shrinkFactorFor(kPatternPreviewSide, kPatternPreviewSide);
+    const int shrink = source.shrinkFactorForResample(kPatternPreviewSide, kPatternPreviewSide);
     return source.createImage(ImageSource::Orientation::Upright, shrink).toQImage();
 }
 

@@ -39,14 +39,15 @@ bool isRefusedType(const QString& type) { return ImageFormats::isRefused(type); 
 
 QString jpegType() { return ImageFormats::of(FileFormat::Jpeg).identifier(); }
 
-// The upright picture at exactly width × height, from the smallest decode that covers it;
-// null for an empty size or one over the pixel limit.
+// The upright picture at exactly width × height, from the smallest decode that leaves the
+// resampler twice that size; null for an empty size or one over the pixel limit.
 QVImageHandling::Image scaledUpright(const ImageSource& source, int width, int height)
 {
     if (width <= 0 || height <= 0 || qint64(width) * qint64(height) > ImageSource::pixelLimit())
         return {};
     return korv::platform::resample(
-        source.createImage(ImageSource::Orientation::Upright, source.shrinkFactorFor(width, height)), width, height);
+        source.createImage(ImageSource::Orientation::Upright, source.shrinkFactorForResample(width, height)), width,
+        height);
 }
 
 QVImageHandling::Image scaledImage(const QVImageHandling::Image& image, int width, int height)

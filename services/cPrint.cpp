@@ -24,7 +24,8 @@ namespace {
 
 constexpr double kPointsPerInch = 72.0;
 
-// The picture upright, decoded no larger than the page needs at the printer's resolution.
+// The picture upright, decoded no larger than the page needs at the printer's resolution with
+// room left for the printer's own scaling.
 Image printedPicture(const QString& path, const QPrinter& printer)
 {
     const ImageSource source(path);
@@ -32,7 +33,7 @@ Image printedPicture(const QString& path, const QPrinter& printer)
         return {};
     const QRectF page = printer.pageLayout().fullRect(QPageLayout::Point);
     const double pixelsPerPoint = printer.resolution() / kPointsPerInch;
-    const int shrink = source.shrinkFactorFor(
+    const int shrink = source.shrinkFactorForResample(
         int(std::ceil(std::min<double>(page.width() * pixelsPerPoint, source.uprightWidth()))),
         int(std::ceil(std::min<double>(page.height() * pixelsPerPoint, source.uprightHeight()))));
     // A reduced decode keeps the picture's size in points.

@@ -6,10 +6,12 @@
 //   bench_batch [--repeat R] [copies] [function...]   the table (20 copies, every function)
 //   bench_batch [--repeat R] --growth N [function]    20 and N copies (resize unless named)
 //   bench_batch --damaged [function]                  20 copies, the 11th damaged (resize unless named)
+//   bench_batch --large [function]                    twenty 249-megapixel PNGs (resize unless named)
 // Functions: tint frame corners profile faces rotation sepia resize crop png.
 #include "bench/batch/BatchFunctions.h"
 #include "bench/batch/BatchReports.h"
 #include "bench/batch/ButtonRun.h"
+#include "bench/batch/LargeRun.h"
 #include "bench/support/BenchSupport.h"
 #include "platform/graphics/PictureMemory.h"
 
@@ -26,7 +28,7 @@ using namespace korv::bench;
 
 namespace {
 
-enum class Mode { Table, Growth, Damaged };
+enum class Mode { Table, Growth, Damaged, Large };
 
 struct Options {
     Mode mode = Mode::Table;
@@ -55,6 +57,8 @@ std::optional<Options> parse(const QStringList& arguments)
             }
         } else if (a == QLatin1String("--damaged")) {
             options.mode = Mode::Damaged;
+        } else if (a == QLatin1String("--large")) {
+            options.mode = Mode::Large;
         } else if (number && value > 0) {
             options.copies = value;
         } else if (const BatchFunction* function = batchFunction(a)) {
@@ -89,7 +93,8 @@ int main(int argc, char** argv)
     if (!options) {
         std::fprintf(stderr, "Usage: bench_batch [--repeat R] [copies] [function...]\n"
                              "       bench_batch [--repeat R] --growth N [function]\n"
-                             "       bench_batch --damaged [function]\n");
+                             "       bench_batch --damaged [function]\n"
+                             "       bench_batch [--repeat R] --large [function]\n");
         return 1;
     }
     BenchSetting setting{QCoreApplication::applicationFilePath(), benchPhoto(), {}, options->repeat};
@@ -109,6 +114,9 @@ int main(int argc, char** argv)
         break;
     case Mode::Damaged:
         good = printDamagedRun(setting, *options->functions.front());
+        break;
+    case Mode::Large:
+        good = printLargeRun(setting, *options->functions.front());
         break;
     }
     return good ? 0 : 1;

@@ -57,6 +57,8 @@ std::vector<Run> measured(int repeat, const QString& folder, const std::function
     return runs;
 }
 
+}  // namespace
+
 ButtonRun medianButtonRun(const BenchSetting& setting, const BatchFunction& function, const QString& input)
 {
     const QString output = setting.work + QStringLiteral("/korvalume-") + QLatin1String(function.key);
@@ -73,6 +75,7 @@ ButtonRun medianButtonRun(const BenchSetting& setting, const BatchFunction& func
     ButtonRun m = runs.back();
     m.process = medianRun(processes);
     m.clickSeconds = medianOf<ButtonRun>(runs, [](const ButtonRun& r) { return r.clickSeconds; });
+    m.clickCpuSeconds = medianOf<ButtonRun>(runs, [](const ButtonRun& r) { return r.clickCpuSeconds; });
     m.longestPauseMilliseconds = long(
         medianOf<ButtonRun>(runs, [](const ButtonRun& r) { return double(r.longestPauseMilliseconds); }));
     return m;
@@ -83,6 +86,8 @@ double loadAverage()
     QFile file(QStringLiteral("/proc/loadavg"));
     return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0;
 }
+
+namespace {
 
 // The files a peer needs beside the photos: the rounded mask and the sepia matrix.
 std::optional<PeerSetting> peerSetting(const BenchSetting& setting)
@@ -110,14 +115,15 @@ std::optional<PeerSetting> peerSetting(const BenchSetting& setting)
 
 void printHeading()
 {
-    std::printf("%-58s %8s %8s %8s %8s %9s %6s\n", "function / command", "wall s", "click s", "CPU s", "peak MB",
-                "pause ms", "files");
+    std::printf("%-58s %8s %8s %8s %9s %8s %9s %6s\n", "function / command", "wall s", "click s", "CPU s",
+                "click CPU", "peak MB", "pause ms", "files");
 }
 
 void printOurs(const char* label, const ButtonRun& r)
 {
-    std::printf("%-58s %8.2f %8.2f %8.2f %8.0f %9ld %6d\n", label, r.process.seconds, r.clickSeconds,
-                r.process.cpuSeconds, r.process.peakKilobytes / kMegabyte, r.longestPauseMilliseconds, r.written);
+    std::printf("%-58s %8.2f %8.2f %8.2f %9.2f %8.0f %9ld %6d\n", label, r.process.seconds, r.clickSeconds,
+                r.process.cpuSeconds, r.clickCpuSeconds, r.process.peakKilobytes / kMegabyte,
+                r.longestPauseMilliseconds, r.written);
 }
 
 void printFailures(const ButtonRun& r)
@@ -139,8 +145,8 @@ bool printTable(const BenchSetting& setting, int copies, const std::vector<const
     }
     std::printf("%d copies of %s (%d x %d); JPEG quality 80 unless said; median of %d; load average %.1f at the "
                 "start.\nKorvalume: the process button in a process of its own (wall: start, window, listing, run, "
-                "exit;\nclick: from the click to the end of the run). Peers: xargs -P%d, files in groups of %d, one "
-                "thread each.\n\n",
+                "exit;\nclick: from the click to the end of the run; click CPU: every thread's in that span).\n"
+                "Peers: xargs -P%d, files in groups of %d, one thread each.\n\n",
                 copies, qPrintable(setting.photo), peer->width, peer->height, setting.repeat, loadAverage(), cores(),
                 (copies + cores() - 1) / cores());
     printHeading();
@@ -163,11 +169,12 @@ bool printTable(const BenchSetting& setting, int copies, const std::vector<const
         const Run theirs = medianRun(peerRuns);
         const int written = int(QDir(peer->output).entryList(QDir::Files).size());
         QDir(peer->output).removeRecursively();
-        std::printf("  %-56s %8.2f %8s %8.2f %8.0f %9s %6d%s\n", function->peerTitle, theirs.seconds, "-",
-                    theirs.cpuSeconds, theirs.peakKilobytes / kMegabyte, "-", written,
+        std::printf("  %-56s %8.2f %8s %8.2f %9s %8.0f %9s %6d%s\n", function->peerTitle, theirs.seconds, "-",
+                    theirs.cpuSeconds, "-", theirs.peakKilobytes / kMegabyte, "-", written,
                     theirs.succeeded ? "" : "  (failed!)");
-        std::printf("  %-56s %8.2f %8.2f %8.2f %8.2f\n", "Korvalume / peer", ours.process.seconds / theirs.seconds,
-                    ours.clickSeconds / theirs.seconds, ours.process.cpuSeconds / theirs.cpuSeconds,
+        std::printf("  %-56s %8.2f %8.2f %8.2f %9.2f %8.2f\n", "Korvalume / peer",
+                    ours.process.seconds / theirs.seconds, ours.clickSeconds / theirs.seconds,
+                    ours.process.cpuSeconds / theirs.cpuSeconds, ours.clickCpuSeconds / theirs.cpuSeconds,
                     double(ours.process.peakKilobytes) / double(theirs.peakKilobytes));
         std::fflush(stdout);
         good = good && theirs.succeeded;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/batch/ButtonRun.h"
+
 #include <QString>
 
 #include <vector>
@@ -17,6 +19,13 @@ struct BenchSetting {
     // Each measurement this many times; the median is printed.
     int repeat = 1;
 };
+
+// The function through the process button on the files in input, setting.repeat times: the
+// median of the times, the last run's other figures.
+ButtonRun medianButtonRun(const BenchSetting& setting, const BatchFunction& function, const QString& input);
+
+// The machine's load average over the last minute.
+double loadAverage();
 
 // Each function on copies of the photo through the process button, beside its peer given every
 // core on the same files. False when a run failed.

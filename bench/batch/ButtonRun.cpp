@@ -1,5 +1,6 @@
 #include "bench/batch/ButtonRun.h"
 
+#include "app/BatchPool.h"
 #include "app/MainNib.h"
 #include "app/mainAppWindow.h"
 #include "bench/batch/BatchFunctions.h"
@@ -91,10 +92,14 @@ ButtonRun measureButtonRun(const QString& program, const BatchFunction& function
         const QString rest = text.section(QLatin1Char(' '), 1);
         if (word == QLatin1String("click"))
             run.clickSeconds = rest.toDouble();
+        else if (word == QLatin1String("clickcpu"))
+            run.clickCpuSeconds = rest.toDouble();
         else if (word == QLatin1String("listed"))
             run.listedPeakKilobytes = rest.toLong();
         else if (word == QLatin1String("after"))
             run.residentAfterKilobytes = rest.toLong();
+        else if (word == QLatin1String("budget"))
+            run.budgetKilobytes = rest.toLong();
         else if (word == QLatin1String("pause"))
             run.longestPauseMilliseconds = rest.toLong();
         else if (word == QLatin1String("progress"))
@@ -141,17 +146,22 @@ int runButtonStep(const QStringList& arguments)
                          [&] { progress = std::max(progress, bar->doubleValue() / bar->maxValue()); });
 
     const long listedPeak = ownPeakKilobytes();
+    // As the run finds it when it starts.
+    const qint64 budget = BatchPool::memoryBudget();
+    const double cpuBefore = ownCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     const PauseWatch pauses;
     gui.btnProcessPhotos->click();
     waitForTheEnd(gui);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpu = ownCpuSeconds() - cpuBefore;
     const qint64 longestPause = pauses.longest();
 
-    std::printf("click %.3f\npause %lld\nprogress %.4f\nlisted %ld\nafter %ld\n", seconds,
-                static_cast<long long>(longestPause), progress, listedPeak,
-                residentKilobytes(QCoreApplication::applicationPid()));
+    std::printf("click %.3f\nclickcpu %.3f\npause %lld\nprogress %.4f\nlisted %ld\nafter %ld\nbudget %lld\n", seconds,
+                cpu, static_cast<long long>(longestPause), progress, listedPeak,
+                residentKilobytes(QCoreApplication::applicationPid()),
+                static_cast<long long>(budget / 1024));
     const QList<QStringList> runs = platform::RunLog::runs();
     // Each line about a photo that was not processed starts with its path.
     for (const QString& line : runs.isEmpty() ? QStringList() : runs.last())

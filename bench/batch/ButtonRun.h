@@ -13,11 +13,14 @@ struct BatchFunction;
 struct ButtonRun {
     // The whole process: start, window, listing the photos, the run, exit.
     Run process;
-    // From the click to the end of the run.
+    // From the click to the end of the run, and the CPU time of every thread in that span.
     double clickSeconds = 0;
+    double clickCpuSeconds = 0;
     // The process's peak before the click (start, window, listing), and what it held after the run.
     long listedPeakKilobytes = 0;
     long residentAfterKilobytes = 0;
+    // The memory budget the run divided among the photos it worked on at once.
+    long budgetKilobytes = 0;
     // The longest wait of a 10 ms timer on the window's thread during the run.
     long longestPauseMilliseconds = 0;
     // How far the progress bar came, 1 at its end.

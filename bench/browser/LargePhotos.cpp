@@ -1,6 +1,7 @@
 #include "bench/browser/LargePhotos.h"
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/LargePngs.h"
 #include "app/MainNib.h"
 #include "app/mainAppWindow.h"
 #include "platform/ui/Controls.h"
@@ -22,7 +23,6 @@
 namespace korv::bench {
 namespace {
 
-constexpr int kSide = 15780;
 constexpr int kCopies = 6;
 
 // The step's own time, for the parent to read: the process's time includes starting the window.
@@ -84,37 +84,6 @@ int resizeStep(const QString& file, const QString& folder)
     return QDir(folder).entryList(QDir::Files).size() == 1 ? 0 : 1;
 }
 
-// Noisy RGB pictures: noise neither compresses nor decodes quickly, so it is a hard case. The
-// 16-bit one spreads the same noise over the full range.
-bool makePngs(const QString& folder, const QString& eightBit, const QString& sixteenBit)
-{
-    const QString noise = folder + QStringLiteral("/noise.v");
-    const QString grey = folder + QStringLiteral("/grey.v");
-    const QString rgb = folder + QStringLiteral("/rgb.v");
-    const QString wide = folder + QStringLiteral("/wide.v");
-    const QString deep = folder + QStringLiteral("/deep.v");
-    const QString tagged = folder + QStringLiteral("/tagged.v");
-    const QString side = QString::number(kSide);
-    auto vips = [](const QStringList& arguments) {
-        return runTool(QStringLiteral("/usr/bin/vips"), arguments).succeeded;
-    };
-    const QString compression = QStringLiteral("--compression");
-    const bool made =
-        vips({QStringLiteral("gaussnoise"), noise, side, side, QStringLiteral("--mean"), QStringLiteral("128"),
-              QStringLiteral("--sigma"), QStringLiteral("40")})
-        && vips({QStringLiteral("cast"), noise, grey, QStringLiteral("uchar")})
-        && vips({QStringLiteral("bandjoin"), QStringList{grey, grey, grey}.join(QLatin1Char(' ')), rgb})
-        && vips({QStringLiteral("pngsave"), rgb, eightBit, compression, QStringLiteral("1")})
-        && vips({QStringLiteral("linear"), rgb, wide, QStringLiteral("257"), QStringLiteral("0")})
-        && vips({QStringLiteral("cast"), wide, deep, QStringLiteral("ushort")})
-        // Tagged as 16-bit RGB, or the saver would narrow it to 8 bits.
-        && vips({QStringLiteral("copy"), deep, tagged, QStringLiteral("--interpretation"), QStringLiteral("rgb16")})
-        && vips({QStringLiteral("pngsave"), tagged, sixteenBit, compression, QStringLiteral("1")});
-    for (const QString& file : {noise, grey, rgb, wide, deep, tagged})
-        QFile::remove(file);
-    return made;
-}
-
 void printRow(const char* name, const Run& r)
 {
     std::printf("%-58s %10.2f %12.1f%s\n", name, r.seconds, r.peakKilobytes / 1024.0,
@@ -169,15 +138,15 @@ bool benchLargePhotos(const QString& program)
     QTemporaryDir work;
     const QString eightBit = work.filePath(QStringLiteral("large8.png"));
     const QString sixteenBit = work.filePath(QStringLiteral("large16.png"));
-    std::printf("\nMaking %d x %d PNGs with the vips tool...\n", kSide, kSide);
+    std::printf("\nMaking %d x %d PNGs with the vips tool...\n", kLargeSide, kLargeSide);
     std::fflush(stdout);
-    if (!makePngs(work.path(), eightBit, sixteenBit)) {
+    if (!makeLargePngs(work.path(), eightBit, sixteenBit)) {
         std::fprintf(stderr, "The vips tool could not make the pictures.\n");
         return false;
     }
     std::printf("%d PNGs of %d x %d pixels (%.0f megapixels each). Seconds are the step's own; peak memory is\n"
                 "the whole process's (starting the window, listing, the preview and the step).\n",
-                kCopies, kSide, kSide, double(kSide) * kSide / 1e6);
+                kCopies, kLargeSide, kLargeSide, double(kLargeSide) * kLargeSide / 1e6);
     std::printf("%-58s %10s %12s\n", "step", "seconds", "peak MB");
     const bool eight = measure(program, work.path(), eightBit, "8-bit");
     const bool sixteen = measure(program, work.path(), sixteenBit, "16-bit");

@@ -1,7 +1,8 @@
 // Resizes copies of a camera photo to 1600 pixels wide through the engine's batch operation,
 // then has vipsthumbnail and ImageMagick's mogrify, given every core, do the same to the same
-// files, and prints the times and peak memory side by side.
+// files, and prints the times and peak memory side by side; then where one photo's time goes.
 // Usage: bench_resize [copies]   (run bench/prepare-photos first; KORV_BENCH_PHOTO names another photo)
+#include "bench/resize/ResizeStages.h"
 #include "bench/support/BenchSupport.h"
 #include "platform/graphics/PictureMemory.h"
 #include "engine/QVImageHandling.h"
@@ -72,5 +73,7 @@ int main(int argc, char** argv)
     row("Korvalume hScalePhotosWidthAndHeight", korv);
     row("vipsthumbnail -s 1600x, every core", vips);
     row("mogrify -resize 1600x, every core", magick);
+
+    korv::bench::printResizeStages(files, work.filePath(QStringLiteral("stages")));
     return failures ? 1 : 0;
 }

@@ -57,4 +57,12 @@ long ownPeakKilobytes()
     return self.ru_maxrss;
 }
 
+double ownCpuSeconds()
+{
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(self.ru_utime) + seconds(self.ru_stime);
+}
+
 }  // namespace korv::bench

@@ -51,6 +51,9 @@ QString eachFile(const QString& outputFolder, const QString& command);
 // This process's peak memory so far, in kilobytes.
 long ownPeakKilobytes();
 
+// The user and system time of every thread of this process so far, in seconds.
+double ownCpuSeconds();
+
 // The memory a process holds now (resident, shared pages included), in kilobytes; 0 when it
 // has gone.
 long residentKilobytes(long pid);

@@ -12,7 +12,9 @@
 
 #include <vips/vips.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 
 namespace korv::platform {
@@ -205,6 +207,14 @@ int ImageSource::shrinkFactorFor(int minWidth, int minHeight) const
             shrink = candidate;
     }
     return shrink;
+}
+
+int ImageSource::shrinkFactorForResample(int width, int height) const
+{
+    if (width <= 0 || height <= 0)
+        return 1;
+    const auto twice = [](int side) { return int(std::min<qint64>(2 * qint64(side), INT_MAX)); };
+    return shrinkFactorFor(twice(width), twice(height));
 }
 
 Image ImageSource::createImage(Orientation orientation, int shrink) const

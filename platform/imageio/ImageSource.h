@@ -55,8 +55,14 @@ public:
     Image createImage(Orientation orientation = Orientation::AsStored, int shrink = 1) const;
 
     // The largest decode shrink for which the upright picture is still at least
-    // minWidth × minHeight (1 where the format has no reduced decode).
+    // minWidth × minHeight (1 where the format has no reduced decode). For a decode that is
+    // only looked at, not shown; see shrinkFactorForResample().
     int shrinkFactorFor(int minWidth, int minHeight) const;
+    // The decode shrink for a picture that is then resampled to width × height (upright): the
+    // largest that leaves at least twice that size on each side, as libvips' thumbnail leaves.
+    // A reduced decode averages blocks; resampled from less than that, the result comes out
+    // visibly softer. 1 where the format has no reduced decode or a side is not positive.
+    int shrinkFactorForResample(int width, int height) const;
 
     // Pictures with more pixels than this are refused (default 250 million).
     static qint64 pixelLimit();

@@ -1,6 +1,7 @@
 #include "platform/imageio/Thumbnailer.h"
 
 #include "platform/graphics/GObjectRef.h"
+#include "platform/imageio/HorizontalLanczos.h"
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/PixelConversion.h"
@@ -14,7 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace korv::platform {
@@ -155,31 +158,112 @@ bool toEightBit(GObjectRef<VipsImage>& image)
     return outBands >= 1 && outBands <= 4;
 }
 
-// The small picture libvips made, as premultiplied ARGB of exactly width × height. Its size
-// is rounded inside libvips; a row or column it came out short repeats the last one.
-Image exactPicture(VipsImage* small, int width, int height)
-{
-    size_t bytes = 0;
-    void* memory = vips_image_write_to_memory(small, &bytes);
-    if (!memory)
-        return {};
-    const int smallWidth = vips_image_get_width(small);
-    const int smallHeight = vips_image_get_height(small);
-    const int bands = vips_image_get_bands(small);
-    Image image = Image::uninitialized(width, height);
-    if (!image.isNull()) {
-        std::vector<std::uint32_t> row(size_t(smallWidth) + 1);
-        const auto* pixels = static_cast<const std::uint8_t*>(memory);
-        for (int y = 0; y < height; ++y) {
-            const size_t from = size_t(std::min(y, smallHeight - 1)) * size_t(smallWidth) * size_t(bands);
-            convertRowToARGB(pixels + from, row.data(), smallWidth, bands);
-            std::uint32_t* to = image.scanLine(y);
+// Where the small picture's rows go: premultiplied ARGB of exactly width × height, each row
+// first reduced across where libvips reduced only down the columns.
+struct ArgbRows {
+    std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int bands = 0;
+    const HorizontalLanczos* across = nullptr;
+
+    // Rows top to top + count - 1 of libvips' picture, inWidth pixels each, rowBytes apart.
+    void put(const std::uint8_t* first, size_t rowBytes, int top, int count, int inWidth) const
+    {
+        const int rowWidth = across ? width : inWidth;
+        std::vector<std::uint8_t> reduced(across ? size_t(width) * size_t(bands) : 0);
+        std::vector<std::uint32_t> row(static_cast<size_t>(rowWidth));
+        for (int y = top; y < std::min(top + count, height); ++y) {
+            const std::uint8_t* from = first + size_t(y - top) * rowBytes;
+            if (across) {
+                across->reduce(from, reduced.data());
+                from = reduced.data();
+            }
+            convertRowToARGB(from, row.data(), rowWidth, bands);
+            auto* to = reinterpret_cast<std::uint32_t*>(pixels + size_t(y) * size_t(width) * 4);
             for (int x = 0; x < width; ++x)
-                to[x] = row[size_t(std::min(x, smallWidth - 1))];
+                to[x] = row[size_t(std::min(x, rowWidth - 1))];
         }
     }
-    g_free(memory);
+};
+
+// One strip of whole rows, on the libvips thread that made it; each strip goes to rows of its
+// own, so the threads never write the same memory.
+int putStrip(VipsRegion* region, void*, void*, void* user, gboolean*)
+{
+    const VipsRect& area = region->valid;
+    static_cast<const ArgbRows*>(user)->put(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region, 0, area.top)),
+                                            size_t(VIPS_REGION_LSKIP(region)), area.top, area.height, area.width);
+    return 0;
+}
+
+// The small picture libvips makes, as premultiplied ARGB of exactly width × height. Where
+// libvips makes it in strips of whole rows, each is converted on the libvips thread that made
+// it, so it is never held whole as libvips makes it (a JPEG's column-reduced rows are as wide
+// as the photo). With across, libvips' rows are that reducer's input and it makes them width
+// wide. The size libvips makes is rounded inside it; a row or column it came out short repeats
+// the last one.
+Image exactPicture(VipsImage* small, int width, int height, const HorizontalLanczos* across = nullptr)
+{
+    const int smallWidth = vips_image_get_width(small);
+    const int smallHeight = vips_image_get_height(small);
+    Image image = Image::uninitialized(width, height);
+    if (image.isNull() || smallWidth < 1 || smallHeight < 1)
+        return {};
+    ArgbRows rows{image.bits(), width, height, vips_image_get_bands(small), across};
+    int tileWidth = 0;
+    int tileHeight = 0;
+    int lines = 0;
+    vips_get_tile_size(small, &tileWidth, &tileHeight, &lines);
+    if (tileWidth >= smallWidth) {
+        if (vips_sink(small, nullptr, putStrip, nullptr, nullptr, &rows))
+            return {};
+    } else {
+        size_t bytes = 0;
+        const std::unique_ptr<void, decltype(&g_free)> memory(vips_image_write_to_memory(small, &bytes), &g_free);
+        if (!memory)
+            return {};
+        rows.put(static_cast<const std::uint8_t*>(memory.get()), size_t(smallWidth) * size_t(rows.bands), 0,
+                 smallHeight, smallWidth);
+    }
+    for (int y = smallHeight; y < height; ++y)
+        std::copy_n(image.constScanLine(smallHeight - 1), width, image.scanLine(y));
     return image;
+}
+
+// A JPEG of 8-bit grey or RGB reduced in both directions, the photo a batch sees most: decoded
+// at the reduced size that leaves twice the target, then reduced down the columns by libvips
+// (streaming) and across the rows by HorizontalLanczos, which does that part of libvips 8.14's
+// work in a fraction of its time: what libvips' thumbnail makes. Nothing when the photo is
+// another case; a null picture when it fails to decode.
+std::optional<Image> reducedJpeg(const ImageSource& source, int shrink, int width, int height)
+{
+    const QByteArray path = QFile::encodeName(source.path());
+    GObjectRef<VipsSource> file(vips_source_new_from_file(path.constData()));
+    GObjectRef<VipsImage> decoded;
+    // A damaged or truncated file fails rather than giving a picture with a grey part.
+    if (!file
+        || vips_jpegload_source(file.get(), decoded.out(), "shrink", shrink, "fail_on", VIPS_FAIL_ON_ERROR, "access",
+                                VIPS_ACCESS_SEQUENTIAL, nullptr))
+        return Image();
+    VipsImage* in = decoded.get();
+    const int bands = vips_image_get_bands(in);
+    const VipsInterpretation space = vips_image_guess_interpretation(in);
+    const int inWidth = vips_image_get_width(in);
+    const int inHeight = vips_image_get_height(in);
+    if (vips_image_get_format(in) != VIPS_FORMAT_UCHAR || !(bands == 1 || bands == 3)
+        || space != (bands == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB) || width > inWidth
+        || height > inHeight)
+        return std::nullopt;
+    GObjectRef<VipsImage> down;
+    if (vips_resize(in, down.out(), 1.0, "vscale", double(height) / inHeight, "kernel", VIPS_KERNEL_LANCZOS3,
+                    nullptr))
+        return Image();
+    const int downWidth = vips_image_get_width(down.get());
+    if (downWidth < width)
+        return Image();
+    const HorizontalLanczos across(downWidth, width, bands);
+    return exactPicture(down.get(), width, height, &across);
 }
 
 // The photo as stored, reduced to width × height through libvips' thumbnail pipeline.
@@ -218,7 +302,12 @@ Image scaledPicture(const ImageSource& source, int width, int height)
 
     const int orientation = source.orientation();
     const bool sideways = orientation >= 5;
-    Image picture = reducedAsStored(source, loader, sideways ? height : width, sideways ? width : height);
+    const int storedWidth = sideways ? height : width;
+    const int storedHeight = sideways ? width : height;
+    const std::optional<Image> jpeg = source.format()->format == FileFormat::Jpeg
+        ? reducedJpeg(source, source.shrinkFactorForResample(width, height), storedWidth, storedHeight)
+        : std::nullopt;
+    Image picture = jpeg ? *jpeg : reducedAsStored(source, loader, storedWidth, storedHeight);
     takeVipsError();
     if (picture.isNull())
         return {};

@@ -11,7 +11,8 @@ class ImageSource;
 // Pictures smaller than the photo, made without ever holding the photo at full size: formats
 // that can decode at a fraction of their size (JPEG, WebP, HEIF thumbnails, pyramid TIFF) do so,
 // the others stream their rows through libvips' reducing pipeline, so memory stays at a few
-// rows of the photo plus the result whatever the photo's size. Large photos (over 32 megapixels)
+// rows of the photo plus the result whatever the photo's size (a JPEG photo is reduced down its
+// columns by libvips and across its rows by HorizontalLanczos, strip by strip). Large photos (over 32 megapixels)
 // take turns: two streaming ones at once, and one whose decoder must hold the whole picture
 // anyway (interlaced PNG, progressive JPEG, GIF, BMP, TIFF, ...) alone, so that work running in
 // parallel never holds more than that.

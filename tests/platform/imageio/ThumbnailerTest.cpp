@@ -126,6 +126,56 @@ TEST_F(ThumbnailerTest, EveryFormatReducesToTheAskedSize)
     check(QStringLiteral("cmyk.jpg"), {200, 110, 60}, 25);
 }
 
+// JPEG photos take a path of their own; what comes out is what vipsthumbnail makes of them,
+// whatever the reduced decode, the ratio, the colour model or the orientation.
+TEST_F(ThumbnailerTest, AJpegComesOutAsLibvipsThumbnailMakesIt)
+{
+    const QString rgb = file(QStringLiteral("detail.jpg"));
+    convert({QStringLiteral("-size"), QStringLiteral("1200x800"), QStringLiteral("-seed"), QStringLiteral("7"),
+             QStringLiteral("plasma:fractal"), QStringLiteral("-quality"), QStringLiteral("92"), rgb});
+    const QString grey = file(QStringLiteral("grey.jpg"));
+    convert({rgb, QStringLiteral("-colorspace"), QStringLiteral("Gray"), grey});
+    const QString turned = file(QStringLiteral("turned.jpg"));
+    QFile::copy(rgb, turned);
+    exiftoolWrite(turned, {QStringLiteral("-Orientation#=6")});
+    const struct {
+        const char* name;
+        int width, height;
+    } cases[] = {{"detail.jpg", 600, 400}, {"detail.jpg", 300, 200}, {"detail.jpg", 150, 100},
+                 {"detail.jpg", 75, 50},   {"detail.jpg", 1000, 500}, {"detail.jpg", 1200, 800},
+                 {"detail.jpg", 599, 401}, {"grey.jpg", 300, 200},    {"turned.jpg", 200, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " to " << c.width << " x " << c.height);
+        const QString name = QString::fromLatin1(c.name);
+        const QString expectedFile = file(QStringLiteral("expected-%1x%2-%3.png").arg(c.width).arg(c.height).arg(name));
+        ASSERT_EQ(runTool(QStringLiteral("vips"), {QStringLiteral("thumbnail"), file(name), expectedFile,
+                                                   QString::number(c.width), QStringLiteral("--height"),
+                                                   QString::number(c.height), QStringLiteral("--size"),
+                                                   QStringLiteral("force")})
+                      .exitCode,
+                  0);
+        const Image expected = ImageSource(expectedFile).createImage();
+        const Image made = scaledPicture(ImageSource(file(name)), c.width, c.height);
+        ASSERT_EQ(made.width(), c.width);
+        ASSERT_EQ(made.height(), c.height);
+        ASSERT_EQ(expected.width(), c.width);
+        ASSERT_EQ(expected.height(), c.height);
+        long total = 0;
+        int largest = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const auto a = made.pixel(x, y);
+                const auto b = expected.pixel(x, y);
+                for (const int d : {redOf(a) - redOf(b), greenOf(a) - greenOf(b), blueOf(a) - blueOf(b)}) {
+                    total += std::abs(d);
+                    largest = std::max(largest, std::abs(d));
+                }
+            }
+        EXPECT_LE(double(total) / (3.0 * c.width * c.height), 0.5);
+        EXPECT_LE(largest, 4);
+    }
+}
+
 TEST_F(ThumbnailerTest, TranslucentPixelsComeOutPremultiplied)
 {
     const QString path = file(QStringLiteral("half.png"));
