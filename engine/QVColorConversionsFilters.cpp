@@ -240,10 +240,12 @@ Image filteredPhoto(QVColorConversions& self, const korv::FilterSettings& settin
     if (!knownChain(settings.chain))
         return {};
     try {
-        const Image photo = QVImageHandling().hNSURLtoCIImage(photoPath);
+        Image photo = QVImageHandling().hNSURLtoCIImage(photoPath);
         if (photo.isNull())
             return {};
-        return korv::platform::jpegRoundTrip(chainOf(self, settings, photo), 1.0);
+        const Image filtered = chainOf(self, settings, photo);
+        // The re-encoding is decoded into the photo's pixels where the chain kept none of them.
+        return korv::platform::jpegRoundTrip(filtered, 1.0, std::move(photo));
     } catch (const std::exception&) {
         return {};
     }

@@ -91,7 +91,7 @@ RenderingIntent renderingIntentForName(const QString& name)
     return RenderingIntent::Saturation;
 }
 
-ConvertedImage convertImage(const Image& source, const IccProfile& target, RenderingIntent intent)
+ConvertedImage convertImage(Image source, const IccProfile& target, RenderingIntent intent)
 {
     if (source.isNull() || target.isNull())
         return {};
@@ -115,16 +115,21 @@ ConvertedImage convertImage(const Image& source, const IccProfile& target, Rende
     ConvertedImage result;
     std::vector<std::uint8_t> straight(size_t(width) * 4);
     if (model == ColorModel::RGB) {
-        Image converted = Image::uninitialized(width, height);
+        const double pointWidth = source.pointWidth();
+        const double pointHeight = source.pointHeight();
+        // Row by row into the source's own pixels when no one else holds them.
+        const bool inPlace = source.soleOwner();
+        Image converted = inPlace ? std::move(source) : Image::uninitialized(width, height);
         if (converted.isNull())
             return {};
+        const Image& from = inPlace ? converted : source;
         std::vector<std::uint8_t> out(size_t(width) * 4);
         for (int y = 0; y < height; ++y) {
-            unpremultiplyRow(source.constScanLine(y), straight.data(), width);
+            unpremultiplyRow(from.constScanLine(y), straight.data(), width);
             cmsDoTransform(transform.get(), straight.data(), out.data(), cmsUInt32Number(width));
             premultiplyRow(out.data(), converted.scanLine(y), width);
         }
-        result.m_image = converted.withPointSize(source.pointWidth(), source.pointHeight()).withIccProfile(targetData);
+        result.m_image = converted.withPointSize(pointWidth, pointHeight).withIccProfile(targetData);
     } else {
         const int perPixel = target.channelCount() + (alpha ? 1 : 0);
         const qsizetype rowBytes = qsizetype(width) * perPixel;

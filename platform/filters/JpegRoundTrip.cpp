@@ -32,7 +32,7 @@ constexpr int kPixelFormatOut = TJPF_ARGB;
 
 }  // namespace
 
-Image jpegRoundTrip(const Image& image, double quality)
+Image jpegRoundTrip(const Image& image, double quality, Image spare)
 {
     if (image.isNull())
         return {};
@@ -54,13 +54,14 @@ Image jpegRoundTrip(const Image& image, double quality)
     const Handle decoder(tjInitDecompress());
     if (!decoder)
         return {};
-    Image decoded = Image::uninitialized(image.width(), image.height());
+    const bool spareFits = spare.width() == image.width() && spare.height() == image.height() && spare.soleOwner();
+    Image decoded = spareFits ? std::move(spare) : Image::uninitialized(image.width(), image.height());
     if (decoded.isNull())
         return {};
     if (tjDecompress2(decoder.get(), encoded.get(), size, decoded.bits(), decoded.width(), int(decoded.stride()),
                       decoded.height(), kPixelFormatOut, TJFLAG_ACCURATEDCT) != 0)
         return {};
-    return decoded.withIccProfile(image.iccProfile());
+    return decoded.withPointSize(decoded.width(), decoded.height()).withIccProfile(image.iccProfile());
 }
 
 }  // namespace korv::platform

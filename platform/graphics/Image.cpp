@@ -1,5 +1,7 @@
 #include "platform/graphics/Image.h"
 
+#include "platform/graphics/PictureMemory.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +34,10 @@ std::shared_ptr<std::uint32_t[]> allocatePixels(size_t count)
 {
     noteAllocation(qint64(count));
     const size_t bytes = count * 4;
+    const detail::PictureBlock block = detail::takePictureBlock(bytes);
+    if (block.address)
+        return std::shared_ptr<std::uint32_t[]>(static_cast<std::uint32_t*>(block.address),
+                                                [block](std::uint32_t*) { detail::returnPictureBlock(block); });
     auto* raw = static_cast<std::uint32_t*>(std::malloc(bytes));
     if (!raw)
         return nullptr;
