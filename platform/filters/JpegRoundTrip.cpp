@@ -60,17 +60,20 @@ constexpr int kBandRows = 256;
 
 }  // namespace
 
-Image jpegRoundTrip(const Image& image, double quality, Image spare)
+Image jpegRoundTrip(Image picture, double quality)
 {
-    if (image.isNull())
+    if (picture.isNull())
         return {};
     const int q = std::isfinite(quality) ? std::clamp(int(std::lround(quality * 100.0)), 1, 100) : 100;
     const int subsampling = q >= 90 ? TJSAMP_444 : TJSAMP_420;
 
-    const bool spareFits = spare.width() == image.width() && spare.height() == image.height() && spare.soleOwner();
-    Image decoded = spareFits ? std::move(spare) : Image::uninitialized(image.width(), image.height());
+    const QByteArray profile = picture.iccProfile();
+    // Rows are coded before they are decoded, so the picture's own pixels can receive them.
+    const bool inPlace = picture.soleOwner();
+    Image decoded = inPlace ? std::move(picture) : Image::uninitialized(picture.width(), picture.height());
     if (decoded.isNull())
         return {};
+    const Image& image = inPlace ? decoded : picture;
     // Resolves the copy-on-write once, before threads write their rows.
     if (!decoded.bits())
         return {};
@@ -97,7 +100,7 @@ Image jpegRoundTrip(const Image& image, double quality, Image spare)
         if (failed)
             return {};
     }
-    return decoded.withPointSize(decoded.width(), decoded.height()).withIccProfile(image.iccProfile());
+    return decoded.withPointSize(decoded.width(), decoded.height()).withIccProfile(profile);
 }
 
 }  // namespace korv::platform

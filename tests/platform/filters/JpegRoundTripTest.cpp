@@ -69,25 +69,25 @@ TEST(JpegRoundTripTest, ComesOutAsTheWholePictureCodedAtOnceWhateverTheThreadsAn
             setFilterThreadLimit(threads);
             EXPECT_TRUE(samePixels(jpegRoundTrip(picture, c.quality), expected))
                 << c.width << "x" << c.height << " q" << c.quality << ", " << threads << " threads";
-            Image spare = busyPicture(c.width, c.height);
-            const std::uint8_t* spareBits = spare.constBits();
-            const Image intoSpare = jpegRoundTrip(picture, c.quality, std::move(spare));
-            EXPECT_TRUE(samePixels(intoSpare, expected)) << c.width << "x" << c.height << ", into the spare";
-            EXPECT_EQ(intoSpare.constBits(), spareBits) << "the spare's pixels were not used";
+            Image own = picture.withIccProfile(QByteArray("profile"));
+            own.bits();
+            const std::uint8_t* ownBits = own.constBits();
+            const Image inPlace = jpegRoundTrip(std::move(own), c.quality);
+            EXPECT_TRUE(samePixels(inPlace, expected)) << c.width << "x" << c.height << ", in place";
+            EXPECT_EQ(inPlace.constBits(), ownBits) << "a second picture was made";
+            EXPECT_EQ(inPlace.iccProfile(), QByteArray("profile"));
         }
         setFilterThreadLimit(0);
     }
 }
 
-TEST(JpegRoundTripTest, ASpareSomeoneElseHoldsOrOfAnotherSizeIsLeftAlone)
+TEST(JpegRoundTripTest, APictureSomeoneElseHoldsIsLeftAsItWas)
 {
     const Image picture = busyPicture(64, 40);
-    const Image held = busyPicture(64, 40);
-    const Image heldCopy = held;
-    const Image back = jpegRoundTrip(picture, 1.0, held);
-    EXPECT_NE(back.constBits(), held.constBits());
-    EXPECT_TRUE(samePixels(held, heldCopy));
-    EXPECT_TRUE(samePixels(jpegRoundTrip(picture, 1.0, busyPicture(40, 64)), back));
+    const Image before = busyPicture(64, 40);
+    const Image back = jpegRoundTrip(picture, 1.0);
+    EXPECT_NE(back.constBits(), picture.constBits());
+    EXPECT_TRUE(samePixels(picture, before));
 }
 
 }  // namespace
