@@ -27,22 +27,11 @@ void startOn(BitmapContext::Private& p, Image pixels, cairo_format_t format)
 {
     const int width = pixels.width();
     const int height = pixels.height();
-    if (pixels.isNull() || cairo_format_stride_for_width(format, width) != pixels.stride())
+    if (pixels.isNull() || !pixels.bits())
         return;
-    // The surface keeps a copy of the picture, so that its memory lives as long as the surface.
-    std::uint8_t* data = pixels.bits();
-    CairoRef<cairo_surface_t> surface(
-        cairo_image_surface_create_for_data(data, format, width, height, int(pixels.stride())));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    CairoRef<cairo_surface_t> surface = cairo::surfaceOwning(pixels, format);
+    if (!surface)
         return;
-    static cairo_user_data_key_t memoryKey;
-    auto* kept = new Image(pixels);
-    if (cairo_surface_set_user_data(surface.get(), &memoryKey, kept,
-                                    [](void* memory) { delete static_cast<Image*>(memory); })
-        != CAIRO_STATUS_SUCCESS) {
-        delete kept;
-        return;
-    }
     CairoRef<cairo_t> cr(cairo_create(surface.get()));
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
         return;
