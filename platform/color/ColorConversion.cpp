@@ -61,6 +61,14 @@ void unpremultiplyRow(const std::uint32_t* from, std::uint8_t* to, int width)
     for (int x = 0; x < width; ++x, to += 4) {
         const std::uint32_t p = from[x];
         const int a = alphaOf(p);
+        // Opaque colour is its own straight colour: spares the divisions of nearly every photo.
+        if (a == 255) {
+            to[0] = std::uint8_t(blueOf(p));
+            to[1] = std::uint8_t(greenOf(p));
+            to[2] = std::uint8_t(redOf(p));
+            to[3] = 255;
+            continue;
+        }
         const auto straight = [a](int c) { return a == 0 ? 0 : (c * 255 + a / 2) / a; };
         to[0] = std::uint8_t(straight(blueOf(p)));
         to[1] = std::uint8_t(straight(greenOf(p)));
@@ -73,6 +81,10 @@ void premultiplyRow(const std::uint8_t* from, std::uint32_t* to, int width)
 {
     for (int x = 0; x < width; ++x, from += 4) {
         const int a = from[3];
+        if (a == 255) {
+            to[x] = packARGB(255, from[2], from[1], from[0]);
+            continue;
+        }
         const auto times = [a](int c) { return (c * a + 127) / 255; };
         to[x] = packARGB(a, times(from[2]), times(from[1]), times(from[0]));
     }
