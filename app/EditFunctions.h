@@ -74,8 +74,11 @@ struct EditFunction {
     // while the run goes on, so every photo gets the same values.
     Outputs outputs = Outputs::OnePerPhoto;
     PreparedEdit (*readPanel)(const cGUIcontrols& window) = nullptr;
-    // The pictures of the photo's full size (4 bytes a pixel) a call holds at its peak; a batch
-    // runs as many photos at once as its memory budget holds.
+    // The pictures of the photo's full size (4 bytes a pixel) a call holds at its peak with the
+    // panel's heaviest settings (a frame inside draws on the photo itself, one outside on a second
+    // picture; rounded corners on a background hold five, a turned photo's canvas can be twice
+    // the photo, the screen filters hold several passes beside the JPEG round trip); a batch runs
+    // as many photos at once as its memory budget holds.
     int fullSizeBuffers = 3;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/BatchCallArguments.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
+#include "platform/graphics/PictureMemory.h"
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/PanelContainer.h"
@@ -153,7 +154,7 @@ struct cGUIcontrols::PhotoTask {
 
 namespace {
 
-// Each worker's own engine objects: they keep scratch pictures from one call to the next.
+// The engine objects a photo is worked with; no other photo uses them.
 struct WorkerEngines {
     QVImageHandling images;
     QVColorConversions colors;
@@ -335,8 +336,8 @@ void cGUIcontrols::runPhotos(RunContext& run, std::vector<PhotoTask>& tasks, int
 {
     hInitialisePB();
     const double step = tasks.empty() ? 0 : double(1000 / tasks.size());
-    // A slot is used by one worker at a time; its engine objects are made on first use.
-    std::vector<std::unique_ptr<WorkerEngines>> engines(size_t(korv::BatchPool::workerCount()));
+    // The photos' pictures are freed on the workers and serve the next photos of the run.
+    const korv::platform::PictureReuse reuse;
     korv::BatchPool::Plan plan;
     plan.count = int(tasks.size());
     plan.maxAtOnce = maxAtOnce;
@@ -344,14 +345,14 @@ void cGUIcontrols::runPhotos(RunContext& run, std::vector<PhotoTask>& tasks, int
         const PhotoTask& task = tasks[size_t(index)];
         return task.refused ? 0 : workingBytes(task.path, fullSizeBuffers);
     };
-    plan.work = [&](int index, int slot) {
+    plan.work = [&](int index, int) {
         PhotoTask& task = tasks[size_t(index)];
         if (task.refused)
             return;
-        std::unique_ptr<WorkerEngines>& own = engines[size_t(slot)];
-        if (!own)
-            own = std::make_unique<WorkerEngines>();
-        work(task, own->engines);
+        // Engine objects of the photo's own: the scratch pictures they keep end with the photo
+        // instead of staying beside the next photo's.
+        WorkerEngines own;
+        work(task, own.engines);
     };
     plan.finished = [&](int index) {
         PhotoTask& task = tasks[size_t(index)];

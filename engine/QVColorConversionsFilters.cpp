@@ -240,10 +240,18 @@ Image filteredPhoto(QVColorConversions& self, const korv::FilterSettings& settin
     if (!knownChain(settings.chain))
         return {};
     try {
-        const Image photo = QVImageHandling().hNSURLtoCIImage(photoPath);
-        if (photo.isNull())
-            return {};
-        return korv::platform::jpegRoundTrip(chainOf(self, settings, photo), 1.0);
+        Image filtered;
+        {
+            const Image photo = QVImageHandling().hNSURLtoCIImage(photoPath);
+            if (photo.isNull())
+                return {};
+            filtered = chainOf(self, settings, photo);
+        }
+        // The chain's result is re-encoded in its own pixels rather than kept beside the
+        // re-encoded picture: that would hold a second photo's worth of memory for every photo
+        // worked on at once.
+        self.outputImage = Image();
+        return korv::platform::jpegRoundTrip(std::move(filtered), 1.0);
     } catch (const std::exception&) {
         return {};
     }

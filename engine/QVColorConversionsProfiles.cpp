@@ -32,8 +32,8 @@ ConvertedImage converted(const QString& path, const korv::ProfileSettings& setti
 {
     if (settings.profile.isNull())
         return {};
-    const korv::platform::Image picture = ImageSource(path).createImage(ImageSource::Orientation::Upright);
-    return korv::platform::convertImage(picture, settings.profile,
+    return korv::platform::convertImage(ImageSource(path).createImage(ImageSource::Orientation::Upright),
+                                        settings.profile,
                                         korv::platform::renderingIntentForName(settings.intent));
 }
 

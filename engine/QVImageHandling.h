@@ -202,10 +202,11 @@ public:
     static double opacityAlpha(double percent);
     // A context of the source's pixel size plus the enlargement, with an alpha channel, or
     // without one when that cannot be made; null when neither can. The picture drawn from it
-    // is tagged with the source's profile by sourceMatchedImage.
+    // is tagged with the source's profile by sourceMatchedImage, which takes the context's pixels
+    // over (the context is null afterwards).
     static korv::platform::BitmapContext sourceMatchedContext(const Image& source, int extraWidth,
                                                               int extraHeight);
-    static Image sourceMatchedImage(const korv::platform::BitmapContext& context, const Image& source);
+    static Image sourceMatchedImage(korv::platform::BitmapContext& context, const Image& source);
 
     // ---- Rotation and flips ------------------------------------------------------------------
 

@@ -73,9 +73,9 @@ BitmapContext QVImageHandling::sourceMatchedContext(const Image& source, int ext
     return context;
 }
 
-QVImageHandling::Image QVImageHandling::sourceMatchedImage(const BitmapContext& context, const Image& source)
+QVImageHandling::Image QVImageHandling::sourceMatchedImage(BitmapContext& context, const Image& source)
 {
-    return context.makeImage().withIccProfile(source.iccProfile());
+    return context.takeImage().withIccProfile(source.iccProfile());
 }
 
 Color QVColorConversions::NSColorToCGColor(const QColor& color) const

@@ -47,7 +47,7 @@ Path frameBand(double offset, double thickness, double canvasWidth, double canva
 // The picture with its frame: inside, a band at the inset over the picture; outside, the
 // picture at (t, t) on a white canvas grown by t on every side and the band over the margin.
 // Null when the canvas cannot be made.
-QVImageHandling::Image framed(const QVImageHandling::Image& picture, bool outside, const FrameDrawing& s)
+QVImageHandling::Image framed(QVImageHandling::Image picture, bool outside, const FrameDrawing& s)
 {
     if (picture.isNull())
         return {};
@@ -56,7 +56,11 @@ QVImageHandling::Image framed(const QVImageHandling::Image& picture, bool outsid
     const qint64 grow = outside ? 2 * qint64(s.thickness) : 0;
     if (!canvasFits(w + grow, h + grow))
         return {};
-    BitmapContext canvas = QVImageHandling::sourceMatchedContext(picture, int(grow), int(grow));
+    const QByteArray profile = picture.iccProfile();
+    // Inside, the band is drawn on the picture's own pixels: drawn over a clear canvas of its
+    // size the picture would come out as it is.
+    BitmapContext canvas = outside ? QVImageHandling::sourceMatchedContext(picture, int(grow), int(grow))
+                                   : BitmapContext(std::move(picture));
     if (canvas.isNull())
         return {};
     const double cw = canvas.width();
@@ -66,8 +70,6 @@ QVImageHandling::Image framed(const QVImageHandling::Image& picture, bool outsid
         canvas.setFillColor(Color::white());
         canvas.fillRect(Rect{0, 0, cw, ch});
         canvas.drawImage(picture, Rect{t, t, double(w), double(h)});
-    } else {
-        canvas.drawImage(picture, Rect{0, 0, double(w), double(h)});
     }
 
     const Color color = QVColorConversions().NSColorToCGColor(s.color);
@@ -91,7 +93,7 @@ QVImageHandling::Image framed(const QVImageHandling::Image& picture, bool outsid
         QVImageHandling::drawColorToClearGradient(canvas, color, s.gradientAngle, area, span);
         canvas.restoreGState();
     }
-    return QVImageHandling::sourceMatchedImage(canvas, picture);
+    return canvas.takeImage().withIccProfile(profile);
 }
 
 struct FramedPhoto {

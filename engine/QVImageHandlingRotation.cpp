@@ -308,7 +308,7 @@ QVImageHandling::Image QVImageHandling::hRotatePictureBase(const Image& image, c
     context.translate(-box.width / 2, -box.height / 2);
     // On the fresh, clear canvas drawing over is the same as copying.
     context.drawImage(image, Rect{(box.width - w) / 2, (box.height - h) / 2, w, h});
-    return context.makeImage().withIccProfile(image.iccProfile()).withPointSize(box.width, box.height);
+    return context.takeImage().withIccProfile(image.iccProfile()).withPointSize(box.width, box.height);
 }
 
 namespace {

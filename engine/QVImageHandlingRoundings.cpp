@@ -134,7 +134,7 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, const QVImageHand
     const auto [start, end] = QVImageHandling::gradientLine(s.gradientAngle, gradientArea, gradientSpan);
     canvas.drawLinearGradient(ringColors, start, end, false);
     canvas.restoreGState();
-    QVImageHandling::Image result = canvas.makeImage();
+    QVImageHandling::Image result = canvas.takeImage();
 
     if (s.backgroundFlag == 1) {
         const double e = s.enlargement;
@@ -148,7 +148,7 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, const QVImageHand
         background.setFillColor(QVColorConversions().NSColorToCGColor(s.backgroundColor));
         background.fillRect(Rect{0, 0, double(width), double(height)});
         background.drawImage(result, Rect{e, e, double(canvasWidth), double(canvasHeight)});
-        result = background.makeImage();
+        result = background.takeImage();
     }
     // The pixels are the photo's own, so they keep its colour profile.
     return result.withIccProfile(picture.iccProfile());

@@ -77,24 +77,26 @@ Area areaSize(const TintSettings& s, int w, int h, bool withOrientation4)
 
 // The tint over the picture, the area placed by the engine's position fields. Null when the
 // canvas cannot be made.
-QVImageHandling::Image tinted(QVImageHandling& engine, const QVImageHandling::Image& photo, double alpha,
+QVImageHandling::Image tinted(QVImageHandling& engine, QVImageHandling::Image photo, double alpha,
                               const TintSettings& s, bool withOrientation4)
 {
     if (photo.isNull())
         return {};
-    QVImageHandling::Image picture = photo;
+    QVImageHandling::Image picture = std::move(photo);
     if (s.duoTone == 1) {
-        engine.outputImage = photoEffect(photo, PhotoEffect::Noir);
+        engine.outputImage = photoEffect(picture, PhotoEffect::Noir);
         picture = engine.outputImage;
         if (picture.isNull())
             return {};
     }
-    BitmapContext canvas = QVImageHandling::sourceMatchedContext(picture, 0, 0);
-    if (canvas.isNull())
-        return {};
     const int w = picture.width();
     const int h = picture.height();
-    canvas.drawImage(picture, Rect{0, 0, double(w), double(h)});
+    const QByteArray profile = picture.iccProfile();
+    // The tint is drawn on the picture's own pixels: drawn over a clear canvas of its size the
+    // picture would come out as it is.
+    BitmapContext canvas(std::move(picture));
+    if (canvas.isNull())
+        return {};
     engine.myOrigImageTintWidth = w;
     engine.myOrigImageTintHeight = h;
 
@@ -125,7 +127,7 @@ QVImageHandling::Image tinted(QVImageHandling& engine, const QVImageHandling::Im
         QVImageHandling::drawColorToClearGradient(canvas, color, s.gradientAngle, area,
                                                   Size{double(a.width), double(a.height)});
     }
-    return QVImageHandling::sourceMatchedImage(canvas, picture);
+    return canvas.takeImage().withIccProfile(profile);
 }
 
 }  // namespace

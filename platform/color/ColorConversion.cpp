@@ -61,6 +61,14 @@ void unpremultiplyRow(const std::uint32_t* from, std::uint8_t* to, int width)
     for (int x = 0; x < width; ++x, to += 4) {
         const std::uint32_t p = from[x];
         const int a = alphaOf(p);
+        // Opaque colour is its own straight colour: spares the divisions of nearly every photo.
+        if (a == 255) {
+            to[0] = std::uint8_t(blueOf(p));
+            to[1] = std::uint8_t(greenOf(p));
+            to[2] = std::uint8_t(redOf(p));
+            to[3] = 255;
+            continue;
+        }
         const auto straight = [a](int c) { return a == 0 ? 0 : (c * 255 + a / 2) / a; };
         to[0] = std::uint8_t(straight(blueOf(p)));
         to[1] = std::uint8_t(straight(greenOf(p)));
@@ -73,6 +81,10 @@ void premultiplyRow(const std::uint8_t* from, std::uint32_t* to, int width)
 {
     for (int x = 0; x < width; ++x, from += 4) {
         const int a = from[3];
+        if (a == 255) {
+            to[x] = packARGB(255, from[2], from[1], from[0]);
+            continue;
+        }
         const auto times = [a](int c) { return (c * a + 127) / 255; };
         to[x] = packARGB(a, times(from[2]), times(from[1]), times(from[0]));
     }
@@ -91,7 +103,7 @@ RenderingIntent renderingIntentForName(const QString& name)
     return RenderingIntent::Saturation;
 }
 
-ConvertedImage convertImage(const Image& source, const IccProfile& target, RenderingIntent intent)
+ConvertedImage convertImage(Image source, const IccProfile& target, RenderingIntent intent)
 {
     if (source.isNull() || target.isNull())
         return {};
@@ -115,16 +127,21 @@ ConvertedImage convertImage(const Image& source, const IccProfile& target, Rende
     ConvertedImage result;
     std::vector<std::uint8_t> straight(size_t(width) * 4);
     if (model == ColorModel::RGB) {
-        Image converted = Image::uninitialized(width, height);
+        const double pointWidth = source.pointWidth();
+        const double pointHeight = source.pointHeight();
+        // Row by row into the source's own pixels when no one else holds them.
+        const bool inPlace = source.soleOwner();
+        Image converted = inPlace ? std::move(source) : Image::uninitialized(width, height);
         if (converted.isNull())
             return {};
+        const Image& from = inPlace ? converted : source;
         std::vector<std::uint8_t> out(size_t(width) * 4);
         for (int y = 0; y < height; ++y) {
-            unpremultiplyRow(source.constScanLine(y), straight.data(), width);
+            unpremultiplyRow(from.constScanLine(y), straight.data(), width);
             cmsDoTransform(transform.get(), straight.data(), out.data(), cmsUInt32Number(width));
             premultiplyRow(out.data(), converted.scanLine(y), width);
         }
-        result.m_image = converted.withPointSize(source.pointWidth(), source.pointHeight()).withIccProfile(targetData);
+        result.m_image = converted.withPointSize(pointWidth, pointHeight).withIccProfile(targetData);
     } else {
         const int perPixel = target.channelCount() + (alpha ? 1 : 0);
         const qsizetype rowBytes = qsizetype(width) * perPixel;

@@ -36,7 +36,7 @@ public:
     int samplesPerPixel() const { return m_profile.channelCount() + (m_hasAlpha ? 1 : 0); }
 
 private:
-    friend ConvertedImage convertImage(const Image&, const IccProfile&, RenderingIntent);
+    friend ConvertedImage convertImage(Image, const IccProfile&, RenderingIntent);
     int m_width = 0;
     int m_height = 0;
     IccProfile m_profile;
@@ -47,7 +47,8 @@ private:
 
 // Converts the picture from the profile it is tagged with (sRGB when none, or when its profile
 // is not an RGB profile) into the target's colour space. Null when the picture or the target
-// is null or LittleCMS cannot make the transform.
-ConvertedImage convertImage(const Image& source, const IccProfile& target, RenderingIntent intent);
+// is null or LittleCMS cannot make the transform. RGB goes into the picture's own pixels when
+// no one else holds them.
+ConvertedImage convertImage(Image source, const IccProfile& target, RenderingIntent intent);
 
 }  // namespace korv::platform

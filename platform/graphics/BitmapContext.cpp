@@ -22,6 +22,32 @@ cairo_matrix_t baseMatrix(const BitmapContext::Private& p, const Target& t)
     return m;
 }
 
+// The context's bitmap on the pixels; the context stays null when no surface can be made.
+void startOn(BitmapContext::Private& p, Image pixels, cairo_format_t format)
+{
+    const int width = pixels.width();
+    const int height = pixels.height();
+    if (pixels.isNull() || !pixels.bits())
+        return;
+    CairoRef<cairo_surface_t> surface = cairo::surfaceOwning(pixels, format);
+    if (!surface)
+        return;
+    CairoRef<cairo_t> cr(cairo_create(surface.get()));
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+        return;
+    p.width = width;
+    p.height = height;
+    p.hasAlpha = format != CAIRO_FORMAT_RGB24;
+    p.pixels = std::move(pixels);
+    Target target;
+    target.surface = std::move(surface);
+    target.cr = std::move(cr);
+    target.area = {0, 0, width, height};
+    p.targets.push_back(std::move(target));
+    const cairo_matrix_t base = baseMatrix(p, p.targets.back());
+    cairo_set_matrix(p.targets.back().cr.get(), &base);
+}
+
 }  // namespace
 
 BitmapContext::Private::~Private()
@@ -38,22 +64,22 @@ BitmapContext::BitmapContext(int width, int height, AlphaInfo alphaInfo)
     if (width <= 0 || height <= 0)
         return;
     const cairo_format_t format = alphaInfo == AlphaInfo::NoneSkipFirst ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
-    CairoRef<cairo_surface_t> surface(cairo_image_surface_create(format, width, height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    startOn(*d, Image::uninitialized(width, height), format);
+    if (isNull())
         return;
-    CairoRef<cairo_t> cr(cairo_create(surface.get()));
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-        return;
-    d->width = width;
-    d->height = height;
-    d->hasAlpha = alphaInfo != AlphaInfo::NoneSkipFirst;
-    Target target;
-    target.surface = std::move(surface);
-    target.cr = std::move(cr);
-    target.area = {0, 0, width, height};
-    d->targets.push_back(std::move(target));
-    const cairo_matrix_t base = baseMatrix(*d, d->targets.back());
-    cairo_set_matrix(d->targets.back().cr.get(), &base);
+    // Cleared by Cairo, so that Cairo knows the bitmap is clear and draws the first picture on it
+    // as it draws on a bitmap of its own making.
+    cairo_t* cr = d->targets.front().cr.get();
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
+BitmapContext::BitmapContext(Image picture)
+    : d(std::make_unique<Private>())
+{
+    d->states.emplace_back();
+    startOn(*d, std::move(picture), CAIRO_FORMAT_ARGB32);
 }
 
 BitmapContext::~BitmapContext() = default;
@@ -74,6 +100,24 @@ Image BitmapContext::makeImage() const
     Image image = Image::fromARGB32Premultiplied(d->width, d->height, cairo_image_surface_get_data(surface),
                                                  cairo_image_surface_get_stride(surface));
     if (!d->hasAlpha && !image.isNull()) {
+        for (int y = 0; y < image.height(); ++y) {
+            std::uint32_t* row = image.scanLine(y);
+            for (int x = 0; x < image.width(); ++x)
+                row[x] |= 0xff000000u;
+        }
+    }
+    return image;
+}
+
+Image BitmapContext::takeImage()
+{
+    if (d->targets.size() != 1)
+        return makeImage();
+    cairo_surface_flush(d->targets.front().surface.get());
+    d->targets.clear();
+    Image image = std::move(d->pixels);
+    image = image.withPointSize(d->width, d->height).withIccProfile({});
+    if (!d->hasAlpha) {
         for (int y = 0; y < image.height(); ++y) {
             std::uint32_t* row = image.scanLine(y);
             for (int x = 0; x < image.width(); ++x)

@@ -33,6 +33,10 @@ public:
     enum class MaskKind { Alpha, Luminance };
 
     BitmapContext(int width, int height, AlphaInfo alphaInfo = AlphaInfo::PremultipliedLast);
+    // A context with an alpha channel that draws on the picture's own pixels, starting from the
+    // picture instead of transparent: the same as drawing the picture first on a fresh context,
+    // without a second full-size picture. The pixels are copied first when someone else holds them.
+    explicit BitmapContext(Image picture);
     ~BitmapContext();
     BitmapContext(BitmapContext&&) noexcept;
     BitmapContext& operator=(BitmapContext&&) noexcept;
@@ -45,6 +49,9 @@ public:
     bool hasAlpha() const;
     // A copy of the pixels drawn so far (transparency layers not yet ended are not included).
     Image makeImage() const;
+    // The same picture as makeImage() without copying it: the context hands over its pixels and
+    // becomes null. With a transparency layer open it makes a copy and stays as it is.
+    Image takeImage();
 
     // Graphics state: the transform, the clip and every setting below.
     void saveGState();

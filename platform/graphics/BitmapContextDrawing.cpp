@@ -274,7 +274,7 @@ void BitmapContext::Private::drawThroughLayer(const DrawItem* items, size_t coun
     };
 
     // The drawing alone, with its alpha.
-    CairoRef<cairo_surface_t> layer(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.width, area.height));
+    CairoRef<cairo_surface_t> layer = cairo::clearSurface(area.width, area.height);
     if (cairo_surface_status(layer.get()) != CAIRO_STATUS_SUCCESS)
         return;
     {
@@ -310,7 +310,7 @@ void BitmapContext::Private::drawThroughLayer(const DrawItem* items, size_t coun
         blur.apply(dst, area.width + 2 * pad, area.height + 2 * pad, dstStride);
         cairo_surface_mark_dirty(coverage.get());
 
-        picture.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, out.width, out.height));
+        picture = cairo::clearSurface(out.width, out.height);
         if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS)
             return;
         const CairoRef<cairo_t> cr(cairo_create(picture.get()));

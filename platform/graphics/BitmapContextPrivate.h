@@ -92,6 +92,8 @@ struct BitmapContext::Private {
     int width = 0;
     int height = 0;
     bool hasAlpha = true;
+    // The bitmap's memory; its surface keeps a copy of it as well.
+    Image pixels;
     std::vector<Target> targets;  // the bitmap first, open transparency layers after it
     std::vector<GraphicsState> states;
 

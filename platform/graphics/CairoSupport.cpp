@@ -125,6 +125,43 @@ CairoRef<cairo_surface_t> surfaceFor(const Image& image)
                                                                          image.height(), int(image.stride())));
 }
 
+CairoRef<cairo_surface_t> surfaceOwning(const Image& pixels, cairo_format_t format)
+{
+    const int width = pixels.width();
+    const int height = pixels.height();
+    if (pixels.isNull() || cairo_format_stride_for_width(format, width) != pixels.stride())
+        return CairoRef<cairo_surface_t>();
+    // Written only through the surface, on pixels the caller made its own.
+    auto* data = const_cast<unsigned char*>(pixels.constBits());
+    CairoRef<cairo_surface_t> surface(
+        cairo_image_surface_create_for_data(data, format, width, height, int(pixels.stride())));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return CairoRef<cairo_surface_t>();
+    static cairo_user_data_key_t memoryKey;
+    auto* kept = new Image(pixels);
+    if (cairo_surface_set_user_data(surface.get(), &memoryKey, kept,
+                                    [](void* memory) { delete static_cast<Image*>(memory); })
+        != CAIRO_STATUS_SUCCESS) {
+        delete kept;
+        return CairoRef<cairo_surface_t>();
+    }
+    return surface;
+}
+
+CairoRef<cairo_surface_t> clearSurface(int width, int height)
+{
+    Image pixels = Image::uninitialized(width, height);
+    if (!pixels.isNull())
+        pixels.bits();
+    CairoRef<cairo_surface_t> surface = surfaceOwning(pixels, CAIRO_FORMAT_ARGB32);
+    if (!surface)
+        return CairoRef<cairo_surface_t>(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    const CairoRef<cairo_t> cr(cairo_create(surface.get()));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr.get());
+    return surface;
+}
+
 CairoRef<cairo_surface_t> luminanceSurface(const Image& image)
 {
     CairoRef<cairo_surface_t> owned(cairo_image_surface_create(CAIRO_FORMAT_A8, image.width(), image.height()));

@@ -36,6 +36,13 @@ void setPath(cairo_t* cr, const Path& path);
 
 // A Cairo surface reading the image's pixels (no copy); the image must outlive it.
 CairoRef<cairo_surface_t> surfaceFor(const Image& image);
+// A surface drawing on the picture's pixels, which it keeps alive as long as it lives; the
+// caller has made them its own (Image::bits()). Null when it cannot be made.
+CairoRef<cairo_surface_t> surfaceOwning(const Image& pixels, cairo_format_t format);
+// A clear ARGB32 surface in picture memory, which a batch run reuses from photo to photo; Cairo
+// knows it is clear, as it knows of a surface of its own making, and draws on it alike. An
+// error surface when there is no memory.
+CairoRef<cairo_surface_t> clearSurface(int width, int height);
 // An A8 surface of the image's luminance (premultiplied pixels, so transparent reads as black).
 CairoRef<cairo_surface_t> luminanceSurface(const Image& image);
 

@@ -1,5 +1,7 @@
 #include "platform/graphics/Image.h"
 
+#include "platform/graphics/PictureMemory.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -27,11 +29,17 @@ void noteAllocation(qint64 pixels)
 // fraction of what faulting in 4 KB pages costs. The block comes from plain malloc, so a freed
 // picture's block fits the next picture of the same size (see reusePictureMemory(); asking for
 // 2 MB alignment would ask for more than such a hole holds, and every photo would grow the
-// heap); the 2 MB pages inside it are marked for huge pages.
+// heap); the 2 MB pages inside it are marked for huge pages. While a batch run lives, full-size
+// pictures come from the blocks its photos freed instead (PictureReuse): a worker thread's heap
+// cannot hold them.
 std::shared_ptr<std::uint32_t[]> allocatePixels(size_t count)
 {
     noteAllocation(qint64(count));
     const size_t bytes = count * 4;
+    const detail::PictureBlock block = detail::takePictureBlock(bytes);
+    if (block.address)
+        return std::shared_ptr<std::uint32_t[]>(static_cast<std::uint32_t*>(block.address),
+                                                [block](std::uint32_t*) { detail::returnPictureBlock(block); });
     auto* raw = static_cast<std::uint32_t*>(std::malloc(bytes));
     if (!raw)
         return nullptr;

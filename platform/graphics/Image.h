@@ -23,6 +23,8 @@ public:
     static Image fromQImage(const QImage& image);
 
     bool isNull() const { return !m_pixels; }
+    // No other copy shares the pixels: writing to them changes this picture only, in place.
+    bool soleOwner() const { return m_pixels && m_pixels.use_count() == 1; }
     int width() const { return m_width; }
     int height() const { return m_height; }
     qsizetype stride() const { return qsizetype(width()) * 4; }
