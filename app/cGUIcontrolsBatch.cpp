@@ -1,5 +1,6 @@
 // The batch run: one click applies the chosen function to every marked photo of the list.
 #include "app/BatchPool.h"
+#include "app/PhotoWorkers.h"
 #include "app/EditFunctions.h"
 #include "app/PhotoListModel.h"
 #include "app/cCollectionViewController.h"
@@ -336,7 +337,7 @@ void cGUIcontrols::runPhotos(RunContext& run, std::vector<PhotoTask>& tasks, int
     hInitialisePB();
     const double step = tasks.empty() ? 0 : double(1000 / tasks.size());
     // A slot is used by one worker at a time; its engine objects are made on first use.
-    std::vector<std::unique_ptr<WorkerEngines>> engines(size_t(korv::BatchPool::workerCount()));
+    std::vector<std::unique_ptr<WorkerEngines>> engines(size_t(korv::PhotoWorkers::workerCount()));
     korv::BatchPool::Plan plan;
     plan.count = int(tasks.size());
     plan.maxAtOnce = maxAtOnce;

@@ -11,6 +11,7 @@
 #include <vips/vips.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -29,11 +30,15 @@ void setBlob(VipsImage* image, const char* name, const QByteArray& data)
 struct PictureRows {
     Image image;
     bool alpha;
+    // libvips hands the picture to its threads under GLib's locks, which a checking build
+    // (ThreadSanitizer) cannot see; this release and acquire show it the handoff.
+    std::atomic<bool> handedOver{false};
 };
 
 int makeRows(VipsRegion* out, void*, void* a, void*, gboolean*)
 {
     const auto* rows = static_cast<const PictureRows*>(a);
+    rows->handedOver.load(std::memory_order_acquire);
     const VipsRect& r = out->valid;
     for (int y = r.top; y < r.top + r.height; ++y)
         convertRowFromARGB(rows->image.constScanLine(y) + r.left,
@@ -52,6 +57,7 @@ GObjectRef<VipsImage> vipsImageOf(const Image& image, bool alpha)
     if (vips_image_pipelinev(vi.get(), VIPS_DEMAND_STYLE_THINSTRIP, nullptr))
         return {};
     auto* rows = new PictureRows{image, alpha};
+    rows->handedOver.store(true, std::memory_order_release);
     g_signal_connect(vi.get(), "postclose",
                      G_CALLBACK(+[](VipsImage*, gpointer data) { delete static_cast<PictureRows*>(data); }), rows);
     if (vips_image_generate(vi.get(), nullptr, makeRows, nullptr, rows, nullptr))
