@@ -2,54 +2,83 @@
 
 #include "app/PhotoWorkers.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QEventLoop>
 #include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace korv {
 namespace {
 
 // The photos the workers have finished. A worker adds its photo under the lock and wakes the GUI
-// thread with an event that carries nothing; the GUI thread takes the photos under the same lock.
-// So each photo's results pass through a lock of ours, which a checking build (ThreadSanitizer)
-// follows, rather than only through Qt's event queue, which it cannot see into.
-class FinishedPhotos : public QObject {
+// thread through an event counter; the GUI thread takes the photos under the same lock. Nothing
+// of Qt's is made or touched on the workers, and each photo's results pass through a lock of
+// ours, which a checking build (ThreadSanitizer) follows, as it cannot follow Qt's own.
+class FinishedPhotos {
 public:
-    explicit FinishedPhotos(std::function<void(int index, int slot)> take) : m_take(std::move(take)) {}
+    explicit FinishedPhotos(std::function<void(int index, int slot)> take)
+        : m_take(std::move(take))
+        , m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+        if (m_wake >= 0) {
+            m_notifier.emplace(m_wake, QSocketNotifier::Read);
+            QObject::connect(&*m_notifier, &QSocketNotifier::activated, [this] { deliver(); });
+        } else {
+            // Without a counter to spare, the GUI thread looks every few milliseconds.
+            QObject::connect(&m_poll, &QTimer::timeout, [this] { deliver(); });
+            m_poll.start(kPollMilliseconds);
+        }
+    }
+    ~FinishedPhotos()
+    {
+        m_notifier.reset();
+        if (m_wake >= 0)
+            close(m_wake);
+    }
+    FinishedPhotos(const FinishedPhotos&) = delete;
+    FinishedPhotos& operator=(const FinishedPhotos&) = delete;
 
     // On the worker, once the photo's work is done.
     void add(int index, int slot)
     {
-        {
-            const std::lock_guard<std::mutex> lock(m_lock);
-            m_finished.emplace_back(index, slot);
-        }
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_finished.emplace_back(index, slot);
+        if (m_wake >= 0)
+            eventfd_write(m_wake, 1);
     }
 
-protected:
-    bool event(QEvent*) override
+private:
+    static constexpr int kPollMilliseconds = 5;
+
+    void deliver()
     {
         std::vector<std::pair<int, int>> finished;
         {
             const std::lock_guard<std::mutex> lock(m_lock);
+            eventfd_t count = 0;
+            if (m_wake >= 0)
+                eventfd_read(m_wake, &count);
             finished.swap(m_finished);
         }
         for (const auto& [index, slot] : finished)
             m_take(index, slot);
-        return true;
     }
 
-private:
     std::function<void(int, int)> m_take;
     std::mutex m_lock;
     std::vector<std::pair<int, int>> m_finished;
+    int m_wake;
+    std::optional<QSocketNotifier> m_notifier;
+    QTimer m_poll;
 };
 
 }  // namespace
