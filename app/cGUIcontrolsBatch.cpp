@@ -1,8 +1,8 @@
 // The batch run: one click applies the chosen function to every marked photo of the list.
 #include "app/BatchPool.h"
-#include "app/PhotoWorkers.h"
 #include "app/EditFunctions.h"
 #include "app/PhotoListModel.h"
+#include "app/PhotoWorkers.h"
 #include "app/cCollectionViewController.h"
 #include "app/cGUIcontrols.h"
 #include "engine/BatchCallArguments.h"
