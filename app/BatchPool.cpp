@@ -1,72 +1,99 @@
 #include "app/BatchPool.h"
 
-#include "platform/filters/FilterThreads.h"
-#include "platform/imageio/VipsRuntime.h"
-#include "platform/ui/UserDefaults.h"
+#include "app/PhotoWorkers.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QObject>
-#include <QThreadPool>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
-#include <thread>
+#include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace korv {
 namespace {
 
-constexpr qint64 kMiB = 1024 * 1024;
-constexpr qint64 kMostDefaultBudget = 4096 * kMiB;
-// Where the kernel does not tell the available memory.
-constexpr qint64 kAssumedAvailable = 2048 * kMiB;
-
-qint64 availableMemory()
-{
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (!meminfo.open(QIODevice::ReadOnly))
-        return kAssumedAvailable;
-    for (const QByteArray& line : meminfo.readAll().split('\n'))
-        if (line.startsWith("MemAvailable:")) {
-            const QList<QByteArray> words = line.simplified().split(' ');
-            bool ok = false;
-            const qint64 kib = words.value(1).toLongLong(&ok);
-            if (ok && kib > 0)
-                return kib * 1024;
+// The photos the workers have finished. A worker adds its photo under the lock and wakes the GUI
+// thread through an event counter; the GUI thread takes the photos under the same lock. Nothing
+// of Qt's is made or touched on the workers, and each photo's results pass through a lock of
+// ours, which a checking build (ThreadSanitizer) follows, as it cannot follow Qt's own.
+class FinishedPhotos {
+public:
+    explicit FinishedPhotos(std::function<void(int index, int slot)> take)
+        : m_take(std::move(take))
+        , m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+        if (m_wake >= 0) {
+            m_notifier.emplace(m_wake, QSocketNotifier::Read);
+            QObject::connect(&*m_notifier, &QSocketNotifier::activated, [this] { deliver(); });
+        } else {
+            // Without a counter to spare, the GUI thread looks every few milliseconds.
+            QObject::connect(&m_poll, &QTimer::timeout, [this] { deliver(); });
+            m_poll.start(kPollMilliseconds);
         }
-    return kAssumedAvailable;
-}
+    }
+    ~FinishedPhotos()
+    {
+        m_notifier.reset();
+        if (m_wake >= 0)
+            close(m_wake);
+    }
+    FinishedPhotos(const FinishedPhotos&) = delete;
+    FinishedPhotos& operator=(const FinishedPhotos&) = delete;
+
+    // On the worker, once the photo's work is done.
+    void add(int index, int slot)
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_finished.emplace_back(index, slot);
+        if (m_wake >= 0)
+            eventfd_write(m_wake, 1);
+    }
+
+private:
+    static constexpr int kPollMilliseconds = 5;
+
+    void deliver()
+    {
+        std::vector<std::pair<int, int>> finished;
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            eventfd_t count = 0;
+            if (m_wake >= 0)
+                eventfd_read(m_wake, &count);
+            finished.swap(m_finished);
+        }
+        for (const auto& [index, slot] : finished)
+            m_take(index, slot);
+    }
+
+    std::function<void(int, int)> m_take;
+    std::mutex m_lock;
+    std::vector<std::pair<int, int>> m_finished;
+    int m_wake;
+    std::optional<QSocketNotifier> m_notifier;
+    QTimer m_poll;
+};
 
 }  // namespace
-
-int BatchPool::workerCount()
-{
-    const qint64 chosen = platform::UserDefaults::standard().integerForKey(QStringLiteral("BatchWorkers"));
-    if (chosen > 0)
-        return int(std::min<qint64>(chosen, 256));
-    return std::max(1, int(std::thread::hardware_concurrency()));
-}
-
-qint64 BatchPool::memoryBudget()
-{
-    const qint64 chosen = platform::UserDefaults::standard().integerForKey(QStringLiteral("BatchMemoryBudget"));
-    if (chosen > 0)
-        return chosen * kMiB;
-    return std::min(kMostDefaultBudget, availableMemory() / 2);
-}
 
 int BatchPool::run(const Plan& plan)
 {
     if (plan.count <= 0)
         return 0;
-    const int workers = std::max(1, std::min({workerCount(), plan.count,
+    PhotoWorkers& shared = PhotoWorkers::shared();
+    shared.prepare();
+    const int workers = std::max(1, std::min({PhotoWorkers::workerCount(), plan.count,
                                               plan.maxAtOnce > 0 ? plan.maxAtOnce : plan.count}));
-    const qint64 budget = memoryBudget();
 
-    QThreadPool threads;
-    threads.setMaxThreadCount(workers);
     QEventLoop loop;
-    // Lives on the GUI thread: the workers' news reaches the loop through it.
+    // Lives on the GUI thread: the run posts its own next steps to it.
     QObject inbox;
 
     std::vector<qint64> bytes(size_t(plan.count), 0);
@@ -77,7 +104,6 @@ int BatchPool::run(const Plan& plan)
     int started = 0;
     int running = 0;
     int collected = 0;
-    qint64 inUse = 0;
     bool stopped = false;
     bool collecting = false;
 
@@ -98,14 +124,16 @@ int BatchPool::run(const Plan& plan)
         if (over() && collected == started)
             loop.quit();
     };
-    const auto finishedOne = [&](int index, int slot) {
+    FinishedPhotos news([&](int index, int slot) {
         done[size_t(index)] = 1;
-        inUse -= bytes[size_t(index)];
+        shared.giveBack(bytes[size_t(index)]);
         freeSlots.push_back(slot);
         --running;
         startMore();
         collect();
-    };
+    });
+    // Waited for before what the tasks refer to goes.
+    PhotoWorkers::Tasks tasks;
     startMore = [&] {
         while (!stopped && started < plan.count && !freeSlots.empty()) {
             if (plan.stopRequested && plan.stopRequested()) {
@@ -114,24 +142,18 @@ int BatchPool::run(const Plan& plan)
             }
             const int index = started;
             const qint64 need = plan.workingBytes ? std::max<qint64>(0, plan.workingBytes(index)) : 0;
-            if (running > 0 && inUse + need > budget)
+            if (!shared.take(need, running == 0))
                 break;
             bytes[size_t(index)] = need;
-            inUse += need;
             const int slot = freeSlots.back();
             freeSlots.pop_back();
             ++started;
             ++running;
-            platform::setPhotosAtOnce(running);
-            platform::setVipsPhotosAtOnce(running);
-            threads.start([&plan, &inbox, &finishedOne, index, slot] {
+            tasks.start([&plan, &news, index, slot] {
                 plan.work(index, slot);
-                QMetaObject::invokeMethod(&inbox, [&finishedOne, index, slot] { finishedOne(index, slot); },
-                                          Qt::QueuedConnection);
+                news.add(index, slot);
             });
         }
-        platform::setPhotosAtOnce(std::max(1, running));
-        platform::setVipsPhotosAtOnce(std::max(1, running));
     };
 
     // Started from the loop, so that what was asked of the window before the run is seen first.
@@ -140,9 +162,7 @@ int BatchPool::run(const Plan& plan)
         collect();
     }, Qt::QueuedConnection);
     loop.exec();
-    threads.waitForDone();
-    platform::setPhotosAtOnce(1);
-    platform::setVipsPhotosAtOnce(1);
+    tasks.wait();
     return collected;
 }
 

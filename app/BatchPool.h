@@ -6,9 +6,10 @@
 
 namespace korv {
 
-// Runs the photos of a batch side by side on worker threads, as many at once as the workers and
-// the memory budget allow, and hands each finished photo back to the GUI thread in list order.
-// The GUI thread keeps turning its event loop meanwhile: it only starts photos and collects them.
+// Runs the photos of a batch side by side on the photo workers (PhotoWorkers), as many at once as
+// the workers and the memory budget they share with the photo list allow, and hands each finished
+// photo back to the GUI thread in list order. The GUI thread keeps turning its event loop
+// meanwhile: it only starts photos and collects them.
 class BatchPool {
 public:
     struct Plan {
@@ -26,13 +27,8 @@ public:
         int maxAtOnce = 0;
     };
 
-    // "BatchWorkers": 0 or missing uses every core.
-    static int workerCount();
-    // "BatchMemoryBudget" in MB; 0 or missing: half the available memory, at most 4 GB.
-    static qint64 memoryBudget();
-
     // Runs the plan and answers how many photos were finished; the photos not started after a
-    // stop are left out. The first photo always starts, whatever its size.
+    // stop are left out. A photo starts whatever its size when none of the run's is in work.
     static int run(const Plan& plan);
 };
 

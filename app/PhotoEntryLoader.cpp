@@ -33,13 +33,12 @@ QString sizeText(const QSize& size, const QString& fileSize, bool blankForZero)
            + QStringLiteral("px | ") + fileSize;
 }
 
-}  // namespace
-
-QImage thumbnailOf(const ImageSource& source, qreal pixelRatio)
+// 94 logical pixels on the long side in device pixels, the short side in proportion; empty when
+// a side would be under one pixel.
+QSize thumbnailSize(const ImageSource& source, qreal ratio)
 {
     if (!source.isValid() || source.uprightWidth() < 1 || source.uprightHeight() < 1)
         return {};
-    const qreal ratio = pixelRatio > 0 ? pixelRatio : 1;
     const double side = std::round(kThumbnailSide * ratio);
     const double w = source.uprightWidth();
     const double h = source.uprightHeight();
@@ -54,7 +53,20 @@ QImage thumbnailOf(const ImageSource& source, qreal pixelRatio)
     const int height = int(size.height());
     if (width < 1 || height < 1)
         return {};
-    QImage thumbnail = platform::scaledPicture(source, width, height).toQImage();
+    return {width, height};
+}
+
+qreal usableRatio(qreal pixelRatio) { return pixelRatio > 0 ? pixelRatio : 1; }
+
+}  // namespace
+
+QImage thumbnailOf(const ImageSource& source, qreal pixelRatio)
+{
+    const qreal ratio = usableRatio(pixelRatio);
+    const QSize size = thumbnailSize(source, ratio);
+    if (size.isEmpty())
+        return {};
+    QImage thumbnail = platform::scaledPicture(source, size.width(), size.height()).toQImage();
     thumbnail.setDevicePixelRatio(ratio);
     return thumbnail;
 }
@@ -67,25 +79,56 @@ qreal pixelRatioOf(const QWidget* view)
     return screen ? screen->devicePixelRatio() : 1;
 }
 
-LoadedPhoto loadPhoto(const QString& path, bool withThumbnail, qreal pixelRatio)
+OpenedPhoto openPhoto(const QString& path)
 {
-    LoadedPhoto photo;
+    OpenedPhoto opened;
+    LoadedPhoto& photo = opened.photo;
     try {
         const QFileInfo file(path);
         photo.fileBytes = file.isFile() ? file.size() : 0;
         photo.fileSizeText = QVImageHandling().hNSFileSizeToHumanNotification(double(photo.fileBytes));
-        const ImageSource source(path);
-        if (!source.isValid())
-            return photo;
-        photo.shownSize = QSize(source.uprightWidth(), source.uprightHeight());
-        if (withThumbnail)
-            photo.thumbnail = thumbnailOf(source, pixelRatio);
+        auto source = std::make_unique<ImageSource>(path);
+        if (!source->isValid())
+            return opened;
+        photo.shownSize = QSize(source->uprightWidth(), source->uprightHeight());
+        opened.source = std::move(source);
     } catch (const std::exception& error) {
         platform::Log::line(QStringLiteral("Photo list: cannot read %1: %2").arg(path, QString::fromUtf8(error.what())));
         photo.shownSize = QSize();
-        photo.thumbnail = QImage();
+        opened.source.reset();
     }
-    return photo;
+    return opened;
+}
+
+void addThumbnail(OpenedPhoto& opened, qreal pixelRatio)
+{
+    if (!opened.source)
+        return;
+    try {
+        opened.photo.thumbnail = thumbnailOf(*opened.source, pixelRatio);
+    } catch (const std::exception& error) {
+        platform::Log::line(QStringLiteral("Photo list: cannot read %1: %2")
+                                .arg(opened.source->path(), QString::fromUtf8(error.what())));
+        opened.photo.shownSize = QSize();
+        opened.photo.thumbnail = QImage();
+    }
+    opened.source.reset();
+}
+
+qint64 thumbnailWorkingBytes(const OpenedPhoto& opened, qreal pixelRatio)
+{
+    if (!opened.source)
+        return 0;
+    const QSize size = thumbnailSize(*opened.source, usableRatio(pixelRatio));
+    return size.isEmpty() ? 0 : platform::scaledPictureWorkingBytes(*opened.source, size.width(), size.height());
+}
+
+LoadedPhoto loadPhoto(const QString& path, bool withThumbnail, qreal pixelRatio)
+{
+    OpenedPhoto opened = openPhoto(path);
+    if (withThumbnail)
+        addThumbnail(opened, pixelRatio);
+    return std::move(opened.photo);
 }
 
 QString shownSizeText(const LoadedPhoto& photo)

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
 namespace korv::platform {
@@ -23,6 +25,18 @@ struct LoadedPhoto {
 
 // pixelRatio is the device pixels per logical pixel of the screen the list is shown on.
 LoadedPhoto loadPhoto(const QString& path, bool withThumbnail = true, qreal pixelRatio = 1);
+
+// loadPhoto() in two steps, so that the memory the thumbnail takes can be known before it is
+// made: the file's attributes and header (source null when it is not a readable image), then
+// the thumbnail, which closes the file. Neither throws.
+struct OpenedPhoto {
+    LoadedPhoto photo;
+    std::unique_ptr<korv::platform::ImageSource> source;
+};
+OpenedPhoto openPhoto(const QString& path);
+void addThumbnail(OpenedPhoto& opened, qreal pixelRatio);
+// An estimate of the bytes addThumbnail() holds while it works, from the header.
+qint64 thumbnailWorkingBytes(const OpenedPhoto& opened, qreal pixelRatio);
 
 // The thumbnail of a photo: 94 logical pixels on its long side, the short side in proportion,
 // made with 94 × pixelRatio device pixels and carrying that ratio, so that it is drawn sharp.

@@ -6,6 +6,7 @@
 #include "app/ImageView.h"
 #include "app/PhotoEntryLoader.h"
 #include "app/PhotoListModel.h"
+#include "app/PhotoReadAhead.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -22,22 +23,15 @@
 #include <QLabel>
 #include <QListView>
 #include <QScopedValueRollback>
-#include <QThread>
 
 #include <algorithm>
-#include <chrono>
-#include <deque>
-#include <future>
-#include <system_error>
+#include <utility>
 
 using namespace korv::platform;
 
 namespace {
 
 constexpr double kSpinSeconds = 0.001;
-// Files read ahead of the one being listed; each holds a few rows of its photo and the
-// thumbnail, never the whole picture.
-constexpr int kMostReadAhead = 6;
 
 const QStringList& photoTypes()
 {
@@ -184,34 +178,20 @@ void cCollectionViewController::addEntries(const QList<QUrl>& urls, AddMode mode
         return photoTypes().contains(QFileInfo(path).suffix().toLower());
     };
 
-    // Worker threads read the next few files while this thread lists the current one and
+    // The photo workers read the next few files while this thread lists the current one and
     // keeps the window painting.
-    const qreal pixelRatio = korv::pixelRatioOf(myPhotoCollectionView);
-    const int readAhead = std::clamp(QThread::idealThreadCount(), 1, kMostReadAhead);
-    std::deque<std::future<korv::LoadedPhoto>> reading;
-    int queued = 0;
-    const auto readMore = [&] {
-        while (queued < total && int(reading.size()) < readAhead) {
-            const QString path = urls.at(queued).toLocalFile();
-            const bool withThumbnail = mode != AddMode::Renaming || isPhotoType(path);
-            try {
-                reading.push_back(std::async(std::launch::async, loadSafely, path, withThumbnail, pixelRatio));
-            } catch (const std::system_error&) {
-                // No thread to spare: the file is read when its turn comes.
-                reading.push_back(std::async(std::launch::deferred, loadSafely, path, withThumbnail, pixelRatio));
-            }
-            ++queued;
-        }
-    };
+    QList<korv::PhotoReadAhead::File> files;
+    for (const QUrl& url : urls) {
+        const QString path = url.toLocalFile();
+        files.append({path, mode != AddMode::Renaming || isPhotoType(path)});
+    }
+    korv::PhotoReadAhead reading(std::move(files), korv::pixelRatioOf(myPhotoCollectionView));
 
     for (int i = 0; i < total; ++i) {
-        readMore();
         hProgressPB(step);
-        std::future<korv::LoadedPhoto>& next = reading.front();
-        while (next.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
+        while (!reading.nextIsRead())
             RunLoop::spin(kSpinSeconds);
-        const korv::LoadedPhoto photo = next.get();
-        reading.pop_front();
+        const korv::LoadedPhoto photo = reading.takeNext();
 
         const QUrl& url = urls.at(i);
         cCollectionViewItem item = entryFor(url, photo.thumbnail);

@@ -2,6 +2,7 @@
 #include "app/BatchPool.h"
 #include "app/EditFunctions.h"
 #include "app/PhotoListModel.h"
+#include "app/PhotoWorkers.h"
 #include "app/cCollectionViewController.h"
 #include "app/cGUIcontrols.h"
 #include "engine/BatchCallArguments.h"

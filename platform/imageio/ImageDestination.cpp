@@ -13,6 +13,7 @@
 #include <vips/vips.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -31,15 +32,21 @@ void setBlob(VipsImage* image, const char* name, const QByteArray& data)
 struct PictureRows {
     Image image;
     bool alpha;
+    // libvips hands the picture to its threads and back under GLib's locks, which a checking
+    // build (ThreadSanitizer) cannot see. Each side releases here what it did before the other
+    // side acquires it: the picture made, each strip read, and then the end.
+    std::atomic<int> handoffs{0};
 };
 
 int makeRows(VipsRegion* out, void*, void* a, void*, gboolean*)
 {
-    const auto* rows = static_cast<const PictureRows*>(a);
+    auto* rows = static_cast<PictureRows*>(a);
+    rows->handoffs.load(std::memory_order_acquire);
     const VipsRect& r = out->valid;
     for (int y = r.top; y < r.top + r.height; ++y)
         convertRowFromARGB(rows->image.constScanLine(y) + r.left,
                            reinterpret_cast<std::uint8_t*>(VIPS_REGION_ADDR(out, r.left, y)), r.width, rows->alpha);
+    rows->handoffs.fetch_add(1, std::memory_order_release);
     return 0;
 }
 
@@ -54,8 +61,13 @@ GObjectRef<VipsImage> vipsImageOf(const Image& image, bool alpha)
     if (vips_image_pipelinev(vi.get(), VIPS_DEMAND_STYLE_THINSTRIP, nullptr))
         return {};
     auto* rows = new PictureRows{image, alpha};
-    g_signal_connect(vi.get(), "postclose",
-                     G_CALLBACK(+[](VipsImage*, gpointer data) { delete static_cast<PictureRows*>(data); }), rows);
+    rows->handoffs.fetch_add(1, std::memory_order_release);
+    g_signal_connect(vi.get(), "postclose", G_CALLBACK(+[](VipsImage*, gpointer data) {
+                         auto* rows = static_cast<PictureRows*>(data);
+                         rows->handoffs.load(std::memory_order_acquire);
+                         delete rows;
+                     }),
+                     rows);
     if (vips_image_generate(vi.get(), nullptr, makeRows, nullptr, rows, nullptr))
         return {};
     return vi;

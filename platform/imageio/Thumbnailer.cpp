@@ -26,6 +26,8 @@ namespace {
 // Above this many pixels a photo is large: its pipeline holds a band of its rows (a hundred
 // megabytes for a 16-bit picture 16000 pixels wide), and a whole-picture decode of it hundreds.
 constexpr qint64 kLargePixels = 32'000'000;
+// The rows of a streaming decode that libvips' reducing pipeline holds at once, about.
+constexpr qint64 kBandRows = 1024;
 
 // The libvips loader that reads the photo's format from a source ("jpegload_source"); empty
 // for BMP, which has none.
@@ -324,6 +326,23 @@ Image fittedPicture(const ImageSource& source, const QSize& box)
         return {};
     const double scale = std::min({double(std::max(box.width(), 1)) / w, double(std::max(box.height(), 1)) / h, 1.0});
     return scaledPicture(source, std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))));
+}
+
+qint64 scaledPictureWorkingBytes(const ImageSource& source, int width, int height)
+{
+    if (!source.isValid() || width <= 0 || height <= 0)
+        return 0;
+    const qint64 pixelBytes = source.properties().value(QStringLiteral("Depth")).toInt() > 8 ? 8 : 4;
+    const qint64 storedWidth = source.storedWidth();
+    const qint64 storedHeight = source.storedHeight();
+    // The picture made, once as libvips' memory and once as ours.
+    const qint64 made = qint64(width) * height * 4 * 2;
+    if (sourceLoaderOf(source).isEmpty() || decodesWhole(source))
+        return storedWidth * storedHeight * pixelBytes + made;
+    const qint64 shrink = source.shrinkFactorFor(width, height);
+    const qint64 decodedWidth = (storedWidth + shrink - 1) / shrink;
+    const qint64 decodedHeight = (storedHeight + shrink - 1) / shrink;
+    return decodedWidth * std::min(decodedHeight, kBandRows) * pixelBytes + made;
 }
 
 }  // namespace korv::platform

@@ -30,4 +30,9 @@ Image scaledPicture(const ImageSource& source, int width, int height);
 // at least one pixel. Null as scaledPicture().
 Image fittedPicture(const ImageSource& source, const QSize& box);
 
+// An estimate from the header of the bytes scaledPicture() holds while it makes a width × height
+// picture of the photo: what its decoder keeps (a band of rows of the reduced decode when the
+// photo streams, the whole stored picture when not) and the picture made. 0 for an invalid source.
+qint64 scaledPictureWorkingBytes(const ImageSource& source, int width, int height);
+
 }  // namespace korv::platform

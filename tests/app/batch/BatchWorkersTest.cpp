@@ -19,6 +19,7 @@ protected:
     void TearDown() override
     {
         UserDefaults::standard().removeObjectForKey(QStringLiteral("BatchWorkers"));
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("BatchMemoryBudget"));
         korv::test::BatchWindow::TearDown();
     }
     void useWorkers(int workers) { UserDefaults::standard().setInteger(workers, QStringLiteral("BatchWorkers")); }
@@ -121,6 +122,44 @@ TEST_F(BatchWorkers, ADamagedPhotoAmongTwentyCostsOnlyItself)
     EXPECT_EQ(log.lines().filter("p10.jpg"), QStringList{damaged + ": not processed, damaged file"});
     EXPECT_TRUE(gui().myProgressBar->isHidden());
     EXPECT_TRUE(gui().btnProcessPhotos->isEnabled());
+}
+
+// The list reads ahead on the workers a run uses and within the same memory budget: a run
+// started while the list fills, with two workers and a budget smaller than one photo, processes
+// the photos listed so far, and the list then fills to the end in its order.
+TEST_F(BatchWorkers, ARunStartedWhileTheListFillsSharesTheWorkersAndBothFinish)
+{
+    QStringList first;
+    for (int i = 1; i <= 4; ++i)
+        first << camera(photos() + QStringLiteral("a%1.jpg").arg(i), 900, 600);
+    QStringList later;
+    for (int i = 1; i <= 12; ++i)
+        later << camera(photos() + QStringLiteral("b%1.jpg").arg(i, 2, 10, QLatin1Char('0')), 700, 500);
+    addPhotos(first);
+    chooseEdit(8);
+    resizeToWidth(300);
+    setOutput(output(), QStringLiteral("jpeg"));
+    useWorkers(2);
+    UserDefaults::standard().setInteger(1, QStringLiteral("BatchMemoryBudget"));
+
+    bool ranWhileFilling = false;
+    QTimer::singleShot(0, [&] {
+        ranWhileFilling = nib->collectionViewController.isFilling();
+        process();
+    });
+    addPhotos(later);
+
+    EXPECT_TRUE(ranWhileFilling);
+    EXPECT_EQ(written(), (QStringList{"a1.jpg", "a2.jpg", "a3.jpg", "a4.jpg"}));
+    QStringList listed;
+    for (const cCollectionViewItem& item : nib->photoList.arrangedObjects()) {
+        listed << item.myPhotoName;
+        EXPECT_FALSE(item.myPhoto.isNull()) << item.myPhotoName.toStdString();
+    }
+    QStringList expected{"a1.jpg", "a2.jpg", "a3.jpg", "a4.jpg"};
+    for (const QString& path : later)
+        expected << QFileInfo(path).fileName();
+    EXPECT_EQ(listed, expected);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/UserDefaults.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -143,6 +144,40 @@ TEST_F(BrowserTest, LargePhotosAreListedWithoutAFullSizePicture)
     EXPECT_EQ(broken.myPhotoName, QStringLiteral("damaged.png"));
     EXPECT_EQ(broken.myPhotoSelect, 1);
     EXPECT_EQ(list().itemAt(2).myPhoto.size(), QSize(70, 94));
+}
+
+// The files are read ahead on the workers a batch uses, within the memory budget it uses: one
+// worker, or a budget smaller than a single thumbnail's work, still lists every file in the
+// chosen order, each photo with its thumbnail.
+TEST_F(BrowserTest, EveryFileIsListedInOrderWhateverTheWorkersAndTheMemoryBudget)
+{
+    QStringList paths;
+    for (int i = 0; i < 9; ++i)
+        paths << picture(QStringLiteral("p%1.%2").arg(i).arg(i % 3 == 0 ? QStringLiteral("png") : QStringLiteral("jpg")),
+                         400 + 150 * i, 300 + 50 * i);
+    paths.insert(4, textFile(QStringLiteral("broken.jpg"), "no photo"));
+    QStringList expected;
+    for (const QString& path : paths)
+        expected << QFileInfo(path).fileName();
+
+    korv::platform::UserDefaults& settings = korv::platform::UserDefaults::standard();
+    struct Case {
+        const char* name;
+        int workers;
+        int budgetMB;  // 0: the default
+    };
+    for (const Case& c : {Case{"one worker, 1 MB", 1, 1}, Case{"eight workers, 1 MB", 8, 1}, Case{"defaults", 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        settings.setInteger(c.workers, QStringLiteral("BatchWorkers"));
+        settings.setInteger(c.budgetMB, QStringLiteral("BatchMemoryBudget"));
+        browser().hRemoveAllPhoto(nullptr);
+        choose(paths);
+        EXPECT_EQ(names(), expected);
+        for (const cCollectionViewItem& item : list().arrangedObjects())
+            EXPECT_EQ(item.myPhoto.isNull(), item.myPhotoName == QLatin1String("broken.jpg")) << item.myPhotoName.toStdString();
+    }
+    settings.removeObjectForKey(QStringLiteral("BatchWorkers"));
+    settings.removeObjectForKey(QStringLiteral("BatchMemoryBudget"));
 }
 
 TEST_F(BrowserTest, RenamingModeListsFilesThatAreNoPicturesForRenamingOnly)

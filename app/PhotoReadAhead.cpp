@@ -1,0 +1,118 @@
+#include "app/PhotoReadAhead.h"
+
+#include "platform/imageio/ImageSource.h"
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+namespace korv {
+namespace {
+
+// Files read ahead of the one being listed; each holds a few rows of its photo and the
+// thumbnail, never the whole picture.
+constexpr int kMostReadAhead = 6;
+
+}  // namespace
+
+struct PhotoReadAhead::Reading {
+    enum class Stage { Header, Waiting, Thumbnail, Read };
+    // GUI thread only.
+    Stage stage = Stage::Header;
+    bool withThumbnail = true;
+    // Written by the task in work; read on the GUI thread once `finished` says that task is done.
+    OpenedPhoto opened;
+    qint64 bytes = 0;
+    std::atomic<bool> finished{false};
+};
+
+PhotoReadAhead::PhotoReadAhead(QList<File> files, qreal pixelRatio)
+    : m_files(std::move(files)), m_pixelRatio(pixelRatio)
+{
+    PhotoWorkers::shared().prepare();
+    m_depth = std::clamp(PhotoWorkers::workerCount(), 1, kMostReadAhead);
+    startMore();
+}
+
+PhotoReadAhead::~PhotoReadAhead()
+{
+    m_tasks.wait();
+    for (const std::shared_ptr<Reading>& reading : m_readings)
+        if (reading && reading->stage == Reading::Stage::Thumbnail)
+            PhotoWorkers::shared().giveBack(reading->bytes);
+}
+
+bool PhotoReadAhead::nextIsRead()
+{
+    startMore();
+    return m_next < int(m_readings.size()) && m_readings[size_t(m_next)]->stage == Reading::Stage::Read;
+}
+
+LoadedPhoto PhotoReadAhead::takeNext()
+{
+    std::shared_ptr<Reading> reading = std::exchange(m_readings[size_t(m_next)], nullptr);
+    ++m_next;
+    startMore();
+    return std::move(reading->opened.photo);
+}
+
+void PhotoReadAhead::giveBackFinished()
+{
+    for (size_t i = size_t(m_next); i < m_readings.size(); ++i) {
+        Reading& reading = *m_readings[i];
+        if (!reading.finished.load(std::memory_order_acquire))
+            continue;
+        if (reading.stage == Reading::Stage::Header) {
+            reading.stage = reading.withThumbnail && reading.opened.source ? Reading::Stage::Waiting
+                                                                           : Reading::Stage::Read;
+        } else if (reading.stage == Reading::Stage::Thumbnail) {
+            PhotoWorkers::shared().giveBack(reading.bytes);
+            --m_thumbnailsInWork;
+            reading.stage = Reading::Stage::Read;
+        }
+    }
+}
+
+void PhotoReadAhead::startMore()
+{
+    giveBackFinished();
+    const qreal ratio = m_pixelRatio;
+    while (int(m_readings.size()) < std::min(int(m_files.size()), m_next + m_depth)) {
+        const File& file = m_files.at(qsizetype(m_readings.size()));
+        auto reading = std::make_shared<Reading>();
+        reading->withThumbnail = file.withThumbnail;
+        m_readings.push_back(reading);
+        m_tasks.start([reading, path = file.path, ratio] {
+            try {
+                reading->opened = openPhoto(path);
+                if (reading->withThumbnail)
+                    reading->bytes = thumbnailWorkingBytes(reading->opened, ratio);
+            } catch (...) {
+                reading->opened = {};
+            }
+            reading->finished.store(true, std::memory_order_release);
+        });
+    }
+    // A file whose thumbnail does not fit keeps the ones after it waiting; it starts at the
+    // latest when none of the list's thumbnails is in work.
+    for (size_t i = size_t(m_next); i < m_readings.size(); ++i) {
+        const std::shared_ptr<Reading>& reading = m_readings[i];
+        if (reading->stage != Reading::Stage::Waiting)
+            continue;
+        if (!PhotoWorkers::shared().take(reading->bytes, m_thumbnailsInWork == 0))
+            break;
+        reading->stage = Reading::Stage::Thumbnail;
+        reading->finished.store(false, std::memory_order_relaxed);
+        ++m_thumbnailsInWork;
+        m_tasks.start([reading, ratio] {
+            try {
+                addThumbnail(reading->opened, ratio);
+            } catch (...) {
+                reading->opened = {};
+            }
+            reading->finished.store(true, std::memory_order_release);
+        });
+    }
+}
+
+}  // namespace korv
