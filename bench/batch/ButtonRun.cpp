@@ -1,6 +1,6 @@
 #include "bench/batch/ButtonRun.h"
 
-#include "app/BatchPool.h"
+#include "app/PhotoWorkers.h"
 #include "app/MainNib.h"
 #include "app/mainAppWindow.h"
 #include "bench/batch/BatchFunctions.h"
@@ -147,7 +147,7 @@ int runButtonStep(const QStringList& arguments)
 
     const long listedPeak = ownPeakKilobytes();
     // As the run finds it when it starts.
-    const qint64 budget = BatchPool::memoryBudget();
+    const qint64 budget = PhotoWorkers::memoryBudget();
     const double cpuBefore = ownCpuSeconds();
     QElapsedTimer timer;
     timer.start();
