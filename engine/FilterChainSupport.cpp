@@ -3,6 +3,7 @@
 #include "platform/filters/Filter.h"
 
 #include <numbers>
+#include <utility>
 
 namespace korv {
 
@@ -28,6 +29,17 @@ Image applyFilter(QVColorConversions& self, const char* name,
         filter.setValue(it.key(), it.value());
     self.filter = filter.name();
     self.outputImage = filter.outputImage();
+    return self.outputImage;
+}
+
+Image filterPicture(QVColorConversions& self, const char* name, Image picture, const QVariantMap& values)
+{
+    platform::Filter filter = platform::Filter::named(QLatin1String(name));
+    filter.setImage(QStringLiteral("inputImage"), std::move(picture));
+    for (auto it = values.begin(); it != values.end(); ++it)
+        filter.setValue(it.key(), it.value());
+    self.filter = filter.name();
+    self.outputImage = filter.takeOutputImage();
     return self.outputImage;
 }
 

@@ -24,6 +24,11 @@ QVariantMap screenValues(double width, double sharpness, double angleDegrees);
 Image applyFilter(QVColorConversions& self, const char* name,
                   std::initializer_list<std::pair<const char*, Image>> images, const QVariantMap& values = {});
 
+// The named filter on one picture as its "inputImage", the result kept like applyFilter's. A
+// colour filter writes into the picture when the caller gives it up (std::move), so the photo
+// and its filtered copy are not both held.
+Image filterPicture(QVColorConversions& self, const char* name, Image picture, const QVariantMap& values = {});
+
 // One screen pass: the screen on the input, inverted when invert is set, and with mask set
 // blended over the background through itself, so the light parts of the pattern keep the
 // pattern and the dark parts show the background.

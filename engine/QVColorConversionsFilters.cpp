@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 using korv::Image;
 using korv::applyFilter;
+using korv::filterPicture;
 using korv::screenBlend;
 using korv::screenPass;
 using korv::screenRadians;
@@ -149,10 +151,11 @@ Image squareCanvas(QVColorConversions& self, const Image& photo, const QColor& c
     return self.newImage;
 }
 
-Image chainOf(QVColorConversions& self, const korv::FilterSettings& s, const Image& photo)
+// Chains of one filter hand it the photo itself, which no one else holds then.
+Image chainOf(QVColorConversions& self, const korv::FilterSettings& s, Image photo)
 {
     const auto single = [&](const char* name, const QVariantMap& values = {}) {
-        return applyFilter(self, name, {{"inputImage", photo}}, values);
+        return filterPicture(self, name, std::move(photo), values);
     };
 
     switch (s.chain) {
@@ -240,13 +243,10 @@ Image filteredPhoto(QVColorConversions& self, const korv::FilterSettings& settin
     if (!knownChain(settings.chain))
         return {};
     try {
-        Image filtered;
-        {
-            const Image photo = QVImageHandling().hNSURLtoCIImage(photoPath);
-            if (photo.isNull())
-                return {};
-            filtered = chainOf(self, settings, photo);
-        }
+        Image photo = QVImageHandling().hNSURLtoCIImage(photoPath);
+        if (photo.isNull())
+            return {};
+        Image filtered = chainOf(self, settings, std::move(photo));
         // The chain's result is re-encoded in its own pixels rather than kept beside the
         // re-encoded picture: that would hold a second photo's worth of memory for every photo
         // worked on at once.
@@ -300,6 +300,8 @@ QString QVColorConversions::hAddFilter(const korv::FilterSettings& settings, con
     if (!knownChain(settings.chain))
         return QStringLiteral("Failed");
     const QVImageHandling::ImageProperties properties = QVImageHandling::sourceImageProperties(photo.sourcePath);
+    // The last photo's picture goes before this one is read, not after it is filtered.
+    myFilteredImage = Image();
     myFilteredImage = filteredPhoto(*this, settings, photo.sourcePath);
     // The pixels are upright already, so the copied metadata says orientation 1.
     return QVImageHandling().hSaveToNewImageFileX(photo.outputBasePath, photo.outputTypeIdentifier,

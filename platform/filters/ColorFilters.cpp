@@ -8,6 +8,7 @@
 
 namespace korv::platform {
 
+using detail::mapPixelsInPlace;
 using detail::mapRows;
 using detail::toByte;
 
@@ -56,12 +57,14 @@ inline std::uint32_t premultiply(std::uint32_t v, std::uint32_t a)
 // to it as they are; others are unpremultiplied first and premultiplied afterwards.
 constexpr int kChunk = 256;
 
+// Works in the picture's own pixels when no one else holds them: chunks read a pixel before
+// they write it, and the alpha a chunk writes is the one it read.
 template <class Chunk>
-Image mapStraightChunks(const Image& image, Chunk chunk)
+Image mapStraightChunks(Image image, Chunk chunk)
 {
     const Unpremultiply& straight = unpremultiply();
-    return mapRows(image, 1, [&](int, const std::uint32_t* in, std::uint32_t* out) {
-        const int width = image.width();
+    const int width = image.width();
+    return mapPixelsInPlace(std::move(image), 1, [&](int, const std::uint32_t* in, std::uint32_t* out) {
         std::uint32_t buffer[kChunk];
         for (int x0 = 0; x0 < width; x0 += kChunk) {
             const int n = std::min(kChunk, width - x0);
@@ -153,9 +156,9 @@ std::unique_ptr<Grade> makeGrade(const Affine& a, const Tone (&tones)[3])
     return grade;
 }
 
-Image applyGrade(const Image& image, const Grade& g)
+Image applyGrade(Image image, const Grade& g)
 {
-    return mapStraightChunks(image, [&g](const std::uint32_t* in, std::uint32_t* out, int n) {
+    return mapStraightChunks(std::move(image), [&g](const std::uint32_t* in, std::uint32_t* out, int n) {
         Components colour;
         colour.load(in, n);
         std::int32_t level[3][kChunk];
@@ -177,21 +180,21 @@ double unchanged(double t)
     return t;
 }
 
-Image applyAffine(const Image& image, const Affine& a)
+Image applyAffine(Image image, const Affine& a)
 {
     using Curve = double (*)(double);
     const Curve curves[3] = {unchanged, unchanged, unchanged};
-    return applyGrade(image, *makeGrade(a, curves));
+    return applyGrade(std::move(image), *makeGrade(a, curves));
 }
 
 // The same 8-bit curve on every colour component.
 template <class Function>
-Image applyByteCurve(const Image& image, Function f)
+Image applyByteCurve(Image image, Function f)
 {
     std::uint8_t curve[256];
     for (int i = 0; i < 256; ++i)
         curve[i] = std::uint8_t(toByte(float(f(double(i) / 255.0))));
-    return mapStraightChunks(image, [&curve](const std::uint32_t* in, std::uint32_t* out, int n) {
+    return mapStraightChunks(std::move(image), [&curve](const std::uint32_t* in, std::uint32_t* out, int n) {
         for (int i = 0; i < n; ++i) {
             const std::uint32_t p = in[i];
             out[i] = (p & 0xff000000u) | (std::uint32_t(curve[(p >> 16) & 0xff]) << 16)
@@ -265,17 +268,17 @@ double linearToSRGB(double c)
 
 }  // namespace
 
-Image photoEffect(const Image& image, PhotoEffect effect)
+Image photoEffect(Image image, PhotoEffect effect)
 {
     const Look look = lookOf(effect);
-    return applyGrade(image, *makeGrade(saturationMatrix(look.saturation), look.tones));
+    return applyGrade(std::move(image), *makeGrade(saturationMatrix(look.saturation), look.tones));
 }
 
-Image colorInvert(const Image& image)
+Image colorInvert(Image image)
 {
     // On premultiplied values 1 − c is alpha − c.
-    return mapRows(image, 1, [&](int, const std::uint32_t* in, std::uint32_t* out) {
-        const int width = image.width();
+    const int width = image.width();
+    return mapPixelsInPlace(std::move(image), 1, [&](int, const std::uint32_t* in, std::uint32_t* out) {
         for (int x = 0; x < width; ++x) {
             const std::uint32_t p = in[x];
             const std::uint32_t a = p >> 24;
@@ -313,7 +316,7 @@ Image blendWithMask(const Image& image, const Image& background, const Image& ma
     });
 }
 
-Image colorMonochrome(const Image& image, const Color& color, double intensity)
+Image colorMonochrome(Image image, const Color& color, double intensity)
 {
     const double tint[3] = {std::clamp(finiteOr(color.red, 0.0), 0.0, 1.0),
                             std::clamp(finiteOr(color.green, 0.0), 0.0, 1.0),
@@ -337,7 +340,7 @@ Image colorMonochrome(const Image& image, const Color& color, double intensity)
     const float lumaR = float(kLuma[0]) * perByte, lumaG = float(kLuma[1]) * perByte,
                 lumaB = float(kLuma[2]) * perByte;
     const Tables& t = *tables;
-    return mapStraightChunks(image, [&](const std::uint32_t* in, std::uint32_t* out, int n) {
+    return mapStraightChunks(std::move(image), [&](const std::uint32_t* in, std::uint32_t* out, int n) {
         Components colour;
         colour.load(in, n);
         std::int32_t level[kChunk];
@@ -354,13 +357,13 @@ Image colorMonochrome(const Image& image, const Color& color, double intensity)
     });
 }
 
-Image colorPosterize(const Image& image, double levels)
+Image colorPosterize(Image image, double levels)
 {
     const double count = std::clamp(std::round(finiteOr(levels, 2.0)), 2.0, 256.0);
-    return applyByteCurve(image, [count](double t) { return std::min(std::floor(t * count), count - 1) / (count - 1); });
+    return applyByteCurve(std::move(image), [count](double t) { return std::min(std::floor(t * count), count - 1) / (count - 1); });
 }
 
-Image sepiaTone(const Image& image, double intensity)
+Image sepiaTone(Image image, double intensity)
 {
     static constexpr double kSepia[3][3] = {{0.393, 0.769, 0.189}, {0.349, 0.686, 0.168}, {0.272, 0.534, 0.131}};
     const double amount = std::clamp(finiteOr(intensity, 0.0), 0.0, 1.0);
@@ -368,10 +371,10 @@ Image sepiaTone(const Image& image, double intensity)
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
             a.m[row][col] = (row == col ? 1.0 - amount : 0.0) + amount * kSepia[row][col];
-    return applyAffine(image, a);
+    return applyAffine(std::move(image), a);
 }
 
-Image colorControls(const Image& image, double saturation, double brightness, double contrast)
+Image colorControls(Image image, double saturation, double brightness, double contrast)
 {
     const double s = std::clamp(finiteOr(saturation, 1.0), 0.0, 4.0);
     const double light = std::clamp(finiteOr(brightness, 0.0), -1.0, 1.0);
@@ -382,22 +385,22 @@ Image colorControls(const Image& image, double saturation, double brightness, do
             a.m[row][col] *= k;
         a.offset[row] = k * (light - 0.5) + 0.5;
     }
-    return applyAffine(image, a);
+    return applyAffine(std::move(image), a);
 }
 
-Image exposureAdjust(const Image& image, double ev)
+Image exposureAdjust(Image image, double ev)
 {
     const double gain = std::exp2(std::clamp(finiteOr(ev, 0.0), -16.0, 16.0));
-    return applyByteCurve(image, [gain](double t) { return linearToSRGB(sRGBToLinear(t) * gain); });
+    return applyByteCurve(std::move(image), [gain](double t) { return linearToSRGB(sRGBToLinear(t) * gain); });
 }
 
-Image gammaAdjust(const Image& image, double power)
+Image gammaAdjust(Image image, double power)
 {
     const double p = std::clamp(finiteOr(power, 1.0), 1e-3, 1e3);
-    return applyByteCurve(image, [p](double t) { return std::pow(t, p); });
+    return applyByteCurve(std::move(image), [p](double t) { return std::pow(t, p); });
 }
 
-Image hueAdjust(const Image& image, double radians)
+Image hueAdjust(Image image, double radians)
 {
     const double angle = finiteOr(radians, 0.0);
     const double c = std::cos(angle);
@@ -409,7 +412,7 @@ Image hueAdjust(const Image& image, double radians)
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
             a.m[row][col] = (row == col ? c : 0.0) + (1 - c) * n * n + s * cross[row][col];
-    return applyAffine(image, a);
+    return applyAffine(std::move(image), a);
 }
 
 }  // namespace korv::platform

@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace korv::platform {
@@ -22,7 +23,9 @@ const QString kMask = QStringLiteral("inputMaskImage");
 const QString kShading = QStringLiteral("inputShadingImage");
 
 using Images = QMap<QString, Image>;
-using Apply = Image (*)(const Images&, const QVariantMap&);
+// The images are the kind's to take: a picture taken out that no one else holds may receive the
+// filter's result in its own pixels.
+using Apply = Image (*)(Images&, const QVariantMap&);
 
 double number(const QVariantMap& values, const char* key)
 {
@@ -56,9 +59,9 @@ ScreenSettings screen(const QVariantMap& values)
 }
 
 template <PhotoEffect effect>
-Image photo(const Images& images, const QVariantMap&)
+Image photo(Images& images, const QVariantMap&)
 {
-    return photoEffect(images.value(kInputImage), effect);
+    return photoEffect(images.take(kInputImage), effect);
 }
 
 QVariantMap screenDefaults(bool withAngle)
@@ -95,74 +98,74 @@ const std::vector<Filter::Kind>& kinds()
         k.push_back({QStringLiteral("CIPhotoEffectInstant"), single, {}, photo<PhotoEffect::Instant>});
         k.push_back({QStringLiteral("CIPhotoEffectTransfer"), single, {}, photo<PhotoEffect::Transfer>});
         k.push_back({QStringLiteral("CIColorInvert"), single, {},
-                     [](const Images& i, const QVariantMap&) { return colorInvert(i.value(kInputImage)); }});
+                     [](Images& i, const QVariantMap&) { return colorInvert(i.take(kInputImage)); }});
         k.push_back({QStringLiteral("CIBlendWithMask"), {kInputImage, kBackground, kMask}, {},
-                     [](const Images& i, const QVariantMap&) {
+                     [](Images& i, const QVariantMap&) {
                          return blendWithMask(i.value(kInputImage), i.value(kBackground), i.value(kMask));
                      }});
         k.push_back({QStringLiteral("CIColorMonochrome"), single,
                      {{QStringLiteral("inputColor"), QColor::fromRgbF(0.6f, 0.45f, 0.3f)},
                       {QStringLiteral("inputIntensity"), 1.0f}},
-                     [](const Images& i, const QVariantMap& v) {
-                         return colorMonochrome(i.value(kInputImage), colour(v, "inputColor"),
+                     [](Images& i, const QVariantMap& v) {
+                         return colorMonochrome(i.take(kInputImage), colour(v, "inputColor"),
                                                 number(v, "inputIntensity"));
                      }});
         k.push_back({QStringLiteral("CIColorPosterize"), single, {{QStringLiteral("inputLevels"), 6.0f}},
-                     [](const Images& i, const QVariantMap& v) {
-                         return colorPosterize(i.value(kInputImage), number(v, "inputLevels"));
+                     [](Images& i, const QVariantMap& v) {
+                         return colorPosterize(i.take(kInputImage), number(v, "inputLevels"));
                      }});
         k.push_back({QStringLiteral("CISepiaTone"), single, {{QStringLiteral("inputIntensity"), 1.0f}},
-                     [](const Images& i, const QVariantMap& v) {
-                         return sepiaTone(i.value(kInputImage), number(v, "inputIntensity"));
+                     [](Images& i, const QVariantMap& v) {
+                         return sepiaTone(i.take(kInputImage), number(v, "inputIntensity"));
                      }});
         k.push_back({QStringLiteral("CIGaussianBlur"), single, {{QStringLiteral("inputRadius"), 10.0f}},
-                     [](const Images& i, const QVariantMap& v) {
-                         return gaussianBlur(i.value(kInputImage), number(v, "inputRadius"));
+                     [](Images& i, const QVariantMap& v) {
+                         return gaussianBlur(i.take(kInputImage), number(v, "inputRadius"));
                      }});
         k.push_back({QStringLiteral("CIUnsharpMask"), single,
                      {{QStringLiteral("inputRadius"), 2.5f}, {QStringLiteral("inputIntensity"), 0.5f}},
-                     [](const Images& i, const QVariantMap& v) {
-                         return unsharpMask(i.value(kInputImage), number(v, "inputRadius"),
+                     [](Images& i, const QVariantMap& v) {
+                         return unsharpMask(i.take(kInputImage), number(v, "inputRadius"),
                                             number(v, "inputIntensity"));
                      }});
         k.push_back({QStringLiteral("CIColorControls"), single,
                      {{QStringLiteral("inputSaturation"), 1.0f},
                       {QStringLiteral("inputBrightness"), 0.0f},
                       {QStringLiteral("inputContrast"), 1.0f}},
-                     [](const Images& i, const QVariantMap& v) {
-                         return colorControls(i.value(kInputImage), number(v, "inputSaturation"),
+                     [](Images& i, const QVariantMap& v) {
+                         return colorControls(i.take(kInputImage), number(v, "inputSaturation"),
                                               number(v, "inputBrightness"), number(v, "inputContrast"));
                      }});
         k.push_back({QStringLiteral("CIExposureAdjust"), single, {{QStringLiteral("inputEV"), 0.5f}},
-                     [](const Images& i, const QVariantMap& v) {
-                         return exposureAdjust(i.value(kInputImage), number(v, "inputEV"));
+                     [](Images& i, const QVariantMap& v) {
+                         return exposureAdjust(i.take(kInputImage), number(v, "inputEV"));
                      }});
         k.push_back({QStringLiteral("CIGammaAdjust"), single, {{QStringLiteral("inputPower"), 0.75f}},
-                     [](const Images& i, const QVariantMap& v) {
-                         return gammaAdjust(i.value(kInputImage), number(v, "inputPower"));
+                     [](Images& i, const QVariantMap& v) {
+                         return gammaAdjust(i.take(kInputImage), number(v, "inputPower"));
                      }});
         k.push_back({QStringLiteral("CIHueAdjust"), single, {{QStringLiteral("inputAngle"), 0.0f}},
-                     [](const Images& i, const QVariantMap& v) {
-                         return hueAdjust(i.value(kInputImage), number(v, "inputAngle"));
+                     [](Images& i, const QVariantMap& v) {
+                         return hueAdjust(i.take(kInputImage), number(v, "inputAngle"));
                      }});
         k.push_back({QStringLiteral("CIPixellate"), single,
                      {{QStringLiteral("inputCenter"), QPointF(150, 150)}, {QStringLiteral("inputScale"), 8.0f}},
-                     [](const Images& i, const QVariantMap& v) {
-                         return pixellate(i.value(kInputImage), point(v, "inputCenter"), number(v, "inputScale"));
+                     [](Images& i, const QVariantMap& v) {
+                         return pixellate(i.take(kInputImage), point(v, "inputCenter"), number(v, "inputScale"));
                      }});
         k.push_back({QStringLiteral("CICircularScreen"), single, screenDefaults(false),
-                     [](const Images& i, const QVariantMap& v) { return circularScreen(i.value(kInputImage), screen(v)); }});
+                     [](Images& i, const QVariantMap& v) { return circularScreen(i.take(kInputImage), screen(v)); }});
         k.push_back({QStringLiteral("CIDotScreen"), single, screenDefaults(true),
-                     [](const Images& i, const QVariantMap& v) { return dotScreen(i.value(kInputImage), screen(v)); }});
+                     [](Images& i, const QVariantMap& v) { return dotScreen(i.take(kInputImage), screen(v)); }});
         k.push_back({QStringLiteral("CILineScreen"), single, screenDefaults(true),
-                     [](const Images& i, const QVariantMap& v) { return lineScreen(i.value(kInputImage), screen(v)); }});
+                     [](Images& i, const QVariantMap& v) { return lineScreen(i.take(kInputImage), screen(v)); }});
         k.push_back({QStringLiteral("CIHeightFieldFromMask"), single, {{QStringLiteral("inputRadius"), 10.0f}},
-                     [](const Images& i, const QVariantMap& v) {
-                         return heightFieldFromMask(i.value(kInputImage), number(v, "inputRadius"));
+                     [](Images& i, const QVariantMap& v) {
+                         return heightFieldFromMask(i.take(kInputImage), number(v, "inputRadius"));
                      }});
         k.push_back({QStringLiteral("CIShadedMaterial"), {kInputImage, kShading}, {{QStringLiteral("inputScale"), 10.0f}},
-                     [](const Images& i, const QVariantMap& v) {
-                         return shadedMaterial(i.value(kInputImage), i.value(kShading), number(v, "inputScale"));
+                     [](Images& i, const QVariantMap& v) {
+                         return shadedMaterial(i.take(kInputImage), i.value(kShading), number(v, "inputScale"));
                      }});
         return k;
     }();
@@ -223,10 +226,10 @@ void Filter::setValue(const QString& key, const QVariant& value)
     }
 }
 
-void Filter::setImage(const QString& key, const Image& image)
+void Filter::setImage(const QString& key, Image image)
 {
     if (m_kind && m_kind->imageKeys.contains(key))
-        m_images.insert(key, image);
+        m_images[key] = std::move(image);
 }
 
 QVariant Filter::value(const QString& key) const
@@ -234,7 +237,7 @@ QVariant Filter::value(const QString& key) const
     return m_values.value(key);
 }
 
-Image Filter::outputImage() const
+Image Filter::outputFrom(QMap<QString, Image> images) const
 {
     if (!m_kind)
         return {};
@@ -244,13 +247,24 @@ Image Filter::outputImage() const
             g_trace(m_kind->name, m_values);
     }
     for (const QString& key : m_kind->imageKeys)
-        if (m_images.value(key).isNull())
+        if (images.value(key).isNull())
             return {};
     try {
-        return m_kind->apply(m_images, m_values);
+        return m_kind->apply(images, m_values);
     } catch (const std::exception&) {
         return {};
     }
+}
+
+Image Filter::outputImage() const
+{
+    // The filter keeps its images: the kind takes them from a copy, which shares their pixels.
+    return outputFrom(m_images);
+}
+
+Image Filter::takeOutputImage()
+{
+    return outputFrom(std::exchange(m_images, {}));
 }
 
 Filter::TraceSink Filter::setTraceSink(TraceSink sink)

@@ -37,13 +37,16 @@ public:
     // Every value back to its default; images stay.
     void setDefaults();
     void setValue(const QString& key, const QVariant& value);
-    void setImage(const QString& key, const Image& image);
+    void setImage(const QString& key, Image image);
     QVariant value(const QString& key) const;
     // The values (not the images), by key.
     QVariantMap values() const { return m_values; }
 
     // The filtered picture; null when an input image is missing or memory runs out.
     Image outputImage() const;
+    // The same, the filter giving up its images: a colour filter whose input image no one else
+    // holds (set with std::move) writes into that picture instead of a second one.
+    Image takeOutputImage();
 
     // Receives the name and values of every filter whose output is made, in that order (the
     // tracing a developer switches on to see what a chain computes). Returns the previous sink.
@@ -54,6 +57,7 @@ public:
 
 private:
     explicit Filter(const Kind* kind);
+    Image outputFrom(QMap<QString, Image> images) const;
 
     const Kind* m_kind = nullptr;
     QVariantMap m_values;

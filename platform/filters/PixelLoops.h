@@ -49,4 +49,22 @@ Image mapRows(const Image& source, qint64 costPerPixel, RowBody rowBody)
     return result;
 }
 
+// Like mapRows, but a source no one else holds receives the results in its own pixels, so the
+// filter needs no second picture: rowBody(y, in, out) may then get in == out, and must read each
+// pixel before it writes it and write no other.
+template <class RowBody>
+Image mapPixelsInPlace(Image source, qint64 costPerPixel, RowBody rowBody)
+{
+    if (!source.soleOwner())
+        return mapRows(source, costPerPixel, rowBody);
+    const int width = source.width();
+    auto* pixels = reinterpret_cast<std::uint32_t*>(source.bits());
+    forEachRange(source.height(), qint64(width) * costPerPixel, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            rowBody(y, pixels + qsizetype(y) * width, pixels + qsizetype(y) * width);
+    });
+    // A new picture has its pixel size as its point size; so has this one.
+    return source.withPointSize(width, source.height());
+}
+
 }  // namespace korv::platform::detail
