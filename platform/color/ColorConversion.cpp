@@ -1,8 +1,12 @@
 #include "platform/color/ColorConversion.h"
 
 #include "platform/color/LcmsSupport.h"
+#include "platform/filters/FilterThreads.h"
+
+#include <QtEndian>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace korv::platform {
@@ -42,6 +46,17 @@ LcmsProfile sourceProfile(const Image& image)
             return own;
     }
     return LcmsProfile(cmsCreate_sRGBProfile());
+}
+
+// Native ARGB words are stored as B G R A bytes on little-endian machines.
+constexpr bool kStraightIsNative = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+
+bool opaqueRow(const std::uint32_t* row, int width)
+{
+    std::uint32_t all = 0xff000000u;
+    for (int x = 0; x < width; ++x)
+        all &= row[x];
+    return all == 0xff000000u;
 }
 
 bool hasTranslucentPixel(const Image& image)
@@ -114,18 +129,23 @@ ConvertedImage convertImage(Image source, const IccProfile& target, RenderingInt
         return {};
 
     const ColorModel model = target.model();
-    const bool alpha = hasTranslucentPixel(source);
+    // RGB keeps the alpha as it is whatever it holds; the other models store it only when a
+    // pixel is not opaque.
+    const bool alpha = model != ColorModel::RGB && hasTranslucentPixel(source);
     const cmsUInt32Number outFormat = samplesFormat(model, alpha);
     const cmsUInt32Number copyAlpha = (model == ColorModel::RGB || alpha) ? cmsFLAGS_COPY_ALPHA : 0;
-    const LcmsTransform transform(
-        cmsCreateTransform(from.get(), TYPE_BGRA_8, to.get(), outFormat, lcmsIntent(intent), copyAlpha));
+    // Without the one-pixel cache: it only pays on runs of one colour, which photos lack, and
+    // every pixel would be compared with it.
+    const LcmsTransform transform(cmsCreateTransform(from.get(), TYPE_BGRA_8, to.get(), outFormat, lcmsIntent(intent),
+                                                     copyAlpha | cmsFLAGS_NOCACHE));
     if (!transform)
         return {};
 
     const int width = source.width();
     const int height = source.height();
+    // Rows are split over threads; a transform is only read while it converts.
+    const qint64 rowCost = qint64(width) * 8;
     ConvertedImage result;
-    std::vector<std::uint8_t> straight(size_t(width) * 4);
     if (model == ColorModel::RGB) {
         const double pointWidth = source.pointWidth();
         const double pointHeight = source.pointHeight();
@@ -135,33 +155,59 @@ ConvertedImage convertImage(Image source, const IccProfile& target, RenderingInt
         if (converted.isNull())
             return {};
         const Image& from = inPlace ? converted : source;
-        std::vector<std::uint8_t> out(size_t(width) * 4);
-        for (int y = 0; y < height; ++y) {
-            unpremultiplyRow(from.constScanLine(y), straight.data(), width);
-            cmsDoTransform(transform.get(), straight.data(), out.data(), cmsUInt32Number(width));
-            premultiplyRow(out.data(), converted.scanLine(y), width);
-        }
+        // Resolves the copy-on-write once, before threads write their rows.
+        std::uint8_t* const pixels = converted.bits();
+        if (!pixels)
+            return {};
+        const std::uint8_t* const sourcePixels = from.constBits();
+        const qsizetype stride = converted.stride();
+        forEachRange(height, rowCost, [&](int first, int last) {
+            std::vector<std::uint8_t> straight(size_t(width) * 4);
+            std::vector<std::uint8_t> out(size_t(width) * 4);
+            for (int y = first; y < last; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(sourcePixels + stride * y);
+                auto* target = reinterpret_cast<std::uint32_t*>(pixels + stride * y);
+                if (kStraightIsNative && opaqueRow(row, width)) {
+                    // An opaque row already is straight B G R A bytes, and so is what comes out.
+                    cmsDoTransform(transform.get(), row, out.data(), cmsUInt32Number(width));
+                    std::memcpy(target, out.data(), size_t(width) * 4);
+                    continue;
+                }
+                unpremultiplyRow(row, straight.data(), width);
+                cmsDoTransform(transform.get(), straight.data(), out.data(), cmsUInt32Number(width));
+                premultiplyRow(out.data(), target, width);
+            }
+        });
         result.m_image = converted.withPointSize(pointWidth, pointHeight).withIccProfile(targetData);
     } else {
         const int perPixel = target.channelCount() + (alpha ? 1 : 0);
         const qsizetype rowBytes = qsizetype(width) * perPixel;
         QByteArray samples(rowBytes * height, Qt::Uninitialized);
-        for (int y = 0; y < height; ++y) {
-            unpremultiplyRow(source.constScanLine(y), straight.data(), width);
-            cmsDoTransform(transform.get(), straight.data(), samples.data() + rowBytes * y, cmsUInt32Number(width));
-        }
+        char* const samplesData = samples.data();
+        forEachRange(height, rowCost, [&](int first, int last) {
+            std::vector<std::uint8_t> straight(size_t(width) * 4);
+            for (int y = first; y < last; ++y) {
+                unpremultiplyRow(source.constScanLine(y), straight.data(), width);
+                cmsDoTransform(transform.get(), straight.data(), samplesData + rowBytes * y, cmsUInt32Number(width));
+            }
+        });
         // What the converted picture looks like, for showing it.
         const LcmsProfile sRGB(cmsCreate_sRGBProfile());
         const LcmsTransform back(cmsCreateTransform(to.get(), outFormat, sRGB.get(), TYPE_BGRA_8,
-                                                    INTENT_RELATIVE_COLORIMETRIC, alpha ? cmsFLAGS_COPY_ALPHA : 0));
+                                                    INTENT_RELATIVE_COLORIMETRIC,
+                                                    (alpha ? cmsFLAGS_COPY_ALPHA : 0) | cmsFLAGS_NOCACHE));
         Image shown = Image::uninitialized(width, height);
         if (!back || shown.isNull())
             return {};
-        std::vector<std::uint8_t> out(size_t(width) * 4, 255);
-        for (int y = 0; y < height; ++y) {
-            cmsDoTransform(back.get(), samples.constData() + rowBytes * y, out.data(), cmsUInt32Number(width));
-            premultiplyRow(out.data(), shown.scanLine(y), width);
-        }
+        std::uint8_t* const shownPixels = shown.bits();
+        const qsizetype stride = shown.stride();
+        forEachRange(height, rowCost, [&](int first, int last) {
+            std::vector<std::uint8_t> out(size_t(width) * 4, 255);
+            for (int y = first; y < last; ++y) {
+                cmsDoTransform(back.get(), samplesData + rowBytes * y, out.data(), cmsUInt32Number(width));
+                premultiplyRow(out.data(), reinterpret_cast<std::uint32_t*>(shownPixels + stride * y), width);
+            }
+        });
         result.m_image = shown.withPointSize(source.pointWidth(), source.pointHeight());
         result.m_samples = samples;
     }

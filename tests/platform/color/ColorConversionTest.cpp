@@ -1,5 +1,6 @@
 #include "platform/color/ColorConversion.h"
 #include "platform/color/ConvertedImageWriter.h"
+#include "platform/filters/FilterThreads.h"
 #include "platform/imageio/ImageSource.h"
 
 #include "support/QtPrinters.h"
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using korv::platform::ColorModel;
 using korv::platform::ConvertedImage;
@@ -171,6 +174,62 @@ TEST(ColorConversionTest, GreyCmykAndLabSamples)
     EXPECT_NEAR(labWhite[1], 128, 1);
     EXPECT_NEAR(labWhite[2], 128, 1);
     EXPECT_GT(samplesOf(lab, 0)[1], 128 + 60);  // red: a* far positive
+}
+
+// Gradients and stripes, the top left corner half transparent and the bottom right one clear.
+Image photoLike(int width, int height)
+{
+    Image image = Image::uninitialized(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int a = x < width / 6 && y < height / 6 ? 128 : x > width * 5 / 6 && y > height * 5 / 6 ? 0 : 255;
+            const int r = x * 255 / (width - 1), g = y * 255 / (height - 1), b = (x / 3 + y / 5) % 2 ? 220 : 30;
+            const auto pre = [a](int c) { return (c * a + 127) / 255; };
+            image.scanLine(y)[x] = packARGB(a, pre(r), pre(g), pre(b));
+        }
+    return image;
+}
+
+Image copyOf(const Image& image)
+{
+    return Image::fromARGB32Premultiplied(image.width(), image.height(), image.constBits(), image.stride());
+}
+
+bool samePixels(const Image& a, const Image& b)
+{
+    return a.width() == b.width() && a.height() == b.height()
+        && std::equal(a.constBits(), a.constBits() + a.stride() * a.height(), b.constBits());
+}
+
+TEST(ColorConversionTest, ThreadsAndConvertingInPlaceChangeNoSample)
+{
+    const IccProfile swapped = swappedProfile();
+    const Image held = photoLike(517, 389);
+    const Image before = copyOf(held);
+    for (const IccProfile& target : {swapped, IccProfile::fromData(naiveCmykProfile()), IccProfile::genericGray(),
+                                     IccProfile::fromData(labProfile())}) {
+        if (target.isNull())
+            continue;
+        SCOPED_TRACE(target.name().toStdString());
+        korv::platform::setFilterThreadLimit(1);
+        const ConvertedImage single = convertImage(held, target, RenderingIntent::Perceptual);
+        korv::platform::setFilterThreadLimit(7);
+        const ConvertedImage several = convertImage(held, target, RenderingIntent::Perceptual);
+        Image own = copyOf(held);
+        const std::uint8_t* ownPixels = own.constBits();
+        const ConvertedImage inPlace = convertImage(std::move(own), target, RenderingIntent::Perceptual);
+        korv::platform::setFilterThreadLimit(0);
+        ASSERT_FALSE(single.isNull());
+        EXPECT_TRUE(samePixels(single.image(), several.image()));
+        EXPECT_TRUE(samePixels(single.image(), inPlace.image()));
+        EXPECT_EQ(single.samples(), several.samples());
+        EXPECT_EQ(single.samples(), inPlace.samples());
+        EXPECT_EQ(single.hasAlpha(), target.model() != ColorModel::RGB);
+        if (target.model() == ColorModel::RGB) {
+            EXPECT_EQ(inPlace.image().constBits(), ownPixels);
+        }
+        EXPECT_TRUE(samePixels(held, before));
+    }
 }
 
 TEST(ColorConversionTest, NothingToConvert)

@@ -94,6 +94,33 @@ TEST(NamedFilter, OutputsAreTheKernelsAndNeedEveryInputImage)
     EXPECT_FALSE(blend.outputImage().isNull());
 }
 
+TEST(NamedFilter, TakingTheOutputFiltersAHandedOverPictureInPlaceAndLeavesAHeldOneAlone)
+{
+    const Image held = photoLike(64, 40);
+    const Image expected = sepiaTone(held, 0.8);
+
+    Filter kept = Filter::named(QStringLiteral("CISepiaTone"));
+    kept.setImage(QStringLiteral("inputImage"), held);
+    kept.setValue(QStringLiteral("inputIntensity"), 0.8);
+    const Image fromHeld = kept.takeOutputImage();
+    EXPECT_TRUE(samePixels(fromHeld, expected));
+    EXPECT_NE(fromHeld.constBits(), held.constBits());
+    EXPECT_TRUE(samePixels(held, photoLike(64, 40)));
+    // The filter gave up its image.
+    EXPECT_TRUE(kept.outputImage().isNull());
+
+    Image own = photoLike(64, 40);
+    const std::uint8_t* ownPixels = own.constBits();
+    Filter handed = Filter::named(QStringLiteral("CISepiaTone"));
+    handed.setImage(QStringLiteral("inputImage"), std::move(own));
+    handed.setValue(QStringLiteral("inputIntensity"), 0.8);
+    // The plain output leaves the filter's picture as it was.
+    EXPECT_TRUE(samePixels(handed.outputImage(), expected));
+    const Image fromOwn = handed.takeOutputImage();
+    EXPECT_EQ(fromOwn.constBits(), ownPixels);
+    EXPECT_TRUE(samePixels(fromOwn, expected));
+}
+
 TEST(NamedFilter, TraceSeesEachFilterWithItsValues)
 {
     QStringList seen;

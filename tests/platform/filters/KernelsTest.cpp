@@ -298,6 +298,41 @@ TEST(FilterJpegRoundTrip, FullQualityKeepsThePictureCloseAndOpaque)
     EXPECT_EQ(alphaOf(jpegRoundTrip(solid(16, 16, 0x00ffffffu), 1.0).pixel(8, 8)), 255);
 }
 
+TEST(FilterColorKernels, AHandedOverPictureIsFilteredInItsOwnPixelsAsAHeldOneIs)
+{
+    const Image held = photoLike(301, 203);
+    const Image before = Image::fromARGB32Premultiplied(held.width(), held.height(), held.constBits(), held.stride());
+    const struct {
+        const char* name;
+        std::function<Image(Image)> run;
+    } kernels[] = {
+        {"noir", [](Image p) { return photoEffect(std::move(p), PhotoEffect::Noir); }},
+        {"instant", [](Image p) { return photoEffect(std::move(p), PhotoEffect::Instant); }},
+        {"invert", [](Image p) { return colorInvert(std::move(p)); }},
+        {"monochrome", [](Image p) { return colorMonochrome(std::move(p), {0.6, 0.45, 0.3, 1}, 0.7); }},
+        {"posterize", [](Image p) { return colorPosterize(std::move(p), 5); }},
+        {"sepia", [](Image p) { return sepiaTone(std::move(p), 1.0); }},
+        {"controls", [](Image p) { return colorControls(std::move(p), 1.4, 0.1, 1.2); }},
+        {"exposure", [](Image p) { return exposureAdjust(std::move(p), 0.5); }},
+        {"gamma", [](Image p) { return gammaAdjust(std::move(p), 0.75); }},
+        {"hue", [](Image p) { return hueAdjust(std::move(p), 1.0); }},
+    };
+    for (const auto& k : kernels) {
+        SCOPED_TRACE(k.name);
+        const Image fromHeld = k.run(held);
+        Image own = Image::fromARGB32Premultiplied(held.width(), held.height(), held.constBits(), held.stride())
+                        .withPointSize(100, 50);
+        const std::uint8_t* ownPixels = own.constBits();
+        const Image fromOwn = k.run(std::move(own));
+        EXPECT_EQ(fromOwn.constBits(), ownPixels);
+        EXPECT_NE(fromHeld.constBits(), held.constBits());
+        EXPECT_TRUE(samePixels(fromOwn, fromHeld));
+        EXPECT_EQ(fromOwn.pointWidth(), fromHeld.pointWidth());
+        EXPECT_EQ(fromOwn.pointHeight(), fromHeld.pointHeight());
+        EXPECT_TRUE(samePixels(held, before));
+    }
+}
+
 TEST(FilterThreads, ResultsDoNotDependOnTheThreadCount)
 {
     const Image picture = photoLike(701, 503);
