@@ -89,7 +89,10 @@ PreparedEdit readRotation(const cGUIcontrols& window)
 
 PreparedEdit readFilter(const cGUIcontrols& window)
 {
-    return colorCall(panelsOf(window.myQVColorConversions).panelFilter(), &QVColorConversions::hAddFilter);
+    const FilterSettings settings = panelsOf(window.myQVColorConversions).panelFilter();
+    PreparedEdit prepared = colorCall(settings, &QVColorConversions::hAddFilter);
+    prepared.fullSizeBuffers = QVColorConversions::filterFullSizeBuffers(settings);
+    return prepared;
 }
 
 // The run's own resize panel: a fixed size or one value, neither of them 0.

@@ -38,6 +38,9 @@ using EditCall = std::function<QString(EditEngines& engines, const EditPhoto& ph
 struct PreparedEdit {
     EditCall call;
     QString refusal;
+    // The full-size pictures the call holds with these values, when they need fewer than the
+    // function's heaviest settings; 0 for the function's own count.
+    int fullSizeBuffers = 0;
 };
 
 // The text fields whose tags choose the function when editing ends, first to last; a first
@@ -78,7 +81,8 @@ struct EditFunction {
     // panel's heaviest settings (a frame inside draws on the photo itself, one outside on a second
     // picture; rounded corners on a background hold five, a turned photo's canvas can be twice
     // the photo, the screen filters hold several passes beside the JPEG round trip); a batch runs
-    // as many photos at once as its memory budget holds.
+    // as many photos at once as its memory budget holds. A panel read may count fewer for its
+    // values (PreparedEdit::fullSizeBuffers: a single colour filter works in the photo itself).
     int fullSizeBuffers = 3;
 };
 

@@ -494,6 +494,7 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& key, const QString& d
     }
 
     const bool perFace = run.edit->outputs == korv::EditFunction::Outputs::OnePerFace;
+    const int buffers = run.prepared.fullSizeBuffers > 0 ? run.prepared.fullSizeBuffers : run.edit->fullSizeBuffers;
     std::vector<PhotoTask> tasks;
     for (const QString& path : marked)
         tasks.push_back(editTask(run, path, destination, perFace));
@@ -502,7 +503,7 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& key, const QString& d
     if (perFace) {
         // How many face files a photo gets is known only when its faces are found: one worker
         // takes the photos in list order, so the "_2" names fall as they would one by one.
-        runPhotos(run, tasks, run.edit->fullSizeBuffers, 1, [&run](PhotoTask& task, korv::EditEngines& engines) {
+        runPhotos(run, tasks, buffers, 1, [&run](PhotoTask& task, korv::EditEngines& engines) {
             // Every face file is named by the run's guard, like every other output.
             QList<FileStamp> before;
             const auto nameOutput = [&](const QString& proposedBase) {
@@ -537,7 +538,7 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& key, const QString& d
         return;
     }
     runPhotos(
-        run, tasks, run.edit->fullSizeBuffers, 0,
+        run, tasks, buffers, 0,
         [&run](PhotoTask& task, korv::EditEngines& engines) {
             task.result = run.prepared.call(engines, {task.args, {}});
         },

@@ -59,6 +59,9 @@ public:
     QString hAddFilter(const korv::FilterSettings& settings, const BatchCallArguments& photo);
     // The chain chosen and the values of the filter panel and its sub-panels.
     korv::FilterSettings panelFilter() const;
+    // The pictures of the photo's full size (4 bytes a pixel) hAddFilter holds at its peak with
+    // the settings, the writing of the file counted as one.
+    static int filterFullSizeBuffers(const korv::FilterSettings& settings);
     // Action of the adjustment pop-up: the chosen adjustment's default value into
     // tfDefaultEnhanceValue (brightness, exposure, gamma, hue; other choices leave it).
     void hSetDefaultValue(QObject* sender);

@@ -259,6 +259,38 @@ Image filteredPhoto(QVColorConversions& self, const korv::FilterSettings& settin
 
 }  // namespace
 
+int QVColorConversions::filterFullSizeBuffers(const korv::FilterSettings& settings)
+{
+    switch (settings.chain) {
+    case 11:
+        // The photo and its blurred copy.
+        return 3;
+    case 21:
+        // The photo, its blurred copy and the sharpened one.
+        return 4;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 14:
+    case 19:
+    case 20:
+        // The screens hold the photo, its grades and the passes made from them.
+        return 5;
+    case 12:
+    case 13:
+        // The photo, the one before it still held for the canvas, and its scaled copy.
+        return 3;
+    default:
+        // One colour filter works in the photo itself.
+        return 2;
+    }
+}
+
 korv::FilterSettings QVColorConversions::panelFilter() const
 {
     const auto titleNumber = [](const QWidget* popUp) { return numberOf(ui::titleOfSelectedItem(popUp)); };

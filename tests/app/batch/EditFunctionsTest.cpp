@@ -124,6 +124,26 @@ TEST(EditFunctions, OnlyTheFacesWriteAFilePerFaceAndEveryFunctionHoldsAFullSizeP
     }
 }
 
+TEST(EditFunctions, AFilterChainCountsItsOwnPicturesWithinTheFunctionsHeaviest)
+{
+    const EditFunction* filters = korv::editFunctionForKey(QStringLiteral("filters"));
+    ASSERT_NE(filters, nullptr);
+    const struct {
+        int chain;
+        int pictures;
+    } cases[] = {{18, 2}, {0, 2}, {16, 2}, {11, 3}, {21, 4}, {8, 5}, {10, 5}, {20, 5}};
+    for (const auto& c : cases) {
+        korv::FilterSettings settings;
+        settings.chain = c.chain;
+        EXPECT_EQ(QVColorConversions::filterFullSizeBuffers(settings), c.pictures) << c.chain;
+    }
+    for (int chain = 0; chain < 26; ++chain) {
+        korv::FilterSettings settings;
+        settings.chain = chain;
+        EXPECT_LE(QVColorConversions::filterFullSizeBuffers(settings), filters->fullSizeBuffers) << chain;
+    }
+}
+
 // ---- Panels read on the window, pictures made on plain engine objects -------------------------
 
 class EditFunctionsWindow : public korv::test::BatchWindow {
