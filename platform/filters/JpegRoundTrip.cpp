@@ -1,6 +1,7 @@
 #include "platform/filters/JpegRoundTrip.h"
 
 #include "platform/filters/FilterThreads.h"
+#include "platform/filters/FullQualityJpeg.h"
 
 #include <QtEndian>
 
@@ -88,12 +89,19 @@ Image jpegRoundTrip(Image picture, double quality)
         // block edges while decoding; the last band's bottom edge is filled out as the whole
         // picture's would be. So bands of whole block rows come out as the whole picture does,
         // with a little coded data at a time, on several threads when there are spare cores.
+        // At quality 100 the coding is done here without its lossless Huffman stage, which
+        // took most of the time and changes no pixel.
         std::atomic<bool> failed{false};
         const int bands = (height + kBandRows - 1) / kBandRows;
+        const auto* source = reinterpret_cast<const std::uint32_t*>(image.constBits());
+        auto* target = reinterpret_cast<std::uint32_t*>(decoded.bits());
         forEachRange(bands, qint64(image.width()) * kBandRows, [&](int first, int last) {
             for (int band = first; band < last && !failed; ++band) {
                 const int top = band * kBandRows;
-                if (!roundTripRows(image, top, std::min(kBandRows, height - top), subsampling, q, decoded))
+                const int rows = std::min(kBandRows, height - top);
+                if (q == 100)
+                    detail::fullQualityJpegRows(source, target, image.width(), height, top, rows);
+                else if (!roundTripRows(image, top, rows, subsampling, q, decoded))
                     failed = true;
             }
         });

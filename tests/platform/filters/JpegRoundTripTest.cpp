@@ -28,6 +28,25 @@ Image busyPicture(int width, int height)
     return picture;
 }
 
+// Pure and saturated colours, hard black and white checks, transparent and half-transparent
+// pixels: the values that reach the ends of every range of the coding.
+Image extremePicture(int width, int height)
+{
+    static const std::uint32_t colours[] = {0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xffffffffu, 0xff000000u,
+                                            0xffffff00u, 0xff00ffffu, 0xffff00ffu, 0x00000000u, 0x80800000u};
+    Image picture = Image::uninitialized(width, height);
+    std::uint32_t seed = 777;
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* row = picture.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const bool check = ((x / 3) + (y / 2)) % 2 != 0;
+            row[x] = (y / 8) % 3 == 0 ? (check ? 0xffffffffu : 0xff000000u) : colours[(seed >> 24) % 10];
+        }
+    }
+    return picture;
+}
+
 // The whole picture coded and decoded in one piece, as a camera's file would be.
 Image wholeRoundTrip(const Image& picture, int quality, int subsampling)
 {
@@ -60,10 +79,13 @@ TEST(JpegRoundTripTest, ComesOutAsTheWholePictureCodedAtOnceWhateverTheThreadsAn
         int width, height;
         double quality;
         int subsampling;
-    } cases[] = {{333, 1037, 1.0, TJSAMP_444}, {1200, 520, 1.0, TJSAMP_444}, {97, 9, 0.95, TJSAMP_444},
-                 {641, 601, 0.8, TJSAMP_420}};
+        bool extremes;
+    } cases[] = {{333, 1037, 1.0, TJSAMP_444, false}, {1200, 520, 1.0, TJSAMP_444, false},
+                 {97, 9, 0.95, TJSAMP_444, false},    {641, 601, 0.8, TJSAMP_420, false},
+                 {1, 1, 1.0, TJSAMP_444, true},       {7, 3, 1.0, TJSAMP_444, true},
+                 {130, 67, 1.0, TJSAMP_444, true},    {1031, 263, 1.0, TJSAMP_444, true}};
     for (const auto& c : cases) {
-        const Image picture = busyPicture(c.width, c.height);
+        const Image picture = c.extremes ? extremePicture(c.width, c.height) : busyPicture(c.width, c.height);
         const Image expected = wholeRoundTrip(picture, int(c.quality * 100), c.subsampling);
         for (const int threads : {1, 7}) {
             setFilterThreadLimit(threads);
