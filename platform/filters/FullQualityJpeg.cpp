@@ -135,36 +135,59 @@ void codeBlocks(Block& block)
 }
 
 // libjpeg's range limit after the inverse DCT, on a value masked to 10 bits: −128..127 give
-// 0..255, up to 383 gives 255 and down to −640 gives 0 (further out they wrap).
+// 0..255, 128..511 give 255 and −512..−129 give 0.
 inline std::uint32_t rangeLimited(std::int32_t v)
 {
     const std::int32_t i = v & 1023;
     return std::uint32_t(i < 128 ? i + 128 : i < 512 ? 255 : i < 896 ? 0 : i - 896);
 }
 
-inline std::uint32_t clampByte(std::int32_t v) { return std::uint32_t(std::clamp(v, 0, 255)); }
+inline std::int32_t clampByte(std::int32_t v) { return std::clamp(v, 0, 255); }
 
-struct Tables {
-    std::int32_t crToRed[256];
-    std::int32_t cbToBlue[256];
-    std::int32_t crToGreen[256];
-    std::int32_t cbToGreen[256];
-    Tables()
-    {
-        for (int i = 0; i < 256; ++i) {
-            const std::int32_t x = i - 128;
-            crToRed[i] = (colourFix(1.40200) * x + kOneHalf) >> kScaleBits;
-            cbToBlue[i] = (colourFix(1.77200) * x + kOneHalf) >> kScaleBits;
-            crToGreen[i] = -colourFix(0.71414) * x;
-            cbToGreen[i] = -colourFix(0.34414) * x + kOneHalf;
-        }
-    }
+constexpr int kGroupWidth = 8 * kLanes;
+
+// One row of a group of blocks, pixels in picture order.
+struct GroupRow {
+    std::int32_t y[kGroupWidth];
+    std::int32_t cb[kGroupWidth];
+    std::int32_t cr[kGroupWidth];
 };
 
-const Tables& tables()
+// libjpeg's RGB to YCbCr (its tables hold these products), centred on 0 for the DCT.
+void toYCbCr(const std::uint32_t* pixels, GroupRow& row)
 {
-    static const Tables t;
-    return t;
+    for (int i = 0; i < kGroupWidth; ++i) {
+        const std::uint32_t p = pixels[i];
+        const std::int32_t red = std::int32_t((p >> 16) & 0xff);
+        const std::int32_t green = std::int32_t((p >> 8) & 0xff);
+        const std::int32_t blue = std::int32_t(p & 0xff);
+        row.y[i] = ((colourFix(0.29900) * red + colourFix(0.58700) * green + colourFix(0.11400) * blue + kOneHalf)
+                    >> kScaleBits)
+            - 128;
+        row.cb[i] = ((-colourFix(0.16874) * red - colourFix(0.33126) * green + colourFix(0.5) * blue
+                      + kChromaOffset + kOneHalf - 1)
+                     >> kScaleBits)
+            - 128;
+        row.cr[i] = ((colourFix(0.5) * red - colourFix(0.41869) * green - colourFix(0.08131) * blue + kChromaOffset
+                      + kOneHalf - 1)
+                     >> kScaleBits)
+            - 128;
+    }
+}
+
+// libjpeg's YCbCr to RGB (its tables hold these values), opaque.
+void toPixels(const GroupRow& row, std::uint32_t* pixels)
+{
+    for (int i = 0; i < kGroupWidth; ++i) {
+        const std::int32_t luma = std::int32_t(rangeLimited(row.y[i]));
+        const std::int32_t blueDifference = std::int32_t(rangeLimited(row.cb[i])) - 128;
+        const std::int32_t redDifference = std::int32_t(rangeLimited(row.cr[i])) - 128;
+        const std::int32_t red = clampByte(luma + ((colourFix(1.40200) * redDifference + kOneHalf) >> kScaleBits));
+        const std::int32_t green = clampByte(
+            luma + ((-colourFix(0.34414) * blueDifference + kOneHalf - colourFix(0.71414) * redDifference) >> kScaleBits));
+        const std::int32_t blue = clampByte(luma + ((colourFix(1.77200) * blueDifference + kOneHalf) >> kScaleBits));
+        pixels[i] = 0xff000000u | (std::uint32_t(red) << 16) | (std::uint32_t(green) << 8) | std::uint32_t(blue);
+    }
 }
 
 }  // namespace
@@ -172,55 +195,43 @@ const Tables& tables()
 void fullQualityJpegRows(const std::uint32_t* source, std::uint32_t* target, int width, int height, int top,
                          int rows)
 {
-    const Tables& t = tables();
-    const int groupWidth = 8 * kLanes;
     const int lastSourceRow = std::min(top + rows, height) - 1;
     Block y, cb, cr;
+    GroupRow row;
+    std::uint32_t pixels[kGroupWidth];
     for (int row0 = top; row0 < top + rows; row0 += 8) {
-        for (int x0 = 0; x0 < width; x0 += groupWidth) {
+        for (int x0 = 0; x0 < width; x0 += kGroupWidth) {
+            const int inside = std::min(kGroupWidth, width - x0);
             // Past the picture's last row and column, blocks repeat them as libjpeg pads.
             for (int r = 0; r < 8; ++r) {
-                const std::uint32_t* line = source + qsizetype(std::min(row0 + r, lastSourceRow)) * width;
+                const std::uint32_t* line = source + qsizetype(std::min(row0 + r, lastSourceRow)) * width + x0;
+                if (inside == kGroupWidth) {
+                    toYCbCr(line, row);
+                } else {
+                    for (int i = 0; i < kGroupWidth; ++i)
+                        pixels[i] = line[std::min(i, inside - 1)];
+                    toYCbCr(pixels, row);
+                }
                 for (int b = 0; b < kLanes; ++b)
                     for (int c = 0; c < 8; ++c) {
-                        const std::uint32_t p = line[std::min(x0 + b * 8 + c, width - 1)];
-                        const std::int32_t red = std::int32_t((p >> 16) & 0xff);
-                        const std::int32_t green = std::int32_t((p >> 8) & 0xff);
-                        const std::int32_t blue = std::int32_t(p & 0xff);
-                        y[r][c][b] = ((colourFix(0.29900) * red + colourFix(0.58700) * green
-                                       + colourFix(0.11400) * blue + kOneHalf)
-                                      >> kScaleBits)
-                            - 128;
-                        cb[r][c][b] = ((-colourFix(0.16874) * red - colourFix(0.33126) * green
-                                        + colourFix(0.5) * blue + kChromaOffset + kOneHalf - 1)
-                                       >> kScaleBits)
-                            - 128;
-                        cr[r][c][b] = ((colourFix(0.5) * red - colourFix(0.41869) * green
-                                        - colourFix(0.08131) * blue + kChromaOffset + kOneHalf - 1)
-                                       >> kScaleBits)
-                            - 128;
+                        y[r][c][b] = row.y[b * 8 + c];
+                        cb[r][c][b] = row.cb[b * 8 + c];
+                        cr[r][c][b] = row.cr[b * 8 + c];
                     }
             }
             codeBlocks(y);
             codeBlocks(cb);
             codeBlocks(cr);
-            const int lastRow = std::min(8, top + rows - row0);
-            for (int r = 0; r < lastRow; ++r) {
-                std::uint32_t* line = target + qsizetype(row0 + r) * width;
+            const int rowsOut = std::min(8, top + rows - row0);
+            for (int r = 0; r < rowsOut; ++r) {
                 for (int b = 0; b < kLanes; ++b)
                     for (int c = 0; c < 8; ++c) {
-                        const int x = x0 + b * 8 + c;
-                        if (x >= width)
-                            break;
-                        const std::int32_t luma = std::int32_t(rangeLimited(y[r][c][b]));
-                        const std::uint32_t blueIndex = rangeLimited(cb[r][c][b]);
-                        const std::uint32_t redIndex = rangeLimited(cr[r][c][b]);
-                        const std::uint32_t red = clampByte(luma + t.crToRed[redIndex]);
-                        const std::uint32_t green = clampByte(
-                            luma + ((t.cbToGreen[blueIndex] + t.crToGreen[redIndex]) >> kScaleBits));
-                        const std::uint32_t blue = clampByte(luma + t.cbToBlue[blueIndex]);
-                        line[x] = 0xff000000u | (red << 16) | (green << 8) | blue;
+                        row.y[b * 8 + c] = y[r][c][b];
+                        row.cb[b * 8 + c] = cb[r][c][b];
+                        row.cr[b * 8 + c] = cr[r][c][b];
                     }
+                toPixels(row, pixels);
+                std::copy(pixels, pixels + inside, target + qsizetype(row0 + r) * width + x0);
             }
         }
     }
