@@ -2,6 +2,7 @@
 #include "app/EditFunctions.h"
 
 #include "app/cGUIcontrols.h"
+#include "engine/PictureTurns.h"
 #include "engine/QVColorConversions.h"
 #include "platform/ui/Controls.h"
 
@@ -84,7 +85,13 @@ PreparedEdit readFaces(const cGUIcontrols&)
 
 PreparedEdit readRotation(const cGUIcontrols& window)
 {
-    return imageCall(panelsOf(window.myqvImageHandling).panelRotation(), &QVImageHandling::hRotatePicture);
+    const RotationSettings settings = panelsOf(window.myqvImageHandling).panelRotation();
+    PreparedEdit edit = imageCall(settings, &QVImageHandling::hRotatePicture);
+    // A turn by whole quarters moves the decoded photo into one more picture (a half turn moves
+    // it in place); a background adds its canvas.
+    if (quarterTurn(settings.degrees))
+        edit.fullSizeBuffers = settings.background ? 3 : 2;
+    return edit;
 }
 
 PreparedEdit readFilter(const cGUIcontrols& window)

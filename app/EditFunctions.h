@@ -38,6 +38,9 @@ using EditCall = std::function<QString(EditEngines& engines, const EditPhoto& ph
 struct PreparedEdit {
     EditCall call;
     QString refusal;
+    // The full-size pictures a call holds at its peak with these settings when that is fewer than
+    // the function's count for its heaviest settings (EditFunction::fullSizeBuffers); 0 for that.
+    int fullSizeBuffers = 0;
 };
 
 // The text fields whose tags choose the function when editing ends, first to last; a first
@@ -76,8 +79,8 @@ struct EditFunction {
     PreparedEdit (*readPanel)(const cGUIcontrols& window) = nullptr;
     // The pictures of the photo's full size (4 bytes a pixel) a call holds at its peak with the
     // panel's heaviest settings (a frame inside draws on the photo itself, one outside on a second
-    // picture; rounded corners on a background hold five, a turned photo's canvas can be twice
-    // the photo, the screen filters hold several passes beside the JPEG round trip); a batch runs
+    // picture; rounded corners on a background hold five, a photo turned by another angle than
+    // whole quarters is drawn on a canvas that can be twice the photo, the screen filters hold several passes beside the JPEG round trip); a batch runs
     // as many photos at once as its memory budget holds.
     int fullSizeBuffers = 3;
 };

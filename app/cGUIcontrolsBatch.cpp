@@ -537,7 +537,7 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& key, const QString& d
         return;
     }
     runPhotos(
-        run, tasks, run.edit->fullSizeBuffers, 0,
+        run, tasks, run.prepared.fullSizeBuffers > 0 ? run.prepared.fullSizeBuffers : run.edit->fullSizeBuffers, 0,
         [&run](PhotoTask& task, korv::EditEngines& engines) {
             task.result = run.prepared.call(engines, {task.args, {}});
         },

@@ -280,7 +280,7 @@ Image ImageSource::createImage(Orientation orientation, int shrink) const
         return {};
     image = image.withPointSize(d->width * 72.0 / d->dpiWidth, d->height * 72.0 / d->dpiHeight);
     if (orientation == Orientation::Upright)
-        image = applyOrientation(image, this->orientation());
+        image = applyOrientation(std::move(image), this->orientation());
     return image;
 }
 
