@@ -212,11 +212,12 @@ QString QVImageHandling::roundCornersOfImageInside(
     int gradientAngle, int renderMethod, int borderPosition, int enlargement)
 {
     const ImageSource source(sourcePath);
-    imageCIImage = source.createImage(ImageSource::Orientation::Upright);
-    imageMasked = roundedPicture(*this, imageCIImage,
+    imageMasked = roundedPicture(*this, source.createImage(ImageSource::Orientation::Upright),
                                  {cornerSize, outline, borderColor, backgroundColor, borderFlag, borderWidth,
                                   backgroundFlag, opacity, gradientFlag, gradientAngle, renderMethod, borderPosition,
                                   enlargement});
+    // The photo itself is not kept while the result is written: one full-size picture fewer.
+    imageCIImage = Image();
     storeResult = imageMasked.isNull()
         ? QStringLiteral("Failed")
         : hSaveToNewImageFileX(outputBasePath, outputTypeIdentifier, fileExtension, &imageMasked,

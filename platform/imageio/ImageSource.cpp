@@ -5,10 +5,12 @@
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/PixelConversion.h"
+#include "platform/imageio/Resample.h"
 #include "platform/imageio/VipsFormatCalls.h"
 #include "platform/imageio/VipsRuntime.h"
 
 #include <QFile>
+#include <QRect>
 
 #include <vips/vips.h>
 
@@ -66,12 +68,13 @@ QString colorModelOf(VipsInterpretation interpretation)
 }
 
 // Converts the decoded rows strip by strip straight into the picture, so that no second
-// full-size buffer is needed.
-Image readPixels(VipsImage* decoded, int bands)
+// full-size buffer is needed. Only the pixels in `area` are kept, but every row is decoded, so
+// that a file damaged beyond the area fails as a whole decode does.
+Image readPixels(VipsImage* decoded, int bands, const QRect& area)
 {
     const int width = vips_image_get_width(decoded);
     const int height = vips_image_get_height(decoded);
-    Image image = Image::uninitialized(width, height);
+    Image image = Image::uninitialized(area.width(), area.height());
     if (image.isNull())
         return {};
     const GObjectRef<VipsRegion> region(vips_region_new(decoded));
@@ -82,11 +85,35 @@ Image readPixels(VipsImage* decoded, int bands)
             takeVipsError();
             return {};
         }
-        for (int y = rect.top; y < rect.top + rect.height; ++y)
-            convertRowToARGB(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region.get(), 0, y)),
-                             image.scanLine(y), width, bands);
+        const int first = std::max(rect.top, area.top());
+        const int last = std::min(rect.top + rect.height - 1, area.bottom());
+        for (int y = first; y <= last; ++y)
+            convertRowToARGB(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region.get(), area.x(), y)),
+                             image.scanLine(y - area.top()), area.width(), bands);
     }
     return image;
+}
+
+// The stored pixels that the upright rectangle of a picture stored w × h with the orientation
+// shows.
+QRect storedArea(const QRect& upright, int orientation, int w, int h)
+{
+    const auto stored = [&](int x, int y) {
+        switch (orientation) {
+        case 2: return QPoint(w - 1 - x, y);
+        case 3: return QPoint(w - 1 - x, h - 1 - y);
+        case 4: return QPoint(x, h - 1 - y);
+        case 5: return QPoint(y, x);
+        case 6: return QPoint(y, h - 1 - x);
+        case 7: return QPoint(w - 1 - y, h - 1 - x);
+        case 8: return QPoint(w - 1 - y, x);
+        default: return QPoint(x, y);
+        }
+    };
+    const QPoint a = stored(upright.left(), upright.top());
+    const QPoint b = stored(upright.right(), upright.bottom());
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
 }
 
 }  // namespace
@@ -219,11 +246,29 @@ int ImageSource::shrinkFactorForResample(int width, int height) const
 
 Image ImageSource::createImage(Orientation orientation, int shrink) const
 {
+    return decoded(orientation, shrink, {});
+}
+
+Image ImageSource::createRegion(const QRect& uprightArea) const
+{
+    if (!d->valid)
+        return {};
+    const QRect area = uprightArea.intersected(QRect(0, 0, uprightWidth(), uprightHeight()));
+    if (area.isEmpty())
+        return {};
+    const int o = orientation() >= 1 && orientation() <= 8 ? orientation() : 1;
+    return decoded(Orientation::Upright, 1, storedArea(area, o, d->width, d->height));
+}
+
+Image ImageSource::decoded(Orientation orientation, int shrink, const QRect& storedArea) const
+{
     if (!d->valid)
         return {};
     Image image;
     if (d->format->format == FileFormat::Bmp) {
         image = decodeBmp(d->path);
+        if (!storedArea.isNull() && !image.isNull())
+            image = cropped(image, storedArea);
     } else {
         if (!d->format->shrinkOnLoad || (shrink != 2 && shrink != 4 && shrink != 8))
             shrink = 1;
@@ -272,13 +317,16 @@ Image ImageSource::createImage(Orientation orientation, int shrink) const
         const int bands = vips_image_get_bands(im.get());
         if (bands < 1 || bands > 4)
             return {};
-        image = readPixels(im.get(), bands);
+        const QRect whole(0, 0, vips_image_get_width(im.get()), vips_image_get_height(im.get()));
+        image = readPixels(im.get(), bands, storedArea.isNull() ? whole : storedArea.intersected(whole));
         if (keepProfile && !image.isNull())
             image = image.withIccProfile(d->properties.iccProfile());
     }
     if (image.isNull())
         return {};
-    image = image.withPointSize(d->width * 72.0 / d->dpiWidth, d->height * 72.0 / d->dpiHeight);
+    // A part of the picture is measured in pixels, as a picture cut from the whole one is.
+    if (storedArea.isNull())
+        image = image.withPointSize(d->width * 72.0 / d->dpiWidth, d->height * 72.0 / d->dpiHeight);
     if (orientation == Orientation::Upright)
         image = applyOrientation(std::move(image), this->orientation());
     return image;

@@ -3,6 +3,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/imageio/ImageProperties.h"
 
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -53,6 +54,12 @@ public:
     // where the format can decode so (ImageFormat::shrinkOnLoad: JPEG); other formats decode at
     // full size.
     Image createImage(Orientation orientation = Orientation::AsStored, int shrink = 1) const;
+    // The part of the upright picture inside the rectangle (upright pixels; clipped to the
+    // picture), the same pixels, profile and size as cutting it from createImage(Upright), point
+    // size equal to the pixel size. Only that part is held in memory, but the whole file is
+    // decoded, so a damaged file fails as createImage() does. Null when nothing of the rectangle
+    // lies on the picture.
+    Image createRegion(const QRect& uprightArea) const;
 
     // The largest decode shrink for which the upright picture is still at least
     // minWidth × minHeight (1 where the format has no reduced decode). For a decode that is
@@ -69,6 +76,9 @@ public:
     static void setPixelLimit(qint64 pixels);
 
 private:
+    // The picture, or only the stored pixels in `storedArea` when that is not null.
+    Image decoded(Orientation orientation, int shrink, const QRect& storedArea) const;
+
     struct Private;
     std::unique_ptr<Private> d;
 };
