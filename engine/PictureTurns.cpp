@@ -4,10 +4,8 @@
 #include "engine/PixelArithmetic.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Geometry.h"
-#include "platform/imageio/PixelConversion.h"
 
 #include <cmath>
-#include <utility>
 
 using korv::platform::AffineTransform;
 using korv::platform::BitmapContext;
@@ -73,10 +71,4 @@ Image turnedOnCanvas(const Image& picture, double degrees)
     context.rotate(radians);
     context.drawImage(picture, Rect{-w / 2, -h / 2, w, h});
     return context.takeImage().withIccProfile(picture.iccProfile());
-}
-
-Image movedPicture(Image stored, int code)
-{
-    Image moved = korv::platform::applyOrientation(std::move(stored), code);
-    return moved.withPointSize(moved.width(), moved.height());
 }

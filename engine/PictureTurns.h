@@ -16,11 +16,7 @@ int composedMove(int first, int then);
 // The picture turned counter-clockwise by the angle about its centre, drawn on a canvas of the
 // turned picture's bounding box (truncated to whole pixels), the uncovered corners left clear
 // (black where no canvas with alpha can be made). Tagged with the picture's profile, its point
-// size its pixel size. Null when no canvas can be made.
+// size its pixel size. Null when no canvas can be made. For a quarter turn the canvas holds
+// exactly the picture moved on its grid (korv::platform::applyOrientation() with the
+// quarterTurn() code) with its point size set to its pixel size: that move needs no canvas.
 korv::platform::Image turnedOnCanvas(const korv::platform::Image& picture, double degrees);
-
-// The same picture as turnedOnCanvas() for a turn whose pixels land exactly on the grid: the
-// stored picture (pass it with std::move so that a half turn can reuse its memory) moved by the
-// EXIF-numbered transform `code`, which already includes the file's own orientation. Null when
-// no memory can be had.
-korv::platform::Image movedPicture(korv::platform::Image stored, int code);

@@ -273,12 +273,12 @@ Rotated rotated(const QString& path, const korv::RotationSettings& s)
         return {};
     QVImageHandling::Image turned;
     if (const auto code = quarterTurn(s.degrees)) {
-        QVImageHandling::Image stored = decoded(*source, ImageSource::Orientation::AsStored);
-        if (stored.isNull())
+        turned = source->createMovedImage(composedMove(source->uprightMove(), *code));
+        if (turned.isNull()) {
+            Log::standardError(QStringLiteral("Image not created from image source."));
             return {};
-        const int orientation = source->orientation();
-        turned = movedPicture(std::move(stored),
-                              composedMove(orientation >= 1 && orientation <= 8 ? orientation : 1, *code));
+        }
+        turned = turned.withPointSize(turned.width(), turned.height());
     } else {
         const QVImageHandling::Image upright = decoded(*source, ImageSource::Orientation::Upright);
         if (upright.isNull())

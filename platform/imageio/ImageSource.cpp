@@ -18,6 +18,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace korv::platform {
 namespace {
@@ -67,18 +68,61 @@ QString colorModelOf(VipsInterpretation interpretation)
     }
 }
 
-// Converts the decoded rows strip by strip straight into the picture, so that no second
-// full-size buffer is needed. Only the pixels in `area` are kept, but every row is decoded, so
-// that a file damaged beyond the area fails as a whole decode does.
-Image readPixels(VipsImage* decoded, int bands, const QRect& area)
+// Where stored pixel (sx, sy) of a w × h area lands in a picture moved by an EXIF-numbered
+// transform: at origin + sx·dx + sy·dy, counted in pixels from the picture's first.
+struct MoveSteps {
+    qsizetype origin;
+    qsizetype dx;
+    qsizetype dy;
+};
+
+MoveSteps moveSteps(int move, qsizetype w, qsizetype h)
+{
+    switch (move) {
+    case 2: return {w - 1, -1, w};
+    case 3: return {(h - 1) * w + w - 1, -1, -w};
+    case 4: return {(h - 1) * w, 1, -w};
+    case 5: return {0, h, 1};
+    case 6: return {h - 1, h, -1};
+    case 7: return {(w - 1) * h + h - 1, -h, -1};
+    case 8: return {(w - 1) * h, -h, 1};
+    default: return {0, 1, w};
+    }
+}
+
+// Rows of stored pixels, `width` a row, from area row `firstRow` on, put where they land.
+void placeRows(const std::uint32_t* rows, int width, int firstRow, int count, const MoveSteps& steps,
+               std::uint32_t* picture)
+{
+    // Columns of 32 keep the scattered writes of a quarter turn within a few cache lines a row.
+    constexpr int kColumns = 32;
+    for (int left = 0; left < width; left += kColumns) {
+        const int right = std::min(width, left + kColumns);
+        for (int r = 0; r < count; ++r) {
+            const std::uint32_t* in = rows + qsizetype(r) * width;
+            std::uint32_t* out = picture + steps.origin + qsizetype(firstRow + r) * steps.dy;
+            for (int x = left; x < right; ++x)
+                out[qsizetype(x) * steps.dx] = in[x];
+        }
+    }
+}
+
+// Converts the decoded rows strip by strip straight into the picture, moved there by the
+// EXIF-numbered transform `move` as they come, so that no second full-size buffer is needed for
+// a turned photo either. Only the pixels in `area` are kept, but every row is decoded, so that a
+// file damaged beyond the area fails as a whole decode does.
+Image readPixels(VipsImage* decoded, int bands, const QRect& area, int move)
 {
     const int width = vips_image_get_width(decoded);
     const int height = vips_image_get_height(decoded);
-    Image image = Image::uninitialized(area.width(), area.height());
+    const bool swap = move >= 5;
+    Image image = Image::uninitialized(swap ? area.height() : area.width(), swap ? area.width() : area.height());
     if (image.isNull())
         return {};
     const GObjectRef<VipsRegion> region(vips_region_new(decoded));
     constexpr int kStrip = 64;
+    const MoveSteps steps = moveSteps(move, area.width(), area.height());
+    std::vector<std::uint32_t> strip(move == 1 ? 0 : size_t(area.width()) * kStrip);
     for (int top = 0; top < height; top += kStrip) {
         VipsRect rect{0, top, width, std::min(kStrip, height - top)};
         if (vips_region_prepare(region.get(), &rect)) {
@@ -89,7 +133,11 @@ Image readPixels(VipsImage* decoded, int bands, const QRect& area)
         const int last = std::min(rect.top + rect.height - 1, area.bottom());
         for (int y = first; y <= last; ++y)
             convertRowToARGB(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region.get(), area.x(), y)),
-                             image.scanLine(y - area.top()), area.width(), bands);
+                             move == 1 ? image.scanLine(y - area.top())
+                                       : strip.data() + qsizetype(y - first) * area.width(),
+                             area.width(), bands);
+        if (move != 1 && first <= last)
+            placeRows(strip.data(), area.width(), first - area.top(), last - first + 1, steps, image.scanLine(0));
     }
     return image;
 }
@@ -246,7 +294,17 @@ int ImageSource::shrinkFactorForResample(int width, int height) const
 
 Image ImageSource::createImage(Orientation orientation, int shrink) const
 {
-    return decoded(orientation, shrink, {});
+    return decoded(orientation == Orientation::Upright ? uprightMove() : 1, shrink, {});
+}
+
+Image ImageSource::createMovedImage(int move) const
+{
+    return decoded(move >= 1 && move <= 8 ? move : 1, 1, {});
+}
+
+int ImageSource::uprightMove() const
+{
+    return orientation() >= 1 && orientation() <= 8 ? orientation() : 1;
 }
 
 Image ImageSource::createRegion(const QRect& uprightArea) const
@@ -256,11 +314,10 @@ Image ImageSource::createRegion(const QRect& uprightArea) const
     const QRect area = uprightArea.intersected(QRect(0, 0, uprightWidth(), uprightHeight()));
     if (area.isEmpty())
         return {};
-    const int o = orientation() >= 1 && orientation() <= 8 ? orientation() : 1;
-    return decoded(Orientation::Upright, 1, storedArea(area, o, d->width, d->height));
+    return decoded(uprightMove(), 1, storedArea(area, uprightMove(), d->width, d->height));
 }
 
-Image ImageSource::decoded(Orientation orientation, int shrink, const QRect& storedArea) const
+Image ImageSource::decoded(int move, int shrink, const QRect& storedArea) const
 {
     if (!d->valid)
         return {};
@@ -269,6 +326,7 @@ Image ImageSource::decoded(Orientation orientation, int shrink, const QRect& sto
         image = decodeBmp(d->path);
         if (!storedArea.isNull() && !image.isNull())
             image = cropped(image, storedArea);
+        image = applyOrientation(std::move(image), move);
     } else {
         if (!d->format->shrinkOnLoad || (shrink != 2 && shrink != 4 && shrink != 8))
             shrink = 1;
@@ -318,17 +376,18 @@ Image ImageSource::decoded(Orientation orientation, int shrink, const QRect& sto
         if (bands < 1 || bands > 4)
             return {};
         const QRect whole(0, 0, vips_image_get_width(im.get()), vips_image_get_height(im.get()));
-        image = readPixels(im.get(), bands, storedArea.isNull() ? whole : storedArea.intersected(whole));
+        image = readPixels(im.get(), bands, storedArea.isNull() ? whole : storedArea.intersected(whole), move);
         if (keepProfile && !image.isNull())
             image = image.withIccProfile(d->properties.iccProfile());
     }
     if (image.isNull())
         return {};
     // A part of the picture is measured in pixels, as a picture cut from the whole one is.
-    if (storedArea.isNull())
-        image = image.withPointSize(d->width * 72.0 / d->dpiWidth, d->height * 72.0 / d->dpiHeight);
-    if (orientation == Orientation::Upright)
-        image = applyOrientation(std::move(image), this->orientation());
+    if (storedArea.isNull()) {
+        const double pointWidth = d->width * 72.0 / d->dpiWidth;
+        const double pointHeight = d->height * 72.0 / d->dpiHeight;
+        image = move >= 5 ? image.withPointSize(pointHeight, pointWidth) : image.withPointSize(pointWidth, pointHeight);
+    }
     return image;
 }
 

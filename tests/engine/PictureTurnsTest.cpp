@@ -66,15 +66,16 @@ TEST(PictureTurnsTest, QuarterTurnsMovedOnTheGridEqualTheDrawnTurns)
                     const auto code = quarterTurn(degrees);
                     ASSERT_TRUE(code.has_value());
                     const Image drawn = turnedOnCanvas(upright, degrees);
-                    EXPECT_TRUE(samePicture(drawn, movedPicture(stored, composedMove(orientation, *code))));
+                    const Image moved = korv::platform::applyOrientation(stored, composedMove(orientation, *code));
+                    EXPECT_TRUE(samePicture(drawn, moved.withPointSize(moved.width(), moved.height())));
                 }
             }
         }
     }
 }
 
-// A photo's size, moved in its own memory where the turn allows and into a new picture where it
-// does not.
+// A photo's size, moved in its own memory where the turn allows (the half turn) and into a new
+// picture where it does not.
 TEST(PictureTurnsTest, PhotoSizedQuarterTurnsEqualTheDrawnTurns)
 {
     const Image stored = noise(4001, 2999, false, 7);
@@ -82,7 +83,7 @@ TEST(PictureTurnsTest, PhotoSizedQuarterTurnsEqualTheDrawnTurns)
         SCOPED_TRACE(degrees);
         Image own = Image::fromARGB32Premultiplied(stored.width(), stored.height(), stored.constBits(), stored.stride())
                         .withIccProfile(stored.iccProfile());
-        const Image moved = movedPicture(std::move(own), *quarterTurn(degrees));
+        const Image moved = korv::platform::applyOrientation(std::move(own), *quarterTurn(degrees));
         EXPECT_TRUE(samePicture(turnedOnCanvas(stored, degrees), moved));
     }
 }
