@@ -182,7 +182,7 @@ const EditFunction kFunctions[] = {
      .fullSizeBuffers = 2},
     {.key = "roundings", .menuIndex = 3, .panel = &cGUIcontrols::vwRoundings, .fieldTags = {101, 150},
      .previewBase = Base::Cleared, .overlay = Overlay::Roundings, .preview = previewRoundings,
-     .readPanel = readRoundings, .fullSizeBuffers = 5},
+     .readPanel = readRoundings, .fullSizeBuffers = 4},
     {.key = "profileConversion", .menuIndex = 4, .panel = &cGUIcontrols::vwProfileConversion,
      .placeSubPanels = placeProfileList, .overlay = Overlay::Profile, .preview = previewProfile,
      .readPanel = readProfile},

@@ -79,8 +79,9 @@ struct EditFunction {
     PreparedEdit (*readPanel)(const cGUIcontrols& window) = nullptr;
     // The pictures of the photo's full size (4 bytes a pixel) a call holds at its peak with the
     // panel's heaviest settings (a frame inside draws on the photo itself, one outside on a second
-    // picture; rounded corners on a background hold five, a photo turned by another angle than
-    // whole quarters is drawn on a canvas that can be twice the photo, the screen filters hold several passes beside the JPEG round trip); a batch runs
+    // picture; rounded corners hold the photo, its canvas and a layer for a ring of a gradient; a
+    // photo turned by another angle than whole quarters is drawn on a canvas that can be twice
+    // the photo; the screen filters hold several passes beside the JPEG round trip); a batch runs
     // as many photos at once as its memory budget holds.
     int fullSizeBuffers = 3;
 };

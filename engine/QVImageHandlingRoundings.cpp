@@ -11,7 +11,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
+#include <vector>
 
 using namespace korv::platform;
 
@@ -51,9 +53,39 @@ int canvasSide(double side)
     return truncateToInt(double(float(side)));
 }
 
+// Bands along the edges of a width × height canvas, apart from each other, that hold all of the
+// ring of a rounded rectangle with corners of the radius stroked `b` wide along the edges (with
+// a pixel of antialiasing to spare): the corners lie in the top and bottom bands. The whole
+// canvas when the bands would meet or the radius is not a plain one.
+std::vector<Rect> ringBands(int width, int height, double radius, double b)
+{
+    const double w = width;
+    const double h = height;
+    if (!(radius >= 0) || !(b >= 0) || !std::isfinite(radius + b))
+        return {Rect{0, 0, w, h}};
+    const double across = std::ceil(radius + b) + 2;
+    const double along = std::ceil(b) + 2;
+    if (2 * across >= h || 2 * along >= w)
+        return {Rect{0, 0, w, h}};
+    return {Rect{0, 0, w, across}, Rect{0, h - across, w, across}, Rect{0, across, along, h - 2 * across},
+            Rect{w - along, across, along, h - 2 * across}};
+}
+
+// Whether a ring drawn with the render method comes out the same band by band as whole: true for
+// the separable blend modes.
+bool bandsKeepTheBlend(int renderMethod)
+{
+    const auto& modes = QVImageHandling::frameBlendModes;
+    if (renderMethod < 0 || renderMethod >= int(modes.size()))
+        return true;
+    const auto mode = blendModeFromValue(modes[size_t(renderMethod)]);
+    return !mode || (*mode != BlendMode::Hue && *mode != BlendMode::Saturation && *mode != BlendMode::Color
+                     && *mode != BlendMode::Luminosity);
+}
+
 // The photo cut to its outline with the ring, over the background colour on the enlarged
 // canvas when the background flag is 1. Null when a canvas cannot be made.
-QVImageHandling::Image roundedPicture(QVImageHandling& engine, const QVImageHandling::Image& picture,
+QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::Image picture,
                                       const RoundingSettings& s)
 {
     if (picture.isNull())
@@ -127,14 +159,32 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, const QVImageHand
     canvas.saveGState();
     canvas.setLineWidth(b);
     canvas.clipToStrokedPath(ring);
-    // The inside ring of a rounded rectangle lies partly beyond the picture's clip: the picture
-    // is drawn there again so that the ring lies over its edge.
-    if (roundedRectangle && !outside)
-        canvas.drawImage(picture, Rect{0, 0, double(canvasWidth), double(canvasHeight)});
     const auto [start, end] = QVImageHandling::gradientLine(s.gradientAngle, gradientArea, gradientSpan);
-    canvas.drawLinearGradient(ringColors, start, end, false);
+    // The ring is drawn through a layer as large as the clip around it; the ring of a rounded
+    // rectangle of one colour lies in bands along the edges, so it is drawn band by band and the
+    // layer never has the photo's size. A gradient is reckoned along each row from the layer's
+    // first pixel, and Cairo composites the hue, saturation, colour and luminosity modes through
+    // steps that depend on the clip, so the last bit could change with the band: those are
+    // drawn whole.
+    const std::vector<Rect> bands = roundedRectangle && s.gradientFlag != 1 && bandsKeepTheBlend(s.renderMethod)
+        ? ringBands(canvasWidth, canvasHeight, s.cornerSize, b)
+        : std::vector<Rect>{Rect{0, 0, double(canvasWidth), double(canvasHeight)}};
+    for (const Rect& band : bands) {
+        canvas.saveGState();
+        if (bands.size() > 1)
+            canvas.clipToRect(band);
+        // The inside ring of a rounded rectangle lies partly beyond the picture's clip: the
+        // picture is drawn there again so that the ring lies over its edge.
+        if (roundedRectangle && !outside)
+            canvas.drawImage(picture, Rect{0, 0, double(canvasWidth), double(canvasHeight)});
+        canvas.drawLinearGradient(ringColors, start, end, false);
+        canvas.restoreGState();
+    }
     canvas.restoreGState();
     QVImageHandling::Image result = canvas.takeImage();
+    // The photo is not needed for the background: one full-size picture fewer from here on.
+    const QByteArray profile = picture.iccProfile();
+    picture = {};
 
     if (s.backgroundFlag == 1) {
         const double e = s.enlargement;
@@ -151,7 +201,7 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, const QVImageHand
         result = background.takeImage();
     }
     // The pixels are the photo's own, so they keep its colour profile.
-    return result.withIccProfile(picture.iccProfile());
+    return result.withIccProfile(profile);
 }
 
 }  // namespace
