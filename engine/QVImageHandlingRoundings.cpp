@@ -6,12 +6,14 @@
 
 #include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/imageio/Resample.h"
 #include "platform/ui/Controls.h"
 
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -83,6 +85,31 @@ bool bandsKeepTheBlend(int renderMethod)
                      && *mode != BlendMode::Luminosity);
 }
 
+// The photo cut to the outline on its own pixels, as drawing it clipped on a clear canvas of its
+// size would: every pixel outside the bands lies wholly inside the outline and stays as it is,
+// and each band is drawn on a canvas of its own. The bands' pixels as they were before, or
+// nothing when memory runs out. `bands` are in the canvas's coordinates (y upwards).
+std::vector<QVImageHandling::Image> cutInBands(QVImageHandling::Image& picture, const std::vector<Rect>& bands,
+                                               const Path& outline)
+{
+    std::vector<QVImageHandling::Image> before;
+    for (const Rect& band : bands) {
+        const QRect rows(int(band.x), int(picture.height() - band.y - band.height), int(band.width),
+                         int(band.height));
+        before.push_back(cropped(picture, rows));
+        BitmapContext piece(rows.width(), rows.height());
+        if (piece.isNull() || before.back().isNull())
+            return {};
+        piece.translate(-band.x, -band.y);
+        piece.clipToPath(outline);
+        piece.drawImage(before.back(), band);
+        const QVImageHandling::Image drawn = piece.takeImage();
+        for (int y = 0; y < rows.height(); ++y)
+            std::memcpy(picture.scanLine(rows.y() + y) + rows.x(), drawn.constScanLine(y), size_t(rows.width()) * 4);
+    }
+    return before;
+}
+
 // The photo cut to its outline with the ring, over the background colour on the enlarged
 // canvas when the background flag is 1. Null when a canvas cannot be made.
 QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::Image picture,
@@ -90,6 +117,7 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::
 {
     if (picture.isNull())
         return {};
+    const QByteArray profile = picture.iccProfile();
     const double b = s.borderFlag != 0 ? double(s.borderWidth) : 0.0;
     engine.myFrameOpacityVal = QVImageHandling::opacityAlpha(s.opacity);
     const bool outside = s.borderPosition == 1;
@@ -143,13 +171,39 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::
     if (!canvasFits(canvasWidth, canvasHeight))
         return {};
 
-    BitmapContext canvas(canvasWidth, canvasHeight);
-    if (canvas.isNull())
-        return {};
-    canvas.saveGState();
-    canvas.clipToPath(pictureClip);
-    canvas.drawImage(picture, pictureRect);
-    canvas.restoreGState();
+    // The ring is drawn through a layer as large as the clip around it; the ring of a rounded
+    // rectangle of one colour lies in bands along the edges, so it is drawn band by band and the
+    // layer never has the photo's size. A gradient is reckoned along each row from the layer's
+    // first pixel, and Cairo composites the hue, saturation, colour and luminosity modes through
+    // steps that depend on the clip, so the last bit could change with the band: those are
+    // drawn whole.
+    const std::vector<Rect> bands = roundedRectangle && s.gradientFlag != 1 && bandsKeepTheBlend(s.renderMethod)
+        ? ringBands(canvasWidth, canvasHeight, s.cornerSize, b)
+        : std::vector<Rect>{Rect{0, 0, double(canvasWidth), double(canvasHeight)}};
+    // A ring inside a rounded rectangle drawn in bands needs of the photo only the bands again
+    // (the picture is drawn there again under the ring), and the outline lies in the same bands:
+    // the photo is cut on its own pixels instead of being drawn on a second picture.
+    const bool onOwnPixels = roundedRectangle && !outside && bands.size() > 1 && canvasWidth == picture.width()
+        && canvasHeight == picture.height();
+    std::vector<QVImageHandling::Image> bandPictures;
+    BitmapContext canvas(0, 0);
+    if (onOwnPixels) {
+        bandPictures = cutInBands(picture, bands, pictureClip);
+        if (bandPictures.empty())
+            return {};
+        canvas = BitmapContext(std::move(picture));
+        picture = {};
+        if (canvas.isNull())
+            return {};
+    } else {
+        canvas = BitmapContext(canvasWidth, canvasHeight);
+        if (canvas.isNull())
+            return {};
+        canvas.saveGState();
+        canvas.clipToPath(pictureClip);
+        canvas.drawImage(picture, pictureRect);
+        canvas.restoreGState();
+    }
 
     const Color border = QVColorConversions().NSColorToCGColor(s.borderColor);
     const Gradient ringColors =
@@ -160,22 +214,15 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::
     canvas.setLineWidth(b);
     canvas.clipToStrokedPath(ring);
     const auto [start, end] = QVImageHandling::gradientLine(s.gradientAngle, gradientArea, gradientSpan);
-    // The ring is drawn through a layer as large as the clip around it; the ring of a rounded
-    // rectangle of one colour lies in bands along the edges, so it is drawn band by band and the
-    // layer never has the photo's size. A gradient is reckoned along each row from the layer's
-    // first pixel, and Cairo composites the hue, saturation, colour and luminosity modes through
-    // steps that depend on the clip, so the last bit could change with the band: those are
-    // drawn whole.
-    const std::vector<Rect> bands = roundedRectangle && s.gradientFlag != 1 && bandsKeepTheBlend(s.renderMethod)
-        ? ringBands(canvasWidth, canvasHeight, s.cornerSize, b)
-        : std::vector<Rect>{Rect{0, 0, double(canvasWidth), double(canvasHeight)}};
-    for (const Rect& band : bands) {
+    for (size_t i = 0; i < bands.size(); ++i) {
         canvas.saveGState();
         if (bands.size() > 1)
-            canvas.clipToRect(band);
+            canvas.clipToRect(bands[i]);
         // The inside ring of a rounded rectangle lies partly beyond the picture's clip: the
         // picture is drawn there again so that the ring lies over its edge.
-        if (roundedRectangle && !outside)
+        if (onOwnPixels)
+            canvas.drawImage(bandPictures[i], bands[i]);
+        else if (roundedRectangle && !outside)
             canvas.drawImage(picture, Rect{0, 0, double(canvasWidth), double(canvasHeight)});
         canvas.drawLinearGradient(ringColors, start, end, false);
         canvas.restoreGState();
@@ -183,7 +230,6 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::
     canvas.restoreGState();
     QVImageHandling::Image result = canvas.takeImage();
     // The photo is not needed for the background: one full-size picture fewer from here on.
-    const QByteArray profile = picture.iccProfile();
     picture = {};
 
     if (s.backgroundFlag == 1) {

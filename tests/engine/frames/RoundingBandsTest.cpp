@@ -85,9 +85,10 @@ bool samePixels(const Image& a, const Image& b)
 }
 
 // The ring of a rounded rectangle is drawn band by band along the edges so that no layer of the
-// photo's size is needed: the result is the whole-canvas drawing to the bit, for rings inside
-// and outside, thin and thick, corners from square to larger than the bands allow, every
-// blend mode and partial opacity, on a translucent photo.
+// photo's size is needed, and inside the photo the corners are cut on the photo's own pixels
+// band by band: the result is the whole-canvas drawing to the bit, for rings inside and outside,
+// thin, thick and of no width, corners from square to larger than the bands allow, every blend
+// mode and partial opacity, on a translucent photo.
 TEST(RoundingBandsTest, RingsDrawnInBandsEqualRingsDrawnWhole)
 {
     QTemporaryDir folder;
