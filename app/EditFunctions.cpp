@@ -67,7 +67,13 @@ PreparedEdit readFraming(const cGUIcontrols& window)
 
 PreparedEdit readRoundings(const cGUIcontrols& window)
 {
-    return imageCall(panelsOf(window.myqvImageHandling).panelRoundings(), &QVImageHandling::hAddRoundings);
+    const RoundingSettings settings = panelsOf(window.myqvImageHandling).panelRoundings();
+    PreparedEdit edit = imageCall(settings, &QVImageHandling::hAddRoundings);
+    // Cut on its own pixels the photo is the one full-size picture until it is written; a
+    // background adds its canvas.
+    if (QVImageHandling::roundsOnOwnPixels(settings))
+        edit.fullSizeBuffers = settings.backgroundFlag == 1 ? 3 : 2;
+    return edit;
 }
 
 PreparedEdit readProfile(const cGUIcontrols& window)

@@ -183,8 +183,8 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::
     // A ring inside a rounded rectangle drawn in bands needs of the photo only the bands again
     // (the picture is drawn there again under the ring), and the outline lies in the same bands:
     // the photo is cut on its own pixels instead of being drawn on a second picture.
-    const bool onOwnPixels = roundedRectangle && !outside && bands.size() > 1 && canvasWidth == picture.width()
-        && canvasHeight == picture.height();
+    const bool onOwnPixels = QVImageHandling::roundsOnOwnPixels(s) && bands.size() > 1
+        && canvasWidth == picture.width() && canvasHeight == picture.height();
     std::vector<QVImageHandling::Image> bandPictures;
     BitmapContext canvas(0, 0);
     if (onOwnPixels) {
@@ -251,6 +251,11 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::
 }
 
 }  // namespace
+
+bool QVImageHandling::roundsOnOwnPixels(const RoundingSettings& s)
+{
+    return s.outline == 0 && s.borderPosition != 1 && s.gradientFlag != 1 && bandsKeepTheBlend(s.renderMethod);
+}
 
 RoundingSettings QVImageHandling::panelRoundings() const
 {
