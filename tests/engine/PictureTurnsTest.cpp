@@ -45,8 +45,8 @@ struct Size {
     int height;
 };
 
-constexpr Size kSizes[] = {{1, 1}, {2, 1}, {1, 3}, {2, 3}, {3, 2}, {4, 4}, {5, 7}, {33, 64}, {64, 33},
-                           {100, 101}, {257, 129}, {130, 255}, {999, 1000}};
+constexpr Size kSizes[] = {{1, 1},   {2, 1},   {1, 3},     {2, 3},     {3, 2},     {4, 4},     {5, 7},
+                           {33, 64}, {64, 33}, {100, 101}, {257, 129}, {130, 255}, {999, 1000}};
 constexpr double kAngles[] = {0, 90, 180, 270, -90, -180, -270, 360, 450, -450, 720};
 
 // The quarter turns moved on the grid come out exactly as Cairo draws them, on odd and even
@@ -60,9 +60,9 @@ TEST(PictureTurnsTest, QuarterTurnsMovedOnTheGridEqualTheDrawnTurns)
                 const Image stored = noise(size.width, size.height, translucent, ++seed);
                 const Image upright = korv::platform::applyOrientation(stored, orientation);
                 for (const double degrees : kAngles) {
-                    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " translucent "
-                                                    << translucent << " orientation " << orientation << " turned "
-                                                    << degrees);
+                    SCOPED_TRACE(testing::Message()
+                                 << size.width << "x" << size.height << " translucent " << translucent
+                                 << " orientation " << orientation << " turned " << degrees);
                     const auto code = quarterTurn(degrees);
                     ASSERT_TRUE(code.has_value());
                     const Image drawn = turnedOnCanvas(upright, degrees);

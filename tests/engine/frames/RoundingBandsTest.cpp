@@ -98,21 +98,22 @@ TEST(RoundingBandsTest, RingsDrawnInBandsEqualRingsDrawnWhole)
             noise.setPixel(x, y, qRgba((x * 37) % 256, (y * 91) % 256, (x * y) % 256, 40 + (x + 3 * y) % 216));
     const QString path = folder.filePath(QStringLiteral("noise.png"));
     ASSERT_TRUE(noise.save(path));
-    const Image picture = korv::platform::ImageSource(path).createImage(korv::platform::ImageSource::Orientation::Upright);
+    using korv::platform::ImageSource;
+    const Image picture = ImageSource(path).createImage(ImageSource::Orientation::Upright);
     const QColor ring(200, 120, 30);
     const Case cases[] = {
         {60, 10, false, 0, 100}, {60, 10, true, 0, 100}, {0, 10, false, 0, 100},  {0, 7, true, 0, 100},
         {30, 1, false, 0, 100},  {45, 23, true, 0, 60},  {25, 15, false, 1, 100}, {25, 15, false, 2, 50},
         {25, 15, true, 3, 100},  {25, 15, false, 4, 80}, {25, 15, true, 5, 100},  {70, 9, false, 0, 100},
-        {90, 30, false, 0, 100}, {35, 0, false, 0, 100},  {25, 15, false, 5, 100}, {25, 15, true, 1, 70},
+        {90, 30, false, 0, 100}, {35, 0, false, 0, 100}, {25, 15, false, 5, 100}, {25, 15, true, 1, 70},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "corner " << c.cornerSize << " border " << c.borderWidth << " outside "
                                         << c.outside << " method " << c.renderMethod << " opacity " << c.opacity);
         QVImageHandling engine;
         const Image banded = engine.roundCornersOfImageInsidePreview(path, c.cornerSize, 0, ring, QColor(), 1,
-                                                                     c.borderWidth, 0, c.opacity, 0, 0,
-                                                                     c.renderMethod, c.outside ? 1 : 0, 0);
+                                                                     c.borderWidth, 0, c.opacity, 0, 0, c.renderMethod,
+                                                                     c.outside ? 1 : 0, 0);
         EXPECT_TRUE(samePixels(banded, drawnWhole(picture, c, ring)));
     }
 }

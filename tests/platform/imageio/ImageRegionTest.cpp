@@ -37,8 +37,8 @@ bool samePicture(const Image& a, const Image& b)
 TEST(ImageRegionTest, RegionIsThePartCutFromTheWholePicture)
 {
     QTemporaryDir folder;
-    const QRect areas[] = {{0, 0, 1, 1},      {37, 21, 120, 80}, {-30, -20, 100, 70}, {250, 150, 200, 200},
-                           {0, 0, 400, 300},  {299, 5, 1, 290},  {-5, -5, 500, 500}};
+    const QRect areas[] = {{0, 0, 1, 1},     {37, 21, 120, 80}, {-30, -20, 100, 70}, {250, 150, 200, 200},
+                           {0, 0, 400, 300}, {299, 5, 1, 290},  {-5, -5, 500, 500}};
     for (int orientation = 1; orientation <= 8; ++orientation) {
         const QString path = folder.filePath(QStringLiteral("photo%1.jpg").arg(orientation));
         korv::test::makeCameraJpeg(path, 400, 300, orientation);
@@ -46,8 +46,8 @@ TEST(ImageRegionTest, RegionIsThePartCutFromTheWholePicture)
         ASSERT_TRUE(source.isValid());
         const Image upright = korv::platform::applyOrientation(source.createImage(), orientation);
         for (const QRect& area : areas) {
-            SCOPED_TRACE(testing::Message() << "orientation " << orientation << " area " << area.x() << ","
-                                            << area.y() << " " << area.width() << "x" << area.height());
+            SCOPED_TRACE(testing::Message() << "orientation " << orientation << " area " << area.x() << "," << area.y()
+                                            << " " << area.width() << "x" << area.height());
             EXPECT_TRUE(samePicture(source.createRegion(area), korv::platform::cropped(upright, area)));
         }
     }
