@@ -2,6 +2,7 @@
 #include "app/EditFunctions.h"
 
 #include "app/cGUIcontrols.h"
+#include "engine/PictureTurns.h"
 #include "engine/QVColorConversions.h"
 #include "platform/ui/Controls.h"
 
@@ -66,7 +67,13 @@ PreparedEdit readFraming(const cGUIcontrols& window)
 
 PreparedEdit readRoundings(const cGUIcontrols& window)
 {
-    return imageCall(panelsOf(window.myqvImageHandling).panelRoundings(), &QVImageHandling::hAddRoundings);
+    const RoundingSettings settings = panelsOf(window.myqvImageHandling).panelRoundings();
+    PreparedEdit edit = imageCall(settings, &QVImageHandling::hAddRoundings);
+    // Cut on its own pixels the photo is the one full-size picture until it is written; a
+    // background adds its canvas.
+    if (QVImageHandling::roundsOnOwnPixels(settings))
+        edit.fullSizeBuffers = settings.backgroundFlag == 1 ? 3 : 2;
+    return edit;
 }
 
 PreparedEdit readProfile(const cGUIcontrols& window)
@@ -84,7 +91,13 @@ PreparedEdit readFaces(const cGUIcontrols&)
 
 PreparedEdit readRotation(const cGUIcontrols& window)
 {
-    return imageCall(panelsOf(window.myqvImageHandling).panelRotation(), &QVImageHandling::hRotatePicture);
+    const RotationSettings settings = panelsOf(window.myqvImageHandling).panelRotation();
+    PreparedEdit edit = imageCall(settings, &QVImageHandling::hRotatePicture);
+    // A turn by whole quarters moves the decoded photo into one more picture (a half turn moves
+    // it in place); a background adds its canvas.
+    if (quarterTurn(settings.degrees))
+        edit.fullSizeBuffers = settings.background ? 3 : 2;
+    return edit;
 }
 
 PreparedEdit readFilter(const cGUIcontrols& window)
@@ -178,7 +191,7 @@ const EditFunction kFunctions[] = {
      .fullSizeBuffers = 2},
     {.key = "roundings", .menuIndex = 3, .panel = &cGUIcontrols::vwRoundings, .fieldTags = {101, 150},
      .previewBase = Base::Cleared, .overlay = Overlay::Roundings, .preview = previewRoundings,
-     .readPanel = readRoundings, .fullSizeBuffers = 5},
+     .readPanel = readRoundings, .fullSizeBuffers = 4},
     {.key = "profileConversion", .menuIndex = 4, .panel = &cGUIcontrols::vwProfileConversion,
      .placeSubPanels = placeProfileList, .overlay = Overlay::Profile, .preview = previewProfile,
      .readPanel = readProfile},

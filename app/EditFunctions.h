@@ -38,8 +38,8 @@ using EditCall = std::function<QString(EditEngines& engines, const EditPhoto& ph
 struct PreparedEdit {
     EditCall call;
     QString refusal;
-    // The full-size pictures the call holds with these values, when they need fewer than the
-    // function's heaviest settings; 0 for the function's own count.
+    // The full-size pictures a call holds at its peak with these settings when that is fewer than
+    // the function's count for its heaviest settings (EditFunction::fullSizeBuffers); 0 for that.
     int fullSizeBuffers = 0;
 };
 
@@ -79,10 +79,12 @@ struct EditFunction {
     PreparedEdit (*readPanel)(const cGUIcontrols& window) = nullptr;
     // The pictures of the photo's full size (4 bytes a pixel) a call holds at its peak with the
     // panel's heaviest settings (a frame inside draws on the photo itself, one outside on a second
-    // picture; rounded corners on a background hold five, a turned photo's canvas can be twice
-    // the photo, the screen filters hold several passes beside the JPEG round trip); a batch runs
-    // as many photos at once as its memory budget holds. A panel read may count fewer for its
-    // values (PreparedEdit::fullSizeBuffers: a single colour filter works in the photo itself).
+    // picture; rounded corners hold the photo, its canvas and a layer for a ring of a gradient; a
+    // photo turned by another angle than whole quarters is drawn on a canvas that can be twice
+    // the photo; the screen filters hold several passes beside the JPEG round trip); a batch runs
+    // as many photos at once as its memory budget holds. A panel read may
+    // count fewer for its values (PreparedEdit::fullSizeBuffers: a single colour filter works in
+    // the photo itself, a quarter turn moves the decoded strips into the turned picture).
     int fullSizeBuffers = 3;
 };
 

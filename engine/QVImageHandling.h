@@ -278,6 +278,10 @@ public:
     QString hAddRoundings(const korv::RoundingSettings& settings, const BatchCallArguments& photo);
     Image hAddRoundingsPreview(const QString& photoPath);
     korv::RoundingSettings panelRoundings() const;
+    // Whether the corners are cut on the photo's own pixels (a rounded rectangle inside the
+    // photo, its ring of one colour in a separable blend mode, on any photo whose sides are more
+    // than twice the corner and border): then no second full-size canvas is made.
+    static bool roundsOnOwnPixels(const korv::RoundingSettings& settings);
     QString roundCornersOfImageInside(const QString& sourcePath, int cornerSize, int outline,
                                       const QColor& borderColor, const QColor& backgroundColor, int borderFlag,
                                       int borderWidth, int backgroundFlag, const QString& outputBasePath,

@@ -1,7 +1,6 @@
 #include "engine/QVImageHandling.h"
 
 #include "platform/imageio/ImageSource.h"
-#include "platform/imageio/Resample.h"
 #include "platform/ui/Controls.h"
 
 #include <QWidget>
@@ -49,9 +48,9 @@ QVImageHandling::Produced QVImageHandling::croppedToBox(const QString& sourcePat
     cropRectangle(w, h, cropWidth, cropHeight, cutOff, xOffset, yOffset, position, cropType, box);
     if (w <= 0 || h <= 0 || box.width <= 0 || box.height <= 0)
         return {};
-    imageCIImage = source.createImage(ImageSource::Orientation::Upright);
-    return {korv::platform::cropped(imageCIImage, QRect(box.x, box.y, box.width, box.height)),
-            source.properties().uprightCopy()};
+    // Only the box is kept from the decode: a small crop of a large photo never holds it whole.
+    imageCIImage = source.createRegion(QRect(box.x, box.y, box.width, box.height));
+    return {imageCIImage, source.properties().uprightCopy()};
 }
 
 QString QVImageHandling::hCropPhotos(const QString& sourcePath, const QString& outputBasePath, int cropWidth,

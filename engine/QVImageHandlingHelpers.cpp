@@ -87,7 +87,7 @@ QVImageHandling::Image QVImageHandling::hScalePictureBase(const Image& image, co
         return {};
     scaled = scaled.withIccProfile(image.iccProfile());
     if (f < 0)
-        scaled = korv::platform::applyOrientation(scaled, 3);
+        scaled = korv::platform::applyOrientation(std::move(scaled), 3);
     return scaled.withPointSize(canvasWidth, canvasHeight);
 }
 

@@ -2,6 +2,7 @@
 #include "engine/QVImageHandling.h"
 
 #include "engine/DrawingSupport.h"
+#include "engine/PictureTurns.h"
 #include "engine/PixelArithmetic.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/FormatKeepingRewrite.h"
@@ -22,6 +23,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 using korv::platform::AffineTransform;
 using korv::platform::BitmapContext;
@@ -35,43 +37,9 @@ const QString kOK = QStringLiteral("OK");
 const QString kFailed = QStringLiteral("Failed");
 const QString kNotSupported = QStringLiteral("Not Supported");
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-
-// The eight ways to lay a picture on its grid, numbered like the EXIF orientations: code k is
-// the transform that shows a picture stored with orientation k upright (2 mirrors left to
-// right, 6 turns a quarter clockwise, 8 a quarter counter-clockwise, ...). As a matrix on
-// coordinates about the centre, x to the right and y downwards.
-struct GridMatrix {
-    int a, b, c, d;  // x' = a·x + b·y, y' = c·x + d·y
-};
-constexpr GridMatrix kGrid[8] = {
-    {1, 0, 0, 1}, {-1, 0, 0, 1}, {-1, 0, 0, -1}, {1, 0, 0, -1},
-    {0, 1, 1, 0}, {0, -1, 1, 0}, {0, -1, -1, 0}, {0, 1, -1, 0},
-};
+// EXIF-numbered mirrors of the upright picture (see PictureTurns.h).
 constexpr int kMirrorLeftRight = 2;
 constexpr int kMirrorTopBottom = 4;
-
-// The code of `first` followed by `then`.
-int composed(int first, int then)
-{
-    const GridMatrix& f = kGrid[first - 1];
-    const GridMatrix& t = kGrid[then - 1];
-    const GridMatrix m{t.a * f.a + t.b * f.c, t.a * f.b + t.b * f.d, t.c * f.a + t.d * f.c, t.c * f.b + t.d * f.d};
-    for (int k = 0; k < 8; ++k)
-        if (kGrid[k].a == m.a && kGrid[k].b == m.b && kGrid[k].c == m.c && kGrid[k].d == m.d)
-            return k + 1;
-    return 1;
-}
-
-// The code of a counter-clockwise turn by a whole number of quarters; nothing for other angles.
-std::optional<int> quarterTurn(double degrees)
-{
-    const double rest = std::fmod(degrees, 360.0);
-    if (!std::isfinite(rest) || std::fmod(rest, 90.0) != 0)
-        return std::nullopt;
-    static constexpr int codes[] = {1, 8, 3, 6};
-    return codes[(int(rest / 90.0) + 4) % 4];
-}
 
 // Opens a photo as the reading step of every member does, with its messages on failure;
 // `reason` (when given) says in plain words why it could not be opened.
@@ -106,30 +74,6 @@ QVImageHandling::Image decoded(const ImageSource& source, ImageSource::Orientati
 korv::platform::Size turnedBox(double w, double h, double radians)
 {
     return AffineTransform::rotation(radians).mapRect(Rect{0, 0, w, h}).size();
-}
-
-// The picture turned about its centre on a canvas of the truncated box, the uncovered corners
-// left clear (or black where the canvas can hold no alpha); null when no canvas can be made.
-QVImageHandling::Image turnedOnCanvas(const QVImageHandling::Image& picture, double radians)
-{
-    const double w = picture.width();
-    const double h = picture.height();
-    const auto box = turnedBox(w, h, radians);
-    const int width = truncateToInt(box.width);
-    const int height = truncateToInt(box.height);
-    if (!canvasFits(width, height))
-        return {};
-    BitmapContext context(width, height, BitmapContext::AlphaInfo::PremultipliedLast);
-    if (context.isNull())
-        context = BitmapContext(width, height, BitmapContext::AlphaInfo::NoneSkipFirst);
-    if (context.isNull())
-        return {};
-    context.setShouldAntialias(true);
-    context.setInterpolationQuality(BitmapContext::InterpolationQuality::High);
-    context.translate(box.width / 2, box.height / 2);
-    context.rotate(radians);
-    context.drawImage(picture, Rect{-w / 2, -h / 2, w, h});
-    return QVImageHandling::sourceMatchedImage(context, picture);
 }
 
 // The one place where an in-place edit writes its file: a temporary file made in the target's
@@ -175,7 +119,7 @@ QString movedInPlace(const ImageSource& source, const QString& sourcePath, const
     const QByteArray original = file.readAll();
     file.close();
     using korv::platform::FormatKeepingRewrite;
-    const int total = composed(source.orientation(), code);
+    const int total = composedMove(source.orientation(), code);
     const FormatKeepingRewrite::Result rewrite =
         FormatKeepingRewrite::moved(original, source.typeIdentifier(), total, source.properties(),
                                     QFileInfo(sourcePath).fileName());
@@ -222,7 +166,7 @@ QString editInPlace(QVImageHandling& engine, const QString& sourcePath, const QS
         reason = QStringLiteral("it cannot be read as a picture");
         return {};
     }
-    const QVImageHandling::Image result = turnedOnCanvas(upright, degrees * kRadiansPerDegree);
+    const QVImageHandling::Image result = turnedOnCanvas(upright, degrees);
     if (result.isNull()) {
         reason = QStringLiteral("no canvas could be made for it");
         return kFailed;
@@ -319,16 +263,28 @@ struct Rotated {
 };
 
 // The upright photo turned by the angle, on its background when the settings ask for one; a
-// null image when the photo cannot be read or no canvas can be made.
+// null image when the photo cannot be read or no canvas can be made. A turn by whole quarters
+// moves the stored pixels once, the file's orientation included: the same pixels the drawn turn
+// gives, without a canvas.
 Rotated rotated(const QString& path, const korv::RotationSettings& s)
 {
     const auto source = openPhoto(path);
     if (!source)
         return {};
-    const QVImageHandling::Image upright = decoded(*source, ImageSource::Orientation::Upright);
-    if (upright.isNull())
-        return {};
-    QVImageHandling::Image turned = turnedOnCanvas(upright, s.degrees * kRadiansPerDegree);
+    QVImageHandling::Image turned;
+    if (const auto code = quarterTurn(s.degrees)) {
+        turned = source->createMovedImage(composedMove(source->uprightMove(), *code));
+        if (turned.isNull()) {
+            Log::standardError(QStringLiteral("Image not created from image source."));
+            return {};
+        }
+        turned = turned.withPointSize(turned.width(), turned.height());
+    } else {
+        const QVImageHandling::Image upright = decoded(*source, ImageSource::Orientation::Upright);
+        if (upright.isNull())
+            return {};
+        turned = turnedOnCanvas(upright, s.degrees);
+    }
     if (turned.isNull() || !s.background)
         return {turned, source->properties().uprightCopy()};
 

@@ -6,12 +6,16 @@
 
 #include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/imageio/Resample.h"
 #include "platform/ui/Controls.h"
 
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <numbers>
+#include <vector>
 
 using namespace korv::platform;
 
@@ -51,13 +55,69 @@ int canvasSide(double side)
     return truncateToInt(double(float(side)));
 }
 
+// Bands along the edges of a width × height canvas, apart from each other, that hold all of the
+// ring of a rounded rectangle with corners of the radius stroked `b` wide along the edges (with
+// a pixel of antialiasing to spare): the corners lie in the top and bottom bands. The whole
+// canvas when the bands would meet or the radius is not a plain one.
+std::vector<Rect> ringBands(int width, int height, double radius, double b)
+{
+    const double w = width;
+    const double h = height;
+    if (!(radius >= 0) || !(b >= 0) || !std::isfinite(radius + b))
+        return {Rect{0, 0, w, h}};
+    const double across = std::ceil(radius + b) + 2;
+    const double along = std::ceil(b) + 2;
+    if (2 * across >= h || 2 * along >= w)
+        return {Rect{0, 0, w, h}};
+    return {Rect{0, 0, w, across}, Rect{0, h - across, w, across}, Rect{0, across, along, h - 2 * across},
+            Rect{w - along, across, along, h - 2 * across}};
+}
+
+// Whether a ring drawn with the render method comes out the same band by band as whole: true for
+// the separable blend modes.
+bool bandsKeepTheBlend(int renderMethod)
+{
+    const auto& modes = QVImageHandling::frameBlendModes;
+    if (renderMethod < 0 || renderMethod >= int(modes.size()))
+        return true;
+    const auto mode = blendModeFromValue(modes[size_t(renderMethod)]);
+    return !mode || (*mode != BlendMode::Hue && *mode != BlendMode::Saturation && *mode != BlendMode::Color
+                     && *mode != BlendMode::Luminosity);
+}
+
+// The photo cut to the outline on its own pixels, as drawing it clipped on a clear canvas of its
+// size would: every pixel outside the bands lies wholly inside the outline and stays as it is,
+// and each band is drawn on a canvas of its own. The bands' pixels as they were before, or
+// nothing when memory runs out. `bands` are in the canvas's coordinates (y upwards).
+std::vector<QVImageHandling::Image> cutInBands(QVImageHandling::Image& picture, const std::vector<Rect>& bands,
+                                               const Path& outline)
+{
+    std::vector<QVImageHandling::Image> before;
+    for (const Rect& band : bands) {
+        const QRect rows(int(band.x), int(picture.height() - band.y - band.height), int(band.width),
+                         int(band.height));
+        before.push_back(cropped(picture, rows));
+        BitmapContext piece(rows.width(), rows.height());
+        if (piece.isNull() || before.back().isNull())
+            return {};
+        piece.translate(-band.x, -band.y);
+        piece.clipToPath(outline);
+        piece.drawImage(before.back(), band);
+        const QVImageHandling::Image drawn = piece.takeImage();
+        for (int y = 0; y < rows.height(); ++y)
+            std::memcpy(picture.scanLine(rows.y() + y) + rows.x(), drawn.constScanLine(y), size_t(rows.width()) * 4);
+    }
+    return before;
+}
+
 // The photo cut to its outline with the ring, over the background colour on the enlarged
 // canvas when the background flag is 1. Null when a canvas cannot be made.
-QVImageHandling::Image roundedPicture(QVImageHandling& engine, const QVImageHandling::Image& picture,
+QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::Image picture,
                                       const RoundingSettings& s)
 {
     if (picture.isNull())
         return {};
+    const QByteArray profile = picture.iccProfile();
     const double b = s.borderFlag != 0 ? double(s.borderWidth) : 0.0;
     engine.myFrameOpacityVal = QVImageHandling::opacityAlpha(s.opacity);
     const bool outside = s.borderPosition == 1;
@@ -111,13 +171,39 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, const QVImageHand
     if (!canvasFits(canvasWidth, canvasHeight))
         return {};
 
-    BitmapContext canvas(canvasWidth, canvasHeight);
-    if (canvas.isNull())
-        return {};
-    canvas.saveGState();
-    canvas.clipToPath(pictureClip);
-    canvas.drawImage(picture, pictureRect);
-    canvas.restoreGState();
+    // The ring is drawn through a layer as large as the clip around it; the ring of a rounded
+    // rectangle of one colour lies in bands along the edges, so it is drawn band by band and the
+    // layer never has the photo's size. A gradient is reckoned along each row from the layer's
+    // first pixel, and Cairo composites the hue, saturation, colour and luminosity modes through
+    // steps that depend on the clip, so the last bit could change with the band: those are
+    // drawn whole.
+    const std::vector<Rect> bands = roundedRectangle && s.gradientFlag != 1 && bandsKeepTheBlend(s.renderMethod)
+        ? ringBands(canvasWidth, canvasHeight, s.cornerSize, b)
+        : std::vector<Rect>{Rect{0, 0, double(canvasWidth), double(canvasHeight)}};
+    // A ring inside a rounded rectangle drawn in bands needs of the photo only the bands again
+    // (the picture is drawn there again under the ring), and the outline lies in the same bands:
+    // the photo is cut on its own pixels instead of being drawn on a second picture.
+    const bool onOwnPixels = QVImageHandling::roundsOnOwnPixels(s) && bands.size() > 1
+        && canvasWidth == picture.width() && canvasHeight == picture.height();
+    std::vector<QVImageHandling::Image> bandPictures;
+    BitmapContext canvas(0, 0);
+    if (onOwnPixels) {
+        bandPictures = cutInBands(picture, bands, pictureClip);
+        if (bandPictures.empty())
+            return {};
+        canvas = BitmapContext(std::move(picture));
+        picture = {};
+        if (canvas.isNull())
+            return {};
+    } else {
+        canvas = BitmapContext(canvasWidth, canvasHeight);
+        if (canvas.isNull())
+            return {};
+        canvas.saveGState();
+        canvas.clipToPath(pictureClip);
+        canvas.drawImage(picture, pictureRect);
+        canvas.restoreGState();
+    }
 
     const Color border = QVColorConversions().NSColorToCGColor(s.borderColor);
     const Gradient ringColors =
@@ -127,14 +213,24 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, const QVImageHand
     canvas.saveGState();
     canvas.setLineWidth(b);
     canvas.clipToStrokedPath(ring);
-    // The inside ring of a rounded rectangle lies partly beyond the picture's clip: the picture
-    // is drawn there again so that the ring lies over its edge.
-    if (roundedRectangle && !outside)
-        canvas.drawImage(picture, Rect{0, 0, double(canvasWidth), double(canvasHeight)});
     const auto [start, end] = QVImageHandling::gradientLine(s.gradientAngle, gradientArea, gradientSpan);
-    canvas.drawLinearGradient(ringColors, start, end, false);
+    for (size_t i = 0; i < bands.size(); ++i) {
+        canvas.saveGState();
+        if (bands.size() > 1)
+            canvas.clipToRect(bands[i]);
+        // The inside ring of a rounded rectangle lies partly beyond the picture's clip: the
+        // picture is drawn there again so that the ring lies over its edge.
+        if (onOwnPixels)
+            canvas.drawImage(bandPictures[i], bands[i]);
+        else if (roundedRectangle && !outside)
+            canvas.drawImage(picture, Rect{0, 0, double(canvasWidth), double(canvasHeight)});
+        canvas.drawLinearGradient(ringColors, start, end, false);
+        canvas.restoreGState();
+    }
     canvas.restoreGState();
     QVImageHandling::Image result = canvas.takeImage();
+    // The photo is not needed for the background: one full-size picture fewer from here on.
+    picture = {};
 
     if (s.backgroundFlag == 1) {
         const double e = s.enlargement;
@@ -151,10 +247,15 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, const QVImageHand
         result = background.takeImage();
     }
     // The pixels are the photo's own, so they keep its colour profile.
-    return result.withIccProfile(picture.iccProfile());
+    return result.withIccProfile(profile);
 }
 
 }  // namespace
+
+bool QVImageHandling::roundsOnOwnPixels(const RoundingSettings& s)
+{
+    return s.outline == 0 && s.borderPosition != 1 && s.gradientFlag != 1 && bandsKeepTheBlend(s.renderMethod);
+}
 
 RoundingSettings QVImageHandling::panelRoundings() const
 {
@@ -212,11 +313,12 @@ QString QVImageHandling::roundCornersOfImageInside(
     int gradientAngle, int renderMethod, int borderPosition, int enlargement)
 {
     const ImageSource source(sourcePath);
-    imageCIImage = source.createImage(ImageSource::Orientation::Upright);
-    imageMasked = roundedPicture(*this, imageCIImage,
+    imageMasked = roundedPicture(*this, source.createImage(ImageSource::Orientation::Upright),
                                  {cornerSize, outline, borderColor, backgroundColor, borderFlag, borderWidth,
                                   backgroundFlag, opacity, gradientFlag, gradientAngle, renderMethod, borderPosition,
                                   enlargement});
+    // The photo itself is not kept while the result is written: one full-size picture fewer.
+    imageCIImage = Image();
     storeResult = imageMasked.isNull()
         ? QStringLiteral("Failed")
         : hSaveToNewImageFileX(outputBasePath, outputTypeIdentifier, fileExtension, &imageMasked,

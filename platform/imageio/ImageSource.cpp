@@ -5,10 +5,12 @@
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/PixelConversion.h"
+#include "platform/imageio/Resample.h"
 #include "platform/imageio/VipsFormatCalls.h"
 #include "platform/imageio/VipsRuntime.h"
 
 #include <QFile>
+#include <QRect>
 
 #include <vips/vips.h>
 
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace korv::platform {
 namespace {
@@ -65,28 +68,100 @@ QString colorModelOf(VipsInterpretation interpretation)
     }
 }
 
-// Converts the decoded rows strip by strip straight into the picture, so that no second
-// full-size buffer is needed.
-Image readPixels(VipsImage* decoded, int bands)
+// Where stored pixel (sx, sy) of a w × h area lands in a picture moved by an EXIF-numbered
+// transform: at origin + sx·dx + sy·dy, counted in pixels from the picture's first.
+struct MoveSteps {
+    qsizetype origin;
+    qsizetype dx;
+    qsizetype dy;
+};
+
+MoveSteps moveSteps(int move, qsizetype w, qsizetype h)
+{
+    switch (move) {
+    case 2: return {w - 1, -1, w};
+    case 3: return {(h - 1) * w + w - 1, -1, -w};
+    case 4: return {(h - 1) * w, 1, -w};
+    case 5: return {0, h, 1};
+    case 6: return {h - 1, h, -1};
+    case 7: return {(w - 1) * h + h - 1, -h, -1};
+    case 8: return {(w - 1) * h, -h, 1};
+    default: return {0, 1, w};
+    }
+}
+
+// Rows of stored pixels, `width` a row, from area row `firstRow` on, put where they land.
+void placeRows(const std::uint32_t* rows, int width, int firstRow, int count, const MoveSteps& steps,
+               std::uint32_t* picture)
+{
+    // Columns of 32 keep the scattered writes of a quarter turn within a few cache lines a row.
+    constexpr int kColumns = 32;
+    for (int left = 0; left < width; left += kColumns) {
+        const int right = std::min(width, left + kColumns);
+        for (int r = 0; r < count; ++r) {
+            const std::uint32_t* in = rows + qsizetype(r) * width;
+            std::uint32_t* out = picture + steps.origin + qsizetype(firstRow + r) * steps.dy;
+            for (int x = left; x < right; ++x)
+                out[qsizetype(x) * steps.dx] = in[x];
+        }
+    }
+}
+
+// Converts the decoded rows strip by strip straight into the picture, moved there by the
+// EXIF-numbered transform `move` as they come, so that no second full-size buffer is needed for
+// a turned photo either. Only the pixels in `area` are kept, but every row is decoded, so that a
+// file damaged beyond the area fails as a whole decode does.
+Image readPixels(VipsImage* decoded, int bands, const QRect& area, int move)
 {
     const int width = vips_image_get_width(decoded);
     const int height = vips_image_get_height(decoded);
-    Image image = Image::uninitialized(width, height);
+    const bool swap = move >= 5;
+    Image image = Image::uninitialized(swap ? area.height() : area.width(), swap ? area.width() : area.height());
     if (image.isNull())
         return {};
     const GObjectRef<VipsRegion> region(vips_region_new(decoded));
     constexpr int kStrip = 64;
+    const MoveSteps steps = moveSteps(move, area.width(), area.height());
+    std::vector<std::uint32_t> strip(move == 1 ? 0 : size_t(area.width()) * kStrip);
     for (int top = 0; top < height; top += kStrip) {
         VipsRect rect{0, top, width, std::min(kStrip, height - top)};
         if (vips_region_prepare(region.get(), &rect)) {
             takeVipsError();
             return {};
         }
-        for (int y = rect.top; y < rect.top + rect.height; ++y)
-            convertRowToARGB(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region.get(), 0, y)),
-                             image.scanLine(y), width, bands);
+        const int first = std::max(rect.top, area.top());
+        const int last = std::min(rect.top + rect.height - 1, area.bottom());
+        for (int y = first; y <= last; ++y)
+            convertRowToARGB(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region.get(), area.x(), y)),
+                             move == 1 ? image.scanLine(y - area.top())
+                                       : strip.data() + qsizetype(y - first) * area.width(),
+                             area.width(), bands);
+        if (move != 1 && first <= last)
+            placeRows(strip.data(), area.width(), first - area.top(), last - first + 1, steps, image.scanLine(0));
     }
     return image;
+}
+
+// The stored pixels that the upright rectangle of a picture stored w × h with the orientation
+// shows.
+QRect storedArea(const QRect& upright, int orientation, int w, int h)
+{
+    const auto stored = [&](int x, int y) {
+        switch (orientation) {
+        case 2: return QPoint(w - 1 - x, y);
+        case 3: return QPoint(w - 1 - x, h - 1 - y);
+        case 4: return QPoint(x, h - 1 - y);
+        case 5: return QPoint(y, x);
+        case 6: return QPoint(y, h - 1 - x);
+        case 7: return QPoint(w - 1 - y, h - 1 - x);
+        case 8: return QPoint(w - 1 - y, x);
+        default: return QPoint(x, y);
+        }
+    };
+    const QPoint a = stored(upright.left(), upright.top());
+    const QPoint b = stored(upright.right(), upright.bottom());
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
 }
 
 }  // namespace
@@ -219,11 +294,39 @@ int ImageSource::shrinkFactorForResample(int width, int height) const
 
 Image ImageSource::createImage(Orientation orientation, int shrink) const
 {
+    return decoded(orientation == Orientation::Upright ? uprightMove() : 1, shrink, {});
+}
+
+Image ImageSource::createMovedImage(int move) const
+{
+    return decoded(move >= 1 && move <= 8 ? move : 1, 1, {});
+}
+
+int ImageSource::uprightMove() const
+{
+    return orientation() >= 1 && orientation() <= 8 ? orientation() : 1;
+}
+
+Image ImageSource::createRegion(const QRect& uprightArea) const
+{
+    if (!d->valid)
+        return {};
+    const QRect area = uprightArea.intersected(QRect(0, 0, uprightWidth(), uprightHeight()));
+    if (area.isEmpty())
+        return {};
+    return decoded(uprightMove(), 1, storedArea(area, uprightMove(), d->width, d->height));
+}
+
+Image ImageSource::decoded(int move, int shrink, const QRect& storedArea) const
+{
     if (!d->valid)
         return {};
     Image image;
     if (d->format->format == FileFormat::Bmp) {
         image = decodeBmp(d->path);
+        if (!storedArea.isNull() && !image.isNull())
+            image = cropped(image, storedArea);
+        image = applyOrientation(std::move(image), move);
     } else {
         if (!d->format->shrinkOnLoad || (shrink != 2 && shrink != 4 && shrink != 8))
             shrink = 1;
@@ -272,15 +375,19 @@ Image ImageSource::createImage(Orientation orientation, int shrink) const
         const int bands = vips_image_get_bands(im.get());
         if (bands < 1 || bands > 4)
             return {};
-        image = readPixels(im.get(), bands);
+        const QRect whole(0, 0, vips_image_get_width(im.get()), vips_image_get_height(im.get()));
+        image = readPixels(im.get(), bands, storedArea.isNull() ? whole : storedArea.intersected(whole), move);
         if (keepProfile && !image.isNull())
             image = image.withIccProfile(d->properties.iccProfile());
     }
     if (image.isNull())
         return {};
-    image = image.withPointSize(d->width * 72.0 / d->dpiWidth, d->height * 72.0 / d->dpiHeight);
-    if (orientation == Orientation::Upright)
-        image = applyOrientation(image, this->orientation());
+    // A part of the picture is measured in pixels, as a picture cut from the whole one is.
+    if (storedArea.isNull()) {
+        const double pointWidth = d->width * 72.0 / d->dpiWidth;
+        const double pointHeight = d->height * 72.0 / d->dpiHeight;
+        image = move >= 5 ? image.withPointSize(pointHeight, pointWidth) : image.withPointSize(pointWidth, pointHeight);
+    }
     return image;
 }
 

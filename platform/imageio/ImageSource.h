@@ -3,6 +3,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/imageio/ImageProperties.h"
 
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -53,6 +54,21 @@ public:
     // where the format can decode so (ImageFormat::shrinkOnLoad: JPEG); other formats decode at
     // full size.
     Image createImage(Orientation orientation = Orientation::AsStored, int shrink = 1) const;
+    // The part of the upright picture inside the rectangle (upright pixels; clipped to the
+    // picture), the same pixels, profile and size as cutting it from createImage(Upright), point
+    // size equal to the pixel size. Only that part is held in memory, but the whole file is
+    // decoded, so a damaged file fails as createImage() does. Null when nothing of the rectangle
+    // lies on the picture.
+    Image createRegion(const QRect& uprightArea) const;
+    // Image 0 at full size moved by an EXIF-numbered transform of the stored picture (2 mirrors
+    // left to right, 6 turns a quarter clockwise, ...; 1 or a number out of range leaves it as
+    // stored; compose it with orientation() for a move of the upright picture): the same as
+    // applyOrientation(createImage(), move), moved strip by strip as it is decoded so that only
+    // the moved picture is held.
+    Image createMovedImage(int move) const;
+    // The EXIF-numbered transform that shows the stored picture upright: orientation(), or 1
+    // when that is out of range.
+    int uprightMove() const;
 
     // The largest decode shrink for which the upright picture is still at least
     // minWidth × minHeight (1 where the format has no reduced decode). For a decode that is
@@ -69,6 +85,11 @@ public:
     static void setPixelLimit(qint64 pixels);
 
 private:
+    // The picture, or only the stored pixels in `storedArea` when that is not null, moved by the
+    // EXIF-numbered transform `move` (1 to 8) as it is decoded.
+    Image decoded(int move, int shrink, const QRect& storedArea) const;
+
+
     struct Private;
     std::unique_ptr<Private> d;
 };

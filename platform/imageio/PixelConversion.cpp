@@ -191,48 +191,82 @@ bool isOpaque(const Image& image)
     return true;
 }
 
-Image applyOrientation(const Image& image, int orientation)
+namespace {
+
+// The picture's pixels moved in their own memory, for the moves that keep the sides (2 mirrors
+// each row, 3 reverses the whole picture, 4 exchanges the rows).
+void moveInPlace(Image& image, int orientation)
+{
+    const int w = image.width();
+    const int h = image.height();
+    switch (orientation) {
+    case 2:
+        for (int y = 0; y < h; ++y)
+            std::reverse(image.scanLine(y), image.scanLine(y) + w);
+        break;
+    case 3: {
+        std::uint32_t* pixels = image.scanLine(0);
+        std::reverse(pixels, pixels + qsizetype(w) * h);
+        break;
+    }
+    default:
+        for (int y = 0; y < h / 2; ++y)
+            std::swap_ranges(image.scanLine(y), image.scanLine(y) + w, image.scanLine(h - 1 - y));
+        break;
+    }
+}
+
+}  // namespace
+
+Image applyOrientation(Image image, int orientation)
 {
     if (image.isNull() || orientation <= 1 || orientation > 8)
         return image;
     const int w = image.width();
     const int h = image.height();
     const bool swap = orientation >= 5;
+    const double pointWidth = swap ? image.pointHeight() : image.pointWidth();
+    const double pointHeight = swap ? image.pointWidth() : image.pointHeight();
+    if (!swap && image.soleOwner()) {
+        moveInPlace(image, orientation);
+        return image;
+    }
     const int ow = swap ? h : w;
     const int oh = swap ? w : h;
     Image out = Image::uninitialized(ow, oh);
     if (out.isNull())
         return {};
-    // For each displayed pixel (x, y), the stored pixel it shows.
-    auto sourceOf = [&](int x, int y, int& sx, int& sy) {
-        switch (orientation) {
-        case 2: sx = w - 1 - x; sy = y; break;
-        case 3: sx = w - 1 - x; sy = h - 1 - y; break;
-        case 4: sx = x; sy = h - 1 - y; break;
-        case 5: sx = y; sy = x; break;
-        case 6: sx = y; sy = h - 1 - x; break;
-        case 7: sx = w - 1 - y; sy = h - 1 - x; break;
-        default: sx = w - 1 - y; sy = x; break;
-        }
-    };
-    // Work in tiles so that column-wise reads of the rotations stay in cache.
-    constexpr int kTile = 64;
+    // Displayed pixel (x, y) shows stored pixel origin + x·dx + y·dy (in pixels from the first).
+    const qsizetype row = w;
+    qsizetype origin = 0;
+    qsizetype dx = 1;
+    qsizetype dy = row;
+    switch (orientation) {
+    case 2: origin = w - 1; dx = -1; dy = row; break;
+    case 3: origin = (h - 1) * row + w - 1; dx = -1; dy = -row; break;
+    case 4: origin = (h - 1) * row; dx = 1; dy = -row; break;
+    case 5: origin = 0; dx = row; dy = 1; break;
+    case 6: origin = (h - 1) * row; dx = -row; dy = 1; break;
+    case 7: origin = (h - 1) * row + w - 1; dx = -row; dy = -1; break;
+    default: origin = w - 1; dx = row; dy = -1; break;
+    }
+    const std::uint32_t* stored = image.constScanLine(0) + origin;
+    // Square tiles keep both the rows written and the columns read of a quarter turn in the
+    // first-level cache: 32 × 32 pixels of each are 8 KB.
+    constexpr int kTile = 32;
     for (int ty = 0; ty < oh; ty += kTile) {
+        const int yEnd = std::min(oh, ty + kTile);
         for (int tx = 0; tx < ow; tx += kTile) {
-            for (int y = ty; y < std::min(oh, ty + kTile); ++y) {
+            const int xEnd = std::min(ow, tx + kTile);
+            for (int y = ty; y < yEnd; ++y) {
                 std::uint32_t* d = out.scanLine(y);
-                for (int x = tx; x < std::min(ow, tx + kTile); ++x) {
-                    int sx = 0;
-                    int sy = 0;
-                    sourceOf(x, y, sx, sy);
-                    d[x] = image.constScanLine(sy)[sx];
-                }
+                const std::uint32_t* s = stored + qsizetype(y) * dy;
+                for (int x = tx; x < xEnd; ++x)
+                    d[x] = s[qsizetype(x) * dx];
             }
         }
     }
-    return out.withPointSize(swap ? image.pointHeight() : image.pointWidth(),
-                             swap ? image.pointWidth() : image.pointHeight())
-        .withIccProfile(image.iccProfile());
+    return out.withPointSize(pointWidth, pointHeight).withIccProfile(image.iccProfile());
 }
 
 }  // namespace korv::platform

@@ -19,7 +19,10 @@ void convertRowFromARGB(const std::uint32_t* source, std::uint8_t* destination, 
 // Whether every pixel's alpha is 255; true for a null Image.
 bool isOpaque(const Image& image);
 
-// Turns stored pixels upright for an EXIF orientation (1 to 8).
-Image applyOrientation(const Image& image, int orientation);
+// Turns stored pixels upright for an EXIF orientation (1 to 8). The mirrors and the half turn
+// move the pixels in the picture's own memory when no other copy shares them (pass the picture
+// with std::move to allow it); the quarter turns need a second picture. Null when no memory can
+// be had for it.
+Image applyOrientation(Image image, int orientation);
 
 }  // namespace korv::platform

@@ -315,7 +315,7 @@ Image scaledPicture(const ImageSource& source, int width, int height)
         return {};
     if (source.properties().value(QStringLiteral("ColorModel")).toString() == QLatin1String("RGB"))
         picture = picture.withIccProfile(source.properties().iccProfile());
-    return applyOrientation(picture, orientation);
+    return applyOrientation(std::move(picture), orientation);
 }
 
 Image fittedPicture(const ImageSource& source, const QSize& box)

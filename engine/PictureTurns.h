@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+
+#include <optional>
+
+// Turns of a picture about its centre, as the rotation function makes them.
+
+// The transform, numbered like the EXIF orientations, of a counter-clockwise turn by a whole
+// number of quarters (1, 8, 3 or 6); nothing for any other angle.
+std::optional<int> quarterTurn(double degrees);
+
+// The EXIF-numbered transform of `first` followed by `then` (both 1 to 8).
+int composedMove(int first, int then);
+
+// The picture turned counter-clockwise by the angle about its centre, drawn on a canvas of the
+// turned picture's bounding box (truncated to whole pixels), the uncovered corners left clear
+// (black where no canvas with alpha can be made). Tagged with the picture's profile, its point
+// size its pixel size. Null when no canvas can be made. For a quarter turn the canvas holds
+// exactly the picture moved on its grid (korv::platform::applyOrientation() with the
+// quarterTurn() code) with its point size set to its pixel size: that move needs no canvas.
+korv::platform::Image turnedOnCanvas(const korv::platform::Image& picture, double degrees);
