@@ -10,8 +10,9 @@ namespace korv {
 namespace {
 
 // Files read ahead of the one being listed; each holds a few rows of its photo and the
-// thumbnail, never the whole picture.
-constexpr int kMostReadAhead = 6;
+// thumbnail, never the whole picture. One per worker up to this many: a photo's decode keeps
+// to one core, so fewer files in work would leave cores idle while the list fills.
+constexpr int kMostReadAhead = 16;
 
 }  // namespace
 
