@@ -7,6 +7,7 @@
 //   bench_batch [--repeat R] --growth N [function]    20 and N copies (resize unless named)
 //   bench_batch --damaged [function]                  20 copies, the 11th damaged (resize unless named)
 //   bench_batch --large [function]                    twenty 249-megapixel PNGs (resize unless named)
+//   --budget MB before any of them gives the window that memory budget ("BatchMemoryBudget").
 // Functions: tint frame corners profile faces rotation sepia resize crop png.
 #include "bench/batch/BatchFunctions.h"
 #include "bench/batch/BatchReports.h"
@@ -34,6 +35,7 @@ struct Options {
     Mode mode = Mode::Table;
     int copies = 20;
     int repeat = 1;
+    int budgetMegabytes = 0;
     std::vector<const BatchFunction*> functions;
 };
 
@@ -44,13 +46,15 @@ std::optional<Options> parse(const QStringList& arguments)
         const QString& a = arguments.at(i);
         bool number = false;
         const int value = a.toInt(&number);
-        if (a == QLatin1String("--repeat") || a == QLatin1String("--growth")) {
+        if (a == QLatin1String("--repeat") || a == QLatin1String("--growth") || a == QLatin1String("--budget")) {
             const int count = arguments.value(i + 1).toInt(&number);
             if (!number || count < 1)
                 return std::nullopt;
             ++i;
             if (a == QLatin1String("--repeat")) {
                 options.repeat = count;
+            } else if (a == QLatin1String("--budget")) {
+                options.budgetMegabytes = count;
             } else {
                 options.mode = Mode::Growth;
                 options.copies = count;
@@ -94,10 +98,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Usage: bench_batch [--repeat R] [copies] [function...]\n"
                              "       bench_batch [--repeat R] --growth N [function]\n"
                              "       bench_batch --damaged [function]\n"
-                             "       bench_batch [--repeat R] --large [function]\n");
+                             "       bench_batch [--repeat R] --large [function]\n"
+                             "       (--budget MB before any: the window's memory budget)\n");
         return 1;
     }
-    BenchSetting setting{QCoreApplication::applicationFilePath(), benchPhoto(), {}, options->repeat};
+    BenchSetting setting{QCoreApplication::applicationFilePath(), benchPhoto(), {}, options->repeat,
+                         options->budgetMegabytes};
     if (!QFile::exists(setting.photo)) {
         std::fprintf(stderr, "No photo at %s: run bench/prepare-photos first.\n", qPrintable(setting.photo));
         return 1;

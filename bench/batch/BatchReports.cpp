@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,13 +63,19 @@ std::vector<Run> measured(int repeat, const QString& folder, const std::function
 ButtonRun medianButtonRun(const BenchSetting& setting, const BatchFunction& function, const QString& input)
 {
     const QString output = setting.work + QStringLiteral("/korvalume-") + QLatin1String(function.key);
+    const QString home = setting.work + QStringLiteral("/home");
+    if (setting.budgetMegabytes > 0) {
+        // Where the window's settings are, its XDG_CONFIG_HOME being in that home.
+        QSettings settings(home + QStringLiteral("/config/TessvikAppCom/Korvalume.conf"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("BatchMemoryBudget"), setting.budgetMegabytes);
+    }
     std::vector<ButtonRun> runs;
     std::vector<Run> processes;
     for (int i = 0; i < setting.repeat; ++i) {
         QDir(output).removeRecursively();
         QDir().mkpath(output);
         runs.push_back(
-            measureButtonRun(setting.program, function, input, output, setting.work + QStringLiteral("/home")));
+            measureButtonRun(setting.program, function, input, output, home));
         processes.push_back(runs.back().process);
     }
     QDir(output).removeRecursively();

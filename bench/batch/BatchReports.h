@@ -18,6 +18,8 @@ struct BenchSetting {
     QString work;
     // Each measurement this many times; the median is printed.
     int repeat = 1;
+    // "BatchMemoryBudget" for the window in MB; 0 leaves its default.
+    int budgetMegabytes = 0;
 };
 
 // The function through the process button on the files in input, setting.repeat times: the

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -85,57 +84,16 @@ bool decodesWhole(const ImageSource& source)
     }
 }
 
-// Large photos take turns: two streaming ones may run at once, one decoded whole runs alone,
-// so that a list filling in parallel holds at most two bands or one whole picture.
-class LargePhotoTurns {
-public:
-    static constexpr int kSeats = 2;
-
-    class Turn {
-    public:
-        Turn(LargePhotoTurns& turns, int seats) : m_turns(turns), m_seats(seats) { m_turns.take(m_seats); }
-        ~Turn() { m_turns.give(m_seats); }
-        Turn(const Turn&) = delete;
-        Turn& operator=(const Turn&) = delete;
-
-    private:
-        LargePhotoTurns& m_turns;
-        int m_seats;
-    };
-
-    static LargePhotoTurns& shared()
-    {
-        static LargePhotoTurns turns;
-        return turns;
-    }
-
-private:
-    void take(int seats)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_free >= seats; });
-        m_free -= seats;
-    }
-    void give(int seats)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_free += seats;
-        }
-        m_changed.notify_all();
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_free = kSeats;
-};
-
-// The seats a photo needs: none for a small one.
-int seatsFor(const ImageSource& source)
+// A large photo whose decoder holds the whole picture waits for any other such decode to
+// finish, so that however the callers count their memory no two whole pictures of hundreds of
+// megabytes are held at once. Streaming decodes hold a band of rows (scaledPictureWorkingBytes)
+// and run as many at once as the callers' memory budget lets them.
+std::optional<std::unique_lock<std::mutex>> wholeDecodeTurn(const ImageSource& source)
 {
-    if (qint64(source.storedWidth()) * source.storedHeight() <= kLargePixels)
-        return 0;
-    return decodesWhole(source) ? LargePhotoTurns::kSeats : 1;
+    static std::mutex wholeDecodes;
+    if (qint64(source.storedWidth()) * source.storedHeight() <= kLargePixels || !decodesWhole(source))
+        return std::nullopt;
+    return std::unique_lock<std::mutex>(wholeDecodes);
 }
 
 // 8-bit sRGB or grey, with alpha where the photo has it.
@@ -297,7 +255,7 @@ Image scaledPicture(const ImageSource& source, int width, int height)
     if (!source.isValid() || width <= 0 || height <= 0 || qint64(width) * qint64(height) > ImageSource::pixelLimit())
         return {};
     ensureVips();
-    const LargePhotoTurns::Turn turn(LargePhotoTurns::shared(), seatsFor(source));
+    const auto turn = wholeDecodeTurn(source);
     const QByteArray loader = sourceLoaderOf(source);
     if (loader.isEmpty())
         return resample(source.createImage(ImageSource::Orientation::Upright), width, height);

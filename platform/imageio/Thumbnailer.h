@@ -12,10 +12,10 @@ class ImageSource;
 // that can decode at a fraction of their size (JPEG, WebP, HEIF thumbnails, pyramid TIFF) do so,
 // the others stream their rows through libvips' reducing pipeline, so memory stays at a few
 // rows of the photo plus the result whatever the photo's size (a JPEG photo is reduced down its
-// columns by libvips and across its rows by HorizontalLanczos, strip by strip). Large photos (over 32 megapixels)
-// take turns: two streaming ones at once, and one whose decoder must hold the whole picture
-// anyway (interlaced PNG, progressive JPEG, GIF, BMP, TIFF, ...) alone, so that work running in
-// parallel never holds more than that.
+// columns by libvips and across its rows by HorizontalLanczos, strip by strip). Large photos (over
+// 32 megapixels) whose decoder must hold the whole picture anyway (interlaced PNG, progressive
+// JPEG, GIF, BMP, TIFF, ...) take turns, one at a time; streaming ones run side by side, as many
+// as the callers' memory budget (scaledPictureWorkingBytes) allows.
 //
 // Safe to call from several threads at once.
 
