@@ -8,8 +8,8 @@ struct _VipsImage;
 namespace korv::platform {
 
 // One row of PNG samples filtered for compression: the filter of the five that leaves the
-// smallest sum of absolute differences (taken as signed bytes), the PNG specification's own
-// heuristic. `above` is the unfiltered row above (empty for the first row); `bytesPerPixel` is
+// smallest sum of absolute differences (taken as signed bytes), the heuristic the PNG format
+// recommends and libpng uses. `above` is the unfiltered row above (empty for the first row); `bytesPerPixel` is
 // the distance to the left neighbour. `out` holds 1 + row.size() bytes: the filter type, then
 // the filtered row.
 void filterPngRow(std::span<const std::uint8_t> row, std::span<const std::uint8_t> above, int bytesPerPixel,

@@ -38,7 +38,8 @@ Bytes unfilter(const Bytes& filtered, const Bytes& above, int bpp)
     return row;
 }
 
-// A row filtered with the given filter type, by the PNG specification's definitions.
+// A row filtered with the given filter type, written out from the PNG filter definitions
+// (None, Sub, Up, Average, Paeth).
 Bytes filterWith(int type, const Bytes& row, const Bytes& above, int bpp)
 {
     Bytes filtered{std::uint8_t(type)};
