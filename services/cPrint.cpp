@@ -50,12 +50,13 @@ QRectF placement(const QSizeF& picture, const QRectF& page)
     return QRectF(page.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
-void paint(QPrinter& printer, const Image& picture)
+// False when the print could not start, and then nothing was made.
+bool paint(QPrinter& printer, const Image& picture)
 {
     QPainter painter;
     if (!painter.begin(&printer)) {
         Log::line(QStringLiteral("The print could not start."));
-        return;
+        return false;
     }
     if (!picture.isNull()) {
         const QRectF page = printer.pageLayout().fullRect(QPageLayout::Point);
@@ -65,7 +66,7 @@ void paint(QPrinter& printer, const Image& picture)
         painter.drawImage(QRectF(target.topLeft() * pixelsPerPoint, target.size() * pixelsPerPoint),
                           picture.toQImage());
     }
-    painter.end();
+    return painter.end();
 }
 
 }  // namespace
@@ -95,8 +96,11 @@ void cPrint::printService(const QString& path, QWidget* parent)
     }
     aside.close();
     printer.setOutputFileName(aside.fileName());
-    paint(printer, picture);
+    // A print that did not start leaves the chosen file as it was.
+    const bool painted = paint(printer, picture);
     printer.setOutputFileName(file);
+    if (!painted)
+        return;
     QString error;
     if (!aside.open() || !AtomicFile::write(file, aside.readAll(), &error))
         Log::line(QStringLiteral("The PDF was not written to %1: %2").arg(file, error));
