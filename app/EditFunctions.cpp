@@ -4,6 +4,7 @@
 #include "app/cGUIcontrols.h"
 #include "engine/PictureTurns.h"
 #include "engine/QVColorConversions.h"
+#include "platform/imageio/ImageSource.h"
 #include "platform/ui/Controls.h"
 
 #include <QCheckBox>
@@ -140,10 +141,11 @@ PreparedEdit readCrop(const cGUIcontrols& window)
     return {[s](EditEngines& engines, const EditPhoto& photo) {
                 CropSettings crop = s;
                 if (crop.width == 0 || crop.height == 0) {
+                    // The upright size comes from the header: the crop decodes the photo itself.
                     // An unreadable photo is handed on with 0 by 0.
-                    const Image upright = engines.images.hNSURLtoCIImage(photo.arguments.sourcePath);
-                    crop.width = upright.isNull() ? 0 : upright.width();
-                    crop.height = upright.isNull() ? 0 : upright.height();
+                    const ImageSource source(photo.arguments.sourcePath);
+                    crop.width = source.isValid() ? source.uprightWidth() : 0;
+                    crop.height = source.isValid() ? source.uprightHeight() : 0;
                 }
                 return engines.images.hCropPhotos(crop, photo.arguments);
             },

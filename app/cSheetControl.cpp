@@ -71,8 +71,7 @@ void cSheetControl::bindOutlets(OutletBinder& binder)
     connectButton(binder, "btnCloseInfoSheet", action(&cSheetControl::closeInfoSheetObjC));
     connectButton(binder, "btnChooseLibraryDestination", action(&cSheetControl::chooseLibraryDestination));
     connectButton(binder, "btnClosePreferencesSheet", action(&cSheetControl::closePreferencesSheetObjC));
-    connectButton(binder, "btnCloseApplicationVersion",
-                  [this](QObject*) { didEndSheet(wwApplicationVersionWindow, QDialog::Accepted, nullptr); });
+    // The update sheet's close button is the update check's own.
     connectButton(binder, "btnManSortHelp", action(&cSheetControl::hCallForHelp));
     connectButton(binder, "btnBatchSortHelp", action(&cSheetControl::hCallForHelp));
     connectButton(binder, "btnExifHelp", action(&cSheetControl::hCallForHelp));
