@@ -50,12 +50,17 @@ int composedMove(int first, int then)
     return 1;
 }
 
+korv::platform::Size turnedBox(double w, double h, double radians)
+{
+    return AffineTransform::rotation(radians).mapRect(Rect{0, 0, w, h}).size();
+}
+
 Image turnedOnCanvas(const Image& picture, double degrees)
 {
     const double radians = degrees * kRadiansPerDegree;
     const double w = picture.width();
     const double h = picture.height();
-    const auto box = AffineTransform::rotation(radians).mapRect(Rect{0, 0, w, h}).size();
+    const auto box = turnedBox(w, h, radians);
     const int width = truncateToInt(box.width);
     const int height = truncateToInt(box.height);
     if (!canvasFits(width, height))

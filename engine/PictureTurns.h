@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 
 #include <optional>
@@ -12,6 +13,9 @@ std::optional<int> quarterTurn(double degrees);
 
 // The EXIF-numbered transform of `first` followed by `then` (both 1 to 8).
 int composedMove(int first, int then);
+
+// The bounding box of a w × h rectangle turned by the angle.
+korv::platform::Size turnedBox(double w, double h, double radians);
 
 // The picture turned counter-clockwise by the angle about its centre, drawn on a canvas of the
 // turned picture's bounding box (truncated to whole pixels), the uncovered corners left clear

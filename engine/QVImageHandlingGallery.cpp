@@ -132,8 +132,8 @@ QString QVImageHandling::cropImage9(const QString& sourcePath, int cropWidth, in
     myYHOffset = truncateToInt(double(y));
     if (!source.isValid() || cropWidth <= 0 || cropHeight <= 0 || myXWOffset != x || myYHOffset != y)
         return kFailed;
-    const Image cut = korv::platform::cropped(source.createImage(ImageSource::Orientation::Upright),
-                                              QRect(myXWOffset, myYHOffset, cropWidth, cropHeight));
+    // Only the cut is kept from the decode, never the whole photo beside it.
+    const Image cut = source.createRegion(QRect(myXWOffset, myYHOffset, cropWidth, cropHeight));
     if (cut.isNull())
         return kFailed;
     return hSaveToNewImageFile(destinationFolder + QFileInfo(sourcePath).fileName(), type, &cut,

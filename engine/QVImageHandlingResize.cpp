@@ -9,17 +9,9 @@
 #include <QFileInfo>
 
 using korv::platform::ImageSource;
-
-namespace {
-
 // The photo streams through one reducing pipeline straight to the new size, so even a photo
 // at the pixel limit is never held at full size.
-QVImageHandling::Image scaledUpright(const ImageSource& source, int width, int height)
-{
-    return korv::platform::scaledPicture(source, width, height);
-}
-
-}  // namespace
+using korv::platform::scaledPicture;
 
 QString QVImageHandling::hFileNamePrePostFixConstruct(const QString& name, const QString& width, const QString& height)
 {
@@ -55,7 +47,7 @@ QVImageHandling::Produced QVImageHandling::resizedByValue(const QString& sourceP
     }
     newImgW = newWidth;
     newImgH = newHeight;
-    imageCIImage = scaledUpright(source, newWidth, newHeight);
+    imageCIImage = scaledPicture(source, newWidth, newHeight);
     return {imageCIImage, source.properties().uprightCopy()};
 }
 
@@ -68,7 +60,7 @@ QVImageHandling::Produced QVImageHandling::resizedToSize(const QString& sourcePa
     if (w <= 0 || h <= 0)
         return {};
     if (keepRatio != 1) {
-        imageCIImage = scaledUpright(source, width, height);
+        imageCIImage = scaledPicture(source, width, height);
         return {imageCIImage, source.properties().uprightCopy()};
     }
     const double fx = double(wrappingProduct(width, 100)) / w;
@@ -80,7 +72,7 @@ QVImageHandling::Produced QVImageHandling::resizedToSize(const QString& sourcePa
         newImgW = width;
         newImgH = truncateToInt(h * fx / 100);
     }
-    imageCIImage = scaledUpright(source, newImgW, newImgH);
+    imageCIImage = scaledPicture(source, newImgW, newImgH);
     myXWOffset = (newImgW - width) / 2;
     myYHOffset = (newImgH - height) / 2;
     return {korv::platform::cropped(imageCIImage, QRect(myXWOffset, myYHOffset, width, height)),

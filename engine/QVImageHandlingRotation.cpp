@@ -25,7 +25,6 @@
 #include <optional>
 #include <utility>
 
-using korv::platform::AffineTransform;
 using korv::platform::BitmapContext;
 using korv::platform::ImageSource;
 using korv::platform::Log;
@@ -68,12 +67,6 @@ QVImageHandling::Image decoded(const ImageSource& source, ImageSource::Orientati
     if (image.isNull())
         Log::standardError(QStringLiteral("Image not created from image source."));
     return image;
-}
-
-// The bounding box of a w × h rectangle turned by the angle.
-korv::platform::Size turnedBox(double w, double h, double radians)
-{
-    return AffineTransform::rotation(radians).mapRect(Rect{0, 0, w, h}).size();
 }
 
 // The one place where an in-place edit writes its file: a temporary file made in the target's
