@@ -28,6 +28,8 @@ public:
     // logged, or else its warnings.
     QString reason(const std::exception* failure = nullptr) const;
     bool isEmpty() const { return m_errors.isEmpty() && m_warnings.isEmpty(); }
+    // Everything collected: the errors, then the warnings.
+    QStringList lines() const { return m_errors + m_warnings; }
     // Forgets what was collected so far.
     void clear();
 

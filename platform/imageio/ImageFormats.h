@@ -59,8 +59,6 @@ struct ImageFormat {
 
     // The identifier its content is recognised as ("public.jpeg").
     QString identifier() const { return types.first().identifier; }
-    // Its preferred extension, without the dot ("jpg").
-    QString preferredExtension() const { return types.first().extensions.value(0); }
     bool isWritten() const { return !outputExtension.isEmpty(); }
 };
 

@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,43 +40,6 @@ constexpr std::pair<const char*, const char*> kIptcDatasets[] = {
     {"BylineTitle", "Iptc.Application2.BylineTitle"},
     {"Source", "Iptc.Application2.Source"},
 };
-
-// Exiv2 tells of the parts of a file it cannot read only through its log. While a file is
-// read here its messages are collected; on other threads they are dropped, as muted.
-thread_local QStringList* t_exiv2Messages = nullptr;
-
-void collectExiv2Message(int, const char* text)
-{
-    if (t_exiv2Messages && text)
-        *t_exiv2Messages << QString::fromUtf8(text).trimmed();
-}
-
-class Exiv2Messages {
-public:
-    Exiv2Messages()
-    {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::warn);
-        t_exiv2Messages = &m_lines;
-    }
-    ~Exiv2Messages() { t_exiv2Messages = nullptr; }
-    Exiv2Messages(const Exiv2Messages&) = delete;
-    Exiv2Messages& operator=(const Exiv2Messages&) = delete;
-
-    QStringList lines() const { return m_lines; }
-
-private:
-    QStringList m_lines;
-};
-
-void prepareExiv2()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // The XMP toolkit is set up once for the process, with its lock.
-        ensureExiv2();
-        Exiv2::LogMsg::setHandler(collectExiv2Message);
-    });
-}
 
 bool fail(QString* error, const QString& reason)
 {
@@ -313,6 +275,7 @@ bool rewrite(const QString& path, const QByteArray& original, const Stamp& stamp
         return fail(error, QStringLiteral("the file cannot be read"));
     QStringList unreadable;
     {
+        // Exiv2 tells of the parts of a file it cannot read only through its log.
         const Exiv2Messages messages;
         image->readMetadata();
         // The XMP packet is kept as it stands, or its loss is told where it must change.
@@ -349,7 +312,7 @@ bool rewrite(const QString& path, const QByteArray& original, const Stamp& stamp
 
 bool MetadataWriter::write(const QString& path, const MetadataChanges& changes, QString* error)
 {
-    prepareExiv2();
+    ensureExiv2();
     Stamp stamp;
     const std::optional<QByteArray> original = readRegularFile(path, &stamp, error);
     if (!original)

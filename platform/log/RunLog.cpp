@@ -39,12 +39,18 @@ QString bodyLine(const QString& text)
     return line.startsWith(kHeadingMark) ? QLatin1Char(' ') + line : line;
 }
 
-// The file's text, never read through a link at its name.
+// The file's text, never read through a link at its name; only a regular file is read, so
+// that a fifo there never holds the end of a batch up.
 QByteArray readKept(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return {};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {};
+    }
     QFile file;
     QByteArray text;
     if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))

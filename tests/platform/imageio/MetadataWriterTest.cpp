@@ -1,5 +1,7 @@
 // Metadata written in place: the new entries read back with exiftool, the pictures and every
 // other entry stay as they were, and files that cannot take the change stay untouched.
+#include "platform/imageio/Exiv2Messages.h"
+#include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/MetadataWriter.h"
 #include "support/Fixtures.h"
 
@@ -297,6 +299,21 @@ TEST_F(MetadataWriterTest, FilesThatCannotTakeTheChangeInPlaceStayUntouched)
     EXPECT_EQ(sha256(target), targetSum);
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
     EXPECT_TRUE(QDir(file(QString())).entryList({QStringLiteral(".korv-*")}, QDir::Hidden | QDir::Files).isEmpty());
+}
+
+TEST_F(MetadataWriterTest, AfterAWriteOtherReadersStillHearWhatExiv2Says)
+{
+    const QString written = camera(QStringLiteral("written.jpg"));
+    MetadataChanges changes;
+    changes.userComment = QStringLiteral("Written first");
+    ASSERT_TRUE(MetadataWriter::write(written, changes));
+
+    const QString broken = camera(QStringLiteral("broken.jpg"));
+    breakExifPointer(broken);
+    const Exiv2Messages messages;
+    ImageProperties properties;
+    MetadataCodec::read(broken, properties);
+    EXPECT_FALSE(messages.isEmpty());
 }
 
 }  // namespace

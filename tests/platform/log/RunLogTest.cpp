@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using korv::platform::RunLog;
@@ -92,6 +93,17 @@ TEST_F(RunLogTest, ALinkAtTheLogsNameIsReplacedNotFollowed)
     EXPECT_EQ(RunLog::runs().size(), 1);
     EXPECT_EQ(QDir(state() + QStringLiteral("/Korvalume")).entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList{QStringLiteral("korvalume.log")});
+}
+
+TEST_F(RunLogTest, AFifoAtTheLogsNameIsReplacedNotWaitedOn)
+{
+    ASSERT_TRUE(QDir().mkpath(state() + QStringLiteral("/Korvalume")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(RunLog::path()).constData(), 0600), 0);
+
+    EXPECT_TRUE(RunLog::runs().isEmpty());
+    ASSERT_TRUE(RunLog::appendRun(QStringLiteral("Crop"), {QStringLiteral("1 photo written to /out/")}));
+    EXPECT_TRUE(QFileInfo(RunLog::path()).isFile());
+    EXPECT_EQ(RunLog::runs().size(), 1);
 }
 
 TEST_F(RunLogTest, AnUnwritableFolderIsSaidAndLeavesTheLogAsItWas)
