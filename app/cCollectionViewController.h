@@ -167,6 +167,11 @@ private:
     // Appends one entry per path with the progress bar, reading the files ahead on worker
     // threads so that the window keeps painting. countOfTotal: the count text reads "i of n".
     void addEntries(const QList<QUrl>& urls, AddMode mode, bool countOfTotal);
+    // The paths that may become entries, as file URLs in their order. Refused, and named
+    // together in one alert: a name that is not its own bytes (NativeNames) and anything that
+    // is not a regular file (a fifo would hold the reading up). Every way into the list (panels,
+    // drops, files opened on the program) passes here.
+    QList<QUrl> usableUrls(const QStringList& paths);
     void finishAdding();
     void connectListActions();
     void showSelectedPhoto();

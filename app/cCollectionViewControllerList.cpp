@@ -8,6 +8,8 @@
 #include "app/PhotoListModel.h"
 #include "app/PhotoReadAhead.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/paths/InputFile.h"
+#include "platform/paths/NativeNames.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/RunLoop.h"
@@ -18,6 +20,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QFileInfo>
 #include <QLabel>
@@ -25,6 +28,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <utility>
 
 using namespace korv::platform;
@@ -136,12 +140,9 @@ void cCollectionViewController::hChoosePhotos(QObject*)
     options.allowsMultipleSelection = true;
     if (!renaming)
         options.allowedTypes = photoTypes();
-    const QStringList paths = Dialogs::openFiles(wwMainWindow, options);
-    if (paths.isEmpty())
+    const QList<QUrl> urls = usableUrls(Dialogs::openFiles(wwMainWindow, options));
+    if (urls.isEmpty())
         return;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
     addEntries(urls, renaming ? AddMode::Renaming : AddMode::ShownSize, true);
     finishAdding();
 }
@@ -154,18 +155,39 @@ void cCollectionViewController::hDroppedPhotos(const QStringList& paths)
         m_droppedWhileFilling << paths;
         return;
     }
-    const int previewState = state(cbShowPreview);
-    setState(cbShowPreview, 0);
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    addEntries(urls, AddMode::ZeroSides, false);
-    finishAdding();
-    setState(cbShowPreview, previewState);
+    const QList<QUrl> urls = usableUrls(paths);
+    if (!urls.isEmpty()) {
+        const int previewState = state(cbShowPreview);
+        setState(cbShowPreview, 0);
+        addEntries(urls, AddMode::ZeroSides, false);
+        finishAdding();
+        setState(cbShowPreview, previewState);
+    }
     if (!m_droppedWhileFilling.isEmpty()) {
         const QStringList waiting = std::exchange(m_droppedWhileFilling, {});
         hDroppedPhotos(waiting);
     }
+}
+
+QList<QUrl> cCollectionViewController::usableUrls(const QStringList& paths)
+{
+    QList<QUrl> urls;
+    QStringList refusals;
+    for (const QString& path : paths) {
+        struct stat info {};
+        const QString name = QStringLiteral("\u201c%1\u201d: ").arg(QFileInfo(path).fileName());
+        if (!NativeNames::isFaithful(path))
+            refusals << name + NativeNames::kRefusal;
+        else if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+            refusals << name + InputFile::kNotRegular;
+        else
+            urls << QUrl::fromLocalFile(path);
+    }
+    if (!refusals.isEmpty())
+        showAlert(refusals.size() == 1 ? QStringLiteral("A file was not added.")
+                                       : QStringLiteral("%1 files were not added.").arg(refusals.size()),
+                  refusals.join(QLatin1Char('\r')));
+    return urls;
 }
 
 void cCollectionViewController::addEntries(const QList<QUrl>& urls, AddMode mode, bool countOfTotal)
@@ -238,7 +260,8 @@ void cCollectionViewController::hInsertPhotos(QObject*)
     options.allowsMultipleSelection = true;
     options.allowedTypes = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
                             QStringLiteral("tiff")};
-    for (const QString& path : Dialogs::openFiles(wwMainWindow, options)) {
+    for (const QUrl& url : usableUrls(Dialogs::openFiles(wwMainWindow, options))) {
+        const QString path = url.toLocalFile();
         const korv::LoadedPhoto photo = loadSafely(path, true, korv::pixelRatioOf(myPhotoCollectionView));
         cCollectionViewItem item = entryFor(QUrl::fromLocalFile(path), photo.thumbnail);
         item.myPhotoOrientation = korv::orientationOf(photo.shownSize);

@@ -3,6 +3,8 @@
 #include "platform/log/Log.h"
 #include "platform/paths/AppFolders.h"
 #include "platform/paths/AtomicFile.h"
+#include "platform/paths/InputFile.h"
+#include "platform/paths/NativeNames.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/UserDefaults.h"
 #include "services/CActions.h"
@@ -11,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QStringDecoder>
@@ -82,6 +83,8 @@ const QList<Mode> kSecondModes{
 
 QWidget* panelParent() { return QApplication::activeWindow(); }
 
+constexpr qint64 kCActionLimit = 1024 * 1024;
+
 // Files below the folder, depth first in name order; hidden items are skipped and linked
 // folders are not entered, so a link back up cannot make the walk endless.
 void collectFiles(const QString& folder, const QStringList& extensions, QStringList& found)
@@ -92,6 +95,9 @@ void collectFiles(const QString& folder, const QStringList& extensions, QStringL
         if (entry.isDir()) {
             if (!entry.isSymLink())
                 collectFiles(entry.filePath(), extensions, found);
+        } else if (!korv::platform::NativeNames::isFaithful(entry.filePath())) {
+            // Its text names a look-alike, never this file.
+            Log::line(QStringLiteral("%1: %2").arg(entry.filePath(), korv::platform::NativeNames::kRefusal));
         } else if (extensions.isEmpty() || extensions.contains(cNSStringHandling::pathExtension(entry.fileName()))) {
             found << entry.filePath();
         }
@@ -178,17 +184,24 @@ QString cToolBox::hReadNSDataInFile(const QString& startFolder)
     options.directory = startFolder;
     options.allowedTypes = {QStringLiteral("c-action")};
     const QStringList chosen = Dialogs::openFiles(panelParent(), options);
+    readFailure.clear();
     if (chosen.isEmpty())
         return {};
     const QString path = chosen.first();
-    QString text;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString decoded = decoder(file.readAll());
-        if (!decoder.hasError())
-            text = decoded;
+    // A record is one short line: a fifo, a device or a huge file there is refused, not waited
+    // on or read into memory.
+    QString reason;
+    const std::optional<QByteArray> bytes = korv::platform::InputFile::readWhole(path, kCActionLimit, &reason);
+    if (!bytes) {
+        readFailure = QStringLiteral("\u201c%1\u201d: %2").arg(QFileInfo(path).fileName(), reason);
+        Log::line(QStringLiteral("Cannot read %1: %2").arg(path, reason));
+        return {};
     }
+    QString text;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder(*bytes);
+    if (!decoder.hasError())
+        text = decoded;
     const QString baseName = cNSStringHandling::deletingPathExtension(QFileInfo(path).fileName());
     return korv::services::CActions::entry(baseName, korv::services::CActions::kImportedFiller, text);
 }

@@ -18,6 +18,13 @@ public:
 
     int get() const { return m_fd; }
     bool isOpen() const { return m_fd >= 0; }
+    // Hands the descriptor to the caller, who closes it; this then holds nothing.
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // Closes now and says whether the close succeeded: some file systems report a failed
     // write only here. Nothing is closed twice.
     bool close()

@@ -1,5 +1,8 @@
 #include "platform/ui/Dialogs.h"
 
+#include "platform/paths/NativeNames.h"
+#include "platform/ui/Alerts.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,6 +26,17 @@ QString nameFilter(const QStringList& types)
     for (const QString& type : types)
         patterns << QStringLiteral("*.") + type;
     return QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+// The chosen items whose names are their own bytes; the others are named in one alert, so that
+// nothing acts on a look-alike of what the person chose.
+QStringList faithfulAnswer(QWidget* parent, const QStringList& chosen)
+{
+    QStringList refused;
+    const QStringList kept = NativeNames::faithfulOnly(chosen, &refused);
+    if (!refused.isEmpty())
+        Alerts::show(parent, QStringLiteral("Some chosen items cannot be used."), NativeNames::refusalLines(refused));
+    return kept;
 }
 
 bool hasAllowedType(const QString& path, const QStringList& types)
@@ -151,7 +165,7 @@ QString ScriptedDialogs::runSavePanel(QWidget*, const SavePanelOptions& options)
 
 QStringList Dialogs::openFiles(QWidget* parent, const OpenPanelOptions& options)
 {
-    return provider().runOpenPanel(parent, options);
+    return faithfulAnswer(parent, provider().runOpenPanel(parent, options));
 }
 
 QString Dialogs::chooseFolder(QWidget* parent, const QString& message, const QString& prompt, const QString& directory)
@@ -163,13 +177,14 @@ QString Dialogs::chooseFolder(QWidget* parent, const QString& message, const QSt
     options.canChooseFiles = false;
     options.canChooseDirectories = true;
     options.canCreateDirectories = true;
-    const QStringList chosen = provider().runOpenPanel(parent, options);
+    const QStringList chosen = faithfulAnswer(parent, provider().runOpenPanel(parent, options));
     return chosen.isEmpty() ? QString() : withoutTrailingSlash(chosen.constLast());
 }
 
 QString Dialogs::saveFile(QWidget* parent, const SavePanelOptions& options)
 {
-    return provider().runSavePanel(parent, options);
+    const QString path = provider().runSavePanel(parent, options);
+    return path.isEmpty() ? path : faithfulAnswer(parent, {path}).value(0);
 }
 
 DialogProvider& Dialogs::provider() { return *installedProvider(); }
