@@ -2,9 +2,11 @@
 
 #include "platform/log/Log.h"
 #include "platform/paths/AppFolders.h"
+#include "platform/paths/InputFile.h"
 #include "services/QVbookmarks.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -177,7 +179,11 @@ QString dbViewController::dbFilePath()
 bool dbViewController::open()
 {
     closeDb();
-    const QByteArray path = QFile::encodeName(dbFilePath());
+    const QString file = dbFilePath();
+    // SQLite would wait on a fifo or device at the name at its first read.
+    if (QFileInfo::exists(file) && !korv::platform::InputFile::isRegularFile(file))
+        return false;
+    const QByteArray path = QFile::encodeName(file);
     if (sqlite3_open_v2(path.constData(), &myDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
         return true;
     closeDb();

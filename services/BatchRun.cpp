@@ -2,6 +2,8 @@
 
 #include "platform/imageio/ImageSource.h"
 #include "platform/log/Log.h"
+#include "platform/paths/InputFile.h"
+#include "platform/paths/NativeNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +74,10 @@ QString BatchRun::describe(Reason reason)
         return QStringLiteral("it could not be moved to the Trash");
     case Reason::NotMoved:
         return QStringLiteral("it cannot be taken out of its folder");
+    case Reason::NotRegularFile:
+        return korv::platform::InputFile::kNotRegular;
+    case Reason::NameNotUtf8:
+        return korv::platform::NativeNames::kRefusal;
     case Reason::NotWritten:
         break;
     }
@@ -83,6 +89,8 @@ BatchRun::Reason BatchRun::diagnose(const QString& photo, const QString& output)
     struct stat info {};
     if (!statOf(photo, info, true))
         return errno == ENOENT || errno == ENOTDIR ? Reason::Missing : Reason::Unreadable;
+    if (!S_ISREG(info.st_mode))
+        return Reason::NotRegularFile;
     if (::access(QFile::encodeName(photo).constData(), R_OK) != 0)
         return Reason::Unreadable;
     {

@@ -51,6 +51,8 @@ public:
         NotMarkedFavourite,  // the photo is in the photo library, but not marked as favourite
         NotTrashed,     // the file could not be moved to the Trash
         NotMoved,       // the file cannot be taken out of its folder
+        NotRegularFile,  // a fifo, device, socket or folder: never opened, it could hold the run up
+        NameNotUtf8,     // the name's bytes are not UTF-8: its text names another file
     };
     struct Failure {
         QString photo;

@@ -3,6 +3,7 @@
 #include "platform/log/Log.h"
 #include "platform/log/RunLog.h"
 #include "platform/paths/FileLabels.h"
+#include "platform/paths/InputFile.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/ProgressIndicator.h"
@@ -226,7 +227,11 @@ void QVFileSorterRoutine::sortFiles(const Settings& settings, const QStringList&
             showSortProgress->setDoubleValue(counter);
             showSortProgress->repaint();
         }
-        if (korv::services::fileMeetsCriteria(settings.criteria, path, labels))
+        // Reading a fifo's or a device's properties would wait for ever: it is named instead.
+        if (settings.criteria.imagePropertyOn && korv::services::itemExists(path)
+            && !InputFile::isRegularFile(path))
+            run.refuse(path, korv::services::BatchRun::Reason::NotRegularFile);
+        else if (korv::services::fileMeetsCriteria(settings.criteria, path, labels))
             run.act(path);
     }
     if (showSortProgress) {

@@ -36,6 +36,8 @@ public:
 
     // Does the run's action with one file and notes what became of it.
     void act(const QString& path);
+    // Notes a chosen file the run leaves alone, with its reason and a log line.
+    void refuse(const QString& path, BatchRun::Reason reason) { m_guard.failed(path, reason); }
 
     int actedCount() const { return m_guard.writtenCount(); }
     int failedCount() const { return m_guard.failedCount(); }

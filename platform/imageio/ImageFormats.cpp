@@ -1,6 +1,6 @@
 #include "platform/imageio/ImageFormats.h"
 
-#include <QFile>
+#include "platform/paths/InputFile.h"
 
 namespace korv::platform {
 namespace {
@@ -158,10 +158,7 @@ const ImageFormat* ImageFormats::ofContent(QByteArrayView head)
 
 const ImageFormat* ImageFormats::ofFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    return ofContent(file.read(kHeadBytes));
+    return ofContent(InputFile::readHead(path, kHeadBytes));
 }
 
 const ImageFormat* ImageFormats::forWriting(const QString& identifier)

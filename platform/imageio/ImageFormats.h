@@ -85,7 +85,8 @@ public:
     // The format the content shows, from the first bytes of a file (kHeadBytes are enough);
     // null when no format's signature is there, whatever a name may say.
     static const ImageFormat* ofContent(QByteArrayView head);
-    // The format of the file's content; null when it cannot be read or shows none.
+    // The format of the file's content; null when it cannot be read or shows none, and for
+    // anything but a regular file, which is never waited on (InputFile).
     static const ImageFormat* ofFile(const QString& path);
 
     // The format the writers write for an output type identifier, compared exactly; null when

@@ -8,8 +8,10 @@
 #include "platform/imageio/Resample.h"
 #include "platform/imageio/VipsFormatCalls.h"
 #include "platform/imageio/VipsRuntime.h"
+#include "platform/paths/InputFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRect>
 
 #include <vips/vips.h>
@@ -195,6 +197,11 @@ ImageSource::ImageSource(const QString& path)
     ensureVips();
     d->path = path;
     d->nativePath = QFile::encodeName(path);
+    // A fifo or device at the name would hold up every reader: the format is not even looked at.
+    if (QFileInfo::exists(path) && !InputFile::isRegularFile(path)) {
+        d->fail(Problem::NotAnImage, QStringLiteral("%1: %2").arg(path, InputFile::kNotRegular));
+        return;
+    }
     d->format = ImageFormats::ofFile(path);
     if (!readable(d->format)) {
         d->fail(Problem::NotAnImage, QStringLiteral("Not an image file we can read: %1").arg(path));

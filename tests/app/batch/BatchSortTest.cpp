@@ -4,6 +4,7 @@
 
 #include "app/Bundle.h"
 #include "platform/paths/FileLabels.h"
+#include "platform/ui/Alerts.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/Sheets.h"
 #include "services/QVFileSorterRoutine.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using korv::Bundle;
 
@@ -350,6 +352,44 @@ TEST_F(BatchSort, LabelsAndPixelWidthsPickTheirFiles)
     EXPECT_EQ(everything(dest()), QStringList({"red.jpg", "wide.jpg"}));
     EXPECT_EQ(QFile::symLinkTarget(dest() + "/wide.jpg"), wide);
     EXPECT_FALSE(sheetShown());
+}
+
+TEST_F(BatchSort, AFifoOrANameThatIsNotUtf8AmongTheFilesIsNamedAndNothingWaits)
+{
+    const QString wide = photos() + "wide.jpg";
+    korv::test::convert({"-size", "1920x20", "xc:navy", wide});
+    const QString pipe = photos() + "pipe.jpg";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // "\xff.jpg" and its look-alike "\xef\xbf\xbd.jpg" read as the same text.
+    const QByteArray hidden = QFile::encodeName(photos()) + "\xff.jpg";
+    const QByteArray lookAlike = QFile::encodeName(photos()) + "\xef\xbf\xbd.jpg";
+    ASSERT_TRUE(QFile::copy(wide, QFile::decodeName(lookAlike)));
+    ASSERT_TRUE(QFile::copy(wide, photos() + "copy.jpg"));
+    ASSERT_EQ(::rename(QFile::encodeName(photos() + "copy.jpg").constData(), hidden.constData()), 0);
+    auto alerts = std::make_shared<korv::platform::RecordingAlertSink>();
+    const auto previousAlerts = korv::platform::Alerts::setSink(alerts);
+
+    openBatchMode();
+    tick(sorter().btnImagePropChoice);
+    choose(sorter().puImageProp, 1);
+    choose(sorter().puImagePropSelector, 3);
+    type(sorter().tfImagePropVar, QStringLiteral("1920"));
+    choose(sorter().puFileHandlingSelector, kMove);
+    chooseDestination(dest());
+    sortFiles({wide, pipe, QFile::decodeName(hidden)});
+    korv::platform::Alerts::setSink(previousAlerts);
+
+    // The name that is not its own bytes never reaches the sorter; the fifo is named, unread.
+    ASSERT_EQ(alerts->alerts().size(), 1);
+    EXPECT_EQ(alerts->alerts().first().message,
+              QString::fromUtf8("\xe2\x80\x9c\xef\xbf\xbd.jpg\xe2\x80\x9d: the file name is not valid UTF-8; rename it to use it here"));
+    EXPECT_EQ(everything(dest()), QStringList({"wide.jpg"}));
+    EXPECT_TRUE(QFileInfo::exists(pipe));
+    EXPECT_EQ(::access(hidden.constData(), F_OK), 0);
+    EXPECT_EQ(::access(lookAlike.constData(), F_OK), 0);
+    EXPECT_EQ(sheetTitle(), "Some files were not sorted.");
+    EXPECT_TRUE(sheetText().contains(pipe + ": not a regular file")) << sheetText().toStdString();
+    closeSheet();
 }
 
 TEST_F(BatchSort, TheGroupsFollowTheirBoxesAndTheButtonsBesideTheFolder)

@@ -1,3 +1,4 @@
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "support/Fixtures.h"
 
@@ -5,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -237,6 +240,18 @@ TEST_F(ImageSourceTest, BadFilesAreRefusedWithoutCrashing)
                           Case{"whole.jpg", ImageSource::Problem::None}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ImageSource(file(QString::fromLatin1(c.name))).problem(), c.problem);
+    }
+
+    // A fifo, or a link to one or to a device, is never opened: a reader would wait on it.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file(QStringLiteral("pipe.jpg"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(file(QStringLiteral("pipe.jpg")), file(QStringLiteral("to-pipe.jpg"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file(QStringLiteral("zero.jpg"))));
+    for (const char* name : {"pipe.jpg", "to-pipe.jpg", "zero.jpg"}) {
+        SCOPED_TRACE(name);
+        const ImageSource source(file(QString::fromLatin1(name)));
+        EXPECT_EQ(source.problem(), ImageSource::Problem::NotAnImage);
+        EXPECT_EQ(source.errorString(), file(QString::fromLatin1(name)) + QStringLiteral(": not a regular file"));
+        EXPECT_EQ(korv::platform::ImageFormats::ofFile(file(QString::fromLatin1(name))), nullptr);
     }
 }
 
