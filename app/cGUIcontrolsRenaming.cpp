@@ -14,12 +14,14 @@
 #include "services/FileSystemOps.h"
 #include "services/SupportFolders.h"
 #include "services/cNSFileHandling.h"
+#include "services/cNSStringHandling.h"
 #include "services/cToolBox.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QIntValidator>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -149,6 +151,8 @@ void cGUIcontrols::bindRenamingOutlets(OutletBinder& binder)
     binder.bind("btnImportCAction", btnImportCAction);
     binder.bind("btnRemoveTWMCActions", btnRemoveTWMCActions);
 
+    if (tfNumberingDigits)
+        tfNumberingDigits->setValidator(new QIntValidator(0, cNSStringHandling::kMaximumDigits, tfNumberingDigits));
     if (tvcTWMActions)
         tvcTWMActions->setModel(cActionsTWMArrayController);
     const auto wire = [this](QAbstractButton* button, void (cGUIcontrols::*action)(QObject*)) {
@@ -248,8 +252,12 @@ void cGUIcontrols::hGetRenamePropertyValues(const QString& path, const QString& 
 void cGUIcontrols::hImportTWMCActions(QObject*)
 {
     const QString start = UserDefaults::standard().stringForKey(SupportFolders::kCActionsKey);
-    const QString entry = cToolBox().hReadNSDataInFile(start);
-    if (!entry.isEmpty() && cActionsTWMArrayController)
+    cToolBox box;
+    const QString entry = box.hReadNSDataInFile(start);
+    if (!box.readFailure.isEmpty())
+        hAlertWindow(QStringLiteral("C-Action not loaded."),
+                     QStringLiteral("\rThe C-Action file could not be read:\r%1").arg(box.readFailure));
+    else if (!entry.isEmpty() && cActionsTWMArrayController)
         cActionsTWMArrayController->addObject({{kEntryKey, entry}});
 }
 

@@ -46,7 +46,11 @@ public:
     QString hAddPostfix(const QString& path, const QString& fileName, const QString& text,
                         const QString& attributeName, const QString& creationDate,
                         const QString& modificationDate, const QString& beforeExtension) const;
-    // Advances the shared running number by one on every call.
+    // The widest number a name takes: a file name holds 255 bytes, and a wider number would
+    // only cost memory and time.
+    static constexpr int kMaximumDigits = 9;
+    // Advances the shared running number by one on every call. The number is padded with zeros
+    // to digits places, at most kMaximumDigits.
     QString hNumbering(const QString& path, const QString& fileName, int start, const QString& textBefore,
                        const QString& textAfter, int digits, const QString& position,
                        const QString& beforeExtension) const;

@@ -4,6 +4,8 @@
 #include "services/cNSFileHandling.h"
 #include "services/cNSStringHandling.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kOn = QStringLiteral("1");
@@ -261,8 +263,9 @@ QString cNSStringHandling::hNumbering(const QString&, const QString& fileName, i
     keeper.setMyNumberString(QString::number(running + 1));
 
     QString number = QString::number(qint64(start) + running);
-    if (digits > number.size())
-        number.prepend(QString(digits - number.size(), QLatin1Char('0')));
+    const int width = std::min(digits, kMaximumDigits);
+    if (width > number.size())
+        number.prepend(QString(width - number.size(), QLatin1Char('0')));
     const QString piece = textBefore + number + textAfter;
 
     if (position == QLatin1String("0"))

@@ -58,7 +58,10 @@ public:
     QString hSaveWriteDialogFile2(const QString& text, const QString& suggestedName);
     // Reads a chosen ".c-action" file: its base name, TAB, 65 spaces, TAB, its UTF-8 text (no
     // text when it is not valid UTF-8); the empty text when cancelled. TABs and line breaks in
-    // the base name become blanks, so that the entry's fields stay where they belong.
+    // the base name become blanks, so that the entry's fields stay where they belong. Only a
+    // regular file of at most 1 MB is read: anything else answers the empty text, readFailure
+    // then names the file and why ("not a regular file", "the file is larger than 1 MB"), and
+    // the refusal is logged.
     QString hReadNSDataInFile(const QString& startFolder);
 
     // The installed font families, without names that begin with ".".
@@ -114,6 +117,8 @@ public:
 
     // Why the last hSaveWriteDialogFile2 wrote no file; empty after a cancel or a save.
     QString writeFailure;
+    // Why the last hReadNSDataInFile read no file; empty after a cancel or a read.
+    QString readFailure;
 
     // ---- Save-a-copy state --------------------------------------------------------------------
 

@@ -18,6 +18,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using korv::platform::ScriptedDialogs;
 using korv::services::SupportFolders;
 
@@ -242,6 +244,54 @@ TEST_F(Renaming, ACActionThatCannotBeWrittenShowsAnAlertAndLeavesNoFile)
     EXPECT_TRUE(gui().wwAlertWindow->isVisible());
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(written(), QStringList{"plain"});
+}
+
+TEST_F(Renaming, ACActionFileThatIsNoSmallRegularFileIsRefusedByNameAndNothingWaits)
+{
+    chooseRenaming();
+    const QString fifo = cActions() + "/Pipe.c-action";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = cActions() + "/Zero.c-action";
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const QString huge = cActionFile("Huge", QString(1024 * 1024 + 1, 'x'));
+    const struct {
+        QString path;
+        const char* shown;
+    } cases[] = {
+        {fifo, "\xe2\x80\x9cPipe.c-action\xe2\x80\x9d: not a regular file"},
+        {zero, "\xe2\x80\x9cZero.c-action\xe2\x80\x9d: not a regular file"},
+        {huge, "\xe2\x80\x9cHuge.c-action\xe2\x80\x9d: the file is larger than 1 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        importCAction(c.path);
+        EXPECT_EQ(alertTitle(), "C-Action not loaded.");
+        EXPECT_EQ(alertMessage(), "\nThe C-Action file could not be read:\n" + QString::fromUtf8(c.shown));
+        EXPECT_EQ(list().count(), 0);
+    }
+    // A good file after them loads as ever.
+    importCAction(cActionFile("One", "Prefix\tKorvalume9\t1_\t\t0\t0"));
+    EXPECT_EQ(list().count(), 1);
+}
+
+TEST_F(Renaming, TheNumberingWidthTakesNineDigitsAtMost)
+{
+    chooseRenaming();
+    renamingTab("Nr");
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {{"2000000000", "2"}, {"9", "9"}, {"12", "1"}, {"x", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        type(gui().tfNumberingDigits, c.typed);
+        EXPECT_EQ(gui().tfNumberingDigits->text(), c.kept);
+    }
+    // A shared file asking for more digits gets nine; the name comes at once.
+    const QString photo = text("a.txt");
+    cKeepNumber::sharedNumber().setMyNumberString("0");
+    importCAction(cActionFile("Wide", "Numbering\tKorvalume9\t1\t_\t\t2000000000\t0\t1"));
+    EXPECT_EQ(gui().hRenameTWMFile(photo, "a.txt", list().arrangedObjects()), "a_000000001.txt");
 }
 
 TEST_F(Renaming, TheSelectedEntryIsRemoved)
