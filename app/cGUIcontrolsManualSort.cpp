@@ -214,8 +214,12 @@ void cGUIcontrols::hTrashPhoto(QObject*)
     const QString photo = cCollectionViewControllerOutlet->hGetActiveFileFilePath();
     if (photo.isEmpty())
         return;
-    if (cNSFileHandling().hTrashFile(photo) == QLatin1String("OK"))
+    cNSFileHandling files;
+    if (files.hTrashFile(photo) == QLatin1String("OK"))
         cCollectionViewControllerOutlet->hRemoveSelectedPhotoObject();
+    else
+        hAlertWindow(QStringLiteral("Not moved to the Trash."),
+                     QStringLiteral("\r\u201c%1\u201d stays where it is: %2").arg(QFileInfo(photo).fileName(), files.trashFailure));
 }
 
 void cGUIcontrols::hShareMyPhoto(QObject*)

@@ -6,10 +6,17 @@ namespace korv::services {
 
 // Moves the item into the trash of the freedesktop.org trash layout: the home trash
 // ($XDG_DATA_HOME/Trash) for items on the home trash's file system, otherwise the trash at the
-// top of the item's own file system ($topdir/.Trash/$uid when the administrator made one,
-// else $topdir/.Trash-$uid). Each trashed item gets its info record (original path and
-// deletion time). The item is only ever renamed, never copied and deleted: when it cannot be
-// renamed into a trash it stays where it is and the answer is false.
-bool moveToTrash(const QString& path);
+// top of the item's own file system. A trash there is used only when nobody else can have made
+// it: $topdir/.Trash/$uid when $topdir/.Trash is a real folder (not a link) with the sticky bit
+// and $uid is a folder of the user's own with mode 0700, else $topdir/.Trash-$uid when it is
+// such a folder (made so when missing). Each trashed item gets its info record (original path
+// and deletion time) and is renamed into place.
+//
+// When neither top-level trash may be used (another user made it, it is open to others, it is
+// a link), the item goes to the home trash instead: it is copied there, the copy is checked
+// against the item (size, and the item unchanged meanwhile), and only then is the item removed.
+// When that fails too the item stays where it is, the answer is false and why (when given)
+// names each reason, as a log line does.
+bool moveToTrash(const QString& path, QString* why = nullptr);
 
 }  // namespace korv::services

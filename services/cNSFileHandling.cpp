@@ -224,7 +224,8 @@ QString cNSFileHandling::hAliasFileTo(const QString& source, const QString& dest
 
 QString cNSFileHandling::hTrashFile(const QString& path)
 {
-    return moveToTrash(path) ? kOK : kFailed;
+    trashFailure.clear();
+    return moveToTrash(path, &trashFailure) ? kOK : kFailed;
 }
 
 QString cNSFileHandling::hDeleteFiles(const QList<QUrl>& urls)

@@ -54,8 +54,10 @@ public:
     QString hMoveFileTo(const QString& source, const QString& destination);
     QString hAliasFileTo(const QString& source, const QString& destination);
     // Moves the item into the desktop trash (freedesktop.org layout); "OK" or "Failed". An item
-    // that cannot be trashed stays where it is.
+    // that cannot be trashed stays where it is, and trashFailure says why.
     QString hTrashFile(const QString& path);
+    // Why the last hTrashFile left its item where it was; empty after a move.
+    QString trashFailure;
     // Removes each item (folders with their contents), in order, errors ignored; "OK".
     QString hDeleteFiles(const QList<QUrl>& urls);
     // Shows the item selected in the desktop's file manager, or opens its folder.
