@@ -74,6 +74,16 @@ public:
             const std::lock_guard lock(m_lock);
             if (!m_index.open(true, &error))
                 return QStringLiteral("The library index \u201c%1\u201d cannot be opened: %2").arg(m_folder.indexPath(), error);
+            // A link at "Albums" or at an album's folder would lead the change out of the library.
+            if (!changes.albums.isEmpty() || !changes.memberships.isEmpty()) {
+                QStringList folders;
+                for (const PhotoChangeSet::Membership& membership : changes.memberships)
+                    if (const std::optional<LibraryIndex::Album> album = m_index.album(membership.albumId))
+                        folders << album->folder;
+                folders.removeAll(QString());
+                if (const std::optional<QString> refusal = m_folder.albumsRefusal(folders))
+                    return refusal;
+            }
         }
         // The photos' files come first, outside the lock, so that reads go on meanwhile; they
         // are new files in new folders and go again when the index refuses the change.

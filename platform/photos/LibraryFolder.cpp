@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
+#include "platform/paths/FileDescriptor.h"
 #include "platform/paths/SafeName.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,11 +110,51 @@ QString LibraryFolder::albumFolderName(const QString& title,
     }
 }
 
-void LibraryFolder::makeAlbumFolder(const QString& folder) const
+std::optional<QString> LibraryFolder::albumsRefusal(const QStringList& folders) const
 {
     const QString albums = m_root + QLatin1Char('/') + kAlbums;
-    const QString path = albums + QLatin1Char('/') + folder;
-    if (QDir().mkpath(albums) && ::mkdir(QFile::encodeName(path).constData(), 0755) == 0)
+    QStringList paths{albums};
+    for (const QString& folder : folders)
+        paths << albums + QLatin1Char('/') + folder;
+    for (const QString& path : paths) {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISDIR(info.st_mode))
+            continue;
+        const QString item = S_ISLNK(info.st_mode) ? QStringLiteral("a link") : QStringLiteral("no folder");
+        return QStringLiteral("The library\u2019s album folder \u201c%1\u201d is %2; the change is refused.").arg(path, item);
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The folder of the name under the open folder, made when missing, opened without following a
+// link; -1 with errno set when it cannot be.
+int enteredFolder(int parent, const QString& name)
+{
+    const QByteArray native = QFile::encodeName(name);
+    if (::mkdirat(parent, native.constData(), 0755) != 0 && errno != EEXIST)
+        return -1;
+    return ::openat(parent, native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The album's folder under the library's "Albums", entered by handle from the library folder,
+// which is opened as given (a library folder that is itself a link is where the person put it).
+int albumFolderHandle(const QString& root, const QString& folder)
+{
+    const FileDescriptor library(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!library.isOpen())
+        return -1;
+    const FileDescriptor albums(enteredFolder(library.get(), kAlbums));
+    return albums.isOpen() ? enteredFolder(albums.get(), folder) : -1;
+}
+
+}  // namespace
+
+void LibraryFolder::makeAlbumFolder(const QString& folder) const
+{
+    const QString path = m_root + QLatin1Char('/') + kAlbums + QLatin1Char('/') + folder;
+    if (FileDescriptor(albumFolderHandle(m_root, folder)).isOpen())
         return;
     Log::line(QStringLiteral("The album folder %1 cannot be made: %2").arg(path, systemText(errno)));
 }
@@ -124,12 +166,12 @@ void LibraryFolder::linkMember(const QString& folder, const QString& assetId, co
     const QByteArray target = QFile::encodeName(QStringLiteral("../../") + kOriginals + QLatin1Char('/') + assetId
                                                 + QLatin1Char('/') + fileName);
     // A folder the person removed comes back.
-    QDir().mkpath(albumFolder);
-    int error = ENOENT;
-    // symlink() never replaces or follows anything at its name: a taken name answers EEXIST.
-    for (int number = 1; number < 1000; ++number) {
-        const QString name = albumFolder + QLatin1Char('/') + numbered(fileName, number);
-        if (::symlink(target.constData(), QFile::encodeName(name).constData()) == 0)
+    const FileDescriptor album(albumFolderHandle(m_root, folder));
+    int error = errno;
+    // symlinkat() never replaces or follows anything at its name: a taken name answers EEXIST.
+    for (int number = 1; album.isOpen() && number < 1000; ++number) {
+        const QByteArray name = QFile::encodeName(numbered(fileName, number));
+        if (::symlinkat(target.constData(), album.get(), name.constData()) == 0)
             return;
         error = errno;
         if (error != EEXIST)

@@ -3,6 +3,7 @@
 #include "platform/photos/PhotoStore.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -32,10 +33,17 @@ public:
     // it cannot be), then numbered " 2", " 3", ... while the name is taken in the index or by
     // anything under "Albums".
     QString albumFolderName(const QString& title, const std::function<bool(const QString&)>& takenInIndex) const;
-    // Makes the album's folder; a folder that cannot be made is logged.
+    // Why a change that touches these album folders is refused: "Albums" or an album's folder
+    // is a link or some other item than a folder, which would lead the change out of the
+    // library. Nothing when each is a real folder or missing.
+    std::optional<QString> albumsRefusal(const QStringList& folders) const;
+    // Makes the album's folder; a folder that cannot be made is logged. "Albums" and the album's
+    // folder are made and entered by handle from the opened library folder, never through a
+    // link (O_NOFOLLOW), so an item swapped in meanwhile stops the step instead of leading it out.
     void makeAlbumFolder(const QString& folder) const;
     // A relative symbolic link in the album's folder to the photo, under its file name, numbered
-    // when the name is taken; a link that cannot be made is logged.
+    // when the name is taken; a link that cannot be made is logged. The folders are entered as
+    // makeAlbumFolder does.
     void linkMember(const QString& folder, const QString& assetId, const QString& fileName) const;
 
 private:

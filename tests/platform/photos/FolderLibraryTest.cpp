@@ -192,6 +192,39 @@ TEST_F(FolderLibraryTest, ALinkAtTheIndexsNameIsNeverFollowedAndTheChangeKeepsNo
     EXPECT_TRUE(library->albums().isEmpty());
 }
 
+TEST_F(FolderLibraryTest, ALinkOrFileAtAlbumsOrAtAnAlbumsFolderRefusesTheChangeAndNothingLeavesTheLibrary)
+{
+    const QString outside = path(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    const QString trip = makeAlbum(QStringLiteral("Trip"));
+    const QString albums = root() + QStringLiteral("/Albums");
+    const QString tripFolder = albums + QStringLiteral("/Trip");
+    const QString photo = file(QStringLiteral("IMG_7.jpg"), "bytes");
+    const auto refusal = [](const QString& at, const char* item) {
+        return QStringLiteral("The library\u2019s album folder \u201c%1\u201d is %2; the change is refused.")
+            .arg(at, QLatin1String(item));
+    };
+
+    // An album's folder swapped for a link to a folder outside, then for a file.
+    ASSERT_TRUE(QDir(tripFolder).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside, tripFolder));
+    const auto addToTrip = [&](PhotoChangeRequests& c) { c.addAssets(trip, {c.createAssetFromFile(photo)}); };
+    EXPECT_EQ(change(addToTrip), refusal(tripFolder, "a link"));
+    ASSERT_TRUE(QFile::remove(tripFolder));
+    file(QStringLiteral("Korvalume Library/Albums/Trip"), "a file");
+    EXPECT_EQ(change(addToTrip), refusal(tripFolder, "no folder"));
+    EXPECT_TRUE(library->members(trip).isEmpty());
+    EXPECT_TRUE(library->assets().isEmpty());
+
+    // "Albums" itself a link: no album is made, in the index or outside.
+    ASSERT_TRUE(QDir(albums).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside, albums));
+    EXPECT_EQ(change([](PhotoChangeRequests& c) { c.createAlbum(QStringLiteral("Garden")); }), refusal(albums, "a link"));
+    EXPECT_EQ(library->albums().size(), 1);
+    EXPECT_EQ(treeListing(outside), QStringList());
+    EXPECT_TRUE(QDir(root() + QStringLiteral("/originals")).isEmpty());
+}
+
 TEST_F(FolderLibraryTest, AFolderThatCannotBeMadeFailsEveryChange)
 {
     file(QStringLiteral("Korvalume Library"), "a file where the folder would be");
