@@ -29,6 +29,7 @@ class cCollectionViewController;
 struct BatchCallArguments;
 struct cCollectionViewItem;
 class cPhotosLink;
+class cNSFileHandling;
 class cSharing;
 class mMeta;
 
@@ -625,7 +626,11 @@ private:
     bool photoListBusy() const;
     bool m_running = false;
     // Support images and code images (cGUIcontrolsSupport.cpp, cGUIcontrolsCodes.cpp).
+    // Copies each chosen image into the folder of the key; the ones not copied are named in one
+    // alert with their reasons.
     void importSupportImages(const QString& folderKey, const QString& message);
+    // Copies one chosen image into the folder; the reason when it was not copied, else empty.
+    static QString importSupportImage(cNSFileHandling& files, const QString& path, const QString& folder);
     void choosePatternImage(const QComboBox* lookUp, QLineEdit* pathField, QLabel* view);
     // The code panel's text and the file its code goes to; nothing when a field is empty (after
     // the alert) or the name cannot be a file name in the folder.

@@ -4,6 +4,7 @@
 #include "app/cGUIcontrols.h"
 
 #include "platform/imageio/ImageSource.h"
+#include "platform/paths/InputFile.h"
 #include "platform/paths/SafeName.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Desktop.h"
@@ -11,16 +12,21 @@
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/UserDefaults.h"
+#include "services/FileSystemOps.h"
 #include "services/SupportFolders.h"
 #include "services/WebPages.h"
 #include "services/cNSFileHandling.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace korv::platform;
 using korv::services::SupportFolders;
@@ -99,10 +105,33 @@ void cGUIcontrols::importSupportImages(const QString& folderKey, const QString& 
     options.allowsMultipleSelection = true;
     options.allowedTypes = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")};
     const QStringList chosen = Dialogs::openFiles(wwMainWindow, options);
-    // A file that cannot be copied is skipped; the next is copied all the same.
+    // A file that cannot be copied is named; the next is copied all the same.
+    QStringList refusals;
     for (const QString& path : chosen)
-        if (const std::optional<QString> target = SafeName::join(folder, QFileInfo(path).fileName()))
-            files.hCopyFileTo(path, *target);
+        if (const QString why = importSupportImage(files, path, folder); !why.isEmpty())
+            refusals << QStringLiteral("\u201c%1\u201d: %2").arg(QFileInfo(path).fileName(), why);
+    if (!refusals.isEmpty())
+        hAlertWindow(refusals.size() == 1 ? QStringLiteral("An image was not imported.")
+                                          : QStringLiteral("%1 images were not imported.").arg(refusals.size()),
+                     QLatin1Char('\r') + refusals.join(QLatin1Char('\r')));
+}
+
+QString cGUIcontrols::importSupportImage(cNSFileHandling& files, const QString& path, const QString& folder)
+{
+    // Only a file's bytes are imported: a link brings the file it points to, never itself (it
+    // would dangle or lead out of the support folder), and a fifo or device is refused.
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return korv::services::errnoText(errno);
+    if (!S_ISREG(info.st_mode))
+        return InputFile::kNotRegular;
+    const std::optional<QString> target = SafeName::join(folder, QFileInfo(path).fileName());
+    if (!target)
+        return QStringLiteral("the name cannot be used in the support folder");
+    const QString source = QFileInfo(path).canonicalFilePath();
+    if (source.isEmpty() || files.hCopyFileTo(source, *target) != QLatin1String("OK"))
+        return QStringLiteral("it could not be copied to %1").arg(folder);
+    return {};
 }
 
 // ---- Gallery pattern images ----------------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include <QPalette>
 #include <QScrollArea>
 
+#include <sys/stat.h>
+
 using korv::platform::NotificationCenter;
 using korv::platform::UserDefaults;
 using korv::services::SupportFolders;
@@ -162,6 +164,31 @@ TEST_F(SupportImages, WatermarkImagesGoToWatermarks)
     EXPECT_EQ(everything(watermarks()), (QStringList{"logo.png", "mark.jpg"}));
     EXPECT_EQ(sha256(watermarks() + QStringLiteral("/mark.jpg")), sha256(mark));
     EXPECT_EQ(panels->openRequests().last().message, QStringLiteral("*** Choose your watermark image please ***"));
+}
+
+TEST_F(SupportImages, OnlyFilesAreImportedALinkBringsItsFileAndEachRefusalIsNamedInOneAlert)
+{
+    chooseSupportFolder();
+    const QString logo = picture(QStringLiteral("logo.png"), QStringLiteral("white"));
+    const QString linked = photos() + QStringLiteral("linked.png");
+    ASSERT_TRUE(QFile::link(logo, linked));
+    const QString gone = photos() + QStringLiteral("gone.png");
+    ASSERT_TRUE(QFile::link(photos() + QStringLiteral("nothing.png"), gone));
+    const QString device = photos() + QStringLiteral("null.png");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
+    const QString pipe = photos() + QStringLiteral("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    openPreferences();
+    panels->answer({logo, linked, gone, device, pipe});
+    click(preferencesButton("btnImportWatermarkImages"));
+    EXPECT_EQ(everything(watermarks()), (QStringList{"linked.png", "logo.png"}));
+    EXPECT_FALSE(QFileInfo(watermarks() + QStringLiteral("/linked.png")).isSymLink());
+    EXPECT_EQ(sha256(watermarks() + QStringLiteral("/linked.png")), sha256(logo));
+    EXPECT_EQ(alertTitle(), "3 images were not imported.");
+    EXPECT_EQ(alertMessage(), QString::fromUtf8("\n\xe2\x80\x9cgone.png\xe2\x80\x9d: No such file or directory"
+                                                "\n\xe2\x80\x9cnull.png\xe2\x80\x9d: not a regular file"
+                                                "\n\xe2\x80\x9cpipe.png\xe2\x80\x9d: not a regular file"));
 }
 
 TEST_F(SupportImages, WithoutASupportFolderTheChooserRunsFirstAndTheFilesLandInIt)
