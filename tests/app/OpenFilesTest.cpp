@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QTest>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 
 class OpenFiles : public korv::test::PrivateHome {
@@ -70,6 +73,35 @@ TEST_F(OpenFiles, ASecondStartHandsItsFilesToTheRunningProgram)
     EXPECT_FALSE(third.start());
     QTest::qWait(100);
     EXPECT_EQ(first.nib()->photoList.count(), 3);
+}
+
+TEST_F(OpenFiles, ANameThatIsNotUtf8IsRefusedOnTheCommandLineAndFromASecondStart)
+{
+    // "\xff.jpg" comes in as the text of its look-alike "\xef\xbf\xbd.jpg", which lies beside it.
+    const QByteArray hidden = QFile::encodeName(home()) + "/\xff.jpg";
+    ASSERT_TRUE(QFile::copy(landscape, home() + QStringLiteral("/c.jpg")));
+    ASSERT_EQ(::rename(QFile::encodeName(home() + QStringLiteral("/c.jpg")).constData(), hidden.constData()), 0);
+    const QString lookAlike = QFile::decodeName(hidden);
+    ASSERT_TRUE(QFile::copy(portrait, lookAlike));
+    const QString refusal = QString::fromUtf8("\xe2\x80\x9c\xef\xbf\xbd.jpg\xe2\x80\x9d: the file name is not valid "
+                                              "UTF-8; rename it to use it here");
+
+    korv::Application first({lookAlike});
+    ASSERT_TRUE(first.start());
+    QCoreApplication::processEvents();
+    const cCollectionViewController& browser = first.nib()->collectionViewController;
+    EXPECT_EQ(first.nib()->photoList.count(), 0);
+    EXPECT_EQ(browser.tfHTMLAlertTitle->text(), QStringLiteral("A file was not added."));
+    EXPECT_EQ(browser.tfHTMLAlertInfo->text(), refusal);
+
+    browser.tfHTMLAlertInfo->clear();
+    korv::Application second({lookAlike, landscape});
+    EXPECT_FALSE(second.start());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.nib()->photoList.count() == 1; }, 5000));
+    EXPECT_EQ(first.nib()->photoList.itemAt(0).myPhotoDescription, landscape);
+    EXPECT_EQ(browser.tfHTMLAlertInfo->text(), refusal);
+    // The private home is removed by names it cannot hold.
+    ::unlink(hidden.constData());
 }
 
 TEST_F(OpenFiles, FilesThatAreNoPicturesAreListedAsEmptyEntries)

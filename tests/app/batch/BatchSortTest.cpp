@@ -390,6 +390,8 @@ TEST_F(BatchSort, AFifoOrANameThatIsNotUtf8AmongTheFilesIsNamedAndNothingWaits)
     EXPECT_EQ(sheetTitle(), "Some files were not sorted.");
     EXPECT_TRUE(sheetText().contains(pipe + ": not a regular file")) << sheetText().toStdString();
     closeSheet();
+    // The test's folder is removed by names it cannot hold.
+    ::unlink(hidden.constData());
 }
 
 TEST_F(BatchSort, TheGroupsFollowTheirBoxesAndTheButtonsBesideTheFolder)

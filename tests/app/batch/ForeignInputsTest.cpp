@@ -118,6 +118,8 @@ TEST_F(ForeignInputs, ANameThatIsNotUtf8NeverReachesTheListSoNothingActsOnItsLoo
     EXPECT_NE(korv::test::sha256(good), goodSum);
     EXPECT_EQ(digestAt(hidden), hiddenSum);
     EXPECT_EQ(digestAt(lookAlike), lookAlikeSum);
+    // The test's folder is removed by names it cannot hold.
+    ::unlink(hidden.constData());
 }
 
 TEST_F(ForeignInputs, AFifoHandedToTheListIsRefusedByNameAndTheWindowGoesOn)
