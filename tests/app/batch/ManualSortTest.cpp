@@ -477,6 +477,29 @@ TEST_F(ManualSort, TrashTakesTheSelectedPhotoOutOfTheList)
     EXPECT_TRUE(listed().isEmpty());
 }
 
+TEST_F(ManualSort, APhotoNoTrashTakesStaysListedAndTheReasonIsShown)
+{
+    const QString original = photo(QStringLiteral("IMG_1.JPG"));
+    list({original});
+    openManualSort();
+    // A broken home trash: its info folder is a file.
+    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";
+    QDir(trash).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(trash + "/files"));
+    QFile blocker(trash + "/info");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    select(0);
+    click(gui().btnTrashPhoto);
+    EXPECT_TRUE(QFileInfo::exists(original));
+    EXPECT_EQ(listed(), QStringList{original});
+    EXPECT_EQ(alertTitle(), "Not moved to the Trash.");
+    EXPECT_EQ(alertMessage(),
+              QString::fromUtf8("\n\xe2\x80\x9cIMG_1.JPG\xe2\x80\x9d stays where it is: ") + trash
+                  + " cannot hold trashed items");
+    QDir(trash).removeRecursively();
+}
+
 TEST_F(ManualSort, TheShareMenuOpensCopiesAndShowsThePhoto)
 {
     const QString original = photo(QStringLiteral("IMG_1.JPG"), 6);
