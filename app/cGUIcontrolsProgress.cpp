@@ -73,6 +73,8 @@ void cGUIcontrols::showRunResults(const korv::services::BatchRun& run, const QSt
     lines << run.failureLines();
     if (!run.noFaceLine().isEmpty())
         lines << run.noFaceLine();
+    if (!run.renamedLine().isEmpty())
+        lines << run.renamedLine();
     if (stopped)
         lines << QStringLiteral("Stopped when the window was closed, after %1 of %2 photos.")
                      .arg(QString::number(run.handledCount()), QString::number(planned));
@@ -90,8 +92,13 @@ void cGUIcontrols::showRunResults(const korv::services::BatchRun& run, const QSt
     if (run.failedCount() > 0)
         summary += run.failedCount() == 1 ? QStringLiteral(". 1 photo was not processed.")
                                           : QStringLiteral(". %1 photos were not processed.").arg(run.failedCount());
+    // Each further sentence follows the written line's own full stop.
+    const bool sentenceClosed = run.failedCount() > 0;
     if (!run.noFaceLine().isEmpty())
-        summary += (run.failedCount() > 0 ? QStringLiteral(" ") : QStringLiteral(". ")) + run.noFaceLine();
+        summary += (sentenceClosed ? QStringLiteral(" ") : QStringLiteral(". ")) + run.noFaceLine();
+    if (!run.renamedLine().isEmpty())
+        summary += (sentenceClosed || !run.noFaceLine().isEmpty() ? QStringLiteral(" ") : QStringLiteral(". "))
+                   + run.renamedLine();
     showRunSummary(summary);
     if (run.failedCount() == 0)
         return;
