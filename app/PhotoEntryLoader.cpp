@@ -59,7 +59,7 @@ QSize thumbnailSize(const ImageSource& source, qreal ratio)
 
 qreal usableRatio(qreal pixelRatio) { return pixelRatio > 0 ? pixelRatio : 1; }
 
-// Asked only of a file that gave no picture, so a file that reads costs nothing more.
+// Asked only of a file whose header does not read, so a file that reads costs nothing more.
 QString problemOf(const QString& path)
 {
     using korv::services::BatchRun;
@@ -128,8 +128,10 @@ void addThumbnail(OpenedPhoto& opened, qreal pixelRatio)
         opened.photo.shownSize = QSize();
         opened.photo.thumbnail = QImage();
     }
-    if (opened.photo.thumbnail.isNull())
-        opened.photo.problem = problemOf(opened.source->path());
+    // The header read and the pixels did not: decoding them again to ask why would cost a
+    // full-size picture for a format without shrink-on-load.
+    if (opened.photo.thumbnail.isNull() && !thumbnailSize(*opened.source, usableRatio(pixelRatio)).isEmpty())
+        opened.photo.problem = korv::services::BatchRun::describe(korv::services::BatchRun::Reason::Damaged);
     opened.source.reset();
 }
 
