@@ -88,17 +88,16 @@ void cGUIcontrols::showRunResults(const korv::services::BatchRun& run, const QSt
         return;
     }
 
-    QString summary = written;
+    // The written line, then a sentence for each thing more to tell.
+    QStringList more;
     if (run.failedCount() > 0)
-        summary += run.failedCount() == 1 ? QStringLiteral(". 1 photo was not processed.")
-                                          : QStringLiteral(". %1 photos were not processed.").arg(run.failedCount());
-    // Each further sentence follows the written line's own full stop.
-    const bool sentenceClosed = run.failedCount() > 0;
+        more << (run.failedCount() == 1 ? QStringLiteral("1 photo was not processed.")
+                                        : QStringLiteral("%1 photos were not processed.").arg(run.failedCount()));
     if (!run.noFaceLine().isEmpty())
-        summary += (sentenceClosed ? QStringLiteral(" ") : QStringLiteral(". ")) + run.noFaceLine();
+        more << run.noFaceLine();
     if (!run.renamedLine().isEmpty())
-        summary += (sentenceClosed || !run.noFaceLine().isEmpty() ? QStringLiteral(" ") : QStringLiteral(". "))
-                   + run.renamedLine();
+        more << run.renamedLine();
+    const QString summary = more.isEmpty() ? written : written + QStringLiteral(". ") + more.join(QLatin1Char(' '));
     showRunSummary(summary);
     if (run.failedCount() == 0)
         return;
