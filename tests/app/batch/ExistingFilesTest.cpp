@@ -86,8 +86,11 @@ TEST_F(Existing, ASecondRunIntoTheSameFolderAsksFirst)
         if (answer == "Keep both") {
             EXPECT_EQ(everything(d), (QStringList{"a.jpg", "a_2.jpg", "b.jpg", "b_2.jpg", "c.jpg", "c_2.jpg"}));
             EXPECT_EQ(sums(d, tinted), tintedSums);
-            for (const char* name : {"a_2.jpg", "b_2.jpg", "c_2.jpg"})
-                EXPECT_TRUE(complete(d + name)) << name;
+            for (int i = 0; i < 3; ++i) {
+                const QString framed = QString(tinted[i]).replace(".jpg", "_2.jpg");
+                EXPECT_TRUE(complete(d + framed)) << framed.toStdString();
+                EXPECT_NE(sha256(d + framed), tintedSums[i]) << framed.toStdString();
+            }
             EXPECT_EQ(runSummary(),
                       "3 photos written to " + d + ". 3 files went under new names, as their names were taken.");
             EXPECT_EQ(lastLoggedRun(), (QStringList{"3 photos written to " + d,
