@@ -225,8 +225,10 @@ void cGUIcontrols::copyRenamed(const QString& destination)
         }
         const FileStamp before = FileStamp::of(target);
         const QString answer = cNSFileHandling().hCopyFileTo(path, target);
-        // A link is copied as a link, which the guard does not count as a file it wrote.
-        if (guard.confirmOutput(target, before) || (answer == QLatin1String("OK") && QFileInfo(target).isSymLink()))
+        // A link or a folder is copied as what it is; the guard counts only regular files as
+        // the outputs it wrote.
+        const bool confirmed = guard.confirmOutput(target, before);
+        if (answer == QLatin1String("OK") && (confirmed || !(FileStamp::of(target) == before)))
             guard.succeeded();
         else
             guard.failed(path, !QFileInfo::exists(path) ? BatchRun::Reason::Missing
