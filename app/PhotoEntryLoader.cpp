@@ -4,6 +4,7 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/Thumbnailer.h"
 #include "platform/log/Log.h"
+#include "services/BatchRun.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -58,6 +59,18 @@ QSize thumbnailSize(const ImageSource& source, qreal ratio)
 
 qreal usableRatio(qreal pixelRatio) { return pixelRatio > 0 ? pixelRatio : 1; }
 
+// Asked only of a file whose header does not read, so a file that reads costs nothing more.
+QString problemOf(const QString& path)
+{
+    using korv::services::BatchRun;
+    try {
+        const BatchRun::Reason reason = BatchRun::diagnose(path, {});
+        return reason == BatchRun::Reason::NotWritten ? QString() : BatchRun::describe(reason);
+    } catch (const std::exception&) {
+        return BatchRun::describe(BatchRun::Reason::Damaged);
+    }
+}
+
 }  // namespace
 
 QImage thumbnailOf(const ImageSource& source, qreal pixelRatio)
@@ -88,13 +101,16 @@ OpenedPhoto openPhoto(const QString& path)
         photo.fileBytes = file.isFile() ? file.size() : 0;
         photo.fileSizeText = QVImageHandling().hNSFileSizeToHumanNotification(double(photo.fileBytes));
         auto source = std::make_unique<ImageSource>(path);
-        if (!source->isValid())
+        if (!source->isValid()) {
+            photo.problem = problemOf(path);
             return opened;
+        }
         photo.shownSize = QSize(source->uprightWidth(), source->uprightHeight());
         opened.source = std::move(source);
     } catch (const std::exception& error) {
         platform::Log::line(QStringLiteral("Photo list: cannot read %1: %2").arg(path, QString::fromUtf8(error.what())));
         photo.shownSize = QSize();
+        photo.problem = problemOf(path);
         opened.source.reset();
     }
     return opened;
@@ -112,6 +128,10 @@ void addThumbnail(OpenedPhoto& opened, qreal pixelRatio)
         opened.photo.shownSize = QSize();
         opened.photo.thumbnail = QImage();
     }
+    // The header read and the pixels did not: decoding them again to ask why would cost a
+    // full-size picture for a format without shrink-on-load.
+    if (opened.photo.thumbnail.isNull() && !thumbnailSize(*opened.source, usableRatio(pixelRatio)).isEmpty())
+        opened.photo.problem = korv::services::BatchRun::describe(korv::services::BatchRun::Reason::Damaged);
     opened.source.reset();
 }
 

@@ -21,6 +21,9 @@ struct LoadedPhoto {
     QSize shownSize;       // upright, 0 × 0 when unreadable
     qint64 fileBytes = 0;  // 0 when the file's attributes cannot be read
     QString fileSizeText;  // "2.35MB"
+    // Why the file shows no picture, in the words of a run's failures ("damaged file", "not an
+    // image", ...); empty when it reads.
+    QString problem;
 };
 
 // pixelRatio is the device pixels per logical pixel of the screen the list is shown on.

@@ -1,9 +1,11 @@
 #include "app/PhotoListModel.h"
 
+#include <QApplication>
 #include <QDataStream>
 #include <QIODevice>
 #include <QMimeData>
 #include <QPixmap>
+#include <QStyle>
 
 #include <algorithm>
 #include <set>
@@ -33,8 +35,12 @@ QVariant PhotoListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return item.myNewName.isEmpty() ? item.myPhotoName : item.myNewName;
     case Qt::DecorationRole:
+        if (!item.problem.isEmpty())
+            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
         return item.myPhoto.isNull() ? QVariant() : QVariant(QPixmap::fromImage(item.myPhoto));
     case Qt::ToolTipRole:
+        if (!item.problem.isEmpty())
+            return item.myPhotoDescription + QLatin1Char('\n') + item.problem;
         return item.myPhotoPxSize.isEmpty() ? item.myPhotoDescription
                                             : item.myPhotoDescription + QLatin1Char('\n') + item.myPhotoPxSize;
     case MarkRole:

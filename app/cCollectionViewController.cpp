@@ -89,6 +89,13 @@ void cCollectionViewController::awakeFromNib()
     myPhotoCollectionView->setDefaultDropAction(Qt::CopyAction);
     myPhotoCollectionView->viewport()->setAcceptDrops(true);
     myPhotoCollectionView->viewport()->installEventFilter(this);
+    // The empty list says how photos come in; clicks and drags pass through the text.
+    m_emptyListText = new QLabel(QStringLiteral("Add photos or drop them here"), myPhotoCollectionView->viewport());
+    m_emptyListText->setObjectName(QStringLiteral("lbEmptyList"));
+    m_emptyListText->setAlignment(Qt::AlignCenter);
+    m_emptyListText->setWordWrap(true);
+    m_emptyListText->setForegroundRole(QPalette::PlaceholderText);
+    m_emptyListText->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Thousands of entries: the view lays them out in batches instead of all at once.
     myPhotoCollectionView->setLayoutMode(QListView::Batched);
     myPhotoCollectionView->setBatchSize(200);
@@ -104,6 +111,10 @@ void cCollectionViewController::awakeFromNib()
     connect(list, &PhotoListModel::rowsRemoved, this, &cCollectionViewController::showSelectedPath);
     connect(list, &PhotoListModel::rowsInserted, this, &cCollectionViewController::showSelectedPath);
     connect(list, &PhotoListModel::dataChanged, this, &cCollectionViewController::showSelectedPath);
+    connect(list, &PhotoListModel::modelReset, this, &cCollectionViewController::showEmptyListText);
+    connect(list, &PhotoListModel::rowsRemoved, this, &cCollectionViewController::showEmptyListText);
+    connect(list, &PhotoListModel::rowsInserted, this, &cCollectionViewController::showEmptyListText);
+    showEmptyListText();
     connectListActions();
 }
 
@@ -141,6 +152,12 @@ void cCollectionViewController::showCount()
 {
     if (tfImageCount && myPhotoSelectionArrController)
         tfImageCount->setText(QString::number(myPhotoSelectionArrController->count()));
+}
+
+void cCollectionViewController::showEmptyListText()
+{
+    if (m_emptyListText && myPhotoSelectionArrController)
+        m_emptyListText->setVisible(myPhotoSelectionArrController->count() == 0);
 }
 
 void cCollectionViewController::showSelectedPath()

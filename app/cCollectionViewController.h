@@ -161,6 +161,7 @@ private:
     void showCount();
     void observeSelection();
     void showSelectedPath();
+    void showEmptyListText();
 
     // How an add operation reads each file.
     enum class AddMode { ShownSize, ZeroSides, Renaming };
@@ -188,4 +189,6 @@ private:
     bool m_runInProgress = false;
     bool m_markingAll = false;
     QStringList m_droppedWhileFilling;
+    // "Add photos or drop them here", over the list's viewport while the list is empty.
+    QLabel* m_emptyListText = nullptr;
 };

@@ -48,11 +48,12 @@ const QStringList& photoTypes()
 // Sheets show "\r" line breaks as new lines.
 QString sheetText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
 
-cCollectionViewItem entryFor(const QUrl& url, const QImage& picture)
+cCollectionViewItem entryFor(const QUrl& url, const korv::LoadedPhoto& photo)
 {
     const QString path = url.toLocalFile();
     cCollectionViewItem item;
-    item.myPhoto = picture;
+    item.myPhoto = photo.thumbnail;
+    item.problem = photo.problem;
     item.myPhotoName = QFileInfo(path).fileName();
     item.myPhotoDescription = path;
     item.myPhotoSelect = 1;
@@ -216,14 +217,16 @@ void cCollectionViewController::addEntries(const QList<QUrl>& urls, AddMode mode
         const korv::LoadedPhoto photo = reading.takeNext();
 
         const QUrl& url = urls.at(i);
-        cCollectionViewItem item = entryFor(url, photo.thumbnail);
+        cCollectionViewItem item = entryFor(url, photo);
         switch (mode) {
         case AddMode::Renaming:
             item.myPhotoOrientation = QStringLiteral("S");
             item.myPhotoPxSize = QString();
             item.myRenameSelect = isPhotoType(url.toLocalFile()) ? 0 : 1;
-            if (item.myRenameSelect)
+            if (item.myRenameSelect) {
                 item.myPhoto = korv::Bundle::imageNamed(QStringLiteral("Generic"));
+                item.problem.clear();
+            }
             break;
         case AddMode::ShownSize:
             item.myPhotoOrientation = korv::orientationOf(photo.shownSize);
@@ -263,7 +266,7 @@ void cCollectionViewController::hInsertPhotos(QObject*)
     for (const QUrl& url : usableUrls(Dialogs::openFiles(wwMainWindow, options))) {
         const QString path = url.toLocalFile();
         const korv::LoadedPhoto photo = loadSafely(path, true, korv::pixelRatioOf(myPhotoCollectionView));
-        cCollectionViewItem item = entryFor(QUrl::fromLocalFile(path), photo.thumbnail);
+        cCollectionViewItem item = entryFor(QUrl::fromLocalFile(path), photo);
         item.myPhotoOrientation = korv::orientationOf(photo.shownSize);
         item.myPhotoPxSize = korv::sizeTextWithZeros(photo);
         myPhotoSelectionArrController->append(item);
@@ -335,7 +338,7 @@ void cCollectionViewController::hReplaceSelectedPhotoObject(const QString& newPa
     showCount();
     const QUrl url = QUrl::fromLocalFile(newPath);
     const korv::LoadedPhoto photo = loadSafely(url.toLocalFile(), true, korv::pixelRatioOf(myPhotoCollectionView));
-    cCollectionViewItem item = entryFor(url, photo.thumbnail);
+    cCollectionViewItem item = entryFor(url, photo);
     item.myPhotoOrientation = korv::orientationOf(photo.shownSize);
     item.myPhotoPxSize = korv::sizeTextWithZeros(photo);
     myPhotoSelectionArrController->insert(index, item);
@@ -414,11 +417,16 @@ bool cCollectionViewController::acceptDrop(const QList<int>& indexes, int dropIn
 
 bool cCollectionViewController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!myPhotoCollectionView || watched != myPhotoCollectionView->viewport())
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize && m_emptyListText)
+        m_emptyListText->setGeometry(myPhotoCollectionView->viewport()->rect());
     const bool dragEvent = event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove
                            || event->type() == QEvent::Drop;
-    if (!dragEvent || !myPhotoCollectionView || watched != myPhotoCollectionView->viewport())
+    if (!dragEvent)
         return QObject::eventFilter(watched, event);
     auto* drop = static_cast<QDropEvent*>(event);
+    // Anything but the list's own entries (files from a file manager) goes on to the window.
     if (!drop->mimeData() || !drop->mimeData()->hasFormat(PhotoListModel::indexesMimeType())) {
         drop->ignore();
         return true;

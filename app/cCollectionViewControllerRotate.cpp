@@ -63,6 +63,7 @@ void cCollectionViewController::changeSelectedInPlace(
     const std::unique_ptr<korv::platform::ImageSource> shown = hNSURLtoCIImage(QUrl::fromLocalFile(url.toLocalFile()));
     photo.shownSize = shown ? QSize(shown->uprightWidth(), shown->uprightHeight()) : QSize(0, 0);
     item.myPhoto = photo.thumbnail;
+    item.problem = photo.problem;
     item.myPhotoName = QFileInfo(url.toLocalFile()).fileName();
     item.myPhotoDescription = url.toLocalFile();
     item.myPhotoSelect = 1;

@@ -15,4 +15,5 @@ struct cCollectionViewItem {
     QImage myPhoto;                                               // the picture the entry shows
     QString myNewName;                                            // new-name preview of renaming
     int myRenameSelect = 0;                                       // 1: not a picture, listed for renaming only
+    QString problem;  // why a photo shows no picture ("damaged file", ...); empty when it reads
 };

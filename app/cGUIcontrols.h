@@ -232,7 +232,8 @@ public:
     // cActionsTWMArrayController.
     void bindRenamingOutlets(korv::platform::OutletBinder& binder);
     // One marked entry of a renaming run: preview 1 shows its new name in the photo list,
-    // anything else copies the file under its new name into the destination folder.
+    // anything else plans the copy of the file under its new name into the destination folder,
+    // which the run makes once every name is known.
     void hCalledRenameFilesFunc(const QString& path, int preview, int index);
     // Saves the renaming panel's selected tab as a C-Action file.
     void hCalledCActionFunc(QObject* sender);
@@ -587,10 +588,26 @@ private:
     // thread and in list order, the progress step and `outcome`.
     void runPhotos(RunContext& run, std::vector<PhotoTask>& tasks, int fullSizeBuffers, int maxAtOnce,
                    const PhotoWork& work, const PhotoOutcome& outcome);
-    PhotoTask editTask(RunContext& run, const QString& path, const QString& destination, bool namedByWork);
+    PhotoTask editTask(RunContext& run, const QString& path, const QString& destination);
+    void claimOutput(RunContext& run, PhotoTask& task);
+    // No file is replaced unasked (cGUIcontrolsExisting.cpp): before the first name is claimed,
+    // the files in the destination that the tasks' outputs would write over are counted and,
+    // when there are any, the person chooses to keep both, replace them, or cancel the run
+    // (false). perFace: the outputs are named per face found, as "f1_" + name, "f2_" + name, ...
+    bool keepOrReplace(RunContext& run, const std::vector<PhotoTask>& tasks, const QString& destination,
+                       bool perFace);
+    // The question itself, for `count` files in the destination; sets the guard's choice.
+    bool askAboutExisting(korv::services::BatchRun& guard, int count, const QString& destination);
+    // Regular files in the base's folder that a face of the photo could be written over.
+    static QStringList faceFilesInTheWay(const korv::services::BatchRun& guard, const QString& base,
+                                         const QString& extension);
     // The renaming run (cGUIcontrolsRenaming.cpp); previewState: the live preview as the run
     // found it.
     void runRenaming(int previewState, const QString& destination);
+    // The renaming copies planned by the run, in list order: each file and its new name (empty
+    // when the rule leaves no usable name).
+    QList<std::pair<QString, QString>> m_plannedCopies;
+    void copyRenamed(const QString& destination);
     // The comment run (cGUIcontrolsComment.cpp): the metadata panel's comment and IPTC fields
     // written into every marked photo in place. Needs no destination. `planned` hears how many
     // photos the run takes, `done` whether each was written.

@@ -370,10 +370,8 @@ void cGUIcontrols::runPhotos(RunContext& run, std::vector<PhotoTask>& tasks, int
     hStopPB();
 }
 
-// The photo's arguments and, when the function writes one file per photo, its output name,
-// reserved now so that the names go to the photos in list order whatever finishes first.
-cGUIcontrols::PhotoTask cGUIcontrols::editTask(RunContext& run, const QString& path, const QString& destination,
-                                               bool namedByWork)
+// The photo's arguments, with the extension of its output.
+cGUIcontrols::PhotoTask cGUIcontrols::editTask(RunContext& run, const QString& path, const QString& destination)
 {
     PhotoTask task;
     task.path = path;
@@ -384,17 +382,41 @@ cGUIcontrols::PhotoTask cGUIcontrols::editTask(RunContext& run, const QString& p
     }
     task.args = *args;
     task.extension = korv::platform::ImageFormats::outputExtension(myFileType);
-    if (namedByWork)
-        return task;
-    task.output = run.guard.claimOutput(args->outputBasePath, task.extension);
+    return task;
+}
+
+// Reserves the photo's output name now, so that the names go to the photos in list order
+// whatever finishes first.
+void cGUIcontrols::claimOutput(RunContext& run, PhotoTask& task)
+{
+    if (task.refused)
+        return;
+    task.output = run.guard.claimOutput(task.args.outputBasePath, task.extension);
     if (task.output.isEmpty()) {
         task.refused = BatchRun::Reason::ReplacesPhoto;
-        return task;
+        return;
     }
     task.before = FileStamp::of(task.output);
     // The engine adds the extension to the base it is given.
     task.args.outputBasePath = task.output.chopped(task.extension.size());
-    return task;
+}
+
+bool cGUIcontrols::keepOrReplace(RunContext& run, const std::vector<PhotoTask>& tasks, const QString& destination,
+                                 bool perFace)
+{
+    QList<std::pair<QString, QString>> outputs;
+    QStringList inTheWay;
+    for (const PhotoTask& task : tasks) {
+        if (task.refused)
+            continue;
+        if (perFace)
+            inTheWay << faceFilesInTheWay(run.guard, task.args.outputBasePath, task.extension);
+        else
+            outputs.append({task.args.outputBasePath, task.extension});
+    }
+    inTheWay << run.guard.filesInTheWay(outputs);
+    inTheWay.removeDuplicates();
+    return askAboutExisting(run.guard, int(inTheWay.size()), destination);
 }
 
 void cGUIcontrols::runConversion(RunContext& run, const QString& destination)
@@ -415,19 +437,18 @@ void cGUIcontrols::runConversion(RunContext& run, const QString& destination)
         PhotoTask task;
         task.path = path;
         const std::optional<BatchCallArguments> args = photoArguments(run, path, destination);
-        if (!args) {
-            task.refused = BatchRun::Reason::NoUsableName;
-        } else {
+        if (args) {
             task.args = *args;
-            task.output = run.guard.claimOutput(args->outputBasePath,
-                                                korv::platform::ImageFormats::conversionExtension(myFileType));
-            if (task.output.isEmpty())
-                task.refused = BatchRun::Reason::ReplacesPhoto;
-            else
-                task.before = FileStamp::of(task.output);
+            task.extension = korv::platform::ImageFormats::conversionExtension(myFileType);
+        } else {
+            task.refused = BatchRun::Reason::NoUsableName;
         }
         tasks.push_back(task);
     }
+    if (!keepOrReplace(run, tasks, destination, false))
+        return;
+    for (PhotoTask& task : tasks)
+        claimOutput(run, task);
     run.started = true;
     run.planned = int(files.size());
     const QString quality = run.quality;
@@ -497,7 +518,13 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& key, const QString& d
     const int buffers = run.prepared.fullSizeBuffers > 0 ? run.prepared.fullSizeBuffers : run.edit->fullSizeBuffers;
     std::vector<PhotoTask> tasks;
     for (const QString& path : marked)
-        tasks.push_back(editTask(run, path, destination, perFace));
+        tasks.push_back(editTask(run, path, destination));
+    if (!keepOrReplace(run, tasks, destination, perFace))
+        return;
+    // A function that writes a file per face names each file when its faces are found.
+    if (!perFace)
+        for (PhotoTask& task : tasks)
+            claimOutput(run, task);
     run.started = true;
     run.planned = int(marked.size());
     if (perFace) {

@@ -73,6 +73,8 @@ void cGUIcontrols::showRunResults(const korv::services::BatchRun& run, const QSt
     lines << run.failureLines();
     if (!run.noFaceLine().isEmpty())
         lines << run.noFaceLine();
+    if (!run.renamedLine().isEmpty())
+        lines << run.renamedLine();
     if (stopped)
         lines << QStringLiteral("Stopped when the window was closed, after %1 of %2 photos.")
                      .arg(QString::number(run.handledCount()), QString::number(planned));
@@ -86,12 +88,16 @@ void cGUIcontrols::showRunResults(const korv::services::BatchRun& run, const QSt
         return;
     }
 
-    QString summary = written;
+    // The written line, then a sentence for each thing more to tell.
+    QStringList more;
     if (run.failedCount() > 0)
-        summary += run.failedCount() == 1 ? QStringLiteral(". 1 photo was not processed.")
-                                          : QStringLiteral(". %1 photos were not processed.").arg(run.failedCount());
+        more << (run.failedCount() == 1 ? QStringLiteral("1 photo was not processed.")
+                                        : QStringLiteral("%1 photos were not processed.").arg(run.failedCount()));
     if (!run.noFaceLine().isEmpty())
-        summary += (run.failedCount() > 0 ? QStringLiteral(" ") : QStringLiteral(". ")) + run.noFaceLine();
+        more << run.noFaceLine();
+    if (!run.renamedLine().isEmpty())
+        more << run.renamedLine();
+    const QString summary = more.isEmpty() ? written : written + QStringLiteral(". ") + more.join(QLatin1Char(' '));
     showRunSummary(summary);
     if (run.failedCount() == 0)
         return;

@@ -10,8 +10,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/UserDefaults.h"
+#include "services/BatchRun.h"
 #include "services/CActions.h"
-#include "services/FileSystemOps.h"
 #include "services/SupportFolders.h"
 #include "services/cNSFileHandling.h"
 #include "services/cNSStringHandling.h"
@@ -33,7 +33,9 @@
 #include <utility>
 
 using namespace korv::platform;
+using korv::services::BatchRun;
 using korv::services::CActions;
+using korv::services::FileStamp;
 using korv::services::SupportFolders;
 
 namespace {
@@ -182,6 +184,7 @@ void cGUIcontrols::runRenaming(int previewState, const QString& destination)
         if (items.at(index).myPhotoSelect > 0)
             marked.append({items.at(index).myPhotoDescription, index});
     }
+    m_plannedCopies.clear();
     hInitialisePB();
     const double step = marked.isEmpty() ? 0.0 : double(1000 / marked.size());
     for (const auto& [path, index] : marked) {
@@ -189,6 +192,55 @@ void cGUIcontrols::runRenaming(int previewState, const QString& destination)
         hCalledRenameFilesFunc(path, preview, index);
     }
     hStopPB();
+    if (preview == 0)
+        copyRenamed(destination);
+}
+
+void cGUIcontrols::copyRenamed(const QString& destination)
+{
+    const QList<std::pair<QString, QString>> copies = std::exchange(m_plannedCopies, {});
+    BatchRun guard;
+    if (myPhotoArrayController)
+        for (const cCollectionViewItem& item : myPhotoArrayController->arrangedObjects())
+            guard.addSource(item.myPhotoDescription);
+    const auto extensionOf = [](const QString& name) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        return dot > 0 ? name.mid(dot) : QString();
+    };
+    QList<std::pair<QString, QString>> outputs;
+    for (const auto& [path, name] : copies)
+        if (!name.isEmpty())
+            outputs.append({BatchRun::outputBase(destination, name), extensionOf(name)});
+    if (!askAboutExisting(guard, int(guard.filesInTheWay(outputs).size()), destination))
+        return;
+
+    hInitialisePB();
+    const double step = copies.isEmpty() ? 0.0 : double(1000 / copies.size());
+    for (const auto& [path, name] : copies) {
+        hProgressPB(step);
+        if (name.isEmpty()) {
+            guard.failed(path, BatchRun::Reason::NoUsableName);
+            continue;
+        }
+        const QString target = guard.claimOutput(BatchRun::outputBase(destination, name), extensionOf(name));
+        if (target.isEmpty()) {
+            guard.failed(path, BatchRun::Reason::ReplacesPhoto);
+            continue;
+        }
+        const FileStamp before = FileStamp::of(target);
+        const QString answer = cNSFileHandling().hCopyFileTo(path, target);
+        // A link or a folder is copied as what it is; the guard counts only regular files as
+        // the outputs it wrote.
+        const bool confirmed = guard.confirmOutput(target, before);
+        if (answer == QLatin1String("OK") && (confirmed || !(FileStamp::of(target) == before)))
+            guard.succeeded();
+        else
+            guard.failed(path, !QFileInfo::exists(path) ? BatchRun::Reason::Missing
+                               : !QFileInfo(path).isReadable() ? BatchRun::Reason::Unreadable
+                                                               : BatchRun::Reason::NotWritten);
+    }
+    hStopPB();
+    showRunResults(guard, titleOfSelectedItem(pubFileManagementSelect), destination, int(copies.size()), false);
 }
 
 void cGUIcontrols::hCalledRenameFilesFunc(const QString& path, int preview, int index)
@@ -232,21 +284,7 @@ void cGUIcontrols::hGetRenamePropertyValues(const QString& path, const QString& 
             cCollectionViewControllerOutlet->hUpdateCollectionViewItem(safeName.value_or(QString()), index);
         return;
     }
-    if (!safeName)
-        return;
-    const std::optional<QString> target = SafeName::join(stringValue(tfImageDestinationFolder), *safeName);
-    if (!target) {
-        Log::line(QStringLiteral("%1: not copied, no destination folder").arg(fileName));
-        return;
-    }
-    // A copy never replaces what lies at its name.
-    if (korv::services::itemExists(*target)) {
-        Log::line(QStringLiteral("%1: not copied, %2 exists already").arg(fileName, *target));
-        return;
-    }
-    cNSFileHandling().hRenameFile2(path, *target);
-    if (!korv::services::itemExists(*target))
-        Log::line(QStringLiteral("%1: not copied to %2").arg(fileName, *target));
+    m_plannedCopies.append({path, safeName.value_or(QString())});
 }
 
 void cGUIcontrols::hImportTWMCActions(QObject*)

@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -23,13 +24,34 @@ mainAppWindow::mainAppWindow(QWidget* parent)
     setAcceptDrops(true);
 }
 
+QStringList mainAppWindow::droppedFiles(const QMimeData* data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    // Only files of this machine: a web address or a remote share's URL names no file here.
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths << url.toLocalFile();
+    return paths;
+}
+
 void mainAppWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     say("Enter");
-    event->acceptProposedAction();
+    if (droppedFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
-void mainAppWindow::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }
+void mainAppWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
 
 void mainAppWindow::dragLeaveEvent(QDragLeaveEvent*) { say("Exit"); }
 
@@ -41,6 +63,10 @@ void mainAppWindow::dropEvent(QDropEvent* event)
         std::printf("%lu\n", static_cast<unsigned long>(event->mimeData()->urls().size()));
         std::fflush(stdout);
     }
-    event->acceptProposedAction();
+    const QStringList paths = droppedFiles(event->mimeData());
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     say("Conclude");
+    if (!paths.isEmpty())
+        Q_EMIT filesDropped(paths);
 }

@@ -156,26 +156,58 @@ bool BatchRun::isTaken(const QString& path) const
     struct stat info {};
     if (!statOf(path, info, false))
         return false;
-    return !S_ISREG(info.st_mode) || m_outputs.contains(identityOf(info));
+    if (!S_ISREG(info.st_mode) || m_outputs.contains(identityOf(info)))
+        return true;
+    // A photo of the run is never kept beside: claimOutput refuses its name.
+    return m_existing == ExistingFiles::KeepBoth && !m_sources.contains(identityOf(info));
+}
+
+bool BatchRun::isTakenBefore(const QString& path) const
+{
+    struct stat info {};
+    return !m_claimed.contains(QDir::cleanPath(path)) && statOf(path, info, false)
+           && !m_outputs.contains(identityOf(info));
 }
 
 QString BatchRun::claimOutput(const QString& base, const QString& extension)
 {
     QString candidate = base + extension;
-    for (int n = 2; isTaken(candidate); ++n)
+    bool movedAside = false;
+    for (int n = 2; isTaken(candidate); ++n) {
+        movedAside = movedAside || isTakenBefore(candidate);
         candidate = base + QLatin1Char('_') + QString::number(n) + extension;
+    }
     if (isSource(candidate))
         return {};
     m_claimed.insert(QDir::cleanPath(candidate));
+    if (movedAside)
+        m_renamed.insert(QDir::cleanPath(candidate));
     return candidate;
+}
+
+QStringList BatchRun::filesInTheWay(const QList<std::pair<QString, QString>>& outputs) const
+{
+    BatchRun trial = *this;
+    trial.m_existing = ExistingFiles::Replace;
+    QStringList found;
+    for (const auto& [base, extension] : outputs) {
+        const QString name = trial.claimOutput(base, extension);
+        struct stat info {};
+        if (!name.isEmpty() && statOf(name, info, false) && S_ISREG(info.st_mode))
+            found << name;
+    }
+    return found;
 }
 
 bool BatchRun::confirmOutput(const QString& output, const FileStamp& before)
 {
     struct stat info {};
     const FileStamp after = FileStamp::of(output);
+    const bool renamed = m_renamed.remove(QDir::cleanPath(output));
     if (after.exists && !(after == before) && statOf(output, info, false) && S_ISREG(info.st_mode)) {
         m_outputs.insert(identityOf(info));
+        if (renamed)
+            ++m_renamedCount;
         return true;
     }
     m_claimed.remove(QDir::cleanPath(output));
@@ -210,6 +242,15 @@ QString BatchRun::noFaceLine() const
         return {};
     return m_noFace.size() == 1 ? QStringLiteral("1 photo had no face.")
                                 : QStringLiteral("%1 photos had no face.").arg(m_noFace.size());
+}
+
+QString BatchRun::renamedLine() const
+{
+    if (m_renamedCount == 0)
+        return {};
+    return m_renamedCount == 1 ? QStringLiteral("1 file went under a new name, as its name was taken.")
+                               : QStringLiteral("%1 files went under new names, as their names were taken.")
+                                     .arg(m_renamedCount);
 }
 
 QString BatchRun::writtenLine(int count, const QString& destination)

@@ -29,10 +29,14 @@ struct FileStamp {
 // The guard: an output never replaces a photo of the run (compared by file identity with links
 // followed, so a link to a photo or a second hard link of it counts as that photo), never an
 // earlier output of the run, and is never written at a name held by a link (dangling or not) or
-// by anything that is not a regular file. Any other file at an output name is replaced, as a
-// second run into the same folder replaces the outputs of the first.
+// by anything that is not a regular file. Any other file at an output name (a person's own, an
+// earlier run's output) is replaced, or, when the person chose to keep both, left alone while the
+// output takes the next free name.
 class BatchRun {
 public:
+    // What becomes of a regular file that stands at an output name before the run.
+    enum class ExistingFiles { Replace, KeepBoth };
+
     // Why a photo was not processed; describe() gives the words people read.
     enum class Reason {
         Missing,        // the photo's file is gone
@@ -79,11 +83,19 @@ public:
     void addSource(const QString& path);
     bool isSource(const QString& path) const;
 
+    // Replace unless told otherwise; set before the first claim.
+    void setExistingFiles(ExistingFiles choice) { m_existing = choice; }
+
     // Claims the first free name of base + extension, base + "_2" + extension, base + "_3" +
     // extension, ... (free: no earlier output of the run, no link, nothing but a regular file
-    // or nothing at all) and answers its full path. Answers the empty text, claiming nothing,
-    // when that free name is the file of a photo of the run.
+    // or nothing at all; with KeepBoth, nothing but a photo of the run or nothing at all) and
+    // answers its full path. Answers the empty text, claiming nothing, when that free name is
+    // the file of a photo of the run.
     QString claimOutput(const QString& base, const QString& extension);
+    // The files that outputs claimed with Replace would write over, asked before the first
+    // claim: for each output (base, extension) in the order given, the name claimOutput would
+    // answer, where a regular file stands that is not a photo of the run. Claims nothing.
+    QStringList filesInTheWay(const QList<std::pair<QString, QString>>& outputs) const;
     // True when a regular file now stands at a claimed output and is not what the stamp taken
     // before the write saw there: it is then an output of the run. Otherwise the name is
     // released for later photos.
@@ -101,6 +113,8 @@ public:
     int writtenCount() const { return m_written; }
     int failedCount() const { return int(m_failures.size()); }
     int noFaceCount() const { return int(m_noFace.size()); }
+    // Outputs written under a new name because something that was there before the run had theirs.
+    int renamedCount() const { return m_renamedCount; }
     // Photos that got an answer of any kind.
     int handledCount() const { return writtenCount() + failedCount() + noFaceCount(); }
     const QList<Failure>& failures() const { return m_failures; }
@@ -110,16 +124,25 @@ public:
     QStringList failureLines() const;
     // "1 photo had no face." / "3 photos had no face."; empty when every photo had one.
     QString noFaceLine() const;
+    // "1 file went under a new name, as its name was taken." / "3 files went under new names, as
+    // their names were taken."; empty when every output kept its name.
+    QString renamedLine() const;
     // "1 photo written to /x/out/" / "20 photos written to /x/out/"; the folder as given. With
     // no folder: "1 photo changed in place" / "20 photos changed in place".
     static QString writtenLine(int count, const QString& destination);
 
 private:
     bool isTaken(const QString& path) const;
+    // Taken by an item that was there before the run (not a claim or an output of the run).
+    bool isTakenBefore(const QString& path) const;
 
     QSet<std::pair<quint64, quint64>> m_sources;
     QSet<QString> m_claimed;
     QSet<std::pair<quint64, quint64>> m_outputs;
+    ExistingFiles m_existing = ExistingFiles::Replace;
+    // Claimed names that stand beside an item that was there before the run.
+    QSet<QString> m_renamed;
+    int m_renamedCount = 0;
     QList<Failure> m_failures;
     QStringList m_noFace;
     int m_written = 0;

@@ -153,6 +153,49 @@ TEST_F(BatchRunGuard, OutputsOfTheRunAreNeverReplacedAndUnwrittenNamesAreFreeAga
     EXPECT_EQ(run.claimOutput(out() + "./x", QStringLiteral(".jpg")), out() + "./x_3.jpg");
 }
 
+// Files that were there before the run: with Replace the outputs take their names, with KeepBoth
+// the next free ones, and only the outputs written beside such a file count as renamed. What
+// the run would write over is known before the first claim: the run's own names in order,
+// never a photo of the run, never a link.
+TEST_F(BatchRunGuard, FilesThatWereThereAreReplacedOrKeptAsChosen)
+{
+    file(out() + "a.jpg", "mine");
+    file(out() + "a_2.jpg", "mine too");
+    link(elsewhere() + "b.jpg", out() + "b.jpg");
+    file(out() + "b_2.jpg", "earlier");
+    const QString listed = photo("p.jpg");
+    ASSERT_TRUE(QFile::copy(listed, out() + "p.jpg"));
+    BatchRun run;
+    run.addSource(listed);
+    run.addSource(out() + "p.jpg");
+    const QList<std::pair<QString, QString>> outputs{
+        {out() + "a", ".jpg"}, {out() + "a", ".jpg"}, {out() + "b", ".jpg"}, {out() + "c", ".jpg"}, {out() + "p", ".jpg"}};
+    EXPECT_EQ(run.filesInTheWay(outputs), (QStringList{out() + "a.jpg", out() + "a_2.jpg", out() + "b_2.jpg"}));
+
+    BatchRun replacing = run;
+    EXPECT_EQ(replacing.claimOutput(out() + "a", ".jpg"), out() + "a.jpg");
+
+    run.setExistingFiles(BatchRun::ExistingFiles::KeepBoth);
+    const QString a = run.claimOutput(out() + "a", ".jpg");
+    const QString b = run.claimOutput(out() + "b", ".jpg");
+    const QString c = run.claimOutput(out() + "c", ".jpg");
+    EXPECT_EQ(QStringList({a, b, c}), (QStringList{out() + "a_3.jpg", out() + "b_3.jpg", out() + "c.jpg"}));
+    EXPECT_TRUE(run.claimOutput(out() + "p", ".jpg").isEmpty());
+    for (const QString& claimed : {a, b, c}) {
+        const FileStamp before = FileStamp::of(claimed);
+        file(claimed, "output");
+        EXPECT_TRUE(run.confirmOutput(claimed, before));
+    }
+    EXPECT_EQ(run.renamedCount(), 2);
+    EXPECT_EQ(run.renamedLine(), "2 files went under new names, as their names were taken.");
+    // A name taken by the run's own output is no name that was taken before the run.
+    const QString again = run.claimOutput(out() + "c", ".jpg");
+    const FileStamp before = FileStamp::of(again);
+    file(again, "output");
+    EXPECT_TRUE(run.confirmOutput(again, before));
+    EXPECT_EQ(run.renamedCount(), 2);
+}
+
 TEST_F(BatchRunGuard, AnOutputCountsOnlyWhenANewRegularFileStandsAtItsName)
 {
     struct Case {

@@ -21,8 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,31 @@ protected:
         ASSERT_TRUE(popUp->isVisible()) << popUp->objectName().toStdString();
         QTest::keyClicks(popUp, title);
         ASSERT_EQ(popUp->currentText(), title);
+    }
+
+    // Clicks the process button and, should the run put up a question sheet, clicks the sheet's
+    // button titled `answer`. Answers the sheet's text; empty when no sheet came.
+    QString processAnswering(const QString& answer)
+    {
+        QString asked;
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            for (QMessageBox* box : nib->window()->findChildren<QMessageBox*>()) {
+                if (!box->isVisible())
+                    continue;
+                asked = box->text();
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == answer && button->isVisible()) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        return;
+                    }
+            }
+        });
+        look.start();
+        click(gui().btnProcessPhotos);
+        look.stop();
+        return asked;
     }
 
     QString alertTitle() const

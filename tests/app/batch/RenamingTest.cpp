@@ -349,16 +349,24 @@ TEST_F(Renaming, APreviewShowsTheNewNamesAndACopyRunWritesThem)
     EXPECT_EQ(QDir(photos()).entryList(QDir::Files, QDir::Name), (QStringList{"IMG_12.jpg", "a.jpg", "notes.txt"}));
     EXPECT_EQ(korv::platform::state(gui().cbShowPreview), 0);
 
-    // A second run leaves the first copies as they are.
+    // A second run asks first; keeping both leaves the first copies as they are.
     QFile mine(output() + "x_a.jpg");
     ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
     mine.write("mine");
     mine.close();
-    korv::test::LogCapture log;
-    processByClick();
-    EXPECT_EQ(bytes(output() + "x_a.jpg"), "mine");
+    EXPECT_EQ(processAnswering("Cancel"), "3 files in " + output() + " already have the names of this run's outputs.");
     EXPECT_EQ(written(), (QStringList{"x_IMG_12.jpg", "x_a.jpg", "x_notes.txt"}));
-    EXPECT_EQ(log.lines().filter("exists already").size(), 3) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(processAnswering("Keep both"), "3 files in " + output() + " already have the names of this run's outputs.");
+    EXPECT_EQ(bytes(output() + "x_a.jpg"), "mine");
+    EXPECT_EQ(written(), (QStringList{"x_IMG_12.jpg", "x_IMG_12_2.jpg", "x_a.jpg", "x_a_2.jpg", "x_notes.txt",
+                                      "x_notes_2.txt"}));
+    EXPECT_EQ(korv::test::sha256(output() + "x_a_2.jpg"), korv::test::sha256(a));
+    EXPECT_EQ(bytes(output() + "x_notes_2.txt"), "notes");
+    EXPECT_EQ(runSummary(),
+              "3 photos written to " + output() + ". 3 files went under new names, as their names were taken.");
+    EXPECT_EQ(processAnswering("Replace"), "3 files in " + output() + " already have the names of this run's outputs.");
+    EXPECT_EQ(korv::test::sha256(output() + "x_a.jpg"), korv::test::sha256(a));
+    EXPECT_EQ(written().size(), 6);
 
     // A preview first takes every earlier preview away, also from entries no longer marked.
     togglePreview();
@@ -424,7 +432,8 @@ TEST_F(Renaming, ANewNameThatNamesNoFileCopiesNothing)
     korv::test::LogCapture log;
     processByClick();
     EXPECT_TRUE(everything().isEmpty());
-    EXPECT_EQ(log.lines().filter("x.").size(), 2) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(log.lines().filter("not renamed").size(), 2) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(log.lines().filter("not processed, the rename actions make no usable file name").size(), 2);
 
     // The preview shows no new name for them.
     togglePreview();

@@ -1,13 +1,17 @@
 #include "platform/ui/Alerts.h"
+#include "platform/ui/Question.h"
 #include "platform/ui/Sheets.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace korv::platform;
@@ -133,4 +137,48 @@ TEST(Alerts, ACapturingSinkTakesTheAlerts)
     const std::shared_ptr<AlertSink> restored = Alerts::setSink(nullptr);
     EXPECT_NE(dynamic_cast<SheetAlertSink*>(&Alerts::sink()), nullptr);
     Alerts::setSink(restored);
+}
+
+// A question waits for its answer on a sheet of the window: a click answers that button, Return
+// the default, Escape the cancelling one; texts from outside are never read as markup.
+TEST(Sheets, AQuestionAnswersTheButtonThePersonChose)
+{
+    QWidget window;
+    window.show();
+    const QList<Question::Answer> answers{{QStringLiteral("Keep both"), true, false},
+                                          {QStringLiteral("Replace"), false, false},
+                                          {QStringLiteral("Cancel"), false, true}};
+    struct Case {
+        const char* what;
+        std::function<void(QMessageBox*)> answer;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a click on Replace",
+         [](QMessageBox* box) {
+             for (QAbstractButton* button : box->buttons())
+                 if (button->text() == QLatin1String("Replace"))
+                     QTest::mouseClick(button, Qt::LeftButton);
+         },
+         1},
+        {"Return", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, 0},
+        {"Escape", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString text;
+        Qt::WindowModality modality = Qt::NonModal;
+        QTimer::singleShot(0, &window, [&] {
+            const QList<QMessageBox*> boxes = visibleBoxes(window);
+            ASSERT_EQ(boxes.size(), 1);
+            text = boxes.first()->text();
+            modality = boxes.first()->windowModality();
+            EXPECT_EQ(boxes.first()->textFormat(), Qt::PlainText);
+            c.answer(boxes.first());
+        });
+        EXPECT_EQ(Question::ask(&window, QStringLiteral("<b>2</b> files"), QStringLiteral("Why"), answers), c.expected);
+        EXPECT_EQ(text, "<b>2</b> files");
+        EXPECT_EQ(modality, Qt::WindowModal);
+        EXPECT_TRUE(visibleBoxes(window).isEmpty());
+    }
 }

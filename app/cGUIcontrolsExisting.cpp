@@ -1,0 +1,68 @@
+// No file is replaced unasked: a run that would write over files already in its destination
+// asks once, before its first output, whether to keep both, replace them, or not run.
+#include "app/cGUIcontrols.h"
+#include "platform/ui/Question.h"
+#include "services/BatchRun.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+
+using korv::platform::Question;
+using korv::services::BatchRun;
+
+namespace {
+
+bool isRegularFile(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+QStringList cGUIcontrols::faceFilesInTheWay(const BatchRun& guard, const QString& base, const QString& extension)
+{
+    const QFileInfo name(base);
+    const QRegularExpression faceName(QStringLiteral("^f[1-9][0-9]*_%1%2$")
+                                          .arg(QRegularExpression::escape(name.fileName()),
+                                               QRegularExpression::escape(extension)));
+    QStringList found;
+    const QDir folder = name.dir();
+    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QString path = folder.filePath(entry);
+        if (faceName.match(entry).hasMatch() && isRegularFile(path) && !guard.isSource(path))
+            found << path;
+    }
+    return found;
+}
+
+bool cGUIcontrols::askAboutExisting(BatchRun& guard, int count, const QString& destination)
+{
+    if (count == 0)
+        return true;
+    const QString folder = BatchRun::folderText(destination);
+    const QString text = count == 1
+                             ? QStringLiteral("1 file in %1 already has the name of one of this run's outputs.").arg(folder)
+                             : QStringLiteral("%1 files in %2 already have the names of this run's outputs.")
+                                   .arg(QString::number(count), folder);
+    const QString message = QStringLiteral("Keep both writes this run's files under the next free names "
+                                           "(\"_2\", \"_3\", …). Replace writes over the files that are there.");
+    enum { KeepBoth, Replace, Cancel };
+    switch (Question::ask(wwMainWindow, text, message,
+                          {{QStringLiteral("Keep both"), true, false},
+                           {QStringLiteral("Replace"), false, false},
+                           {QStringLiteral("Cancel"), false, true}})) {
+    case KeepBoth:
+        guard.setExistingFiles(BatchRun::ExistingFiles::KeepBoth);
+        return true;
+    case Replace:
+        guard.setExistingFiles(BatchRun::ExistingFiles::Replace);
+        return true;
+    default:
+        showRunSummary(QStringLiteral("Cancelled: nothing was written to %1").arg(folder));
+        return false;
+    }
+}

@@ -1,0 +1,183 @@
+// No file is replaced unasked: a run whose outputs would write over files already in its
+// destination (an earlier run's outputs, a person's own files) asks once, before writing, and
+// does what the person answers.
+#include "BatchTestSupport.h"
+
+#include "platform/log/RunLog.h"
+
+#include <QFile>
+
+using korv::test::sha256;
+
+namespace {
+
+class Existing : public korv::test::BatchWindow {
+protected:
+    QString camera(const QString& name, int width = 160, int height = 120)
+    {
+        korv::test::makeCameraJpeg(photos() + name, width, height);
+        return photos() + name;
+    }
+    QString folder(const QString& name)
+    {
+        const QString path = root() + QLatin1Char('/') + name + QLatin1Char('/');
+        EXPECT_TRUE(QDir().mkpath(path));
+        return path;
+    }
+    void chooseDestination(const QString& folder)
+    {
+        panels->answer({folder});
+        click(gui().btnChooseDestination);
+    }
+    // Moves a pop-up to the item with its arrow keys (typing its title would run on from the
+    // title typed for the previous run).
+    static void choose(QComboBox* popUp, const QString& title)
+    {
+        ASSERT_TRUE(popUp && popUp->isVisible());
+        QTest::keyClick(popUp, Qt::Key_Home);
+        for (int i = 0; i < popUp->count() && popUp->currentText() != title; ++i)
+            QTest::keyClick(popUp, Qt::Key_Down);
+        ASSERT_EQ(popUp->currentText(), title);
+    }
+    static QStringList sums(const QString& folder, const QStringList& names)
+    {
+        QStringList result;
+        for (const QString& name : names)
+            result << sha256(folder + name);
+        return result;
+    }
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray bytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    std::shared_ptr<korv::test::FakeFaces> faces = std::make_shared<korv::test::FakeFaces>();
+};
+
+// Tint into D, then Framing into D: the second run asks, and each answer does what it says.
+TEST_F(Existing, ASecondRunIntoTheSameFolderAsksFirst)
+{
+    const QStringList tinted{"a.jpg", "b.jpg", "c.jpg"};
+    panels->answer({camera("a.jpg"), camera("b.jpg"), camera("c.jpg")});
+    launch();
+    click(nib->collectionViewController.btnChoosePhotos);
+    ASSERT_EQ(nib->photoList.count(), 3);
+
+    for (const QString answer : {"Keep both", "Replace", "Cancel"}) {
+        SCOPED_TRACE(answer.toStdString());
+        const QString d = folder(QStringLiteral("D ") + answer);
+        chooseDestination(d);
+        choose(gui().pubEditPhoto, QStringLiteral("Tint overlay"));
+        EXPECT_EQ(processAnswering(QStringLiteral("Cancel")), "");
+        ASSERT_EQ(everything(d), tinted);
+        const QStringList tintedSums = sums(d, tinted);
+        const qsizetype loggedRuns = korv::platform::RunLog::runs().size();
+
+        choose(gui().pubEditPhoto, QStringLiteral("Framing"));
+        EXPECT_EQ(processAnswering(answer), "3 files in " + d + " already have the names of this run's outputs.");
+
+        EXPECT_EQ(alertTitle(), "");
+        if (answer == "Keep both") {
+            EXPECT_EQ(everything(d), (QStringList{"a.jpg", "a_2.jpg", "b.jpg", "b_2.jpg", "c.jpg", "c_2.jpg"}));
+            EXPECT_EQ(sums(d, tinted), tintedSums);
+            for (int i = 0; i < 3; ++i) {
+                const QString framed = QString(tinted[i]).replace(".jpg", "_2.jpg");
+                EXPECT_TRUE(complete(d + framed)) << framed.toStdString();
+                EXPECT_NE(sha256(d + framed), tintedSums[i]) << framed.toStdString();
+            }
+            EXPECT_EQ(runSummary(),
+                      "3 photos written to " + d + ". 3 files went under new names, as their names were taken.");
+            EXPECT_EQ(lastLoggedRun(), (QStringList{"3 photos written to " + d,
+                                                    "3 files went under new names, as their names were taken."}));
+        } else if (answer == "Replace") {
+            EXPECT_EQ(everything(d), tinted);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NE(sha256(d + tinted[i]), tintedSums[i]) << tinted[i].toStdString();
+                EXPECT_TRUE(complete(d + tinted[i])) << tinted[i].toStdString();
+            }
+            EXPECT_EQ(runSummary(), "3 photos written to " + d);
+        } else {
+            EXPECT_EQ(everything(d), tinted);
+            EXPECT_EQ(sums(d, tinted), tintedSums);
+            EXPECT_EQ(runSummary(), "Cancelled: nothing was written to " + d);
+            EXPECT_EQ(korv::platform::RunLog::runs().size(), loggedRuns);
+        }
+    }
+}
+
+// A file of the person's own at an output name is asked about; a link there stays taken
+// without a question, and a photo of the list is never counted or written over.
+TEST_F(Existing, APersonsOwnFileIsNeverReplacedWithoutTheSheet)
+{
+    const QString d = folder(QStringLiteral("D"));
+    writeFile(d + "a.jpg", "mine");
+    writeFile(root() + "/elsewhere.txt", "elsewhere");
+    ASSERT_TRUE(QFile::link(root() + "/elsewhere.txt", d + "b.jpg"));
+    korv::test::makeCameraJpeg(d + "c.jpg", 160, 120);
+    const QString listed = sha256(d + "c.jpg");
+    panels->answer({camera("a.jpg"), camera("b.jpg"), d + "c.jpg"});
+    launch();
+    click(nib->collectionViewController.btnChoosePhotos);
+    chooseDestination(d);
+    choose(gui().pubEditPhoto, QStringLiteral("Tint overlay"));
+
+    EXPECT_EQ(processAnswering(QStringLiteral("Keep both")),
+              "1 file in " + d + " already has the name of one of this run's outputs.");
+    EXPECT_EQ(everything(d), (QStringList{"a.jpg", "a_2.jpg", "b.jpg", "b_2.jpg", "c.jpg"}));
+    EXPECT_EQ(bytes(d + "a.jpg"), "mine");
+    EXPECT_TRUE(QFileInfo(d + "b.jpg").isSymLink());
+    EXPECT_EQ(bytes(root() + "/elsewhere.txt"), "elsewhere");
+    EXPECT_EQ(sha256(d + "c.jpg"), listed);
+    EXPECT_TRUE(alertMessage().contains(d + "c.jpg: the output would replace a photo of the list"))
+        << alertMessage().toStdString();
+
+    // Replace writes over the person's file and the first run's b_2.jpg, never through the link.
+    EXPECT_EQ(processAnswering(QStringLiteral("Replace")),
+              "2 files in " + d + " already have the names of this run's outputs.");
+    EXPECT_EQ(everything(d), (QStringList{"a.jpg", "a_2.jpg", "b.jpg", "b_2.jpg", "c.jpg"}));
+    EXPECT_TRUE(complete(d + "a.jpg"));
+    EXPECT_TRUE(QFileInfo(d + "b.jpg").isSymLink());
+    EXPECT_EQ(bytes(root() + "/elsewhere.txt"), "elsewhere");
+    EXPECT_EQ(sha256(d + "c.jpg"), listed);
+}
+
+// The type conversion and the face crops ask the same way; a face file's name is taken by a
+// file of any face number.
+TEST_F(Existing, ConversionAndFaceCropsAskBeforeWriting)
+{
+    korv::platform::FaceDetector::setShared(faces);
+    faces->facesBySize[{320, 240}] = {{20, 20, 60, 60}, {150, 100, 60, 60}};
+    panels->answer({camera("a.jpg", 320, 240)});
+    launch();
+    click(nib->collectionViewController.btnChoosePhotos);
+    const QString d = folder(QStringLiteral("D"));
+    chooseDestination(d);
+
+    writeFile(d + "f2_a.jpg", "mine");
+    choose(gui().pubEditPhoto, QStringLiteral("Face crops"));
+    EXPECT_EQ(processAnswering(QStringLiteral("Keep both")),
+              "1 file in " + d + " already has the name of one of this run's outputs.");
+    EXPECT_EQ(everything(d), (QStringList{"f1_a.jpg", "f2_a.jpg", "f2_a_2.jpg"}));
+    EXPECT_EQ(bytes(d + "f2_a.jpg"), "mine");
+    EXPECT_EQ(runSummary(), "1 photo written to " + d + ". 1 file went under a new name, as its name was taken.");
+
+    click(gui().btnFileManagement);
+    choose(gui().pubFileManagementSelect, QStringLiteral("Convert file type"));
+    writeFile(d + "a.png", "mine");
+    choose(gui().pubFileType, QStringLiteral("png"));
+    EXPECT_EQ(processAnswering(QStringLiteral("Cancel")),
+              "1 file in " + d + " already has the name of one of this run's outputs.");
+    EXPECT_EQ(bytes(d + "a.png"), "mine");
+    EXPECT_EQ(processAnswering(QStringLiteral("Keep both")),
+              "1 file in " + d + " already has the name of one of this run's outputs.");
+    EXPECT_EQ(bytes(d + "a.png"), "mine");
+    EXPECT_EQ(korv::test::identify(d + "a_2.png", "%m %w %h"), "PNG 320 240");
+}
+
+}  // namespace
