@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/imageio/ImageFormats.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,6 +47,8 @@ struct MetadataChanges {
 class MetadataWriter {
 public:
     static bool write(const QString& path, const MetadataChanges& changes, QString* error = nullptr);
+    // True for the formats whose metadata can change in place: JPEG, PNG and TIFF.
+    static bool writesInPlace(FileFormat format);
 };
 
 }  // namespace korv::platform
