@@ -41,9 +41,17 @@ bool isNotRecordedInJpeg(const Exiv2::Exifdatum& entry)
     }
 }
 
+// TIFF tags that hold the IPTC and XMP blocks, which are compared entry by entry.
+bool holdsOtherBlock(const Exiv2::Exifdatum& entry)
+{
+    return entry.groupName() == "Image"
+        && (entry.tag() == 0x83BB /* IPTCNAA */ || entry.tag() == 0x8649 /* ImageResources */
+            || entry.tag() == 0x02BC /* XMLPacket */);
+}
+
 bool isCompared(const Exiv2::Exifdatum& entry, bool jpegLike)
 {
-    if (isOffset(entry.tag()) || entry.key() == "Exif.MakerNote.Offset")
+    if (isOffset(entry.tag()) || entry.key() == "Exif.MakerNote.Offset" || holdsOtherBlock(entry))
         return false;
     return !(jpegLike && isNotRecordedInJpeg(entry));
 }

@@ -21,7 +21,8 @@ namespace korv::platform {
 // of an EXIF block over the 64 KB a JPEG segment holds, the thumbnail with them); comparing
 // the written file with this tells. Entries that only say where other data lies (offsets to
 // sub-directories, strips and the thumbnail) move with every write and are not compared, nor
-// are the IFD0 entries a JPEG does not record (strip layout, photometric interpretation).
+// are the IFD0 entries a JPEG does not record (strip layout, photometric interpretation) and
+// the TIFF tags that hold the IPTC and XMP blocks (their entries are compared instead).
 class KeptMetadata {
 public:
     // `packet`: the XMP packet is written back as it was read and is compared byte for byte;
