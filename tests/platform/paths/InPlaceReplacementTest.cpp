@@ -71,6 +71,20 @@ protected:
     QTemporaryDir m_dir;
 };
 
+// An access control list as the system keeps it: owner rw, user 1000 r, group r, mask r, others
+// nothing.
+const char kAcl[] = "0x0200000001000600ffffffff02000400e803000004000400ffffffff10000400ffffffff20000000ffffffff";
+
+QString aclOf(const QString& path)
+{
+    const QString out = QString::fromUtf8(runTool(QStringLiteral("getfattr"), {QStringLiteral("-e"), QStringLiteral("hex"),
+                                                                              QStringLiteral("-n"),
+                                                                              QStringLiteral("system.posix_acl_access"), path})
+                                              .out);
+    const qsizetype at = out.indexOf(QLatin1String("0x"));
+    return at < 0 ? QString() : out.mid(at).trimmed();
+}
+
 TEST_F(InPlaceReplacementTest, TheNewFileKeepsOwnerGroupModeAndExtendedAttributes)
 {
     const QString photo = path(QStringLiteral("photo.jpg"));
@@ -95,6 +109,23 @@ TEST_F(InPlaceReplacementTest, TheNewFileKeepsOwnerGroupModeAndExtendedAttribute
     EXPECT_EQ(attribute(photo, QStringLiteral("user.korvalume.label")), "3");
     EXPECT_EQ(attribute(photo, QStringLiteral("user.note")), "kept");
     EXPECT_EQ(listing(), QStringList{"photo.jpg"});
+}
+
+TEST_F(InPlaceReplacementTest, TheNewFileKeepsTheAccessControlList)
+{
+    const QString photo = path(QStringLiteral("shared.jpg"));
+    writePlain(photo, "old bytes");
+    if (runTool(QStringLiteral("setfattr"), {QStringLiteral("-n"), QStringLiteral("system.posix_acl_access"),
+                                             QStringLiteral("-v"), QLatin1String(kAcl), photo})
+            .exitCode
+        != 0)
+        GTEST_SKIP() << "the temporary folder's file system keeps no access control lists";
+    ASSERT_EQ(aclOf(photo), QLatin1String(kAcl));
+    QString error;
+    ASSERT_TRUE(AtomicFile::replaceInPlace(photo, "new bytes", identityOf(photo), &error)) << error.toStdString();
+    EXPECT_EQ(readAll(photo), "new bytes");
+    EXPECT_EQ(aclOf(photo), QLatin1String(kAcl));
+    EXPECT_EQ(statText(photo, QStringLiteral("%a")), "640");
 }
 
 TEST_F(InPlaceReplacementTest, AChangeMadeMeanwhileOrAnotherNameRefusesTheWriteAndKeepsTheFile)
