@@ -1,5 +1,7 @@
 #include "platform/imageio/KeptMetadata.h"
 
+#include "platform/imageio/MetadataBlockWriter.h"
+
 #include <exiv2/exiv2.hpp>
 
 #include <QMultiHash>
@@ -49,9 +51,19 @@ bool holdsOtherBlock(const Exiv2::Exifdatum& entry)
             || entry.tag() == 0x02BC /* XMLPacket */);
 }
 
+bool hasMakerNote(const Exiv2::ExifData& exif)
+{
+    for (const Exiv2::Exifdatum& entry : exif)
+        if (belongsToMakerNote(entry))
+            return true;
+    return false;
+}
+
 bool isCompared(const Exiv2::Exifdatum& entry, bool jpegLike)
 {
-    if (isOffset(entry.tag()) || entry.key() == "Exif.MakerNote.Offset" || holdsOtherBlock(entry))
+    // A makernote is a camera's private structure that Exiv2 lays out anew, with offsets of
+    // its own inside: it is kept as a whole or lost as a whole.
+    if (isOffset(entry.tag()) || belongsToMakerNote(entry) || holdsOtherBlock(entry))
         return false;
     return !(jpegLike && isNotRecordedInJpeg(entry));
 }
@@ -113,6 +125,8 @@ QStringList KeptMetadata::lostIn(const Exiv2::Image& written) const
         else
             exif.erase(found);
     }
+    if (hasMakerNote(m_exif) && !hasMakerNote(written.exifData()))
+        addOnce(lost, QStringLiteral("the makernote"));
     if (!m_thumbnail.isEmpty() && thumbnailOf(written.exifData()) != m_thumbnail)
         addOnce(lost, QStringLiteral("the EXIF thumbnail"));
 
@@ -143,9 +157,11 @@ QStringList KeptMetadata::lostIn(const Exiv2::Image& written) const
 qsizetype KeptMetadata::exifSize() const
 {
     // A directory entry takes 12 bytes; values over 4 bytes lie outside it.
+    // A makernote's own entries lie inside its raw value, which is counted.
     qsizetype size = m_thumbnail.size();
     for (const Exiv2::Exifdatum& entry : m_exif)
-        size += 12 + (entry.size() > 4 ? qsizetype(entry.size()) : 0);
+        if (entry.key() == "Exif.Photo.MakerNote" || !belongsToMakerNote(entry))
+            size += 12 + (entry.size() > 4 ? qsizetype(entry.size()) : 0);
     return size;
 }
 

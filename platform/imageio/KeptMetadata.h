@@ -22,7 +22,8 @@ namespace korv::platform {
 // the written file with this tells. Entries that only say where other data lies (offsets to
 // sub-directories, strips and the thumbnail) move with every write and are not compared, nor
 // are the IFD0 entries a JPEG does not record (strip layout, photometric interpretation) and
-// the TIFF tags that hold the IPTC and XMP blocks (their entries are compared instead).
+// the TIFF tags that hold the IPTC and XMP blocks (their entries are compared instead). A
+// makernote, which Exiv2 lays out anew, must be there after the write as a whole.
 class KeptMetadata {
 public:
     // `packet`: the XMP packet is written back as it was read and is compared byte for byte;
@@ -30,8 +31,8 @@ public:
     KeptMetadata(const Exiv2::Image& image, bool packet);
 
     // The names of what the written file lacks or holds otherwise ("ImageDescription",
-    // "IPTC Caption", "Xmp.dc.title", "the EXIF thumbnail", "the XMP packet"), in the file's order;
-    // empty when everything is kept.
+    // "IPTC Caption", "Xmp.dc.title", "the makernote", "the EXIF thumbnail", "the XMP packet"),
+    // in the file's order; empty when everything is kept.
     QStringList lostIn(const Exiv2::Image& written) const;
 
     // About how many bytes the EXIF block takes when it is encoded.

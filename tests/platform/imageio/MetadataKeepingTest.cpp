@@ -4,6 +4,7 @@
 // cannot keep refuses the write, and the file stays as it was.
 #include "platform/imageio/MetadataWriter.h"
 #include "support/Fixtures.h"
+#include "support/PackagedPhotos.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -201,6 +202,23 @@ TEST_F(MetadataKeepingTest, EveryEntryThatIsNotSetStaysAsItWas)
         EXPECT_EQ(after.value(key), expected.value(key)) << key.toStdString();
     EXPECT_EQ(after.keys(), expected.keys());
     EXPECT_EQ(validationWarnings(jpeg).toStdString(), warnings);
+}
+
+// Exiv2 lays a makernote out anew; a camera's makernote, even one with shifted offsets, is kept
+// as a whole and is no reason to refuse.
+TEST_F(MetadataKeepingTest, ARealCameraPhotoKeepsItsMakernote)
+{
+    const QString source = cameraPhoto();
+    if (source.isEmpty())
+        GTEST_SKIP() << "the camera photo of mate-backgrounds cannot be had here";
+    const QString photo = file(QStringLiteral("camera.jpg"));
+    ASSERT_TRUE(QFile::copy(source, photo));
+    QString error;
+    ASSERT_TRUE(MetadataWriter::write(photo, comment(QStringLiteral("Elephants")), &error)) << error.toStdString();
+    const QJsonObject tags = exiftoolRead(photo);
+    EXPECT_EQ(tags.value("EXIF:UserComment").toString(), "Elephants");
+    EXPECT_EQ(tags.value("EXIF:Model").toString(), "DSC-RX100M4");
+    EXPECT_TRUE(tags.contains("MakerNotes:SonyModelID")) << QJsonDocument(tags).toJson().left(400).toStdString();
 }
 
 TEST_F(MetadataKeepingTest, APngKeepsEveryChunkItsWriteDoesNotSetByteForByte)
