@@ -610,8 +610,9 @@ private:
     void copyRenamed(const QString& destination);
     // The comment run (cGUIcontrolsComment.cpp): the metadata panel's comment and IPTC fields
     // written into every marked photo in place. Needs no destination. `planned` hears how many
-    // photos the run takes, `done` whether each was written.
-    using PhotoSink = std::function<void(const QString& path, bool written)>;
+    // photos the run takes, `done` whether each was written and, when not, the writer's reason
+    // (possibly empty).
+    using PhotoSink = std::function<void(const QString& path, bool written, const QString& failure)>;
     void runComment(const PhotoSink& done, const std::function<void(int)>& planned);
     // The upload run (cGUIcontrolsUpload.cpp): a copy of every marked photo, with the upload
     // panel's keywords, title and description, into the album selected in the panel. Needs no

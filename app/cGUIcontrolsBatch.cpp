@@ -263,14 +263,16 @@ void cGUIcontrols::hLoadImages(QObject*)
         } else if (key == QLatin1String("batchExifUC")) {
             run.function = titleOfSelectedItem(pubFileManagementSelect);
             run.started = true;
-            runComment([&run](const QString& path, bool written) {
+            runComment([&run](const QString& path, bool written, const QString& failure) {
                 if (written) {
                     run.guard.succeeded();
                     return;
                 }
                 const BatchRun::Reason reason = BatchRun::diagnose(path, {});
-                run.guard.failed(path, reason == BatchRun::Reason::NotWritten ? BatchRun::Reason::MetadataNotWritten
-                                                                              : reason);
+                if (reason == BatchRun::Reason::NotWritten)
+                    run.guard.failed(path, BatchRun::Reason::MetadataNotWritten, failure);
+                else
+                    run.guard.failed(path, reason);
             }, [&run](int planned) { run.planned = planned; });
         } else if (key == QLatin1String("batchUploadPhotos")) {
             run.function = titleOfSelectedItem(pubFileManagementSelect);

@@ -24,7 +24,8 @@ void cGUIcontrols::runComment(const PhotoSink& done, const std::function<void(in
             const QString& path = photos[number];
             showProgressStatus(number + 1, int(photos.size()), path);
             hProgressPB(step);
-            done(path, mymMeta->hSetExifData(path, comment, clearBeforeAdd) == QLatin1String("OK"));
+            const bool written = mymMeta->hSetExifData(path, comment, clearBeforeAdd) == QLatin1String("OK");
+            done(path, written, written ? QString() : mymMeta->lastFailure());
         }
     }
     hStopPB();

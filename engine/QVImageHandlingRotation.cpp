@@ -23,6 +23,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 using korv::platform::BitmapContext;
@@ -71,12 +72,23 @@ QVImageHandling::Image decoded(const ImageSource& source, ImageSource::Orientati
 
 // The one place where an in-place edit writes its file: a temporary file made in the target's
 // folder and renamed onto the name, so a failed write leaves the old file as it was. A link or
-// anything else that is not a plain file at the name is never written through.
-QString writeInPlace(const QString& target, const QByteArray& content, QString* reason)
+// anything else that is not a plain file at the name is never written through. When the target
+// is the file that was read (`read`), the new file takes its owner, mode and attributes and
+// replaces it only while it is unchanged and has no other name (AtomicFile::replaceInPlace).
+QString writeInPlace(const QString& target, const QByteArray& content, const std::optional<struct stat>& read,
+                     QString* reason)
 {
     QString error;
-    if (korv::platform::AtomicFile::write(target, content, &error))
+    struct stat there {};
+    const bool sameFile = read && ::lstat(QFile::encodeName(target).constData(), &there) == 0
+                       && there.st_dev == read->st_dev && there.st_ino == read->st_ino;
+    if (sameFile ? korv::platform::AtomicFile::replaceInPlace(target, content, korv::platform::FileIdentity::of(*read), &error)
+                 : korv::platform::AtomicFile::write(target, content, &error))
         return kOK;
+    if (sameFile) {
+        *reason = QStringLiteral("it was not written: %1").arg(error);
+        return kFailed;
+    }
     *reason = korv::platform::AtomicFile::isFreeOrRegularFile(target)
         ? QStringLiteral("it could not be written (%1)").arg(error)
         : QStringLiteral("its name is taken by a link or something else that is not a plain file");
@@ -105,7 +117,8 @@ QString movedInPlace(const ImageSource& source, const QString& sourcePath, const
                      QString* reason)
 {
     QFile file(sourcePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    struct stat readFile {};
+    if (!file.open(QIODevice::ReadOnly) || ::fstat(file.handle(), &readFile) != 0) {
         *reason = QStringLiteral("it cannot be opened");
         return kFailed;
     }
@@ -120,7 +133,7 @@ QString movedInPlace(const ImageSource& source, const QString& sourcePath, const
         Log::line(QStringLiteral("%1: metadata dropped: %2").arg(QFileInfo(sourcePath).fileName(), rewrite.dropped));
     switch (rewrite.outcome) {
     case FormatKeepingRewrite::Outcome::Done:
-        return writeInPlace(target, rewrite.file, reason);
+        return writeInPlace(target, rewrite.file, readFile, reason);
     case FormatKeepingRewrite::Outcome::NotSupported:
         *reason = rewrite.reason;
         return kNotSupported;

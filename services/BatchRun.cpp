@@ -216,10 +216,17 @@ bool BatchRun::confirmOutput(const QString& output, const FileStamp& before)
 
 void BatchRun::succeeded() { ++m_written; }
 
-void BatchRun::failed(const QString& photo, Reason reason)
+QString BatchRun::describe(const Failure& failure)
 {
-    m_failures.append({photo, reason});
-    Log::line(QStringLiteral("%1: not processed, %2").arg(photo, describe(reason)));
+    if (failure.reason == Reason::MetadataNotWritten && !failure.detail.isEmpty())
+        return QStringLiteral("its metadata was not changed: %1").arg(failure.detail);
+    return describe(failure.reason);
+}
+
+void BatchRun::failed(const QString& photo, Reason reason, const QString& detail)
+{
+    m_failures.append({photo, reason, detail});
+    Log::line(QStringLiteral("%1: not processed, %2").arg(photo, describe(m_failures.last())));
 }
 
 void BatchRun::foundNoFace(const QString& photo)
@@ -232,7 +239,7 @@ QStringList BatchRun::failureLines() const
 {
     QStringList lines;
     for (const Failure& failure : m_failures)
-        lines << QStringLiteral("%1: %2").arg(failure.photo, describe(failure.reason));
+        lines << QStringLiteral("%1: %2").arg(failure.photo, describe(failure));
     return lines;
 }
 

@@ -61,6 +61,8 @@ public:
     struct Failure {
         QString photo;
         Reason reason;
+        // What the operation itself said went wrong; may be empty.
+        QString detail;
     };
 
     static QString describe(Reason reason);
@@ -105,8 +107,10 @@ public:
 
     // A photo all of whose outputs were written.
     void succeeded();
-    // Counted as not processed, with a log line "<photo>: not processed, <reason>".
-    void failed(const QString& photo, Reason reason);
+    // Counted as not processed, with a log line "<photo>: not processed, <reason>". A detail
+    // names the cause in the operation's words: a photo whose metadata was not changed then
+    // reads "its metadata was not changed: <detail>".
+    void failed(const QString& photo, Reason reason, const QString& detail = {});
     // Face crops of a photo without a face: not a failure, counted apart, with a log line.
     void foundNoFace(const QString& photo);
 
@@ -135,6 +139,7 @@ private:
     bool isTaken(const QString& path) const;
     // Taken by an item that was there before the run (not a claim or an output of the run).
     bool isTakenBefore(const QString& path) const;
+    static QString describe(const Failure& failure);
 
     QSet<std::pair<quint64, quint64>> m_sources;
     QSet<QString> m_claimed;

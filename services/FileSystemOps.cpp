@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
+#include "platform/paths/FileAttributes.h"
 #include "platform/paths/FileDescriptor.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@
 namespace korv::services {
 namespace {
 
+using korv::platform::FileAttributes;
 using korv::platform::FileDescriptor;
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
@@ -143,7 +145,9 @@ bool copyFileInto(const QString& source, int folder, const QByteArray& name)
     FileDescriptor out(::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.isOpen())
         return false;
-    const bool ok = copyBytes(in.get(), out.get()) && copyTimesAndMode(out.get(), st) && ::fsync(out.get()) == 0;
+    // The attributes before the mode, which may forbid setting them.
+    const bool ok = copyBytes(in.get(), out.get()) && FileAttributes::copyUserAttributes(in.get(), out.get())
+                 && copyTimesAndMode(out.get(), st) && ::fsync(out.get()) == 0;
     if (!out.close() || !ok)
         return failAfter(folder, name);
     return true;
@@ -164,7 +168,9 @@ bool copyFolderInto(const QString& source, const struct stat& st, int folder, co
     for (const QString& entry : entries)
         if (!copyItemInto(source + QLatin1Char('/') + entry, made.get(), native(entry)))
             return failAfter(folder, name);
-    if (!copyTimesAndMode(made.get(), st))
+    const FileDescriptor original(::open(native(source).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!original.isOpen() || !FileAttributes::copyUserAttributes(original.get(), made.get())
+        || !copyTimesAndMode(made.get(), st))
         return failAfter(folder, name);
     return true;
 }

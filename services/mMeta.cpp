@@ -1,6 +1,7 @@
 // The metadata panel and the writers.
 #include "services/mMeta.h"
 
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageProperties.h"
 #include "platform/imageio/MetadataWriter.h"
 #include "platform/log/Log.h"
@@ -221,7 +222,7 @@ MetadataChanges mMeta::panelIptcChanges() const
     return changes;
 }
 
-QString mMeta::write(const QString& path, const MetadataChanges& changes)
+QString mMeta::write(const QString& path, const MetadataChanges& changes, QString* failure)
 {
     if (changes.isEmpty())
         return kOK;
@@ -229,11 +230,14 @@ QString mMeta::write(const QString& path, const MetadataChanges& changes)
     if (korv::platform::MetadataWriter::write(path, changes, &reason))
         return kOK;
     Log::line(QStringLiteral("%1: metadata not written, %2").arg(QFileInfo(path).fileName(), reason));
+    if (failure)
+        *failure = reason;
     return kFailed;
 }
 
 QString mMeta::hSetExifData(const QString& path, const QString& comment, int clearBeforeAdd)
 {
+    m_lastFailure.clear();
     const ImageSource source(path);
     if (!source.isValid()) {
         Log::line(QStringLiteral("%1: metadata not written, %2").arg(QFileInfo(path).fileName(), source.errorString()));
@@ -242,7 +246,12 @@ QString mMeta::hSetExifData(const QString& path, const QString& comment, int cle
     MetadataChanges changes = panelIptcChanges();
     changes.userComment =
         mergedComment(source.properties().groupValue(ImageProperties::kExif, kUserComment), comment, clearBeforeAdd != 0);
-    return write(path, changes);
+    QString failure;
+    const QString result = write(path, changes, &failure);
+    // A type that never takes its metadata in place needs no more words than its type.
+    if (source.format() && korv::platform::MetadataWriter::writesInPlace(source.format()->format))
+        m_lastFailure = failure;
+    return result;
 }
 
 QString mMeta::hAddIPTCdata(const QString& path, int mode)

@@ -76,6 +76,10 @@ public:
     //   none or blank         any              given     given
     //   none                  any              empty     no comment, as before
     QString hSetExifData(const QString& path, const QString& comment, int clearBeforeAdd);
+    // Why the last hSetExifData answered "Failed", in the writer's words (Exiv2's reason, a
+    // change made meanwhile, ...); empty when it answered "OK" or when the file is of a type
+    // whose metadata is never changed in place (HEIC, GIF, BMP, ...).
+    const QString& lastFailure() const { return m_lastFailure; }
     // Writes the panel's nine IPTC fields: an empty field leaves its entry alone; the keyword
     // field is split at every ";" without trimming, one keyword per non-empty piece. Mode other
     // than 1: "OK" and nothing written.
@@ -158,9 +162,11 @@ public:
 private:
     korv::platform::MetadataChanges panelIptcChanges() const;
     static QStringList keywordList(const QString& text);
-    static QString write(const QString& path, const korv::platform::MetadataChanges& changes);
+    static QString write(const QString& path, const korv::platform::MetadataChanges& changes,
+                         QString* failure = nullptr);
     void showCommentStatus(const QString& key);
     QString activeFilePath() const;
 
     korv::platform::DictionaryTreeModel* m_treeContent = nullptr;
+    QString m_lastFailure;
 };

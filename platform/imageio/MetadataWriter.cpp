@@ -2,7 +2,10 @@
 
 #include "platform/imageio/Exiv2Messages.h"
 #include "platform/imageio/ImageFormats.h"
+#include "platform/imageio/JpegSegments.h"
+#include "platform/imageio/KeptMetadata.h"
 #include "platform/imageio/PictureData.h"
+#include "platform/imageio/PngMetadataChunks.h"
 #include "platform/imageio/UserComment.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
@@ -18,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +32,8 @@ const char kUtf8Marker[] = "\x1b%G";
 const char kUsageTermsName[] = "RightsUsageTerms";
 const char kUsageTermsKey[] = "Xmp.xmpRights.UsageTerms";
 const char kCommentKey[] = "Exif.Photo.UserComment";
+// What an APP1 segment holds of EXIF: 65,535 bytes less its length field and "Exif\0\0".
+constexpr qsizetype kJpegExifLimit = 65527;
 
 // The "{IPTC}" names the writer takes and their IIM datasets.
 constexpr std::pair<const char*, const char*> kIptcDatasets[] = {
@@ -56,23 +62,10 @@ std::optional<std::string> datasetKey(const QString& name)
     return std::nullopt;
 }
 
-// What identifies the file that was read, so that a change made meanwhile is noticed.
-struct Stamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    qint64 modified = 0;
-
-    bool operator==(const Stamp&) const = default;
-};
-
-Stamp stampOf(const struct stat& st)
-{
-    return {st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
+const QString kHardLinks = QStringLiteral("it has other names (hard links); a new copy would split them");
 
 // The whole file, read without following a link at its name.
-std::optional<QByteArray> readRegularFile(const QString& path, Stamp* stamp, QString* error)
+std::optional<QByteArray> readRegularFile(const QString& path, FileIdentity* identity, QString* error)
 {
     FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.isOpen()) {
@@ -83,6 +76,11 @@ std::optional<QByteArray> readRegularFile(const QString& path, Stamp* stamp, QSt
     struct stat st {};
     if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         fail(error, QStringLiteral("the photo's name is not a regular file"));
+        return std::nullopt;
+    }
+    // Told before the work: the new file would take only this name.
+    if (st.st_nlink > 1) {
+        fail(error, kHardLinks);
         return std::nullopt;
     }
     QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
@@ -98,7 +96,7 @@ std::optional<QByteArray> readRegularFile(const QString& path, Stamp* stamp, QSt
         }
         done += got;
     }
-    *stamp = stampOf(st);
+    *identity = FileIdentity::of(st);
     return bytes;
 }
 
@@ -143,8 +141,12 @@ Exiv2::LangAltValue usageTerms(const QString& text)
     return value;
 }
 
-// Puts the changes into the parsed file. False when a name is not one the writer knows.
-bool apply(Exiv2::Image& image, const MetadataChanges& changes, const QString& path, QString* error)
+using Block = PngMetadataChunks::Block;
+
+// Puts the changes into the parsed file and tells which blocks change. False when a name is not
+// one the writer knows.
+bool apply(Exiv2::Image& image, const MetadataChanges& changes, const QString& path, std::set<Block>* changed,
+           QString* error)
 {
     if (changes.userComment) {
         // Stored in the byte order the EXIF is written in (Exiv2 writes a PNG's little-endian):
@@ -156,6 +158,7 @@ bool apply(Exiv2::Image& image, const MetadataChanges& changes, const QString& p
         Exiv2::CommentValue comment;
         comment.read(reinterpret_cast<const Exiv2::byte*>(stored.constData()), long(stored.size()), order);
         image.exifData()[kCommentKey].setValue(&comment);
+        changed->insert(Block::Exif);
     }
     bool iptcChanges = false;
     bool xmpChanges = false;
@@ -169,6 +172,7 @@ bool apply(Exiv2::Image& image, const MetadataChanges& changes, const QString& p
         iptcChanges = true;
     }
     if (iptcChanges) {
+        changed->insert(Block::Iptc);
         Exiv2::IptcData& iptc = image.iptcData();
         carryOverAsUtf8(iptc);
         iptc["Iptc.Envelope.CharacterSet"] = std::string(kUtf8Marker);
@@ -181,6 +185,7 @@ bool apply(Exiv2::Image& image, const MetadataChanges& changes, const QString& p
         image.writeXmpFromPacket(true);
         return true;
     }
+    changed->insert(Block::Xmp);
     Exiv2::XmpData& xmp = image.xmpData();
     if (!image.xmpPacket().empty() && xmp.empty())
         Log::line(QStringLiteral("%1: XMP packet dropped, it cannot be read").arg(QFileInfo(path).fileName()));
@@ -207,14 +212,31 @@ QByteArray iccOf(Exiv2::Image& image)
     return QByteArray(reinterpret_cast<const char*>(profile->pData_), qsizetype(profile->size_));
 }
 
-// The written file read again: the changed entries hold what was asked and the profile is
-// the old one.
-bool readsBack(const QByteArray& written, const MetadataChanges& changes, const QByteArray& icc, QString* error)
+// "ImageDescription, Artist and the EXIF thumbnail"; a long list ends with how many more.
+QString namesText(QStringList names)
+{
+    constexpr qsizetype kShown = 3;
+    if (names.size() > kShown + 1) {
+        const qsizetype more = names.size() - kShown;
+        names = names.mid(0, kShown);
+        names << QStringLiteral("%1 more").arg(more);
+    }
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// The written file read again: every entry that was not to change is still there as it was,
+// the changed entries hold what was asked and the profile is the old one. `cause` says why
+// entries went missing, if they did.
+bool readsBack(const QByteArray& written, const MetadataChanges& changes, const QByteArray& icc,
+               const KeptMetadata& kept, const QString& cause, QString* error)
 {
     auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(written.constData()), long(written.size()));
     if (!image.get())
         return fail(error, QStringLiteral("the written file cannot be read"));
     image->readMetadata();
+    if (const QStringList lost = kept.lostIn(*image); !lost.isEmpty())
+        return fail(error, QStringLiteral("it would drop %1 (%2)").arg(namesText(lost), cause));
     if (iccOf(*image) != icc)
         return fail(error, QStringLiteral("the colour profile would change"));
     if (changes.userComment) {
@@ -259,16 +281,37 @@ bool exiv2TakesAs(const QByteArray& file, FileFormat format)
     }
 }
 
+// True when the JPEG's EXIF is spread over several APP1 segments: Exiv2 reads the first alone
+// and would write it back as the whole.
+bool hasSplitExif(const QByteArray& jpeg)
+{
+    int segments = 0;
+    for (const JpegSegments::Segment& segment : JpegSegments::header(jpeg))
+        if (segment.marker == 0xE1 && jpeg.mid(segment.at + 4, 6) == QByteArray("Exif\0\0", 6))
+            ++segments;
+    return segments > 1;
+}
+
+// The EXIF block as TIFF data, for a PNG that keeps it in an eXIf chunk.
+QByteArray exifAsTiff(const Exiv2::ExifData& exif)
+{
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+    return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+}
+
 // Makes the new content of the file in memory, checks it and puts it in place while it is still
-// what was read.
-bool rewrite(const QString& path, const QByteArray& original, const Stamp& stamp, const MetadataChanges& changes,
-             QString* error)
+// the file that was read.
+bool rewrite(const QString& path, const QByteArray& original, const FileIdentity& identity,
+             const MetadataChanges& changes, QString* error)
 {
     // Only the formats whose pictures PictureData tells apart from their metadata.
     const ImageFormat* format = ImageFormats::ofContent(original);
     if (!format || !PictureData::recognises(original) || !exiv2TakesAs(original, format->format))
         return fail(error, QStringLiteral("the metadata of this type of file cannot change without its picture being "
                                           "encoded again"));
+    if (format->format == FileFormat::Jpeg && hasSplitExif(original))
+        return fail(error, QStringLiteral("its EXIF spans several segments, which Exiv2 cannot write back whole"));
     auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(original.constData()),
                                            long(original.size()));
     if (!image.get())
@@ -284,22 +327,39 @@ bool rewrite(const QString& path, const QByteArray& original, const Stamp& stamp
                 unreadable << line;
     }
     const QByteArray icc = iccOf(*image);
-    if (!apply(*image, changes, path, error))
+    std::set<Block> changed;
+    if (!apply(*image, changes, path, &changed, error))
         return false;
-    image->writeMetadata();
+    const KeptMetadata kept(*image, !changed.count(Block::Xmp));
+    QString cause;
+    {
+        // Exiv2 leaves out what does not fit with a warning at most.
+        const Exiv2Messages messages;
+        try {
+            image->writeMetadata();
+        } catch (const std::exception& e) {
+            return fail(error, QStringLiteral("Exiv2 cannot write it: %1").arg(messages.reason(&e)));
+        }
+        const bool overJpegLimit = format->format == FileFormat::Jpeg && kept.exifSize() > kJpegExifLimit;
+        cause = overJpegLimit ? QStringLiteral("EXIF larger than 64 KB")
+              : messages.isEmpty() ? QStringLiteral("Exiv2 does not write it")
+                                   : messages.reason();
+    }
     // The new content stays in Exiv2's memory; a photo is not copied once more to be checked.
     Exiv2::BasicIo& io = image->io();
-    const QByteArray result =
+    QByteArray result =
         QByteArray::fromRawData(reinterpret_cast<const char*>(io.mmap(false)), qsizetype(io.size()));
+    if (format->format == FileFormat::Png) {
+        result = PngMetadataChunks::merged(original, result, changed, exifAsTiff(image->exifData()));
+        if (result.isEmpty())
+            return fail(error, QStringLiteral("the written file cannot be read"));
+    }
     QString difference;
     if (!PictureData::same(original, result, &difference))
         return fail(error, QStringLiteral("the picture would change (%1)").arg(difference));
-    if (!readsBack(result, changes, icc, error))
+    if (!readsBack(result, changes, icc, kept, cause, error))
         return false;
-    struct stat now {};
-    if (::lstat(QFile::encodeName(path).constData(), &now) != 0 || !S_ISREG(now.st_mode) || !(stampOf(now) == stamp))
-        return fail(error, QStringLiteral("the file changed while its metadata was written"));
-    if (!AtomicFile::write(path, result, error))
+    if (!AtomicFile::replaceInPlace(path, result, identity, error))
         return false;
     // What could not be read could not be carried over.
     if (!unreadable.isEmpty())
@@ -313,15 +373,20 @@ bool rewrite(const QString& path, const QByteArray& original, const Stamp& stamp
 bool MetadataWriter::write(const QString& path, const MetadataChanges& changes, QString* error)
 {
     ensureExiv2();
-    Stamp stamp;
-    const std::optional<QByteArray> original = readRegularFile(path, &stamp, error);
+    FileIdentity identity;
+    const std::optional<QByteArray> original = readRegularFile(path, &identity, error);
     if (!original)
         return false;
     try {
-        return rewrite(path, *original, stamp, changes, error);
+        return rewrite(path, *original, identity, changes, error);
     } catch (const std::exception& e) {
         return fail(error, QStringLiteral("the metadata cannot be written: %1").arg(QString::fromUtf8(e.what())));
     }
+}
+
+bool MetadataWriter::writesInPlace(FileFormat format)
+{
+    return format == FileFormat::Jpeg || format == FileFormat::Png || format == FileFormat::Tiff;
 }
 
 }  // namespace korv::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/imageio/ImageFormats.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,26 +27,36 @@ struct MetadataChanges {
 // Writes metadata into a JPEG, PNG or TIFF file in place, without touching its pictures.
 //
 // The file is read whole, its EXIF, IPTC and XMP blocks are changed in memory by Exiv2, and the
-// result replaces the file through AtomicFile::write: a new file in the same folder renamed
-// over the old one, so the name holds the old file or the complete new one. The IPTC block is
-// marked UTF-8; values it held in Latin-1 are carried over as UTF-8. An XMP packet that cannot
-// be read is dropped only when an XMP entry must change (one log line says so); otherwise it
-// stays exactly as it was. Parts of the EXIF or IPTC that Exiv2 cannot read (a sub-directory
-// pointing outside the block, say) cannot be carried over: the file is still written, and one
-// log line names the first of them.
+// result replaces the file through AtomicFile::replaceInPlace: a new file in the same folder,
+// given the old one's owner, group, mode, extended attributes (its colour label among them) and
+// access control list, renamed over the old one only while that is still the file that was read,
+// so the name holds the old file or the complete new one and a change another program made
+// meanwhile is never lost. The IPTC block is marked UTF-8; values it held in Latin-1 are carried
+// over as UTF-8. An XMP packet that cannot be read is dropped only when an XMP entry must change
+// (one log line says so); otherwise it stays exactly as it was. Parts of the EXIF or IPTC that
+// Exiv2 cannot read (a sub-directory pointing outside the block, say) cannot be carried over:
+// the file is still written, and one log line names the first of them. In a PNG only the chunks
+// of the blocks that change are new (PngMetadataChunks); every other chunk stays byte for byte.
 //
 // Before the file is replaced, the new content is checked: its pictures are byte for byte those
 // of the old one (PictureData: every page of a TIFF, every scan of a JPEG), its ICC profile is
-// the same, and the changed entries read back as written. Otherwise nothing is written.
+// the same, every EXIF, IPTC and XMP entry and the EXIF thumbnail that was not to change is
+// still there as it was (KeptMetadata), and the changed entries read back as written. Otherwise
+// nothing is written: "it would drop ImageDescription (EXIF larger than 64 KB)", with Exiv2's own
+// words as the reason where it gave any.
 //
 // Refused, with the file untouched: a name that is a symbolic link or anything but a regular
 // file, a file that is no JPEG, PNG or TIFF by its content (HEIC, GIF, BMP and others cannot
-// change their metadata without their pictures being encoded again), a file Exiv2 cannot
-// parse, a file that changed while it was being written, and a protected file. On failure false
-// is answered and *error, when given, says why in plain words. Nothing here throws.
+// change their metadata without their pictures being encoded again), a JPEG whose EXIF spans
+// several segments, a file Exiv2 cannot parse or write, a file with other hard links (a new
+// file would split them), a file that changed while it was being written ("changed by another
+// program while it was written"), and a protected file. On failure false is answered and
+// *error, when given, says why in plain words. Nothing here throws.
 class MetadataWriter {
 public:
     static bool write(const QString& path, const MetadataChanges& changes, QString* error = nullptr);
+    // True for the formats whose metadata can change in place: JPEG, PNG and TIFF.
+    static bool writesInPlace(FileFormat format);
 };
 
 }  // namespace korv::platform

@@ -1,5 +1,6 @@
 #include "platform/paths/AtomicFile.h"
 
+#include "platform/paths/FileAttributes.h"
 #include "platform/paths/FileDescriptor.h"
 
 #include <QFile>
@@ -187,7 +188,85 @@ bool writeInFolder(const QString& path, const QByteArray& bytes, Placement place
     return true;
 }
 
+const QString kChangedMeanwhile = QStringLiteral("changed by another program while it was written");
+const QString kHardLinks = QStringLiteral("it has other names (hard links); a new copy would split them");
+
+// The file at the name is still the one the edit started from, and nothing else names it.
+bool stillTheSameFile(int folder, const QByteArray& name, const FileIdentity& expected, QString* error)
+{
+    struct stat now {};
+    if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(now.st_mode)
+        || !(FileIdentity::of(now) == expected))
+        return fail(error, kChangedMeanwhile);
+    if (now.st_nlink > 1)
+        return fail(error, kHardLinks);
+    return true;
+}
+
 }  // namespace
+
+bool AtomicFile::replaceInPlace(const QString& path, const QByteArray& bytes, const FileIdentity& expected,
+                                QString* error)
+{
+    const std::optional<Location> location = locationOf(path);
+    if (!location)
+        return fail(error, QStringLiteral("the file name is not valid"));
+    const FileDescriptor folder(openFolder(*location));
+    if (!folder.isOpen())
+        return failWithErrno(error, errno);
+    struct stat existing {};
+    int stateError = 0;
+    const NameState state = stateAt(folder.get(), location->name, &existing, &stateError);
+    if (state == NameState::Unreachable)
+        return failWithErrno(error, stateError);
+    if (state == NameState::Free)
+        return fail(error, kChangedMeanwhile);
+    if (state != NameState::RegularFile)
+        return fail(error, takenReason(state));
+    // Read for its attributes; O_NONBLOCK: whatever was swapped in must not hang the write.
+    const FileDescriptor original(
+        ::openat(folder.get(), location->name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!original.isOpen() || ::fstat(original.get(), &existing) != 0)
+        return failWithErrno(error, errno);
+    if (!S_ISREG(existing.st_mode) || !(FileIdentity::of(existing) == expected))
+        return fail(error, kChangedMeanwhile);
+    if (existing.st_nlink > 1)
+        return fail(error, kHardLinks);
+    if (::faccessat(folder.get(), location->name.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+        return fail(error, QStringLiteral("the file is protected against writing"));
+
+    QByteArray temporary;
+    const int fd = createTemporary(folder.get(), 0600, &temporary);
+    if (fd < 0)
+        return failWithErrno(error, errno);
+    FileDescriptor file(fd);
+    QString reason;
+    bool ok = writeAll(file.get(), bytes);
+    if (!ok)
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    ok = ok && FileAttributes::carryIdentity(original.get(), existing, file.get(), &reason);
+    if (ok && ::fsync(file.get()) != 0) {
+        ok = false;
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!file.close() && ok) {
+        ok = false;
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    // The last look before the rename: a change made by another program since the file was read
+    // would be lost under the new file.
+    ok = ok && stillTheSameFile(folder.get(), location->name, expected, &reason);
+    if (ok && ::renameat(folder.get(), temporary.constData(), folder.get(), location->name.constData()) != 0) {
+        ok = false;
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!ok) {
+        ::unlinkat(folder.get(), temporary.constData(), 0);
+        return fail(error, reason);
+    }
+    syncFolder(folder.get());
+    return true;
+}
 
 bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* error)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/paths/FileIdentity.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -44,6 +46,17 @@ public:
     // the temporary file on file systems without it; on a file system with neither the name
     // is checked just before the rename).
     static bool writeNew(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+    // Replaces the regular file at path with bytes as write() does, as an edit of that file: only
+    // while it is still the file `expected` describes (checked when the write starts and again
+    // right before the rename), and the new file gets its owner and group (as far as allowed),
+    // its permission bits, its extended attributes and its access control list before it takes
+    // the name (FileAttributes::carryIdentity). Refused, with the file untouched: a file that
+    // changed meanwhile ("changed by another program while it was written"), a file with other
+    // hard links, which a new file would split from this name ("it has other names (hard links);
+    // a new copy would split them"), a protected file, and anything but a regular file.
+    static bool replaceInPlace(const QString& path, const QByteArray& bytes, const FileIdentity& expected,
+                               QString* error = nullptr);
 
     static NameState stateOf(const QString& path);
     // True when a write may put a file at path: nothing lies there, or a regular file does.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -447,4 +448,45 @@ TEST_F(FileHandling, EmptyFilesAndFilesThatClaimToBeEmptyAreCopiedWhole)
     EXPECT_EQ(m_files.hCopyFileTo("/proc/self/status", path("out/status")), "OK");
     EXPECT_TRUE(readFile(path("out/status")).startsWith("Name:"));
     EXPECT_EQ(entriesOf(path("out")), QStringList({"empty.jpg", "status"}));
+}
+
+// The colour label and other user attributes are part of the person's file: copies and moves,
+// also to another file system, carry them (checked with getfattr).
+TEST_F(FileHandling, CopiesAndMovesKeepTheLabelAndUserAttributes)
+{
+    const auto label = [](const QString& file) {
+        return runTool(QStringLiteral("getfattr"), {QStringLiteral("--only-values"), QStringLiteral("-n"),
+                                                    QStringLiteral("user.korvalume.label"), file})
+            .out;
+    };
+    const auto labelled = [](const QString& file) {
+        ASSERT_TRUE(writeFile(file, "photo"));
+        ASSERT_EQ(runTool(QStringLiteral("setfattr"), {QStringLiteral("-n"), QStringLiteral("user.korvalume.label"),
+                                                       QStringLiteral("-v"), QStringLiteral("4"), file})
+                      .exitCode,
+                  0);
+    };
+    const QString other = korv::test::folderOnAnotherFileSystem();
+    QDir cleanup(other);
+    struct Case {
+        QString source;
+        Op op;
+        QString destination;
+    };
+    QList<Case> cases{{path("a.jpg"), Op::Copy, path("copies/a.jpg")},
+                      {path("album"), Op::Copy, path("copies/album")}};
+    if (!other.isEmpty()) {
+        cases.append({other + "/b.jpg", Op::Move, path("moved/b.jpg")});
+        cases.append({path("c.jpg"), Op::Copy, other + "/c.jpg"});
+    } else {
+        std::cout << "No second file system: moves across file systems are not tried.\n";
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destination.toStdString());
+        labelled(c.source.endsWith("album") ? c.source + "/inside.jpg" : c.source);
+        EXPECT_EQ(run(m_files, c.op, c.source, c.destination), "OK") << nameOf(c.op);
+        EXPECT_EQ(label(c.source.endsWith("album") ? c.destination + "/inside.jpg" : c.destination), "4");
+    }
+    if (!other.isEmpty())
+        cleanup.removeRecursively();
 }

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <unistd.h>
+
 using korv::test::exiftoolRead;
 using korv::test::exiftoolWrite;
 using korv::test::sha256;
@@ -178,6 +180,26 @@ TEST_F(MetadataWindow, PhotosThatCannotTakeTheCommentAreCountedInTheAlert)
         still + ": its metadata cannot be changed in place (JPEG, PNG and TIFF can)"))
         << gui().tfHTMLAlertInfo->text().toStdString();
     EXPECT_EQ(log.lines().filter("b.heic").size(), 2) << log.lines().join('\n').toStdString();
+}
+
+TEST_F(MetadataWindow, APhotoWhoseMetadataIsNotWrittenIsNamedWithTheWritersReason)
+{
+    const QString jpeg = camera(QStringLiteral("a.jpg"));
+    const QString linked = camera(QStringLiteral("b.jpg"));
+    // A second name elsewhere: a new file would leave it with the old bytes.
+    ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(photos() + QStringLiteral("second.jpg")).constData()),
+              0);
+    const QString linkedSum = sha256(linked);
+    addWithButton({jpeg, linked});
+    chooseMetadata();
+    type(meta().tfExifUserComment, QStringLiteral("Trip"));
+    click(gui().btnProcessPhotos);
+    EXPECT_EQ(exiftoolRead(jpeg).value("EXIF:UserComment").toString(), "Trip");
+    EXPECT_EQ(sha256(linked), linkedSum);
+    EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+    EXPECT_TRUE(gui().tfHTMLAlertInfo->text().contains(
+        linked + ": its metadata was not changed: it has other names (hard links); a new copy would split them"))
+        << gui().tfHTMLAlertInfo->text().toStdString();
 }
 
 TEST_F(MetadataWindow, SelectingAPhotoWithoutCommentPutsNoStatusTextIntoAnyFile)
