@@ -262,7 +262,6 @@ void cGUIcontrols::hLoadImages(QObject*)
                          QStringLiteral("\rUse the \"Generate code\" button at the left pane to generate the code."));
         } else if (key == QLatin1String("batchExifUC")) {
             run.function = titleOfSelectedItem(pubFileManagementSelect);
-            run.started = true;
             runComment([&run](const QString& path, bool written) {
                 if (written) {
                     run.guard.succeeded();
@@ -272,6 +271,8 @@ void cGUIcontrols::hLoadImages(QObject*)
                 run.guard.failed(path, reason == BatchRun::Reason::NotWritten ? BatchRun::Reason::MetadataNotWritten
                                                                               : reason);
             }, [&run](int planned) { run.planned = planned; });
+            // The photos themselves changed: no folder was written into.
+            showRunResults(run.guard, run.function, QString(), run.planned, run.stopped, &commentWrittenLine);
         } else if (key == QLatin1String("batchUploadPhotos")) {
             run.function = titleOfSelectedItem(pubFileManagementSelect);
             const QString library = runUpload(

@@ -1,6 +1,7 @@
 // The renaming function: new names for the marked files by the renaming panel's rule, C-Action
 // files that keep a rule, and the rename-action list that renames every output of a run.
 #include "app/Bundle.h"
+#include "app/EditFunctions.h"
 #include "app/PhotoListModel.h"
 #include "app/cCollectionViewController.h"
 #include "app/cGUIcontrols.h"
@@ -10,10 +11,12 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/UserDefaults.h"
+#include "services/BatchRun.h"
 #include "services/CActions.h"
 #include "services/FileSystemOps.h"
 #include "services/SupportFolders.h"
 #include "services/cNSFileHandling.h"
+#include "services/cSelectedFunction.h"
 #include "services/cToolBox.h"
 
 #include <QAbstractButton>
@@ -21,11 +24,13 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 
 #include <array>
+#include <cerrno>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -151,6 +156,15 @@ void cGUIcontrols::bindRenamingOutlets(OutletBinder& binder)
 
     if (tvcTWMActions)
         tvcTWMActions->setModel(cActionsTWMArrayController);
+    binder.bind("lbManualSortRenameActions", lbManualSortRenameActions);
+    binder.bind("lbDestinationRenameActions", lbDestinationRenameActions);
+    if (cActionsTWMArrayController) {
+        const auto follow = [this] { showRenameActionLines(); };
+        connect(cActionsTWMArrayController, &QAbstractItemModel::rowsInserted, this, follow);
+        connect(cActionsTWMArrayController, &QAbstractItemModel::rowsRemoved, this, follow);
+        connect(cActionsTWMArrayController, &QAbstractItemModel::modelReset, this, follow);
+    }
+    showRenameActionLines();
     const auto wire = [this](QAbstractButton* button, void (cGUIcontrols::*action)(QObject*)) {
         if (button)
             connect(button, &QAbstractButton::clicked, this, [this, button, action] { (this->*action)(button); });
@@ -178,6 +192,7 @@ void cGUIcontrols::runRenaming(int previewState, const QString& destination)
         if (items.at(index).myPhotoSelect > 0)
             marked.append({items.at(index).myPhotoDescription, index});
     }
+    m_renameResults = {};
     hInitialisePB();
     const double step = marked.isEmpty() ? 0.0 : double(1000 / marked.size());
     for (const auto& [path, index] : marked) {
@@ -185,6 +200,17 @@ void cGUIcontrols::runRenaming(int previewState, const QString& destination)
         hCalledRenameFilesFunc(path, preview, index);
     }
     hStopPB();
+    if (preview == 1)
+        return;
+    const QString folder = korv::services::BatchRun::folderText(destination);
+    const int copied = m_renameResults.copied;
+    showRunSummary(copied == 1 ? QStringLiteral("1 file copied to %1").arg(folder)
+                               : QStringLiteral("%1 files copied to %2").arg(QString::number(copied), folder));
+    if (!m_renameResults.failures.isEmpty())
+        hAlertWindow(QStringLiteral("Some files were not copied."),
+                     QStringLiteral("%1 of %2 files were not copied:\r")
+                             .arg(QString::number(m_renameResults.failures.size()), QString::number(marked.size()))
+                         + m_renameResults.failures.join(QLatin1Char('\r')));
 }
 
 void cGUIcontrols::hCalledRenameFilesFunc(const QString& path, int preview, int index)
@@ -221,6 +247,10 @@ void cGUIcontrols::hGetRenamePropertyValues(const QString& path, const QString& 
     // The rule's texts come from the panel and from the file's metadata: the new name is made
     // safe, and the copy lands inside the destination folder.
     const std::optional<QString> safeName = SafeName::sanitize(newName);
+    const auto notCopied = [this, &path](const QString& reason) {
+        Log::line(QStringLiteral("%1: not copied, %2").arg(QFileInfo(path).fileName(), reason));
+        m_renameResults.failures << QStringLiteral("%1: %2").arg(path, reason);
+    };
     if (!safeName)
         Log::line(QStringLiteral("%1: not renamed, \"%2\" cannot name a file").arg(fileName, newName));
     if (preview == 1) {
@@ -228,21 +258,29 @@ void cGUIcontrols::hGetRenamePropertyValues(const QString& path, const QString& 
             cCollectionViewControllerOutlet->hUpdateCollectionViewItem(safeName.value_or(QString()), index);
         return;
     }
-    if (!safeName)
+    if (!safeName) {
+        m_renameResults.failures << QStringLiteral("%1: \"%2\" cannot name a file").arg(path, newName);
         return;
+    }
     const std::optional<QString> target = SafeName::join(stringValue(tfImageDestinationFolder), *safeName);
     if (!target) {
-        Log::line(QStringLiteral("%1: not copied, no destination folder").arg(fileName));
+        notCopied(QStringLiteral("no destination folder"));
         return;
     }
     // A copy never replaces what lies at its name.
     if (korv::services::itemExists(*target)) {
-        Log::line(QStringLiteral("%1: not copied, %2 exists already").arg(fileName, *target));
+        notCopied(QStringLiteral("%1 exists already").arg(*target));
         return;
     }
-    cNSFileHandling().hRenameFile2(path, *target);
-    if (!korv::services::itemExists(*target))
-        Log::line(QStringLiteral("%1: not copied to %2").arg(fileName, *target));
+    errno = 0;
+    if (!cNSFileHandling().hRenameFile2(path, *target)) {
+        const int error = errno;
+        notCopied(error != 0 ? QStringLiteral("%1 could not be written: %2")
+                                   .arg(*target, korv::services::errnoText(error))
+                             : QStringLiteral("%1 could not be written").arg(*target));
+        return;
+    }
+    ++m_renameResults.copied;
 }
 
 void cGUIcontrols::hImportTWMCActions(QObject*)
@@ -280,6 +318,25 @@ void cGUIcontrols::hLoadTWMActions(const QString& text)
         return;
     for (const QString& entry : CActions::fromStore(text))
         cActionsTWMArrayController->addObject({{kEntryKey, entry}});
+}
+
+void cGUIcontrols::showRenameActionLines()
+{
+    const int count = cActionsTWMArrayController ? cActionsTWMArrayController->count() : 0;
+    const QString line = count == 1
+                             ? QStringLiteral("Output names go through 1 rename action (Manage files › Rename files)")
+                             : QStringLiteral("Output names go through %1 rename actions (Manage files › Rename files)")
+                                   .arg(count);
+    // The destination panel serves functions whose outputs keep their own names as well.
+    const QString key = cSelectedFunction::sharedModel().myString().value_or(QString());
+    const bool renamedHere = korv::editFunctionForKey(key) || key == QLatin1String("batchFileConvert");
+    for (const auto& [label, shown] : {std::pair{lbManualSortRenameActions, count > 0},
+                                       std::pair{lbDestinationRenameActions, count > 0 && renamedHere}}) {
+        if (!label)
+            continue;
+        label->setText(shown ? line : QString());
+        label->setHidden(!shown);
+    }
 }
 
 QString cGUIcontrols::renamedOutputName(const QString& path) const

@@ -77,6 +77,14 @@ void LocalHttpsServer::serve(QTcpSocket* socket, bool encrypted)
             ++m_plainRequests;
         if (m_answer.silent)
             return;
+        if (m_answer.endless) {
+            socket->write("HTTP/1.1 " + QByteArray::number(m_answer.status)
+                          + " Answer\r\nContent-Type: text/plain\r\nConnection: close\r\n" + m_answer.headers
+                          + "\r\n");
+            connect(socket, &QTcpSocket::bytesWritten, socket, [socket] { pour(socket); });
+            pour(socket);
+            return;
+        }
         socket->write("HTTP/1.1 " + QByteArray::number(m_answer.status) + " Answer\r\n"
                       + "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(m_answer.body.size())
                       + "\r\nConnection: close\r\n" + m_answer.headers + "\r\n" + m_answer.body);
@@ -84,6 +92,13 @@ void LocalHttpsServer::serve(QTcpSocket* socket, bool encrypted)
     };
     connect(socket, &QTcpSocket::readyRead, this, read);
     read();
+}
+
+void LocalHttpsServer::pour(QTcpSocket* socket)
+{
+    constexpr qint64 kPiece = 64 * 1024;
+    if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kPiece)
+        socket->write(QByteArray(kPiece, 'x'));
 }
 
 }  // namespace korv::test

@@ -293,6 +293,8 @@ TEST_F(Renaming, APreviewShowsTheNewNamesAndACopyRunWritesThem)
     togglePreview();
     processByClick();
     EXPECT_EQ(written(), (QStringList{"x_IMG_12.jpg", "x_a.jpg", "x_notes.txt"}));
+    EXPECT_EQ(runSummary(), "3 files copied to " + output());
+    EXPECT_FALSE(gui().wwAlertWindow->isVisible());
     EXPECT_EQ(korv::test::sha256(output() + "x_a.jpg"), korv::test::sha256(a));
     EXPECT_EQ(bytes(output() + "x_notes.txt"), "notes");
     EXPECT_EQ(korv::test::sha256(a) + korv::test::sha256(img) + korv::test::sha256(notes), sums);
@@ -309,6 +311,12 @@ TEST_F(Renaming, APreviewShowsTheNewNamesAndACopyRunWritesThem)
     EXPECT_EQ(bytes(output() + "x_a.jpg"), "mine");
     EXPECT_EQ(written(), (QStringList{"x_IMG_12.jpg", "x_a.jpg", "x_notes.txt"}));
     EXPECT_EQ(log.lines().filter("exists already").size(), 3) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(runSummary(), "0 files copied to " + output());
+    EXPECT_EQ(alertTitle(), "Some files were not copied.");
+    EXPECT_TRUE(alertMessage().startsWith("3 of 3 files were not copied:\n" + a + ": " + output()
+                                          + "x_a.jpg exists already\n"))
+        << alertMessage().toStdString();
+    closeAlert();
 
     // A preview first takes every earlier preview away, also from entries no longer marked.
     togglePreview();
@@ -375,6 +383,9 @@ TEST_F(Renaming, ANewNameThatNamesNoFileCopiesNothing)
     processByClick();
     EXPECT_TRUE(everything().isEmpty());
     EXPECT_EQ(log.lines().filter("x.").size(), 2) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(alertMessage(), "2 of 2 files were not copied:\n" + photos() + "x.: \".\" cannot name a file\n" + photos()
+                                  + "x..: \"..\" cannot name a file");
+    closeAlert();
 
     // The preview shows no new name for them.
     togglePreview();
