@@ -65,10 +65,11 @@ void BoundedHttpsGet::get(const QUrl& url, qsizetype maximumBody, const QList<QS
     QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
     if (port != 443)
         host += ':' + QByteArray::number(port);
-    m_socket->write("GET " + target + " HTTP/1.1\r\nHost: " + host
-                    + "\r\nAccept: text/plain\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n");
     m_deadline.start(deadline);
     m_socket->connectToHostEncrypted(url.host(), quint16(port));
+    // Sent once the connection is encrypted.
+    m_socket->write("GET " + target + " HTTP/1.1\r\nHost: " + host
+                    + "\r\nAccept: text/plain\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n");
 }
 
 void BoundedHttpsGet::received()

@@ -150,11 +150,8 @@ std::optional<cGUIcontrols::CodeFile> cGUIcontrols::codeFile()
     };
     if (!path)
         return refuse(QStringLiteral("\"%1\" is no file name.").arg(fields[1]));
-    const QFileInfo place(folder);
-    if (!place.exists())
+    if (!QFileInfo(folder).isDir())
         return refuse(QStringLiteral("The folder %1 does not exist.").arg(folder));
-    if (!place.isDir())
-        return refuse(QStringLiteral("%1 is not a folder.").arg(fields[2]));
     return CodeFile{fields[0], *path};
 }
 

@@ -81,7 +81,11 @@ void LocalHttpsServer::serve(QTcpSocket* socket, bool encrypted)
             socket->write("HTTP/1.1 " + QByteArray::number(m_answer.status)
                           + " Answer\r\nContent-Type: text/plain\r\nConnection: close\r\n" + m_answer.headers
                           + "\r\n");
-            connect(socket, &QTcpSocket::bytesWritten, socket, [socket] { pour(socket); });
+            // Queued, so that a write never calls itself while the connection takes the bytes.
+            connect(socket, &QTcpSocket::bytesWritten, socket, [socket] { pour(socket); }, Qt::QueuedConnection);
+            if (auto* encrypted = qobject_cast<QSslSocket*>(socket))
+                connect(encrypted, &QSslSocket::encryptedBytesWritten, socket, [socket] { pour(socket); },
+                        Qt::QueuedConnection);
             pour(socket);
             return;
         }
@@ -97,7 +101,10 @@ void LocalHttpsServer::serve(QTcpSocket* socket, bool encrypted)
 void LocalHttpsServer::pour(QTcpSocket* socket)
 {
     constexpr qint64 kPiece = 64 * 1024;
-    if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kPiece)
+    // An encrypted socket hands its bytes on to the connection at once: what waits there counts.
+    const auto* encrypted = qobject_cast<QSslSocket*>(socket);
+    const qint64 waiting = socket->bytesToWrite() + (encrypted ? encrypted->encryptedBytesToWrite() : 0);
+    if (socket->state() == QAbstractSocket::ConnectedState && waiting < kPiece)
         socket->write(QByteArray(kPiece, 'x'));
 }
 

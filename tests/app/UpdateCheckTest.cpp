@@ -9,6 +9,7 @@
 #include "platform/ui/UserDefaults.h"
 #include "services/WebSite.h"
 #include "support/Fixtures.h"
+#include "support/QtPrinters.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -133,7 +134,7 @@ TEST_F(UpdateCheck, AnswersThatAreNoVersionFileSayWhyAndShowNoSheet)
         manyLines += "X-Line-" + QByteArray::number(i) + ": a\r\n";
     QByteArray flood;
     while (flood.size() < 100 * 1024)
-        flood += "X-Flood: " + QByteArray(100, 'f') + "\r\n";
+        flood += "X-Flood: " + QByteArray(1000, 'f') + "\r\n";
     const QByteArray endlessLine = "X-Endless: " + QByteArray(10 * 1024 * 1024, 'e') + "\r\n";
     const struct {
         const char* what;

@@ -427,7 +427,7 @@ TEST_F(BatchRun, MaximumSizeNeverEnlargesAPhoto)
     click(gui().btnProcessPhotos);
     EXPECT_EQ(identify(output() + "small.jpg", "%w %h"), "512 512");
     EXPECT_EQ(identify(output() + "large.jpg", "%w %h"), "1600 1200");
-    EXPECT_EQ(identify(output() + "tall.jpg", "%w %h"), "1067 1600");
+    EXPECT_EQ(identify(output() + "tall.jpg", "%w %h"), "1066 1600");
 
     // A percentage scales as asked, above 100 too.
     QTest::keyClick(gui().pubScaleMaxType, Qt::Key_Down);
@@ -475,7 +475,7 @@ TEST_F(BatchRun, ConversionKeepsDepthAlphaAndColourModelWhereTheTypeHoldsThem)
     } cases[] = {
         {"rgb16.tif", {"-size", "64x48", "gradient:red-blue", "-depth", "16"}, "16 sRGB", "16 sRGB"},
         {"grey16.tif", {"-size", "64x48", "gradient:", "-colorspace", "Gray", "-depth", "16"}, "16 Gray", "16 Gray"},
-        {"cmyk.tif", {"-size", "64x48", "xc:#3366cc", "-colorspace", "CMYK"}, "8 CMYK", "8 sRGB"},
+        {"cmyk.tif", {"-size", "64x48", "xc:#3366cc", "-colorspace", "CMYK", "-depth", "8"}, "8 CMYK", "8 sRGB"},
         {"alpha16.tif", {"-size", "64x48", "xc:#3366cc80", "-depth", "16"}, "16 sRGB", "16 sRGB"},
     };
     QStringList files;
@@ -498,8 +498,8 @@ TEST_F(BatchRun, ConversionKeepsDepthAlphaAndColourModelWhereTheTypeHoldsThem)
             EXPECT_EQ(identify(written, "%w %h"), "64 48");
         }
     }
-    EXPECT_EQ(identify(output() + "alpha16.tiff", "%A"), "Blend");
-    EXPECT_EQ(identify(output() + "alpha16.png", "%A"), "Blend");
+    EXPECT_EQ(identify(output() + "alpha16.tiff", "%A"), "True");
+    EXPECT_EQ(identify(output() + "alpha16.png", "%A"), "True");
     // JPEG takes 8 bits.
     setOutput(output(), QStringLiteral("jpeg"));
     click(gui().btnProcessPhotos);

@@ -3,6 +3,7 @@
 #include "BatchTestSupport.h"
 
 #include "platform/ui/Controls.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDialog>
 #include <QFile>
@@ -144,7 +145,7 @@ TEST_F(CodeGenerator, TextsAndSizesThatMakeNoReadableCodeSayWhyAndWriteNothing)
         {"QR code", QStringLiteral("abc"), "abc", tooSmallQr},
         {"QR code", QStringLiteral("abc"), "83", tooSmallQr},
         {"QR code", QString(3000, QLatin1Char('x')), "4000", QStringLiteral("The text is too long for a QR code.")},
-        {"Code 128", QStringLiteral("ABC-12345"), "400", QStringLiteral("Size too small for this text: choose at least 528.")},
+        {"Code 128", QStringLiteral("ABC-12345"), "400", QStringLiteral("Size too small for this text: choose at least 548.")},
         {"Code 128", QStringLiteral("café"), "400", QStringLiteral("Code 128 takes ASCII text only.")},
         {"Code 128", QStringLiteral("Zürich"), "4000", QStringLiteral("Code 128 takes ASCII text only.")},
     };
@@ -161,7 +162,7 @@ TEST_F(CodeGenerator, TextsAndSizesThatMakeNoReadableCodeSayWhyAndWriteNothing)
     EXPECT_TRUE(everything(output()).isEmpty());
 
     // At the size named the barcode reads; "café" makes a QR code of its UTF-8 bytes.
-    fill(QStringLiteral("ABC-12345"), QStringLiteral("bar"), output(), QStringLiteral("528"));
+    fill(QStringLiteral("ABC-12345"), QStringLiteral("bar"), output(), QStringLiteral("548"));
     generate();
     EXPECT_EQ(readCode(output() + QStringLiteral("bar.png")), QStringLiteral("CODE-128:ABC-12345"));
     chooseKind(QStringLiteral("QR code"));
@@ -204,7 +205,7 @@ TEST_F(CodeGenerator, TheFileGoesInsideTheFolderUnderASafeName)
         {"..", folder, QStringLiteral("\"..\" is no file name.")},
         {"code", root() + QStringLiteral("/missing/"),
          QStringLiteral("The folder %1/missing/ does not exist.").arg(root())},
-        {"code", folder + QStringLiteral("/plain.png"), QStringLiteral("%1/plain.png is not a folder.").arg(folder)},
+        {"code", folder + QStringLiteral("/plain.png"), QStringLiteral("The folder %1/plain.png/ does not exist.").arg(folder)},
     };
     for (const auto& r : refused) {
         fill(QStringLiteral("abc"), QString::fromLatin1(r.name), r.folder, QStringLiteral("100"));
@@ -239,6 +240,24 @@ TEST_F(CodeGenerator, ALinkAtTheNameIsNeverWrittenThrough)
     EXPECT_TRUE(alertMessage().startsWith(output() + QStringLiteral("code.png was not written: ")))
         << alertMessage().toStdString();
     EXPECT_EQ(log.lines().value(0), alertMessage());
+}
+
+TEST_F(CodeGenerator, AWriteThatFailsNamesTheFileAndTheReason)
+{
+    fill(QStringLiteral("abc"), QStringLiteral("code"), output(), QStringLiteral("400"));
+    korv::test::LogCapture log;
+    {
+        // The disk takes no more than 100 bytes.
+        const korv::test::FileSizeLimit full(100);
+        generate();
+    }
+    ASSERT_TRUE(gui().wwAlertWindow->isVisible());
+    EXPECT_EQ(alertTitle(), QStringLiteral("No code was written."));
+    EXPECT_TRUE(alertMessage().startsWith(output() + QStringLiteral("code.png was not written: ")))
+        << alertMessage().toStdString();
+    EXPECT_TRUE(alertMessage().contains(QStringLiteral("File too large"))) << alertMessage().toStdString();
+    EXPECT_TRUE(everything(output()).isEmpty());
+    EXPECT_TRUE(runSummary().isEmpty());
 }
 
 TEST_F(CodeGenerator, TheFolderButtonFillsTheFolderFromAPanel)

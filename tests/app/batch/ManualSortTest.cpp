@@ -8,6 +8,7 @@
 #include "app/PhotoListModel.h"
 #include "platform/ui/PrintPanel.h"
 #include "services/cSelectedFunction.h"
+#include "support/FileSizeLimit.h"
 #include "support/Fixtures.h"
 
 #include <QClipboard>
@@ -616,6 +617,31 @@ TEST_F(ManualSort, TheShareMenuOpensCopiesAndShowsThePhoto)
     EXPECT_EQ(desktop->revealedFiles(), QStringList{original});
     // The copied picture stands upright.
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(300, 400));
+}
+
+TEST_F(ManualSort, ACopyThatCannotBeWrittenNamesThePhotoAndTheReason)
+{
+    const QString original = photo(QStringLiteral("IMG_1.JPG"));
+    list({original});
+    openManualSort();
+    chooseSortFolders();
+    select(0);
+    for (const char* type : {"original file type", "png"}) {
+        SCOPED_TRACE(type);
+        setOutput(output(), QString::fromUtf8(type));
+        {
+            // The disk takes no more than 1 KB.
+            const korv::test::FileSizeLimit full(1024);
+            click(control("btnCopyToSortDestination", 1));
+        }
+        const QString said = takeAlert();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("The photo was not copied. %1: ").arg(original))) << said.toStdString();
+        // A plain copy says what the system said; a conversion names the file it could not write.
+        EXPECT_TRUE(said.contains(QByteArray(type) == "png" ? folder(1) + QStringLiteral("/IMG_1.png could not be written")
+                                                            : QStringLiteral("File too large")))
+            << said.toStdString();
+        EXPECT_TRUE(everything(folder(1)).isEmpty());
+    }
 }
 
 TEST_F(ManualSort, WhereNoProgramOpensAPageFileOrFolderTheWindowSaysSo)
