@@ -79,7 +79,16 @@ PreparedEdit readRoundings(const cGUIcontrols& window)
 
 PreparedEdit readProfile(const cGUIcontrols& window)
 {
-    return colorCall(panelsOf(window.myQVColorConversions).panelProfile(), &QVColorConversions::convertColorSpace);
+    PreparedEdit edit =
+        colorCall(panelsOf(window.myQVColorConversions).panelProfile(), &QVColorConversions::convertColorSpace);
+    // The pop-up takes typed text: text that is not the selected profile's name names no profile,
+    // and the run must not go on with the one selected before.
+    const auto* popUp = qobject_cast<const QComboBox*>(
+        window.myQVColorConversions ? window.myQVColorConversions->pubInstalledICCProfiles : nullptr);
+    if (popUp && (popUp->currentIndex() < 0 || popUp->currentText() != popUp->itemText(popUp->currentIndex())))
+        edit.refusal =
+            QStringLiteral("No profile is called \"%1\": choose one from the list.").arg(popUp->currentText());
+    return edit;
 }
 
 PreparedEdit readFaces(const cGUIcontrols&)

@@ -72,6 +72,8 @@ void MainMenu::addWebPagesAndUpdates(QMainWindow& window, cGUIcontrols& controls
     check->setObjectName(QStringLiteral("actionCheckForUpdates"));
     QObject::connect(check, &QAction::triggered, &updater,
                      [&updater] { updater.getAppVersion(cAppUpdater::runningBuild()); });
+    QObject::connect(&updater, &cAppUpdater::answer, &controls,
+                     [&controls](const QString& title, const QString& message) { controls.hAlertWindow(title, message); });
 }
 
 }  // namespace korv

@@ -3,6 +3,7 @@
 #include "app/Bundle.h"
 #include "app/MainMenu.h"
 #include "app/mainAppWindow.h"
+#include "platform/ui/Desktop.h"
 #include "platform/ui/UiLoader.h"
 
 #include <QAbstractButton>
@@ -79,6 +80,7 @@ MainNib::MainNib()
     collectionViewController.mymMeta = &meta;
     meta.cCollectionViewControllerOutlet = &collectionViewController;
     meta.localizedString = [](const QString& key) { return Bundle::localizedString(key); };
+    QObject::connect(&meta, &mMeta::applyEnded, &guiControls, &cGUIcontrols::showMetadataApplied);
     appDelegate.myCollectionViewController = &collectionViewController;
     appDelegate.mycGUIcontrols = &guiControls;
     guiControls.cPhotosLinkOutlet = &photosLink;
@@ -92,6 +94,12 @@ MainNib::MainNib()
     // drop has been answered: the file manager is not kept waiting while the list fills.
     QObject::connect(m_window.get(), &mainAppWindow::filesDropped, &collectionViewController,
                      &cCollectionViewController::hDroppedPhotos, Qt::QueuedConnection);
+    fileSorterRoutine.showRunLine = [this](const QString& line) { guiControls.showRunSummary(line); };
+    // Pages, files and folders that nothing on the machine opens say so.
+    korv::platform::Desktop::setNoProgramHandler([this](const QString& what) {
+        guiControls.hAlertWindow(QStringLiteral("Nothing was opened."),
+                                 QStringLiteral("No program was found to open %1.").arg(what));
+    });
 
     bindOutlets();
     collectionViewController.awakeFromNib();
@@ -102,7 +110,7 @@ MainNib::MainNib()
     MainMenu::addWebPagesAndUpdates(*m_window, guiControls, appUpdater);
 }
 
-MainNib::~MainNib() = default;
+MainNib::~MainNib() { korv::platform::Desktop::setNoProgramHandler({}); }
 
 void MainNib::placeOnScreen()
 {

@@ -1,5 +1,7 @@
 #include "app/cAppUpdater.h"
 
+#include "app/BoundedHttpsGet.h"
+
 #include "platform/log/Log.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
@@ -10,11 +12,6 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslConfiguration>
-#include <QTimer>
 
 #include <optional>
 
@@ -25,11 +22,7 @@ using korv::services::VersionFile;
 namespace {
 
 const QString kFailed = QStringLiteral("failed to read");
-
-bool isHttps(const QUrl& url)
-{
-    return url.isValid() && url.scheme() == QLatin1String("https");
-}
+const QString kTitle = QStringLiteral("Check for updates");
 
 }  // namespace
 
@@ -57,9 +50,6 @@ void cAppUpdater::bindOutlets(korv::platform::OutletBinder& binder)
 void cAppUpdater::setTrustedCertificates(const QList<QSslCertificate>& certificates)
 {
     m_trusted = certificates;
-    // Connections kept from earlier checks keep the trust they were made with.
-    if (m_network)
-        m_network->clearConnectionCache();
 }
 
 void cAppUpdater::setTimeout(std::chrono::milliseconds timeout)
@@ -67,67 +57,41 @@ void cAppUpdater::setTimeout(std::chrono::milliseconds timeout)
     m_timeout = timeout;
 }
 
-QNetworkAccessManager& cAppUpdater::network()
-{
-    if (!m_network)
-        m_network = std::make_unique<QNetworkAccessManager>();
-    return *m_network;
-}
-
 void cAppUpdater::getAppVersion(int build)
 {
     const QUrl url = korv::services::WebSite::page(QStringLiteral("/version/Korvalume.txt"));
-    if (!isHttps(url)) {
-        Log::line(kFailed);
-        Q_EMIT checkEnded();
-        return;
-    }
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(int(m_timeout.count()));
-    if (!m_trusted.isEmpty()) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(m_trusted);
-        request.setSslConfiguration(tls);
-    }
-
-    QNetworkReply* reply = network().get(request);
-    // The transfer time-out only catches a stall; a server that trickles bytes meets the deadline.
-    auto* deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-    deadline->start(m_timeout);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > VersionFile::kMaximumSize || total > VersionFile::kMaximumSize)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, build] {
-        reply->deleteLater();
-        answered(*reply, build);
+    auto* request = new BoundedHttpsGet(this);
+    connect(request, &BoundedHttpsGet::finished, this, [this, request, build](const QByteArray& body,
+                                                                             const QString& problem) {
+        request->deleteLater();
+        answered(body, problem, build);
         Q_EMIT checkEnded();
     });
+    request->get(url, VersionFile::kMaximumSize, m_trusted, m_timeout);
 }
 
-void cAppUpdater::answered(QNetworkReply& reply, int build)
+void cAppUpdater::answered(const QByteArray& body, const QString& problem, int build)
 {
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply.read(VersionFile::kMaximumSize + 1);
-    if (reply.error() != QNetworkReply::NoError || status < 200 || status > 299 || !isHttps(reply.url())
-        || body.isEmpty() || body.size() > VersionFile::kMaximumSize) {
+    const auto failed = [this](const QString& reason) {
+        Q_EMIT answer(kTitle, QStringLiteral("Could not check for updates: %1.").arg(reason));
+    };
+    if (!problem.isEmpty() || body.isEmpty()) {
         Log::line(kFailed);
+        failed(problem.isEmpty() ? QStringLiteral("the answer was empty") : problem);
         return;
     }
-    QString problem;
-    const std::optional<PublishedVersion> published = VersionFile::parse(body, &problem);
+    QString why;
+    const std::optional<PublishedVersion> published = VersionFile::parse(body, &why);
     if (!published) {
-        Log::line(QStringLiteral("Mgr throws an exception: %1").arg(problem));
+        Log::line(QStringLiteral("Mgr throws an exception: %1").arg(why));
+        failed(why);
         return;
     }
     const QString notice = VersionFile::notice(*published, build);
-    if (notice.isEmpty())
+    if (notice.isEmpty()) {
+        Q_EMIT answer(kTitle, QStringLiteral("Korvalume is up to date (build %1).").arg(build));
         return;
+    }
     korv::platform::Sheets::begin(wwApplicationVersionWindow, wwMainWindow, [](int) {});
     korv::platform::setStringValue(tfNewApplicationVersion, notice);
 }

@@ -5,12 +5,9 @@
 #include <QSslCertificate>
 
 #include <chrono>
-#include <memory>
 
 class QDialog;
 class QLabel;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QWidget;
 
 namespace korv::platform {
@@ -22,12 +19,14 @@ class OutletBinder;
 // shows the update sheet with its version and note. It is the program's only network access and
 // runs only when a person asks for it (Help > Check for updates…).
 //
-// The network is not trusted: only a 2xx response over HTTPS (a redirect to plain HTTP is not
-// followed) with a body of at most 64 KB that is a well-formed version file
-// (korv::services::VersionFile) counts. Anything else writes "failed to read" (no answer, an
-// error status, a body too long or empty) or says what was wrong with the file in the log, and
-// shows nothing. No cached copy is used, and a check that has not ended within 20 seconds is
-// given up. The person is never told of a failure.
+// The network is not trusted: only a status 200 over HTTPS (no redirect is followed) whose
+// headers and body stay within their bounds (BoundedHttpsGet; the body at most 64 KB) and whose
+// body is a well-formed version file (korv::services::VersionFile) counts. Anything else writes
+// "failed to read" (no answer, another status, an answer too long or empty) or says what was
+// wrong with the file in the log. No cached copy is used, and a check that has not ended within
+// 20 seconds is given up. Every check answers the person: the update sheet for a newer build,
+// otherwise answer() with "Korvalume is up to date (build N)." or "Could not check for
+// updates: REASON.".
 class cAppUpdater : public QObject {
     Q_OBJECT
 
@@ -58,15 +57,14 @@ public:
     QLabel* tfNewApplicationVersion = nullptr;
 
 Q_SIGNALS:
-    // A check has ended, whatever it found; the sheet, if any, is up by then.
+    // A check found no newer build or failed: a title and a message for an alert.
+    void answer(const QString& title, const QString& message);
+    // A check has ended, whatever it found; the sheet or answer(), if any, came before.
     void checkEnded();
 
 private:
-    void answered(QNetworkReply& reply, int build);
-    QNetworkAccessManager& network();
+    void answered(const QByteArray& body, const QString& problem, int build);
 
-    // Made at the first check, so that nothing touches the network before a person asks.
-    std::unique_ptr<QNetworkAccessManager> m_network;
     QList<QSslCertificate> m_trusted;
     std::chrono::milliseconds m_timeout{20000};
 };

@@ -156,6 +156,7 @@ void cGUIcontrols::setKey(const QString& key)
     cSelectedFunction::sharedModel().setMyString(key);
     // What the last run wrote is shown until another function is chosen.
     showRunSummary(QString());
+    showRenameActionLines();
 }
 
 void cGUIcontrols::showPresetButtons(bool shown)
@@ -253,7 +254,8 @@ void cGUIcontrols::hGetMainFileManagementFunction()
         const bool batch = labelOfSelectedTab(mySortTabView) == QLatin1String("Batch mode");
         setKey(batch ? QStringLiteral("batchSort") : QStringLiteral("manSort"));
         place(qvVCUiMainPropertyView, vwFileManagementSorting);
-        placeCommon({false, false, false, false});
+        // Manual Copy writes in the file type chosen there, so the tab shows it.
+        placeCommon({false, false, !batch, false});
         if (batch)
             place(qvVCUiMainDestinationPropertyView, vwMainDestination);
         showPresetButtons(true);
@@ -300,6 +302,10 @@ void cGUIcontrols::tabViewDidSelectTabViewItem(QTabWidget* tabView, int index)
         empty(qvVCUiMainDestinationPropertyView);
         if (labelOfSelectedTab(tabView) == QLatin1String("Batch mode"))
             place(qvVCUiMainDestinationPropertyView, vwMainDestination);
+        if (QLatin1String(keys[row]) == QLatin1String("manSort"))
+            place(qvVCUiFileTypePropertyView, vwFileType);
+        else
+            empty(qvVCUiFileTypePropertyView);
         setKey(QLatin1String(keys[row]));
         // The upload tab shows the library's albums as they are now.
         if (QLatin1String(keys[row]) == QLatin1String("batchUploadPhotos") && cPhotosLinkOutlet)

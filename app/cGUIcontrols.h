@@ -93,6 +93,11 @@ public:
     // Shows the alert sheet on the main window and returns at once; while it is shown, a
     // further alert replaces its texts. "\r" in the texts breaks the line.
     void hAlertWindow(const QString& title, const QString& message);
+    // The line under the bar that says what the last action did; the empty text clears it.
+    void showRunSummary(const QString& text);
+    // What "Apply to the selected photo" of the metadata panel did: a line under the bar, or an
+    // alert with the photo and the reason (see mMeta::applyEnded).
+    void showMetadataApplied(const QString& path, const QString& failure);
     void closeApplicationAlertSheetObjC(QObject* sender);
     // The full path of every entry of the photo list, marked or not, in list order.
     QStringList hGetPhotosFromArrayController() const;
@@ -137,11 +142,13 @@ public:
     // must exist; nothing at the target is ever replaced, and the photo's own file is never
     // written over. Copy: with "original file type" a plain copy, else the upright picture
     // with the photo's properties in the chosen type. Move: the list entry then names the new
-    // path. Link: a symbolic link holding the photo's full path.
+    // path. Link: a symbolic link holding the photo's full path. Each says what it did under the
+    // bar, or shows an alert naming the photo and the reason.
     void hCopyFileToFolder(QObject* sender);
     void hMoveFileToFolder(QObject* sender);
     void hAliasFileToFolder(QObject* sender);
-    // The selected photo's file into the desktop Trash, then its entry out of the list.
+    // The selected photo's file into the desktop Trash, then its entry out of the list; a line
+    // under the bar or an alert says which happened.
     void hTrashPhoto(QObject* sender);
     // The share menu for the selected photo (nothing when none is selected or it loads no
     // image).
@@ -255,6 +262,9 @@ public:
     // rename-action list holds entries, the name they make, made safe as a file name (no "/");
     // the empty text when they make no usable name ("", "." or ".."), and the photo then fails.
     QString renamedOutputName(const QString& path) const;
+    // While the rename-action list holds entries, says so under the manual-sort rows and under
+    // the destination of the functions whose outputs it names; hidden otherwise.
+    void showRenameActionLines();
 
     // ---- Support images and web pages (cGUIcontrolsSupport.cpp) ----------------------------
 
@@ -402,6 +412,8 @@ public:
     // "3 of 20 — name.jpg" beside the bar during a run; what the last run wrote under it.
     QLabel* lbProgressStatus = nullptr;
     QLabel* lbRunSummary = nullptr;
+    QLabel* lbManualSortRenameActions = nullptr;
+    QLabel* lbDestinationRenameActions = nullptr;
     QComboBox* pubPhotoOrientation = nullptr;
     QComboBox* pubFileType = nullptr;
     QComboBox* pubJPEGCompressionLevel = nullptr;
@@ -631,15 +643,21 @@ private:
     // Shows a folder named by a field in the file manager.
     static void revealFolder(const QLineEdit* field);
     // The selected photo and its target in the sender's sort folder, the name through the
-    // rename-action list; nothing when no photo is selected, the folder field is empty or the
-    // actions leave no usable name. With mustExist, also nothing when the folder is gone.
+    // rename-action list; nothing, and problem says why, when no photo is selected, the folder
+    // field is empty or the actions leave no usable name. With mustExist, also nothing when the
+    // folder is gone.
     struct SortTarget {
         QString photo;
         QString folder;
         QString name;
         QString target;
     };
-    std::optional<SortTarget> sortTarget(QObject* sender, bool folderMustExist) const;
+    std::optional<SortTarget> sortTarget(QObject* sender, bool folderMustExist, QString* problem) const;
+    // The line under the bar after a manual-sort action: "Copied a.jpg to /x/ as b.jpg" (the
+    // "as" part only when the name changed).
+    void sortDone(const QString& verb, const SortTarget& sort, const QString& written);
+    // The alert of a manual-sort action that did nothing, and its log line.
+    void sortFailed(const QString& title, const QString& message);
     // Actions that change the photo list wait while it fills or a run is in progress.
     bool photoListBusy() const;
     bool m_running = false;
@@ -666,7 +684,10 @@ private:
     // A photo collected from the workers moves the bar on; the window's own event loop runs
     // meanwhile, so the step needs no turn of it.
     void advanceCollectedPB(double step);
-    void showRunSummary(const QString& text);
+    // The metadata run's line: "Comment and IPTC written into 3 photos in place".
+    static QString commentWrittenLine(int count);
+    // writtenLine, when given, words the count of written photos in place of "N photos written
+    // to FOLDER".
     void showRunResults(const korv::services::BatchRun& run, const QString& function, const QString& destination,
-                        int planned, bool stopped);
+                        int planned, bool stopped, const std::function<QString(int)>& writtenLine = {});
 };

@@ -262,7 +262,6 @@ void cGUIcontrols::hLoadImages(QObject*)
                          QStringLiteral("\rUse the \"Generate code\" button at the left pane to generate the code."));
         } else if (key == QLatin1String("batchExifUC")) {
             run.function = titleOfSelectedItem(pubFileManagementSelect);
-            run.started = true;
             runComment([&run](const QString& path, bool written, const QString& failure) {
                 if (written) {
                     run.guard.succeeded();
@@ -274,6 +273,8 @@ void cGUIcontrols::hLoadImages(QObject*)
                 else
                     run.guard.failed(path, reason);
             }, [&run](int planned) { run.planned = planned; });
+            // The photos themselves changed: no folder was written into.
+            showRunResults(run.guard, run.function, QString(), run.planned, run.stopped, &commentWrittenLine);
         } else if (key == QLatin1String("batchUploadPhotos")) {
             run.function = titleOfSelectedItem(pubFileManagementSelect);
             const QString library = runUpload(

@@ -3,11 +3,11 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/log/Log.h"
+#include "platform/paths/AtomicFile.h"
 #include "platform/paths/SafeName.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
 #include "services/BatchRun.h"
-#include "services/FileSystemOps.h"
 #include "services/cBarCode.h"
 #include "services/cQRCode.h"
 #include "services/cToolBox.h"
@@ -15,6 +15,8 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QLineEdit>
 
@@ -25,18 +27,39 @@ namespace {
 
 // One pixel a point: 72 pixels an inch.
 constexpr int kDotsPerMeter = 2835;
+const QString kNotWritten = QStringLiteral("No code was written.");
 
-QByteArray pngBytes(const Image& image)
+// Codes are black and white, so grey pixels carry them whole.
+QImage greyPicture(const Image& image)
 {
-    // Codes are black and white, so grey pixels carry them whole.
     QImage grey = image.toQImage().convertToFormat(QImage::Format_Grayscale8);
     grey.setDotsPerMeterX(kDotsPerMeter);
     grey.setDotsPerMeterY(kDotsPerMeter);
+    return grey;
+}
+
+QByteArray pngBytes(const QImage& grey)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     return writer.write(grey) ? bytes : QByteArray();
+}
+
+// True when the file holds exactly the picture.
+bool readsBackAs(const QString& path, const QImage& grey)
+{
+    QImageReader reader(path, "png");
+    const QImage read = reader.read();
+    return !read.isNull() && read.convertToFormat(QImage::Format_Grayscale8) == grey;
+}
+
+// "Size too small for this text: …" when size is under the smallest readable one.
+QString sizeProblem(int size, int smallest)
+{
+    return size < smallest ? QStringLiteral("Size too small for this text: choose at least %1.").arg(smallest)
+                           : QString();
 }
 
 }  // namespace
@@ -70,7 +93,17 @@ void cGUIcontrols::hGenerateQRImage()
     const std::optional<CodeFile> file = codeFile();
     if (!file)
         return;
-    writeCodeImage(*file, cQRCode().QRCodeImageWithData(file->text.toUtf8(), double(intValue(tfQRSize))));
+    const int size = intValue(tfQRSize);
+    const int smallest = cQRCode::smallestReadableSize(file->text.toUtf8());
+    if (smallest == 0) {
+        hAlertWindow(kNotWritten, QStringLiteral("The text is too long for a QR code."));
+        return;
+    }
+    if (const QString problem = sizeProblem(size, smallest); !problem.isEmpty()) {
+        hAlertWindow(kNotWritten, problem);
+        return;
+    }
+    writeCodeImage(*file, cQRCode().QRCodeImageWithData(file->text.toUtf8(), double(size)));
 }
 
 void cGUIcontrols::hGenerateBarCodeImage()
@@ -78,7 +111,17 @@ void cGUIcontrols::hGenerateBarCodeImage()
     const std::optional<CodeFile> file = codeFile();
     if (!file)
         return;
-    writeCodeImage(*file, cBarCode().hBarCodeImageWithNSString(file->text, double(intValue(tfQRSize))));
+    const int size = intValue(tfQRSize);
+    const int smallest = cBarCode::smallestReadableSize(file->text);
+    if (smallest == 0) {
+        hAlertWindow(kNotWritten, QStringLiteral("Code 128 takes ASCII text only."));
+        return;
+    }
+    if (const QString problem = sizeProblem(size, smallest); !problem.isEmpty()) {
+        hAlertWindow(kNotWritten, problem);
+        return;
+    }
+    writeCodeImage(*file, cBarCode().hBarCodeImageWithNSString(file->text, double(size)));
 }
 
 std::optional<cGUIcontrols::CodeFile> cGUIcontrols::codeFile()
@@ -97,27 +140,49 @@ std::optional<cGUIcontrols::CodeFile> cGUIcontrols::codeFile()
     }
     // The file goes inside the folder, whether its text ends with "/" or not, under a name
     // that stays in it.
+    const QString folder = BatchRun::folderText(fields[2]);
     const std::optional<QString> name = SafeName::sanitize(fields[1]);
-    const std::optional<QString> path = name ? SafeName::join(BatchRun::folderText(fields[2]),
-                                                              *name + QStringLiteral(".png"))
-                                             : std::nullopt;
-    if (!path) {
-        Log::line(QStringLiteral("No code image was written: \"%1\" is no file name.").arg(fields[1]));
+    const std::optional<QString> path = name ? SafeName::join(folder, *name + QStringLiteral(".png")) : std::nullopt;
+    const auto refuse = [this](const QString& why) {
+        Log::line(QStringLiteral("No code image was written: %1").arg(why));
+        hAlertWindow(kNotWritten, why);
         return std::nullopt;
-    }
+    };
+    if (!path)
+        return refuse(QStringLiteral("\"%1\" is no file name.").arg(fields[1]));
+    if (!QFileInfo(folder).isDir())
+        return refuse(QStringLiteral("The folder %1 does not exist.").arg(folder));
     return CodeFile{fields[0], *path};
 }
 
 void cGUIcontrols::writeCodeImage(const CodeFile& file, const Image& image)
 {
-    if (image.isNull())
-        return;
-    const QByteArray png = pngBytes(image);
-    if (png.isEmpty()) {
-        Log::line(QStringLiteral("No code image was written to %1: the PNG could not be made.").arg(file.path));
+    const QString fileName = QFileInfo(file.path).fileName();
+    const auto fail = [this, &file](const QString& why) {
+        const QString line = QStringLiteral("%1 was not written: %2.").arg(file.path, why);
+        Log::line(line);
+        hAlertWindow(kNotWritten, line);
+    };
+    if (image.isNull()) {
+        fail(QStringLiteral("the picture could not be made at this size"));
         return;
     }
-    korv::services::writeFileAtomically(file.path, png);
+    const QImage grey = greyPicture(image);
+    const QByteArray png = pngBytes(grey);
+    if (png.isEmpty()) {
+        fail(QStringLiteral("the PNG could not be made"));
+        return;
+    }
+    QString reason;
+    if (!AtomicFile::write(file.path, png, &reason)) {
+        fail(reason);
+        return;
+    }
+    if (!readsBackAs(file.path, grey)) {
+        fail(QStringLiteral("the file does not read back as the code"));
+        return;
+    }
+    showRunSummary(QStringLiteral("%1 written to %2").arg(fileName, BatchRun::folderText(QFileInfo(file.path).path())));
 }
 
 void cGUIcontrols::hChooseQRDestination(QObject*)

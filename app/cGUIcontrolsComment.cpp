@@ -5,6 +5,7 @@
 #include "services/mMeta.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -29,4 +30,22 @@ void cGUIcontrols::runComment(const PhotoSink& done, const std::function<void(in
         }
     }
     hStopPB();
+}
+
+QString cGUIcontrols::commentWrittenLine(int count)
+{
+    return count == 1 ? QStringLiteral("Comment and IPTC written into 1 photo in place")
+                      : QStringLiteral("Comment and IPTC written into %1 photos in place").arg(count);
+}
+
+void cGUIcontrols::showMetadataApplied(const QString& path, const QString& failure)
+{
+    if (failure.isEmpty()) {
+        showRunSummary(QStringLiteral("Comment and IPTC written into %1 in place").arg(QFileInfo(path).fileName()));
+        return;
+    }
+    showRunSummary(QString());
+    hAlertWindow(QStringLiteral("The photo was not changed."),
+                 path.isEmpty() ? QStringLiteral("No photo is selected in the list.")
+                                : QStringLiteral("%1: %2.").arg(path, failure));
 }

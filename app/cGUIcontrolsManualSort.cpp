@@ -32,6 +32,13 @@ using korv::services::BatchRun;
 namespace {
 
 constexpr int kSortFolders = 6;
+const QString kWaitForList = QStringLiteral("Wait until the photo list is filled and no run is in progress.");
+
+// Why a file step failed, from errno when it says something.
+QString reasonOf(int error, const QString& otherwise)
+{
+    return error != 0 ? korv::services::errnoText(error) : otherwise;
+}
 
 QString rowName(const char* stem, int row) { return QLatin1String(stem) + QStringLiteral("%1").arg(row, 2, 10, QLatin1Char('0')); }
 
@@ -114,28 +121,67 @@ void cGUIcontrols::hShowSortDestination05InFinder(QObject*) { revealFolder(tfSor
 
 void cGUIcontrols::hShowSortDestination06InFinder(QObject*) { revealFolder(tfSortDestination06); }
 
-std::optional<cGUIcontrols::SortTarget> cGUIcontrols::sortTarget(QObject* sender, bool folderMustExist) const
+std::optional<cGUIcontrols::SortTarget> cGUIcontrols::sortTarget(QObject* sender, bool folderMustExist,
+                                                                 QString* problem) const
 {
     SortTarget sort;
     sort.photo = cCollectionViewControllerOutlet ? cCollectionViewControllerOutlet->hGetActiveFileFilePath() : QString();
-    if (sort.photo.isEmpty())
+    if (sort.photo.isEmpty()) {
+        *problem = QStringLiteral("No photo is selected in the list.");
         return std::nullopt;
+    }
     // The list is applied before the folder is looked at: a numbering entry counts every click.
     sort.name = outputNameFor(sort.photo);
     sort.folder = BatchRun::folderText(korv::platform::stringValue(sortFolderField(korv::platform::tagOf(sender))));
-    if (sort.name.isEmpty() || sort.folder.isEmpty())
+    const QString file = QFileInfo(sort.photo).fileName();
+    if (sort.name.isEmpty()) {
+        *problem = QStringLiteral("%1: the rename actions leave no usable name.").arg(file);
         return std::nullopt;
-    if (folderMustExist && !QFileInfo(sort.folder).isDir())
+    }
+    if (sort.folder.isEmpty()) {
+        *problem = QStringLiteral("This row has no folder yet: choose one with \"…\".");
         return std::nullopt;
+    }
+    if (folderMustExist && !QFileInfo(sort.folder).isDir()) {
+        *problem = QStringLiteral("The folder %1 does not exist.").arg(sort.folder);
+        return std::nullopt;
+    }
     sort.target = sort.folder + sort.name;
     return sort;
 }
 
+void cGUIcontrols::sortDone(const QString& verb, const SortTarget& sort, const QString& written)
+{
+    const QString file = QFileInfo(sort.photo).fileName();
+    const QString name = QFileInfo(written).fileName();
+    QString line = QStringLiteral("%1 %2 to %3").arg(verb, file, sort.folder);
+    if (name != file)
+        line += QStringLiteral(" as %1").arg(name);
+    showRunSummary(line);
+}
+
+void cGUIcontrols::sortFailed(const QString& title, const QString& message)
+{
+    Log::line(QStringLiteral("Manual sort: %1").arg(message));
+    showRunSummary(QString());
+    hAlertWindow(title, message);
+}
+
 void cGUIcontrols::hCopyFileToFolder(QObject* sender)
 {
-    const std::optional<SortTarget> sort = sortTarget(sender, true);
-    if (!sort)
+    const QString title = QStringLiteral("The photo was not copied.");
+    QString problem;
+    const std::optional<SortTarget> sort = sortTarget(sender, true, &problem);
+    if (!sort) {
+        sortFailed(title, problem);
         return;
+    }
+    const auto fail = [this, &title, &sort](const QString& reason) {
+        sortFailed(title, QStringLiteral("%1: %2.").arg(sort->photo, reason));
+    };
+    const auto taken = [](const QString& path) {
+        return QStringLiteral("%1 lies there already").arg(QFileInfo(path).fileName());
+    };
     const BatchCallArguments args =
         BatchCallArguments::make(sort->photo, BatchRun::outputBase(sort->folder, sort->name),
                                  korv::platform::titleOfSelectedItem(pubFileType),
@@ -146,80 +192,144 @@ void cGUIcontrols::hCopyFileToFolder(QObject* sender)
     myFileType = args.outputTypeIdentifier;
 
     if (args.outputTypeTitle == BatchCallArguments::kOriginalFileType) {
-        // A plain copy never replaces what lies at the target, the photo itself included.
-        if (korv::services::itemExists(sort->target))
+        // A plain copy, byte for byte, never replaces what lies at the target, the photo itself
+        // included.
+        if (korv::services::itemExists(sort->target)) {
+            fail(taken(sort->target));
             return;
-        cNSFileHandling().hRenameFile2(sort->photo, sort->target);
+        }
+        errno = 0;
+        if (!cNSFileHandling().hRenameFile2(sort->photo, sort->target)) {
+            fail(reasonOf(errno, QStringLiteral("the copy could not be made")));
+            return;
+        }
+        sortDone(QStringLiteral("Copied"), *sort, sort->target);
         return;
     }
     // A conversion replaces nothing either (the writer itself would replace a regular file), and
     // goes through the run guard: never over the photo's own file (by identity), never through
     // a link at the name.
     const QString extension = ImageFormats::outputExtension(myFileType);
-    if (extension.isEmpty() || korv::services::itemExists(args.outputBasePath + extension))
+    if (extension.isEmpty()) {
+        fail(QStringLiteral("the file type %1 cannot be written").arg(args.outputTypeTitle));
         return;
+    }
+    if (korv::services::itemExists(args.outputBasePath + extension)) {
+        fail(taken(args.outputBasePath + extension));
+        return;
+    }
     BatchRun guard;
     guard.addSource(sort->photo);
     const QString output = guard.claimOutput(args.outputBasePath, extension);
-    if (output.isEmpty())
+    if (output.isEmpty()) {
+        fail(QStringLiteral("the copy would replace the photo itself"));
         return;
+    }
     const ImageSource reader(sort->photo);
-    if (!reader.isValid())
-        return;
     // The copy shows the picture as a person sees it; the copied properties say so.
-    const korv::platform::Image image = reader.createImage(ImageSource::Orientation::Upright);
-    if (image.isNull())
+    const korv::platform::Image image =
+        reader.isValid() ? reader.createImage(ImageSource::Orientation::Upright) : korv::platform::Image();
+    if (image.isNull()) {
+        fail(QStringLiteral("it cannot be read as a picture"));
         return;
+    }
     const QString writerBase = output.chopped(extension.size());
     const QString answer = QVImageHandling().hSaveToNewImageFileX(writerBase, myFileType, fileExtensionNSStr, &image,
                                                                   reader.properties().uprightCopy(),
                                                                   args.jpegQualityString, args.outputTypeTitle);
-    if (answer != QLatin1String("OK"))
-        Log::line(QStringLiteral("Manual sort: %1 not converted to %2").arg(sort->photo, output));
+    if (answer != QLatin1String("OK")) {
+        fail(QStringLiteral("%1 could not be written").arg(output));
+        return;
+    }
+    sortDone(QStringLiteral("Copied"), *sort, output);
 }
 
 void cGUIcontrols::hMoveFileToFolder(QObject* sender)
 {
-    if (photoListBusy())
+    const QString title = QStringLiteral("The photo was not moved.");
+    // A passing state: said under the bar, so that no sheet holds up the window meanwhile.
+    if (photoListBusy()) {
+        showRunSummary(kWaitForList);
         return;
-    const std::optional<SortTarget> sort = sortTarget(sender, true);
-    if (!sort || korv::services::itemExists(sort->target))
+    }
+    QString problem;
+    const std::optional<SortTarget> sort = sortTarget(sender, true, &problem);
+    if (!sort) {
+        sortFailed(title, problem);
         return;
+    }
+    const auto fail = [this, &title, &sort](const QString& reason) {
+        sortFailed(title, QStringLiteral("%1: %2.").arg(sort->photo, reason));
+    };
+    if (korv::services::itemExists(sort->target)) {
+        fail(QStringLiteral("%1 lies there already").arg(sort->name));
+        return;
+    }
     // Within one file system the rename itself refuses a name that is taken meanwhile; across
     // file systems the file manager copies and lets the photo go once the copy is in place.
     if (!korv::services::placeNew(sort->photo, sort->target)) {
-        if (errno != EXDEV || cNSFileHandling().hMoveFileTo(sort->photo, sort->target) != QLatin1String("OK"))
+        const int error = errno;
+        if (error != EXDEV) {
+            fail(korv::services::errnoText(error));
             return;
+        }
+        errno = 0;
+        if (cNSFileHandling().hMoveFileTo(sort->photo, sort->target) != QLatin1String("OK")) {
+            fail(reasonOf(errno, QStringLiteral("it could not be moved to the other disk whole")));
+            return;
+        }
     }
     cCollectionViewControllerOutlet->hReplaceSelectedPhotoObject(sort->target);
+    sortDone(QStringLiteral("Moved"), *sort, sort->target);
 }
 
 void cGUIcontrols::hAliasFileToFolder(QObject* sender)
 {
-    const std::optional<SortTarget> sort = sortTarget(sender, false);
-    if (!sort)
+    const QString title = QStringLiteral("No link was made.");
+    QString problem;
+    const std::optional<SortTarget> sort = sortTarget(sender, false, &problem);
+    if (!sort) {
+        sortFailed(title, problem);
         return;
+    }
     // A link is made under a hidden name and renamed only onto a free name.
+    errno = 0;
     const std::optional<QString> link = korv::services::linkToTemporary(sort->photo, sort->folder);
-    if (!link)
+    if (!link) {
+        sortFailed(title,
+                   QStringLiteral("%1: %2.").arg(sort->photo, reasonOf(errno, QStringLiteral("the link could not be made"))));
         return;
-    if (!korv::services::placeNew(*link, sort->target))
+    }
+    if (!korv::services::placeNew(*link, sort->target)) {
+        const int error = errno;
         korv::services::removeItem(*link);
+        sortFailed(title, QStringLiteral("%1: %2.")
+                              .arg(sort->photo, error == EEXIST ? QStringLiteral("%1 lies there already").arg(sort->name)
+                                                                : reasonOf(error, QStringLiteral("the link could not be made"))));
+        return;
+    }
+    sortDone(QStringLiteral("Linked"), *sort, sort->target);
 }
 
 void cGUIcontrols::hTrashPhoto(QObject*)
 {
-    if (photoListBusy())
+    const QString title = QStringLiteral("The photo was not moved to the Trash.");
+    if (photoListBusy()) {
+        showRunSummary(kWaitForList);
         return;
+    }
     const QString photo = cCollectionViewControllerOutlet->hGetActiveFileFilePath();
-    if (photo.isEmpty())
+    if (photo.isEmpty()) {
+        sortFailed(title, QStringLiteral("No photo is selected in the list."));
         return;
+    }
     cNSFileHandling files;
-    if (files.hTrashFile(photo) == QLatin1String("OK"))
-        cCollectionViewControllerOutlet->hRemoveSelectedPhotoObject();
-    else
-        hAlertWindow(QStringLiteral("Not moved to the Trash."),
-                     QStringLiteral("\r\u201c%1\u201d stays where it is: %2").arg(QFileInfo(photo).fileName(), files.trashFailure));
+    if (files.hTrashFile(photo) != QLatin1String("OK")) {
+        sortFailed(title, QStringLiteral("\u201c%1\u201d stays where it is: %2").arg(photo, files.trashFailure));
+        return;
+    }
+    cCollectionViewControllerOutlet->hRemoveSelectedPhotoObject();
+    showRunSummary(QStringLiteral("Moved %1 to the Trash").arg(QFileInfo(photo).fileName()));
 }
 
 void cGUIcontrols::hShareMyPhoto(QObject*)

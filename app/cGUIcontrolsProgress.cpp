@@ -64,11 +64,13 @@ void cGUIcontrols::showRunSummary(const QString& text)
 }
 
 void cGUIcontrols::showRunResults(const korv::services::BatchRun& run, const QString& function,
-                                  const QString& destination, int planned, bool stopped)
+                                  const QString& destination, int planned, bool stopped,
+                                  const std::function<QString(int)>& writtenLine)
 {
     using korv::services::BatchRun;
     const QString folder = BatchRun::folderText(destination);
-    const QString written = BatchRun::writtenLine(run.writtenCount(), folder);
+    const QString written =
+        writtenLine ? writtenLine(run.writtenCount()) : BatchRun::writtenLine(run.writtenCount(), folder);
     QStringList lines{written};
     lines << run.failureLines();
     if (!run.noFaceLine().isEmpty())

@@ -1,6 +1,7 @@
 // The renaming function: new names for the marked files by the renaming panel's rule, C-Action
 // files that keep a rule, and the rename-action list that renames every output of a run.
 #include "app/Bundle.h"
+#include "app/EditFunctions.h"
 #include "app/PhotoListModel.h"
 #include "app/cCollectionViewController.h"
 #include "app/cGUIcontrols.h"
@@ -15,6 +16,7 @@
 #include "services/SupportFolders.h"
 #include "services/cNSFileHandling.h"
 #include "services/cNSStringHandling.h"
+#include "services/cSelectedFunction.h"
 #include "services/cToolBox.h"
 
 #include <QAbstractButton>
@@ -23,11 +25,13 @@
 #include <QFileInfo>
 #include <QIntValidator>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 
 #include <array>
+#include <cerrno>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -157,6 +161,15 @@ void cGUIcontrols::bindRenamingOutlets(OutletBinder& binder)
         tfNumberingDigits->setValidator(new QIntValidator(0, cNSStringHandling::kMaximumDigits, tfNumberingDigits));
     if (tvcTWMActions)
         tvcTWMActions->setModel(cActionsTWMArrayController);
+    binder.bind("lbManualSortRenameActions", lbManualSortRenameActions);
+    binder.bind("lbDestinationRenameActions", lbDestinationRenameActions);
+    if (cActionsTWMArrayController) {
+        const auto follow = [this] { showRenameActionLines(); };
+        connect(cActionsTWMArrayController, &QAbstractItemModel::rowsInserted, this, follow);
+        connect(cActionsTWMArrayController, &QAbstractItemModel::rowsRemoved, this, follow);
+        connect(cActionsTWMArrayController, &QAbstractItemModel::modelReset, this, follow);
+    }
+    showRenameActionLines();
     const auto wire = [this](QAbstractButton* button, void (cGUIcontrols::*action)(QObject*)) {
         if (button)
             connect(button, &QAbstractButton::clicked, this, [this, button, action] { (this->*action)(button); });
@@ -240,7 +253,12 @@ void cGUIcontrols::copyRenamed(const QString& destination)
                                                                : BatchRun::Reason::NotWritten);
     }
     hStopPB();
-    showRunResults(guard, titleOfSelectedItem(pubFileManagementSelect), destination, int(copies.size()), false);
+    const QString folder = BatchRun::folderText(destination);
+    showRunResults(guard, titleOfSelectedItem(pubFileManagementSelect), destination, int(copies.size()), false,
+                   [&folder](int count) {
+                       return count == 1 ? QStringLiteral("1 file copied to %1").arg(folder)
+                                         : QStringLiteral("%1 files copied to %2").arg(QString::number(count), folder);
+                   });
 }
 
 void cGUIcontrols::hCalledRenameFilesFunc(const QString& path, int preview, int index)
@@ -326,6 +344,25 @@ void cGUIcontrols::hLoadTWMActions(const QString& text)
         return;
     for (const QString& entry : CActions::fromStore(text))
         cActionsTWMArrayController->addObject({{kEntryKey, entry}});
+}
+
+void cGUIcontrols::showRenameActionLines()
+{
+    const int count = cActionsTWMArrayController ? cActionsTWMArrayController->count() : 0;
+    const QString line = count == 1
+                             ? QStringLiteral("Output names go through 1 rename action (Manage files › Rename files)")
+                             : QStringLiteral("Output names go through %1 rename actions (Manage files › Rename files)")
+                                   .arg(count);
+    // The destination panel serves functions whose outputs keep their own names as well.
+    const QString key = cSelectedFunction::sharedModel().myString().value_or(QString());
+    const bool renamedHere = korv::editFunctionForKey(key) || key == QLatin1String("batchFileConvert");
+    for (const auto& [label, shown] : {std::pair{lbManualSortRenameActions, count > 0},
+                                       std::pair{lbDestinationRenameActions, count > 0 && renamedHere}}) {
+        if (!label)
+            continue;
+        label->setText(shown ? line : QString());
+        label->setHidden(!shown);
+    }
 }
 
 QString cGUIcontrols::renamedOutputName(const QString& path) const

@@ -107,7 +107,8 @@ public:
                                        const QString& jpegQualityString, const QString& fileExtensionCF,
                                        const QString& fileExtension, const QString& sourceTypeIdentifierCF,
                                        const QString& outputTypeIdentifier);
-    // The resize by the values given: fixed size or one value.
+    // The resize by the values given: fixed size or one value. A value in pixels (modes 0 to 2)
+    // is a maximum: a photo whose measured side is within it keeps its size, never enlarged.
     QString hScalePhotos(const korv::ResizeSettings& settings, const BatchCallArguments& photo);
     QString hCropPhotos(const QString& sourcePath, const QString& outputBasePath, int cropWidth, int cropHeight,
                         int cutOff, int xOffset, int yOffset, int position, const QString& cropType,

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using korv::platform::ImageSource;
 // The photo streams through one reducing pipeline straight to the new size, so even a photo
 // at the pixel limit is never held at full size.
@@ -115,7 +117,18 @@ QString QVImageHandling::hScalePhotos(const korv::ResizeSettings& settings, cons
                                           settings.keepRatio, photo.outputTypeTitle, photo.jpegQualityString,
                                           photo.fileExtensionCF, photo.fileExtension, photo.sourceTypeIdentifierCF,
                                           photo.outputTypeIdentifier);
-    return hScalePhotosPercentage(photo.sourcePath, photo.outputBasePath, settings.value, settings.mode,
+    // "Maximum size" by pixels is an upper bound: a photo whose measured side is within it keeps
+    // its size, as the gallery's "at most" modes do. A percentage scales as asked.
+    int value = settings.value;
+    if (settings.mode >= 0 && settings.mode <= 2) {
+        const ImageSource source(photo.sourcePath);
+        const int w = source.uprightWidth();
+        const int h = source.uprightHeight();
+        const int side = settings.mode == 0 ? w : settings.mode == 1 ? h : std::max(w, h);
+        if (side > 0 && side < value)
+            value = side;
+    }
+    return hScalePhotosPercentage(photo.sourcePath, photo.outputBasePath, value, settings.mode,
                                   photo.outputTypeTitle, photo.jpegQualityString, photo.fileExtensionCF,
                                   photo.fileExtension, photo.sourceTypeIdentifierCF, photo.outputTypeIdentifier);
 }

@@ -244,8 +244,11 @@ void QVFileSorterRoutine::sortFiles(const Settings& settings, const QStringList&
     const bool logged = RunLog::appendRun(kRunHeading, summary + failures);
     if (!logged)
         Log::line(QStringLiteral("The run log could not be written: %1").arg(RunLog::path()));
-    if (failures.isEmpty())
+    if (failures.isEmpty()) {
+        if (showRunLine)
+            showRunLine(summary.join(QStringLiteral(". ")));
         return;
+    }
     QStringList message = summary;
     message << QString()
             << (failures.size() == 1 ? QStringLiteral("1 file could not be sorted:")

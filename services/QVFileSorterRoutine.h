@@ -73,6 +73,8 @@ public:
     // True while another run of the window is in progress; a sort then waits for it (the
     // button does nothing).
     std::function<bool()> otherRunInProgress;
+    // Shows the line that says what a sort run did, when every chosen file was handled.
+    std::function<void(const QString& line)> showRunLine;
     // Where labels are read; null: the program's (FileLabels::standard).
     const korv::platform::FileLabels* fileLabels = nullptr;
 

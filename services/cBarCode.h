@@ -12,4 +12,8 @@ public:
     // bar edges (see korv::services::codeImage). A null Image for a size of 0 or less, an empty
     // text, or a text with any character outside ASCII.
     korv::platform::Image hBarCodeImageWithNSString(const QString& text, double size);
+
+    // The smallest size at which each module of the text's barcode is two pixels wide, as a
+    // reader needs; 0 when the text makes no barcode (empty, or not ASCII).
+    static int smallestReadableSize(const QString& text);
 };

@@ -242,9 +242,9 @@ void cNSFileHandling::hWritHTMLFile(const QString& path, const QString& text)
         writeFileAtomically(path, text.toUtf8());
 }
 
-void cNSFileHandling::hRenameFile2(const QString& source, const QString& destination)
+bool cNSFileHandling::hRenameFile2(const QString& source, const QString& destination)
 {
-    copyToNewPath(source, destination);
+    return copyToNewPath(source, destination);
 }
 
 QString cNSFileHandling::hCopyFileToDest(const QString& source, const QString& destinationFolder)

@@ -68,8 +68,8 @@ public:
     // Writes the text as UTF-8 without a byte-order mark, replacing the file; errors ignored.
     void hWritHTMLFile(const QString& path, const QString& text);
     // Copies the item to the destination path; an existing item there is left as it was and
-    // nothing is copied. Errors ignored.
-    void hRenameFile2(const QString& source, const QString& destination);
+    // nothing is copied. False when nothing was copied, and errno then says why.
+    bool hRenameFile2(const QString& source, const QString& destination);
 
     // Copies the source into the destination folder (made with its missing parents) under its
     // own name; "OK" or "Failed".

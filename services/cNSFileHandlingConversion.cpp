@@ -5,6 +5,7 @@
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/imageio/KeptSamples.h"
 #include "platform/log/Log.h"
 #include "platform/paths/SafeName.h"
 #include "services/FileSystemOps.h"
@@ -24,6 +25,7 @@ using korv::platform::ImageDestination;
 using korv::platform::ImageFormat;
 using korv::platform::ImageFormats;
 using korv::platform::ImageSource;
+using korv::platform::KeptSamples;
 using korv::platform::Log;
 
 namespace {
@@ -88,13 +90,6 @@ bool convert(const QString& source, const ImageFormat& format, const QString& qu
     const ImageSource reader(source);
     if (!reader.isValid())
         return false;
-    // Every output is the picture as a person sees it; copied properties say so.
-    const Image image = reader.createImage(ImageSource::Orientation::Upright);
-    if (image.isNull())
-        return false;
-    if (format.format == FileFormat::Pdf)
-        return writePdf(image, destination);
-
     ImageDestination writer(destination, format.format);
     // A JPEG is encoded from the bare picture, its quality the one setting; the other types that
     // carry metadata get the photo's.
@@ -102,6 +97,18 @@ bool convert(const QString& source, const ImageFormat& format, const QString& qu
         writer.setQuality(conversionQuality(quality));
     else if (format.metadata != ImageFormat::Metadata::None)
         writer.setProperties(reader.properties().uprightCopy());
+    // 16-bit, grey and CMYK samples go over as they are where the type holds them.
+    if (format.format != FileFormat::Pdf) {
+        const KeptSamples::Outcome kept = KeptSamples::write(source, reader, writer);
+        if (kept != KeptSamples::Outcome::NotNeeded)
+            return kept == KeptSamples::Outcome::Written;
+    }
+    // Every output is the picture as a person sees it; copied properties say so.
+    const Image image = reader.createImage(ImageSource::Orientation::Upright);
+    if (image.isNull())
+        return false;
+    if (format.format == FileFormat::Pdf)
+        return writePdf(image, destination);
     return writer.write(image);
 }
 

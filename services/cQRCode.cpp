@@ -19,3 +19,11 @@ Image cQRCode::QRCodeImageWithData(const QByteArray& message, double size)
     const double side = size * 0.5;
     return korv::services::codeImage(*grid, side, side);
 }
+
+int cQRCode::smallestReadableSize(const QByteArray& message)
+{
+    // Pixels a module needs for a reader to find the code; the picture is size × 0.5 pixels wide.
+    constexpr int kReadableModule = 2;
+    const std::optional<ModuleGrid> grid = CodeSymbols::qrCode(message);
+    return grid ? grid->width() * kReadableModule * 2 : 0;
+}

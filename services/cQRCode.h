@@ -11,4 +11,8 @@ public:
     // (see korv::services::codeImage). A null Image for a size of 0 or less, or when the message
     // makes no QR code (no bytes, or more than a QR code holds).
     korv::platform::Image QRCodeImageWithData(const QByteArray& message, double size);
+
+    // The smallest size at which each module of the message's code is two pixels wide, as a
+    // reader needs; 0 when the message makes no QR code.
+    static int smallestReadableSize(const QByteArray& message);
 };

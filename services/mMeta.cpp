@@ -1,6 +1,8 @@
 // The metadata panel and the writers.
 #include "services/mMeta.h"
 
+#include "services/BatchRun.h"
+
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageProperties.h"
 #include "platform/imageio/MetadataWriter.h"
@@ -125,8 +127,10 @@ void mMeta::showCommentStatus(const QString& key)
 void mMeta::btApplyExifUserComment(QObject*)
 {
     const QString path = activeFilePath();
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        Q_EMIT applyEnded(path, QStringLiteral("no photo is selected in the list"));
         return;
+    }
     const QString result = hSetExifData(path, korv::platform::stringValue(tfExifUserComment),
                                         korv::platform::state(cbClearBeforeAdd));
     const bool written = result == kOK;
@@ -134,6 +138,15 @@ void mMeta::btApplyExifUserComment(QObject*)
         hiDoNothing(path);
     else
         showCommentStatus(QStringLiteral("NotSupported"));
+    if (written) {
+        Q_EMIT applyEnded(path, QString());
+    } else {
+        const korv::services::BatchRun::Reason reason = korv::services::BatchRun::diagnose(path, {});
+        Q_EMIT applyEnded(path, korv::services::BatchRun::describe(
+                                    reason == korv::services::BatchRun::Reason::NotWritten
+                                        ? korv::services::BatchRun::Reason::MetadataNotWritten
+                                        : reason));
+    }
     const QString name = QFileInfo(path).fileName();
     mymMetaLogTableViewController->addObjects({{
         {QStringLiteral("LogDate"), QDateTime::currentDateTime()},
@@ -193,8 +206,13 @@ QVariantList mMeta::propTree(const QVariantMap& properties)
 
 QStringList mMeta::keywordList(const QString& text)
 {
-    QStringList keywords = text.split(QLatin1Char(';'));
-    keywords.removeAll(QString());
+    // "sea; sun ;;" is the two keywords "sea" and "sun".
+    QStringList keywords;
+    for (const QString& piece : text.split(QLatin1Char(';'))) {
+        const QString keyword = piece.trimmed();
+        if (!keyword.isEmpty())
+            keywords << keyword;
+    }
     return keywords;
 }
 

@@ -52,8 +52,9 @@ public:
     // ---- The panel -----------------------------------------------------------------------------
 
     // Writes the panel's comment and IPTC fields into the photo selected in the photo list and
-    // logs the write; with nothing selected it does nothing. On "OK" the panel shows the file as
+    // logs the write; with nothing selected it writes nothing. On "OK" the panel shows the file as
     // written; otherwise the comment field is emptied and shows "NotSupported" as its placeholder.
+    // Either way applyEnded() says how it went.
     void btApplyExifUserComment(QObject* sender);
     // Shows the file in the panel: its user comment in the comment field (emptied, with the
     // placeholder "NotSupportedOrAvailable", when it has none; "NotSupported" when the file is no
@@ -81,11 +82,11 @@ public:
     // whose metadata is never changed in place (HEIC, GIF, BMP, ...).
     const QString& lastFailure() const { return m_lastFailure; }
     // Writes the panel's nine IPTC fields: an empty field leaves its entry alone; the keyword
-    // field is split at every ";" without trimming, one keyword per non-empty piece. Mode other
-    // than 1: "OK" and nothing written.
+    // field is split at every ";", each piece trimmed of surrounding blanks, one keyword per
+    // piece that is not empty then. Mode other than 1: "OK" and nothing written.
     QString hAddIPTCdata(const QString& path, int mode);
     // Writes IPTC entries in place as an upload to the photo library gives them: the keywords
-    // split at every ";" as the panel's keyword field is, the title as ObjectName and the
+    // split and trimmed as the panel's keyword field is, the title as ObjectName and the
     // description as CaptionAbstract; an empty text leaves its entry alone. "OK" or "Failed".
     static QString writeIptcEntries(const QString& path, const QString& keywords, const QString& title,
                                     const QString& description);
@@ -158,6 +159,11 @@ public:
     // The photo list: asked for hGetActiveFileFilePath (an invokable answering the selected
     // photo's path, empty when none) by name, as it lives in a higher layer.
     QObject* cCollectionViewControllerOutlet = nullptr;
+
+Q_SIGNALS:
+    // "Apply to the selected photo" has ended: failure is empty when the photo was written,
+    // otherwise the reason in the words of a run's results ("damaged file", ...).
+    void applyEnded(const QString& path, const QString& failure);
 
 private:
     korv::platform::MetadataChanges panelIptcChanges() const;

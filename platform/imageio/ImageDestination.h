@@ -40,6 +40,7 @@ public:
     // the same way; every format but BMP. The caller keeps its reference.
     bool writeVipsImage(_VipsImage* image);
     QString errorString() const { return m_error; }
+    Format format() const { return m_format; }
 
 private:
     bool commit(const QByteArray& encoded);

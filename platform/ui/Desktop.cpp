@@ -20,10 +20,18 @@ std::shared_ptr<DesktopService>& installedService()
     return service;
 }
 
+std::function<void(const QString&)>& noProgramHandler()
+{
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
+
 bool openFolderOf(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
+
+QString shownName(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : url.toDisplayString(); }
 
 }  // namespace
 
@@ -43,7 +51,8 @@ bool SystemDesktop::revealFile(const QString& path)
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [path](QDBusPendingCallWatcher* finished) {
         if (finished->isError()) {
             Log::line(QStringLiteral("No file manager showed %1: %2").arg(path, finished->error().message()));
-            openFolderOf(path);
+            if (!openFolderOf(path))
+                Desktop::noProgramFor(QFileInfo(path).absolutePath());
         }
         finished->deleteLater();
     });
@@ -53,22 +62,46 @@ bool SystemDesktop::revealFile(const QString& path)
 bool RecordingDesktop::openUrl(const QUrl& url)
 {
     m_urls << url;
-    return true;
+    return !m_noProgram;
 }
 
 bool RecordingDesktop::revealFile(const QString& path)
 {
     m_files << path;
-    return true;
+    return !m_noProgram;
 }
 
-bool Desktop::openUrl(const QUrl& url) { return url.isValid() && !url.isEmpty() && service().openUrl(url); }
+bool Desktop::openUrl(const QUrl& url)
+{
+    if (!url.isValid() || url.isEmpty())
+        return false;
+    if (service().openUrl(url))
+        return true;
+    noProgramFor(shownName(url));
+    return false;
+}
 
 bool Desktop::revealFile(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
-    return service().revealFile(QFileInfo(path).absoluteFilePath());
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (service().revealFile(absolute))
+        return true;
+    noProgramFor(absolute);
+    return false;
+}
+
+void Desktop::setNoProgramHandler(std::function<void(const QString& what)> handler)
+{
+    noProgramHandler() = std::move(handler);
+}
+
+void Desktop::noProgramFor(const QString& what)
+{
+    Log::line(QStringLiteral("No program was found to open %1").arg(what));
+    if (noProgramHandler())
+        noProgramHandler()(what);
 }
 
 DesktopService& Desktop::service() { return *installedService(); }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace korv::platform {
@@ -27,7 +28,8 @@ public:
     bool revealFile(const QString& path) override;
 };
 
-// Keeps the requests instead of starting programs, for tests.
+// Keeps the requests instead of starting programs, for tests; answers as set (true unless
+// told that no program is there).
 class RecordingDesktop final : public DesktopService {
 public:
     bool openUrl(const QUrl& url) override;
@@ -35,18 +37,28 @@ public:
 
     QList<QUrl> openedUrls() const { return m_urls; }
     QStringList revealedFiles() const { return m_files; }
+    void setNoProgram(bool none) { m_noProgram = none; }
 
 private:
     QList<QUrl> m_urls;
     QStringList m_files;
+    bool m_noProgram = false;
 };
 
 class Desktop {
 public:
-    // False for an invalid URL.
+    // False for an invalid URL. False also when no program takes it, and the no-program handler
+    // is told.
     static bool openUrl(const QUrl& url);
-    // False for an empty path or a file that does not exist; the path is made absolute.
+    // False for an empty path or a file that does not exist; the path is made absolute. False
+    // also when no program shows it, and the no-program handler is told.
     static bool revealFile(const QString& path);
+
+    // Told what could not be opened (a web address, or a file's or folder's path) whenever no
+    // program on the machine took it, also when that shows only after the call has answered
+    // (no file manager answered, and nothing opened the folder either).
+    static void setNoProgramHandler(std::function<void(const QString& what)> handler);
+    static void noProgramFor(const QString& what);
 
     static DesktopService& service();
     // Installs a service and answers the previous one; null restores the system desktop.

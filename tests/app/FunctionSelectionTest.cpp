@@ -112,7 +112,8 @@ TEST_F(FunctionSelection, TheNineteenFunctionsShowTheirPanels)
         {"filters", edit(7), "pubEditPhoto", "vwFilterPhotos", all[0], all[1], all[2], all[3], true},
         {"resizePhotos", edit(8), "pubEditPhoto", "vwResizePhotos", "", all[1], all[2], all[3], true},
         {"cropPhotos", edit(9), "pubEditPhoto", "vwCropPhotos", all[0], all[1], all[2], all[3], true},
-        {"manSort", files(0), "pubFileManagementSelect", "vwFileManagementSorting", "", "", "", "", true},
+        // Manual Copy writes in the file type: the tab shows it.
+        {"manSort", files(0), "pubFileManagementSelect", "vwFileManagementSorting", "", "", all[2], "", true},
         {"batchSort",
          [](FunctionSelection& f) {
              f.chooseSortTab(1);

@@ -77,6 +77,18 @@ void LocalHttpsServer::serve(QTcpSocket* socket, bool encrypted)
             ++m_plainRequests;
         if (m_answer.silent)
             return;
+        if (m_answer.endless) {
+            socket->write("HTTP/1.1 " + QByteArray::number(m_answer.status)
+                          + " Answer\r\nContent-Type: text/plain\r\nConnection: close\r\n" + m_answer.headers
+                          + "\r\n");
+            // Queued, so that a write never calls itself while the connection takes the bytes.
+            connect(socket, &QTcpSocket::bytesWritten, socket, [socket] { pour(socket); }, Qt::QueuedConnection);
+            if (auto* encrypted = qobject_cast<QSslSocket*>(socket))
+                connect(encrypted, &QSslSocket::encryptedBytesWritten, socket, [socket] { pour(socket); },
+                        Qt::QueuedConnection);
+            pour(socket);
+            return;
+        }
         socket->write("HTTP/1.1 " + QByteArray::number(m_answer.status) + " Answer\r\n"
                       + "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(m_answer.body.size())
                       + "\r\nConnection: close\r\n" + m_answer.headers + "\r\n" + m_answer.body);
@@ -84,6 +96,16 @@ void LocalHttpsServer::serve(QTcpSocket* socket, bool encrypted)
     };
     connect(socket, &QTcpSocket::readyRead, this, read);
     read();
+}
+
+void LocalHttpsServer::pour(QTcpSocket* socket)
+{
+    constexpr qint64 kPiece = 64 * 1024;
+    // An encrypted socket hands its bytes on to the connection at once: what waits there counts.
+    const auto* encrypted = qobject_cast<QSslSocket*>(socket);
+    const qint64 waiting = socket->bytesToWrite() + (encrypted ? encrypted->encryptedBytesToWrite() : 0);
+    if (socket->state() == QAbstractSocket::ConnectedState && waiting < kPiece)
+        socket->write(QByteArray(kPiece, 'x'));
 }
 
 }  // namespace korv::test

@@ -2,7 +2,7 @@
 
 // An HTTPS server on 127.0.0.1 for the update check, with a certificate made at test time
 // (openssl) that a client trusts only when told to. It answers every request with the answer
-// set last, or, when silent, never answers. Beside it a plain HTTP server gives the same
+// set last, or, when silent, never answers, or with a body that never ends. Beside it a plain HTTP server gives the same
 // answers, as a place that a redirect must not lead to.
 
 #include <QByteArray>
@@ -24,6 +24,9 @@ public:
         // Further header lines, each ending in "\r\n".
         QByteArray headers;
         bool silent = false;
+        // The body never ends: no length is announced and bytes come as fast as they are taken,
+        // until the client lets go.
+        bool endless = false;
     };
 
     LocalHttpsServer();
@@ -46,6 +49,8 @@ public:
 private:
     // Reads one request and answers it.
     void serve(QTcpSocket* socket, bool encrypted);
+    // Keeps an endless body flowing while the socket has room.
+    static void pour(QTcpSocket* socket);
 
     QTemporaryDir m_dir;
     QSslServer m_server;

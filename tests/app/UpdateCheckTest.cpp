@@ -1,5 +1,6 @@
 // The update check against an HTTPS server on this machine: which answers show the update
-// sheet, which only a log line, and that nothing is asked before a person asks.
+// sheet, which say why there is none, that hostile answers are cut off at their bounds, and that
+// nothing is asked before a person asks.
 #include "AppTestSupport.h"
 #include "LocalHttpsServer.h"
 
@@ -8,6 +9,7 @@
 #include "platform/ui/UserDefaults.h"
 #include "services/WebSite.h"
 #include "support/Fixtures.h"
+#include "support/QtPrinters.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -51,6 +53,18 @@ protected:
     cAppUpdater& updater() { return nib->appUpdater; }
     QDialog* sheet() { return updater().wwApplicationVersionWindow; }
     QString sheetText() { return updater().tfNewApplicationVersion->text(); }
+    QDialog* alert() { return nib->guiControls.wwAlertWindow; }
+    // The alert's message, and the alert closed; empty when none is shown.
+    QString takeAlert()
+    {
+        if (!alert()->isVisible())
+            return {};
+        EXPECT_EQ(nib->guiControls.tfHTMLAlertTitle->text(), QStringLiteral("Check for updates"));
+        const QString message = nib->guiControls.tfHTMLAlertInfo->text();
+        QTest::mouseClick(alert()->findChild<QAbstractButton*>(QStringLiteral("btnCloseAlertSheet")), Qt::LeftButton);
+        EXPECT_FALSE(alert()->isVisible());
+        return message;
+    }
 
     // Runs a check against the running build and waits for its end.
     void check(int build)
@@ -73,19 +87,21 @@ protected:
 TEST_F(UpdateCheck, OnlyANewerPublishedBuildShowsTheSheet)
 {
     const QString noNumber = QStringLiteral("Mgr throws an exception: the build of the version file is no number");
+    const QString noNumberAlert = QStringLiteral("Could not check for updates: the build of the version file is no number.");
     const struct {
         QByteArray body;
         int running;
         const char* shown;  // null: no sheet
         QString logged;
+        QString alerted;
     } cases[] = {
-        {"5.2;120;New filters", 119, "5.2 New filters", {}},
-        {"5.2;120;New filters", 120, nullptr, {}},
-        {"5.2;120;New filters", 121, nullptr, {}},
-        {"5.2;120;New filters;more", 119, "5.2 New filters", {}},
-        {"5.2; 120;New filters", 119, "5.2 New filters", {}},
-        {"5.2;abc;notes", 119, nullptr, noNumber},
-        {"5.2;abc;notes", -1, nullptr, noNumber},
+        {"5.2;120;New filters", 119, "5.2 New filters", {}, {}},
+        {"5.2;120;New filters", 120, nullptr, {}, QStringLiteral("Korvalume is up to date (build 120).")},
+        {"5.2;120;New filters", 121, nullptr, {}, QStringLiteral("Korvalume is up to date (build 121).")},
+        {"5.2;120;New filters;more", 119, "5.2 New filters", {}, {}},
+        {"5.2; 120;New filters", 119, "5.2 New filters", {}, {}},
+        {"5.2;abc;notes", 119, nullptr, noNumber, noNumberAlert},
+        {"5.2;abc;notes", -1, nullptr, noNumber, noNumberAlert},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body.toStdString() + " " + std::to_string(c.running));
@@ -93,6 +109,7 @@ TEST_F(UpdateCheck, OnlyANewerPublishedBuildShowsTheSheet)
         LogCapture log;
         check(c.running);
         EXPECT_EQ(log.lines(), c.logged.isEmpty() ? QStringList() : QStringList{c.logged});
+        EXPECT_EQ(takeAlert(), c.alerted);
         ASSERT_EQ(sheet()->isVisible(), c.shown != nullptr);
         if (!c.shown)
             continue;
@@ -106,26 +123,46 @@ TEST_F(UpdateCheck, OnlyANewerPublishedBuildShowsTheSheet)
     EXPECT_EQ(server.requests().value(0), QByteArray("GET /version/Korvalume.txt HTTP/1.1"));
 }
 
-TEST_F(UpdateCheck, AnswersThatAreNoVersionFileShowNothing)
+TEST_F(UpdateCheck, AnswersThatAreNoVersionFileSayWhyAndShowNoSheet)
 {
     const QByteArray valid = "5.2;999999;New filters";
     const QByteArray longBody = "5.2;999999;" + QByteArray(70 * 1024, 'x');
     // A server without encryption that would answer with a newer build.
     const QByteArray plainHttp = "Location: " + server.plainHost().toUtf8() + "/version/Korvalume.txt\r\n";
+    QByteArray manyLines;
+    for (int i = 0; i < 150; ++i)
+        manyLines += "X-Line-" + QByteArray::number(i) + ": a\r\n";
+    QByteArray flood;
+    while (flood.size() < 100 * 1024)
+        flood += "X-Flood: " + QByteArray(1000, 'f') + "\r\n";
+    const QByteArray endlessLine = "X-Endless: " + QByteArray(10 * 1024 * 1024, 'e') + "\r\n";
     const struct {
         const char* what;
         LocalHttpsServer::Answer answer;
         const char* logged;
+        const char* reason;
     } cases[] = {
-        {"not found", {404, valid, {}, false}, "failed to read"},
-        {"server error", {500, valid, {}, false}, "failed to read"},
-        {"redirect to plain http", {301, valid, plainHttp, false}, "failed to read"},
-        {"over 64 KB", {200, longBody, {}, false}, "failed to read"},
-        {"empty", {200, {}, {}, false}, "failed to read"},
+        {"not found", {404, valid, {}, false}, "failed to read", "the server answered 404"},
+        {"server error", {500, valid, {}, false}, "failed to read", "the server answered 500"},
+        {"partial content", {206, valid, {}, false}, "failed to read", "the server answered 206"},
+        {"redirect to plain http", {301, valid, plainHttp, false}, "failed to read", "the server answered 301"},
+        {"over 64 KB", {200, longBody, {}, false}, "failed to read", "the answer is longer than 64 KB"},
+        {"endless body", {200, {}, {}, false, true}, "failed to read", "the answer is longer than 64 KB"},
+        {"100 KB of headers", {200, valid, flood, false}, "failed to read", "the answer's headers are longer than 16 KB"},
+        {"one 10 MB header line",
+         {200, valid, endlessLine, false},
+         "failed to read",
+         "the answer's headers are longer than 16 KB"},
+        {"150 header lines", {200, valid, manyLines, false}, "failed to read", "the answer has more than 100 header lines"},
+        {"empty", {200, {}, {}, false}, "failed to read", "the answer was empty"},
         {"two fields",
          {200, "5.2;999999", {}, false},
-         "Mgr throws an exception: the version file holds 2 field(s), not three"},
-        {"no text", {200, "5.2;999999;\xff", {}, false}, "Mgr throws an exception: the version file is not UTF-8 text"},
+         "Mgr throws an exception: the version file holds 2 field(s), not three",
+         "the version file holds 2 field(s), not three"},
+        {"no text",
+         {200, "5.2;999999;\xff", {}, false},
+         "Mgr throws an exception: the version file is not UTF-8 text",
+         "the version file is not UTF-8 text"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,11 +171,12 @@ TEST_F(UpdateCheck, AnswersThatAreNoVersionFileShowNothing)
         check(1);
         EXPECT_FALSE(sheet()->isVisible());
         EXPECT_EQ(log.lines(), QStringList{QString::fromLatin1(c.logged)});
+        EXPECT_EQ(takeAlert(), QStringLiteral("Could not check for updates: %1.").arg(QString::fromLatin1(c.reason)));
     }
     EXPECT_EQ(server.plainRequests(), 0);
 }
 
-TEST_F(UpdateCheck, ServersThatCannotBeReadOrTrustedFailQuietly)
+TEST_F(UpdateCheck, ServersThatCannotBeReadOrTrustedSayWhy)
 {
     server.setAnswer({200, "5.2;999999;New filters", {}, false});
     {
@@ -147,6 +185,9 @@ TEST_F(UpdateCheck, ServersThatCannotBeReadOrTrustedFailQuietly)
         LogCapture log;
         check(1);
         EXPECT_EQ(log.lines(), QStringList{"failed to read"});
+        const QString message = takeAlert();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Could not check for updates: "))) << message.toStdString();
+        EXPECT_GT(message.size(), 40);
         updater().setTrustedCertificates({server.certificate()});
     }
     {
@@ -159,6 +200,7 @@ TEST_F(UpdateCheck, ServersThatCannotBeReadOrTrustedFailQuietly)
         LogCapture log;
         check(1);
         EXPECT_EQ(log.lines(), QStringList{"failed to read"});
+        EXPECT_EQ(takeAlert(), QStringLiteral("Could not check for updates: Connection refused."));
     }
     {
         // A server that never answers is given up at the time-out.
@@ -168,6 +210,7 @@ TEST_F(UpdateCheck, ServersThatCannotBeReadOrTrustedFailQuietly)
         LogCapture log;
         check(1);
         EXPECT_EQ(log.lines(), QStringList{"failed to read"});
+        EXPECT_EQ(takeAlert(), QStringLiteral("Could not check for updates: the server did not answer in time."));
     }
     {
         // The host setting names no secure server: nothing is asked.
@@ -176,6 +219,8 @@ TEST_F(UpdateCheck, ServersThatCannotBeReadOrTrustedFailQuietly)
         LogCapture log;
         check(1);
         EXPECT_EQ(log.lines(), QStringList{"failed to read"});
+        EXPECT_EQ(takeAlert(),
+                  QStringLiteral("Could not check for updates: the web address is not a secure (https) one."));
         EXPECT_EQ(server.connections(), before);
     }
     EXPECT_FALSE(sheet()->isVisible());
@@ -198,7 +243,23 @@ TEST_F(UpdateCheck, NothingIsAskedUntilAPersonChoosesCheckForUpdates)
     EXPECT_TRUE(sheet()->isVisible());
     EXPECT_EQ(sheetText(), QStringLiteral("9.1 Sharper previews"));
     EXPECT_EQ(server.connections(), 1);
+    EXPECT_FALSE(alert()->isVisible());
     closeSheet();
+
+    // The running build itself, then nobody at the address: each check answers.
+    server.setAnswer({200, "9.1;" + QByteArray::number(cAppUpdater::runningBuild()) + ";Same", {}, false});
+    item->trigger();
+    ASSERT_TRUE(ended.wait(25000));
+    EXPECT_FALSE(sheet()->isVisible());
+    EXPECT_EQ(takeAlert(), QStringLiteral("Korvalume is up to date (build %1).").arg(cAppUpdater::runningBuild()));
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    setHost(QStringLiteral("https://127.0.0.1:%1").arg(port));
+    item->trigger();
+    ASSERT_TRUE(ended.wait(25000));
+    EXPECT_EQ(takeAlert(), QStringLiteral("Could not check for updates: Connection refused."));
 }
 
 }  // namespace

@@ -63,14 +63,14 @@ TEST_F(MetadataWriters, CommentAndPanelFieldsGoIntoOneWriteThatKeepsEverythingEl
     const QJsonObject tags = exiftoolRead(path);
     EXPECT_EQ(tags.value("EXIF:UserComment").toString(), "Trip");
     EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), "T");
-    EXPECT_EQ(tags.value("IPTC:Keywords").toArray(), (QJsonArray{"a", " b"}));
+    EXPECT_EQ(tags.value("IPTC:Keywords").toArray(), (QJsonArray{"a", "b"}));
     EXPECT_EQ(tags.value("XMP:UsageTerms").toString(), "Ask");
     EXPECT_EQ(tags.value("IPTC:By-line").toString(), "Me");
     for (const char* kept : {"EXIF:Make", "EXIF:Model", "EXIF:Orientation", "EXIF:GPSLatitude", "EXIF:GPSLongitude",
                              "EXIF:DateTimeOriginal", "XMP:Title"})
         EXPECT_EQ(tags.value(kept), old.value(kept)) << kept;
     EXPECT_EQ(pageDigests(path), pixels);
-    EXPECT_EQ(meta.hGetSomeIPTC(path, QStringLiteral("IPTC Keyword")), "a;  b");
+    EXPECT_EQ(meta.hGetSomeIPTC(path, QStringLiteral("IPTC Keyword")), "a; b");
 }
 
 TEST_F(MetadataWriters, EmptyFieldsLeaveTheirEntriesAlone)
@@ -86,13 +86,16 @@ TEST_F(MetadataWriters, EmptyFieldsLeaveTheirEntriesAlone)
     EXPECT_EQ(tags.value("IPTC:Headline").toString(), "Old headline");
 }
 
-TEST_F(MetadataWriters, KeywordsAreSplitAtEverySemicolonWithoutTrimming)
+TEST_F(MetadataWriters, KeywordsAreSplitAtEverySemicolonAndTrimmed)
 {
     const struct {
         const char* field;
         QJsonArray keywords;
     } cases[] = {
-        {"a; b", {"a", " b"}},
+        {"a; b", {"a", "b"}},
+        {"sea; sun ;;", {"sea", "sun"}},
+        // Nothing but blanks: the photo's own keyword stays.
+        {" ; ;", {"boat"}},
         {"one;two;three", {"one", "two", "three"}},
         {"k1;k2;", {"k1", "k2"}},
         {"solo", {"solo"}},

@@ -210,7 +210,8 @@ TEST_F(PhotosLink, AnUploadChangesOnlyItsCopyWhichTheLibraryKeepsWithThePanelsEn
         EXPECT_EQ(asset.fileName, QFileInfo(photo).fileName());
         EXPECT_EQ(asset.favorite, c.marked) << c.favourite;
         const QJsonObject tags = exiftoolRead(asset.filePath);
-        EXPECT_EQ(jsonList(tags.value(QStringLiteral("IPTC:Keywords"))), (QStringList{"a", " b"}));
+        // The keywords are trimmed, as the metadata panel's are.
+        EXPECT_EQ(jsonList(tags.value(QStringLiteral("IPTC:Keywords"))), (QStringList{"a", "b"}));
         EXPECT_EQ(tags.value(QStringLiteral("IPTC:ObjectName")).toString(), QStringLiteral("T"));
         EXPECT_EQ(tags.value(QStringLiteral("IPTC:Caption-Abstract")).toString(), QStringLiteral("Old caption"));
         EXPECT_EQ(tags.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("KorvCam"));

@@ -409,3 +409,101 @@ TEST_F(BatchRun, ConversionIntoThePhotosOwnFolderLeavesTheSourceAlone)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BatchRun, MaximumSizeNeverEnlargesAPhoto)
+{
+    addPhotos({camera(QStringLiteral("small.jpg"), 512, 512), camera(QStringLiteral("large.jpg"), 4000, 3000),
+               camera(QStringLiteral("tall.jpg"), 1200, 1800)});
+    chooseEdit(8);
+    ASSERT_TRUE(gui().tfScaleMaxVal->isVisible());
+    QTest::keyClick(gui().pubScaleMaxType, Qt::Key_Home);
+    QTest::keyClick(gui().pubScaleMaxType, Qt::Key_Down);
+    QTest::keyClick(gui().pubScaleMaxType, Qt::Key_Down);
+    ASSERT_EQ(gui().pubScaleMaxType->currentText(), QStringLiteral("Longer side in pixels"));
+    type(gui().tfScaleMaxVal, QStringLiteral("1600"));
+    setOutput(output(), QStringLiteral("jpeg"));
+    click(gui().btnProcessPhotos);
+    EXPECT_EQ(identify(output() + "small.jpg", "%w %h"), "512 512");
+    EXPECT_EQ(identify(output() + "large.jpg", "%w %h"), "1600 1200");
+    EXPECT_EQ(identify(output() + "tall.jpg", "%w %h"), "1066 1600");
+
+    // A percentage scales as asked, above 100 too.
+    QTest::keyClick(gui().pubScaleMaxType, Qt::Key_Down);
+    ASSERT_EQ(gui().pubScaleMaxType->currentText(), QStringLiteral("Percentage"));
+    type(gui().tfScaleMaxVal, QStringLiteral("150"));
+    QDir(output()).removeRecursively();
+    QDir().mkpath(output());
+    click(gui().btnProcessPhotos);
+    EXPECT_EQ(identify(output() + "small.jpg", "%w %h"), "768 768");
+}
+
+TEST_F(BatchRun, ATypedProfileNameThatNamesNoProfileRefusesTheRun)
+{
+    addPhotos({camera(QStringLiteral("a.jpg"), 300, 200)});
+    chooseEdit(4);
+    auto* profiles = qobject_cast<QComboBox*>(nib->colorConversions.pubInstalledICCProfiles);
+    ASSERT_TRUE(profiles && profiles->isVisible() && profiles->isEditable());
+    ASSERT_GT(profiles->count(), 0);
+    setOutput(output(), QStringLiteral("jpeg"));
+    QTest::keyClick(profiles->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(profiles->lineEdit(), QStringLiteral("Foo"));
+    QTest::keyClick(profiles->lineEdit(), Qt::Key_Return);
+    click(gui().btnProcessPhotos);
+    EXPECT_EQ(alertTitle(), "Wrong value");
+    EXPECT_EQ(alertMessage(), "No profile is called \"Foo\": choose one from the list.");
+    EXPECT_TRUE(written().isEmpty());
+    closeAlert();
+
+    // A profile of the list runs.
+    profiles->showPopup();
+    QTest::keyClick(profiles->view(), Qt::Key_Home);
+    QTest::keyClick(profiles->view(), Qt::Key_Return);
+    ASSERT_EQ(profiles->currentText(), profiles->itemText(profiles->currentIndex()));
+    click(gui().btnProcessPhotos);
+    EXPECT_EQ(written(), QStringList{"a.jpg"});
+}
+
+TEST_F(BatchRun, ConversionKeepsDepthAlphaAndColourModelWhereTheTypeHoldsThem)
+{
+    const struct {
+        const char* name;
+        QStringList make;
+        const char* source;  // identify's depth and colour space of the source
+        const char* asPng;
+    } cases[] = {
+        {"rgb16.tif", {"-size", "64x48", "gradient:red-blue", "-depth", "16"}, "16 sRGB", "16 sRGB"},
+        {"grey16.tif", {"-size", "64x48", "gradient:", "-colorspace", "Gray", "-depth", "16"}, "16 Gray", "16 Gray"},
+        {"cmyk.tif", {"-size", "64x48", "xc:#3366cc", "-colorspace", "CMYK", "-depth", "8"}, "8 CMYK", "8 sRGB"},
+        {"alpha16.tif", {"-size", "64x48", "xc:#3366cc80", "-depth", "16"}, "16 sRGB", "16 sRGB"},
+    };
+    QStringList files;
+    for (const auto& c : cases) {
+        const QString path = photos() + QLatin1String(c.name);
+        korv::test::convert(QStringList(c.make) << path);
+        ASSERT_EQ(identify(path, "%z %[colorspace]"), QLatin1String(c.source)) << c.name;
+        files << path;
+    }
+    addPhotos(files);
+    chooseFileManagement(3);
+    for (const char* type : {"tiff", "png"}) {
+        setOutput(output(), QLatin1String(type));
+        click(gui().btnProcessPhotos);
+        for (const auto& c : cases) {
+            const QString base = output() + QFileInfo(QLatin1String(c.name)).completeBaseName();
+            const QString written = base + (QByteArray(type) == "tiff" ? ".tiff" : ".png");
+            SCOPED_TRACE(written.toStdString());
+            EXPECT_EQ(identify(written, "%z %[colorspace]"), QLatin1String(QByteArray(type) == "tiff" ? c.source : c.asPng));
+            EXPECT_EQ(identify(written, "%w %h"), "64 48");
+        }
+    }
+    EXPECT_EQ(identify(output() + "alpha16.tiff", "%A"), "True");
+    EXPECT_EQ(identify(output() + "alpha16.png", "%A"), "True");
+    // JPEG takes 8 bits.
+    setOutput(output(), QStringLiteral("jpeg"));
+    click(gui().btnProcessPhotos);
+    EXPECT_EQ(identify(output() + "rgb16.jpeg", "%z"), "8");
+}
+
+}  // namespace

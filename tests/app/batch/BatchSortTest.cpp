@@ -188,6 +188,8 @@ TEST_F(BatchSort, ChooseFilesAndSortMovesTheMatchingFilesIntoTheChosenFolder)
     EXPECT_FALSE(sheetShown());
     EXPECT_EQ(panels->pendingAnswers(), 0);
     EXPECT_EQ(lastLoggedRun(), QStringList({"Moved 3 of 5 chosen files to " + dest() + "/"}));
+    // The window says so under the bar.
+    EXPECT_EQ(runSummary(), "Moved 3 of 5 chosen files to " + dest() + "/");
     ASSERT_EQ(panels->openRequests().size(), 2);
     EXPECT_TRUE(panels->openRequests().last().allowsMultipleSelection);
     EXPECT_TRUE(panels->openRequests().last().allowedTypes.isEmpty());

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,6 +168,13 @@ protected:
     QString alertMessage() const
     {
         return nib->guiControls.tfHTMLAlertInfo ? nib->guiControls.tfHTMLAlertInfo->text() : QString();
+    }
+    // Closes the alert sheet with its button.
+    void closeAlert()
+    {
+        ASSERT_TRUE(nib->guiControls.wwAlertWindow->isVisible());
+        click(nib->guiControls.wwAlertWindow->findChild<QAbstractButton*>(QStringLiteral("btnCloseAlertSheet")));
+        ASSERT_FALSE(nib->guiControls.wwAlertWindow->isVisible());
     }
     QString runSummary() const { return nib->guiControls.lbRunSummary ? nib->guiControls.lbRunSummary->text() : QString(); }
     QStringList written() const { return QDir(output()).entryList(QDir::Files, QDir::Name); }

@@ -3,6 +3,7 @@
 #include "BatchTestSupport.h"
 
 #include "platform/ui/Controls.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDialog>
 #include <QFile>
@@ -93,6 +94,7 @@ TEST_F(CodeGenerator, TheButtonWritesAQrCodeAndASecondClickReplacesIt)
     EXPECT_EQ(identify(file, QStringLiteral("%m %w %h")), QStringLiteral("PNG 150 150"));
     EXPECT_EQ(readCode(file), QStringLiteral("QR-Code:abc"));
     EXPECT_FALSE(gui().wwAlertWindow->isVisible());
+    EXPECT_EQ(runSummary(), QStringLiteral("code.png written to %1").arg(output()));
 
     fill(QStringLiteral("xyz"), QStringLiteral("code"), output(), QStringLiteral("300"));
     generate();
@@ -129,22 +131,45 @@ TEST_F(CodeGenerator, AnEmptyFieldShowsMissingParameterAndWritesNothing)
     EXPECT_TRUE(everything(output()).isEmpty());
 }
 
-TEST_F(CodeGenerator, NoCodeForTheTextAndSizeWritesNothingAndSaysNothing)
+TEST_F(CodeGenerator, TextsAndSizesThatMakeNoReadableCodeSayWhyAndWriteNothing)
 {
-    for (const QString& size : {QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("abc")}) {
-        fill(QStringLiteral("abc"), QStringLiteral("code"), output(), size);
+    const QString tooSmallQr = QStringLiteral("Size too small for this text: choose at least 84.");
+    const struct {
+        const char* kind;
+        QString text;
+        const char* size;
+        QString message;
+    } cases[] = {
+        {"QR code", QStringLiteral("abc"), "0", tooSmallQr},
+        {"QR code", QStringLiteral("abc"), "-5", tooSmallQr},
+        {"QR code", QStringLiteral("abc"), "abc", tooSmallQr},
+        {"QR code", QStringLiteral("abc"), "83", tooSmallQr},
+        {"QR code", QString(3000, QLatin1Char('x')), "4000", QStringLiteral("The text is too long for a QR code.")},
+        {"Code 128", QStringLiteral("ABC-12345"), "400", QStringLiteral("Size too small for this text: choose at least 548.")},
+        {"Code 128", QStringLiteral("café"), "400", QStringLiteral("Code 128 takes ASCII text only.")},
+        {"Code 128", QStringLiteral("Zürich"), "4000", QStringLiteral("Code 128 takes ASCII text only.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(20).toStdString() + " " + c.size);
+        chooseKind(QString::fromLatin1(c.kind));
+        fill(c.text, QStringLiteral("code"), output(), QString::fromLatin1(c.size));
         generate();
+        ASSERT_TRUE(gui().wwAlertWindow->isVisible());
+        EXPECT_EQ(alertTitle(), QStringLiteral("No code was written."));
+        EXPECT_EQ(alertMessage(), c.message);
+        closeAlert();
     }
-    chooseKind(QStringLiteral("Code 128"));
-    fill(QStringLiteral("café"), QStringLiteral("code"), output(), QStringLiteral("400"));
-    generate();
-    EXPECT_FALSE(gui().wwAlertWindow->isVisible());
     EXPECT_TRUE(everything(output()).isEmpty());
 
-    // The same text makes a QR code of its UTF-8 bytes.
+    // At the size named the barcode reads; "café" makes a QR code of its UTF-8 bytes.
+    fill(QStringLiteral("ABC-12345"), QStringLiteral("bar"), output(), QStringLiteral("548"));
+    generate();
+    EXPECT_EQ(readCode(output() + QStringLiteral("bar.png")), QStringLiteral("CODE-128:ABC-12345"));
     chooseKind(QStringLiteral("QR code"));
+    fill(QStringLiteral("café"), QStringLiteral("code"), output(), QStringLiteral("400"));
     generate();
     EXPECT_EQ(readBytes(output() + QStringLiteral("code.png")), QByteArray("caf\xc3\xa9"));
+    EXPECT_FALSE(gui().wwAlertWindow->isVisible());
 }
 
 TEST_F(CodeGenerator, TheFileGoesInsideTheFolderUnderASafeName)
@@ -170,16 +195,28 @@ TEST_F(CodeGenerator, TheFileGoesInsideTheFolderUnderASafeName)
     // Nothing was written beside the folder.
     EXPECT_EQ(everything(root()), (QStringList{"codes", "out", "photos"}));
 
-    // A name that can be no file name and a folder that is not there write nothing.
+    // A name that can be no file name and a folder that is not there write nothing and say so.
     korv::test::LogCapture log;
-    fill(QStringLiteral("abc"), QStringLiteral(".."), folder, QStringLiteral("100"));
-    generate();
-    fill(QStringLiteral("abc"), QStringLiteral("code"), root() + QStringLiteral("/missing/"), QStringLiteral("100"));
-    generate();
-    EXPECT_EQ(log.lines().size(), 2);
+    const struct {
+        const char* name;
+        QString folder;
+        QString message;
+    } refused[] = {
+        {"..", folder, QStringLiteral("\"..\" is no file name.")},
+        {"code", root() + QStringLiteral("/missing/"),
+         QStringLiteral("The folder %1/missing/ does not exist.").arg(root())},
+        {"code", folder + QStringLiteral("/plain.png"), QStringLiteral("The folder %1/plain.png/ does not exist.").arg(folder)},
+    };
+    for (const auto& r : refused) {
+        fill(QStringLiteral("abc"), QString::fromLatin1(r.name), r.folder, QStringLiteral("100"));
+        generate();
+        ASSERT_TRUE(gui().wwAlertWindow->isVisible());
+        EXPECT_EQ(alertMessage(), r.message);
+        closeAlert();
+    }
+    EXPECT_EQ(log.lines().size(), 3);
     EXPECT_EQ(everything(folder).size(), 5);
     EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/missing")));
-    EXPECT_FALSE(gui().wwAlertWindow->isVisible());
 }
 
 TEST_F(CodeGenerator, ALinkAtTheNameIsNeverWrittenThrough)
@@ -198,6 +235,29 @@ TEST_F(CodeGenerator, ALinkAtTheNameIsNeverWrittenThrough)
     EXPECT_TRUE(QFileInfo(output() + QStringLiteral("code.png")).isSymLink());
     EXPECT_EQ(everything(output()), QStringList{QStringLiteral("code.png")});
     EXPECT_EQ(log.lines().size(), 1);
+    // The alert names the file and the reason.
+    ASSERT_TRUE(gui().wwAlertWindow->isVisible());
+    EXPECT_TRUE(alertMessage().startsWith(output() + QStringLiteral("code.png was not written: ")))
+        << alertMessage().toStdString();
+    EXPECT_EQ(log.lines().value(0), alertMessage());
+}
+
+TEST_F(CodeGenerator, AWriteThatFailsNamesTheFileAndTheReason)
+{
+    fill(QStringLiteral("abc"), QStringLiteral("code"), output(), QStringLiteral("400"));
+    korv::test::LogCapture log;
+    {
+        // The disk takes no more than 100 bytes.
+        const korv::test::FileSizeLimit full(100);
+        generate();
+    }
+    ASSERT_TRUE(gui().wwAlertWindow->isVisible());
+    EXPECT_EQ(alertTitle(), QStringLiteral("No code was written."));
+    EXPECT_TRUE(alertMessage().startsWith(output() + QStringLiteral("code.png was not written: ")))
+        << alertMessage().toStdString();
+    EXPECT_TRUE(alertMessage().contains(QStringLiteral("File too large"))) << alertMessage().toStdString();
+    EXPECT_TRUE(everything(output()).isEmpty());
+    EXPECT_TRUE(runSummary().isEmpty());
 }
 
 TEST_F(CodeGenerator, TheFolderButtonFillsTheFolderFromAPanel)

@@ -8,6 +8,7 @@
 #include "app/PhotoListModel.h"
 #include "platform/ui/PrintPanel.h"
 #include "services/cSelectedFunction.h"
+#include "support/FileSizeLimit.h"
 #include "support/Fixtures.h"
 
 #include <QClipboard>
@@ -109,6 +110,16 @@ protected:
     // A second click with Control held takes the entry out of the selection.
     void deselect(int row) { select(row, Qt::ControlModifier); }
     bool alertShown() { return gui().wwAlertWindow && gui().wwAlertWindow->isVisible(); }
+    // The alert's title and message, and the alert closed by its button; empty when none shows.
+    QString takeAlert()
+    {
+        if (!alertShown())
+            return {};
+        const QString text = alertTitle() + QLatin1Char(' ') + alertMessage();
+        click(gui().wwAlertWindow->findChild<QAbstractButton*>(QStringLiteral("btnCloseAlertSheet")));
+        EXPECT_FALSE(alertShown());
+        return text;
+    }
     // The print button, with the person choosing a PDF file in the print panel.
     void printTo(const QString& pdf)
     {
@@ -235,6 +246,7 @@ TEST_F(ManualSort, CopyMoveLinkAndPrintFollowTheirRowsAndProcessingChangesNothin
     const QString replaced = sha256(copy);
     click(control("btnCopyToSortDestination", 3));
     EXPECT_EQ(sha256(copy), replaced);
+    EXPECT_EQ(takeAlert(), QStringLiteral("The photo was not copied. %1: IMG_1.JPG lies there already.").arg(original));
 
     // A link in folder 1 holds the photo's full path; the list does not change.
     click(control("btnLinkToSortDestination", 1));
@@ -296,6 +308,7 @@ TEST_F(ManualSort, AMoveNeverReplacesAFileOfTheSameName)
     taken.close();
     select(0);
     click(control("btnMoveToSortDestination", 5));
+    EXPECT_EQ(takeAlert(), QStringLiteral("The photo was not moved. %1: IMG_1.JPG lies there already.").arg(original));
     EXPECT_TRUE(QFileInfo::exists(original));
     EXPECT_EQ(listed(), QStringList{original});
     QFile kept(taken.fileName());
@@ -327,6 +340,7 @@ TEST_F(ManualSort, AConvertedCopyStandsUprightWithThePhotosProperties)
     korv::test::convert({QStringLiteral("-size"), QStringLiteral("30x20"), QStringLiteral("xc:orange"), png});
     const QString someoneElses = sha256(png);
     click(control("btnCopyToSortDestination", 3));
+    EXPECT_EQ(takeAlert(), QStringLiteral("The photo was not copied. %1: IMG_1.png lies there already.").arg(portrait));
     EXPECT_EQ(sha256(png), someoneElses);
     EXPECT_EQ(everything(folder(3)), QStringList{QStringLiteral("IMG_1.png")});
 }
@@ -343,9 +357,10 @@ TEST_F(ManualSort, ThePhotosOwnFileIsNeverWrittenOver)
     for (const char* type : {"original file type", "jpeg"}) {
         SCOPED_TRACE(type);
         setOutput(output(), QString::fromUtf8(type));
-        click(control("btnCopyToSortDestination", 1));
-        click(control("btnLinkToSortDestination", 1));
-        click(control("btnMoveToSortDestination", 1));
+        for (const char* stem : {"btnCopyToSortDestination", "btnLinkToSortDestination", "btnMoveToSortDestination"}) {
+            click(control(stem, 1));
+            EXPECT_FALSE(takeAlert().isEmpty()) << stem;
+        }
         EXPECT_EQ(sha256(original), digest);
         EXPECT_FALSE(QFileInfo(original).isSymLink());
         EXPECT_EQ(everything(photos()), QStringList{QStringLiteral("IMG_1.jpg")});
@@ -353,35 +368,128 @@ TEST_F(ManualSort, ThePhotosOwnFileIsNeverWrittenOver)
     }
 }
 
-TEST_F(ManualSort, AnEmptyOrGoneFolderTakesNothingAndSaysNothing)
+TEST_F(ManualSort, AnEmptyOrGoneFolderTakesNothingAndSaysWhy)
 {
     const QString original = photo(QStringLiteral("IMG_1.JPG"));
     const QString digest = sha256(original);
     list({original});
     openManualSort();
     select(0);
-    const auto clickRow2 = [this] {
-        for (const char* stem : {"btnCopyToSortDestination", "btnMoveToSortDestination", "btnLinkToSortDestination"})
-            click(control(stem, 2));
-    };
+    const struct {
+        const char* stem;
+        const char* title;
+    } actions[] = {{"btnCopyToSortDestination", "The photo was not copied."},
+                   {"btnMoveToSortDestination", "The photo was not moved."},
+                   {"btnLinkToSortDestination", "No link was made."}};
     // No folder chosen yet: the field is empty.
     ASSERT_TRUE(control<QLineEdit>("tfSortDestination", 2)->text().isEmpty());
     const QStringList untouched = everything(root());
-    clickRow2();
+    for (const auto& action : actions) {
+        click(control(action.stem, 2));
+        EXPECT_EQ(takeAlert(), QString::fromUtf8(action.title)
+                                   + QStringLiteral(" This row has no folder yet: choose one with \"…\"."));
+    }
     EXPECT_EQ(everything(root()), untouched);
-    // Chosen, then gone: the link fails as quietly as the copy and the move.
+    // Chosen, then gone: the copy and the move name the folder; the link fails as the system
+    // says.
     chooseSortFolders();
     QDir(folder(2)).removeRecursively();
     const QStringList withoutFolder2 = everything(root());
-    korv::test::LogCapture log;
-    clickRow2();
+    for (const auto& action : actions) {
+        click(control(action.stem, 2));
+        const QString said = takeAlert();
+        EXPECT_TRUE(said.startsWith(QString::fromUtf8(action.title))) << said.toStdString();
+        if (QByteArray(action.stem) != "btnLinkToSortDestination")
+            EXPECT_TRUE(said.endsWith(QStringLiteral("The folder %1/ does not exist.").arg(folder(2))))
+                << said.toStdString();
+        else
+            EXPECT_EQ(said, QStringLiteral("No link was made. %1: No such file or directory.").arg(original));
+    }
     EXPECT_FALSE(QFileInfo::exists(folder(2)));
     EXPECT_EQ(everything(root()), withoutFolder2);
     EXPECT_EQ(everything(photos()), QStringList{"IMG_1.JPG"});
     EXPECT_EQ(sha256(original), digest);
     EXPECT_EQ(listed(), QStringList{original});
-    EXPECT_FALSE(alertShown());
-    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ManualSort, EachActionSaysWhatItDidUnderTheBar)
+{
+    const QString original = photo(QStringLiteral("Storm.jpg"));
+    list({original});
+    openManualSort();
+    chooseSortFolders();
+    select(0);
+    const struct {
+        const char* stem;
+        int row;
+        QString line;
+    } cases[] = {
+        {"btnCopyToSortDestination", 1, QStringLiteral("Copied Storm.jpg to %1/").arg(folder(1))},
+        {"btnLinkToSortDestination", 3, QStringLiteral("Linked Storm.jpg to %1/").arg(folder(3))},
+        {"btnMoveToSortDestination", 2, QStringLiteral("Moved Storm.jpg to %1/").arg(folder(2))},
+    };
+    for (const auto& c : cases) {
+        click(control(c.stem, c.row));
+        EXPECT_EQ(runSummary(), c.line) << c.stem;
+        EXPECT_FALSE(alertShown()) << c.stem;
+    }
+    // A converted copy and a renamed one say the name they were given.
+    setOutput(output(), QStringLiteral("png"));
+    click(control("btnCopyToSortDestination", 4));
+    EXPECT_EQ(runSummary(), QStringLiteral("Copied Storm.jpg to %1/ as Storm.png").arg(folder(4)));
+    setOutput(output(), QStringLiteral("original file type"));
+    importPrefix(QStringLiteral("trip_"));
+    openManualSort();
+    click(control("btnCopyToSortDestination", 5));
+    EXPECT_EQ(runSummary(), QStringLiteral("Copied Storm.jpg to %1/ as trip_Storm.jpg").arg(folder(5)));
+    // Trash.
+    click(gui().btnTrashPhoto);
+    EXPECT_EQ(runSummary(), QStringLiteral("Moved Storm.jpg to the Trash"));
+    EXPECT_TRUE(listed().isEmpty());
+    // Nothing selected.
+    click(control("btnCopyToSortDestination", 1));
+    EXPECT_EQ(takeAlert(), QStringLiteral("The photo was not copied. No photo is selected in the list."));
+}
+
+TEST_F(ManualSort, TheTabShowsTheFileTypeAndTheRenameActionsCopyGoesThrough)
+{
+    const QString original = photo(QStringLiteral("IMG_1.JPG"));
+    list({original});
+    openManualSort();
+    chooseSortFolders();
+    // The file type Copy writes in shows on the tab; the landed default is kept.
+    ASSERT_TRUE(gui().pubFileType->isVisible());
+    EXPECT_EQ(gui().pubFileType->currentText(), QStringLiteral("original file type"));
+    QLabel* sortLine = nib->form(QStringLiteral("vwFileManagementSorting"))
+                           ->findChild<QLabel*>(QStringLiteral("lbManualSortRenameActions"));
+    ASSERT_NE(sortLine, nullptr);
+    EXPECT_FALSE(sortLine->isVisible());
+    // The batch tab writes no converted copies: no file type there.
+    QTabBar* bar = gui().mySortTabView->tabBar();
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i) == QLatin1String("Batch mode"))
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+    EXPECT_FALSE(gui().pubFileType->isVisible());
+
+    // With "original file type" the copy is the file byte for byte.
+    openManualSort();
+    select(0);
+    click(control("btnCopyToSortDestination", 1));
+    EXPECT_EQ(sha256(folder(1) + QStringLiteral("/IMG_1.JPG")), sha256(original));
+
+    // One rename action: the line says so under the rows and under an edit function's
+    // destination.
+    importPrefix(QStringLiteral("x_"));
+    const QString line = QStringLiteral("Output names go through 1 rename action (Manage files › Rename files)");
+    openManualSort();
+    EXPECT_TRUE(sortLine->isVisible());
+    EXPECT_EQ(sortLine->text(), line);
+    click(gui().btnEditPhoto);
+    QLabel* destinationLine =
+        nib->form(QStringLiteral("vwMainDestination"))->findChild<QLabel*>(QStringLiteral("lbDestinationRenameActions"));
+    ASSERT_NE(destinationLine, nullptr);
+    EXPECT_TRUE(destinationLine->isVisible());
+    EXPECT_EQ(destinationLine->text(), line);
 }
 
 TEST_F(ManualSort, MoveAndTrashWaitWhileTheListFillsOrARunIsInProgress)
@@ -454,6 +562,7 @@ TEST_F(ManualSort, ANumberingEntryCountsEveryClickAndTheProcessButtonStartsItAga
     click(gui().btnProcessPhotos);
     // The click into the folder that is gone writes nothing but takes its number.
     click(control("btnCopyToSortDestination", 2));
+    EXPECT_FALSE(takeAlert().isEmpty());
     click(control("btnCopyToSortDestination", 1));
     EXPECT_EQ(everything(folder(1)), QStringList{"IMG_1_02.JPG"});
     click(gui().btnProcessPhotos);
@@ -531,6 +640,60 @@ TEST_F(ManualSort, TheShareMenuOpensCopiesAndShowsThePhoto)
     EXPECT_EQ(desktop->revealedFiles(), QStringList{original});
     // The copied picture stands upright.
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(300, 400));
+}
+
+TEST_F(ManualSort, ACopyThatCannotBeWrittenNamesThePhotoAndTheReason)
+{
+    const QString original = photo(QStringLiteral("IMG_1.JPG"));
+    list({original});
+    openManualSort();
+    chooseSortFolders();
+    select(0);
+    for (const char* type : {"original file type", "png"}) {
+        SCOPED_TRACE(type);
+        setOutput(output(), QString::fromUtf8(type));
+        {
+            // The disk takes no more than 1 KB.
+            const korv::test::FileSizeLimit full(1024);
+            click(control("btnCopyToSortDestination", 1));
+        }
+        const QString said = takeAlert();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("The photo was not copied. %1: ").arg(original))) << said.toStdString();
+        // A plain copy says what the system said; a conversion names the file it could not write.
+        EXPECT_TRUE(said.contains(QByteArray(type) == "png" ? folder(1) + QStringLiteral("/IMG_1.png could not be written")
+                                                            : QStringLiteral("File too large")))
+            << said.toStdString();
+        EXPECT_TRUE(everything(folder(1)).isEmpty());
+    }
+}
+
+TEST_F(ManualSort, WhereNoProgramOpensAPageFileOrFolderTheWindowSaysSo)
+{
+    const QString original = photo(QStringLiteral("IMG_1.JPG"));
+    list({original});
+    openManualSort();
+    chooseSortFolders();
+    select(0);
+    desktop->setNoProgram(true);
+    const QString noProgram = QStringLiteral("Nothing was opened. No program was found to open %1.");
+
+    // A sort folder's "Show".
+    click(control("btnShowSortDestination", 2));
+    EXPECT_EQ(takeAlert(), noProgram.arg(folder(2)));
+    // "Open with default application" of the share menu.
+    click(control(QStringLiteral("chooseServiceButton")));
+    QMenu* menu = nib->sharing.menu();
+    ASSERT_TRUE(menu && menu->isVisible());
+    QAction* open = menu->actions().value(0);
+    ASSERT_EQ(open->text(), QStringLiteral("Open with default application"));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(open).center());
+    EXPECT_EQ(takeAlert(), noProgram.arg(original));
+    // A page of the Help menu.
+    QAction* page = nib->window()->findChild<QAction*>(QStringLiteral("actionSupportPage"));
+    ASSERT_NE(page, nullptr);
+    page->trigger();
+    ASSERT_EQ(desktop->openedUrls().size(), 2);
+    EXPECT_EQ(takeAlert(), noProgram.arg(desktop->openedUrls().last().toString()));
 }
 
 TEST(Sharing, AFileThatIsNoImageShowsNoMenu)

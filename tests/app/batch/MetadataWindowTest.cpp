@@ -6,6 +6,7 @@
 #include "support/Fixtures.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QListView>
 #include <QTableView>
 #include <QTest>
@@ -145,6 +146,8 @@ TEST_F(MetadataWindow, TheCommentRunWritesCommentAndTitleIntoEveryMarkedPhotoAnd
     chooseMetadata();
     type(meta().tfExifUserComment, QStringLiteral("Trip"));
     type(meta().tfIPTCTitle, QStringLiteral("T"));
+    // Keywords are trimmed of the blanks around them; empty pieces are none.
+    type(meta().tfIPTCKeyWords, QStringLiteral("sea; sun ;;"));
     korv::test::LogCapture log;
     click(gui().btnProcessPhotos);
 
@@ -152,7 +155,10 @@ TEST_F(MetadataWindow, TheCommentRunWritesCommentAndTitleIntoEveryMarkedPhotoAnd
         const QJsonObject tags = exiftoolRead(path);
         EXPECT_EQ(tags.value("EXIF:UserComment").toString(), "Trip") << path.toStdString();
         EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), "T") << path.toStdString();
+        EXPECT_EQ(tags.value("IPTC:Keywords").toArray(), (QJsonArray{"sea", "sun"})) << path.toStdString();
     }
+    // The photos changed where they lie: no folder was written into.
+    EXPECT_EQ(runSummary(), "Comment and IPTC written into 3 photos in place");
     EXPECT_EQ(exiftoolRead(jpeg).value("EXIF:Make").toString(), "KorvCam");
     EXPECT_EQ(korv::test::pageDigests(pages), pixels);
     EXPECT_EQ(sha256(notes), notesSum);
@@ -255,6 +261,8 @@ TEST_F(MetadataWindow, ApplyWritesTheSelectedPhotoAndLogsEachWrite)
     type(meta().tfExifUserComment, QStringLiteral("Nothing selected"));
     click(meta().btnApplyMetaData);
     EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_EQ(alertMessage(), "No photo is selected in the list.");
+    closeAlert();
 
     const QString jpeg = camera(QStringLiteral("a.jpg"), QStringLiteral("Old"));
     const QString still = heic(QStringLiteral("b.heic"));
@@ -267,10 +275,15 @@ TEST_F(MetadataWindow, ApplyWritesTheSelectedPhotoAndLogsEachWrite)
     click(meta().btnApplyMetaData);
     EXPECT_EQ(exiftoolRead(jpeg).value("EXIF:UserComment").toString(), "New");
     EXPECT_EQ(meta().tfExifUserComment->text(), "New");
+    EXPECT_EQ(runSummary(), "Comment and IPTC written into a.jpg in place");
+    EXPECT_FALSE(gui().wwAlertWindow->isVisible());
 
     selectEntry(1);
     click(meta().btnApplyMetaData);
     EXPECT_EQ(sha256(still), stillSum);
+    EXPECT_EQ(alertTitle(), "The photo was not changed.");
+    EXPECT_EQ(alertMessage(), still + ": its metadata cannot be changed in place (JPEG, PNG and TIFF can).");
+    closeAlert();
     EXPECT_EQ(meta().tfExifUserComment->text(), "");
     EXPECT_EQ(meta().tfExifUserComment->placeholderText(), "This file has no metadata that can be read or written.");
 

@@ -343,6 +343,8 @@ TEST_F(Renaming, APreviewShowsTheNewNamesAndACopyRunWritesThem)
     togglePreview();
     processByClick();
     EXPECT_EQ(written(), (QStringList{"x_IMG_12.jpg", "x_a.jpg", "x_notes.txt"}));
+    EXPECT_EQ(runSummary(), "3 files copied to " + output());
+    EXPECT_FALSE(gui().wwAlertWindow->isVisible());
     EXPECT_EQ(korv::test::sha256(output() + "x_a.jpg"), korv::test::sha256(a));
     EXPECT_EQ(bytes(output() + "x_notes.txt"), "notes");
     EXPECT_EQ(korv::test::sha256(a) + korv::test::sha256(img) + korv::test::sha256(notes), sums);
@@ -363,7 +365,7 @@ TEST_F(Renaming, APreviewShowsTheNewNamesAndACopyRunWritesThem)
     EXPECT_EQ(korv::test::sha256(output() + "x_a_2.jpg"), korv::test::sha256(a));
     EXPECT_EQ(bytes(output() + "x_notes_2.txt"), "notes");
     EXPECT_EQ(runSummary(),
-              "3 photos written to " + output() + ". 3 files went under new names, as their names were taken.");
+              "3 files copied to " + output() + ". 3 files went under new names, as their names were taken.");
     EXPECT_EQ(processAnswering("Replace"), "3 files in " + output() + " already have the names of this run's outputs.");
     EXPECT_EQ(korv::test::sha256(output() + "x_a.jpg"), korv::test::sha256(a));
     EXPECT_EQ(written().size(), 6);

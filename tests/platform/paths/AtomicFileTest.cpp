@@ -1,5 +1,6 @@
 #include "platform/paths/AtomicFile.h"
 #include "support/QtPrinters.h"
+#include "support/FileSizeLimit.h"
 #include "support/LinkTraps.h"
 
 #include <QDir>
@@ -8,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,31 +40,12 @@ mode_t modeOf(const QString& path)
     return st.st_mode & 07777;
 }
 
+using korv::test::FileSizeLimit;
+
 class AtomicFileTest : public ::testing::Test {
 protected:
     QString path(const QString& relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
     QTemporaryDir m_dir;
-};
-
-// Lets writes fail with EFBIG beyond a size, as a full disk would, while alive.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        const struct rlimit limit{bytes, m_old.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    struct rlimit m_old {};
-    void (*m_oldHandler)(int);
 };
 
 TEST_F(AtomicFileTest, AnythingButARegularFileTakesTheNameAndNothingChangesAnywhere)

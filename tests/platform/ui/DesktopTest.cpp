@@ -35,3 +35,25 @@ TEST(Desktop, RequestsGoToTheInstalledService)
     EXPECT_EQ(recorder->openedUrls(), QList<QUrl>{QUrl(QStringLiteral("https://example.org/help"))});
     EXPECT_EQ(recorder->revealedFiles(), (QStringList{photo, photo}));
 }
+
+TEST(Desktop, WhatNoProgramOpensIsHandedToTheHandler)
+{
+    auto recorder = std::make_shared<RecordingDesktop>();
+    recorder->setNoProgram(true);
+    const std::shared_ptr<DesktopService> previous = Desktop::setService(recorder);
+    QStringList told;
+    Desktop::setNoProgramHandler([&told](const QString& what) { told << what; });
+
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).absolutePath();
+    EXPECT_FALSE(Desktop::openUrl(QUrl(QStringLiteral("https://example.org/help"))));
+    EXPECT_FALSE(Desktop::openUrl(QUrl::fromLocalFile(folder)));
+    EXPECT_FALSE(Desktop::revealFile(folder));
+    // Requests that are no requests tell nothing.
+    EXPECT_FALSE(Desktop::openUrl(QUrl()));
+    EXPECT_FALSE(Desktop::revealFile(dir.filePath(QStringLiteral("gone.jpg"))));
+
+    Desktop::setNoProgramHandler({});
+    Desktop::setService(previous);
+    EXPECT_EQ(told, (QStringList{QStringLiteral("https://example.org/help"), folder, folder}));
+}
