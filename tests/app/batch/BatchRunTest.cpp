@@ -154,6 +154,18 @@ TEST_F(BatchRun, ARunIntoThePhotosOwnFolderLeavesEverySourceAlone)
     EXPECT_EQ(log.lines().filter("c.png").size(), 1);
 }
 
+TEST_F(BatchRun, OriginalFileTypeFollowsTheContentNotTheName)
+{
+    // A transparent PNG named as a JPEG stays a transparent PNG.
+    addPhotos({pngWithAlpha(QStringLiteral("disguised.jpg"))});
+    chooseEdit(8);
+    resizeToWidth(300);
+    setOutput(output(), QStringLiteral("original file type"));
+    process();
+    EXPECT_EQ(written(), (QStringList{"disguised.png"}));
+    EXPECT_EQ(identify(output() + "disguised.png", "%m %w %A"), "PNG 300 True");
+}
+
 TEST_F(BatchRun, PhotosOfTheSameNameGetNumberedOutputs)
 {
     QDir().mkpath(photos() + "one");
