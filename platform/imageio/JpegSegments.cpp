@@ -16,9 +16,9 @@ bool startsWith(const QByteArray& data, qsizetype at, qsizetype end, const QByte
     return end - at >= prefix.size() && QByteArrayView(data.constData() + at, prefix.size()) == prefix;
 }
 
-// Reads and writes the numbers of a TIFF structure in its byte order.
+// The numbers of a TIFF structure that starts at `base`, in its byte order.
 struct TiffNumbers {
-    QByteArray& data;
+    const QByteArray& data;
     qsizetype base;
     bool little;
 
@@ -31,10 +31,11 @@ struct TiffNumbers {
         }
         return v;
     }
-    void put(qsizetype at, quint32 value)
+    // A 4-byte number of that structure, written into `into` at the same place.
+    void put(QByteArray& into, qsizetype at, quint32 value) const
     {
         for (int i = 0; i < 4; ++i)
-            data[base + at + (little ? i : 3 - i)] = char((value >> (8 * i)) & 0xff);
+            into[base + at + (little ? i : 3 - i)] = char((value >> (8 * i)) & 0xff);
     }
 };
 
@@ -63,7 +64,7 @@ bool mpfIndexOf(const QByteArray& jpeg, MpfIndex* index, bool* damaged)
         if (length < 8)
             return false;
         const bool little = jpeg[tiff] == 'I';
-        TiffNumbers n{const_cast<QByteArray&>(jpeg), tiff, little};
+        const TiffNumbers n{jpeg, tiff, little};
         const quint32 ifd = n.get(4, 4);
         if (qsizetype(ifd) + 2 > length)
             return false;
@@ -199,15 +200,16 @@ bool JpegSegments::carryTrailer(QByteArray& moved, const QByteArray& source, qsi
     QByteArray result = moved;
     const qsizetype movedEnd = moved.size();
     if (hadIndex) {
-        TiffNumbers old{const_cast<QByteArray&>(source), before.tiff, before.little};
-        TiffNumbers now{result, after.tiff, after.little};
+        const TiffNumbers old{source, before.tiff, before.little};
+        const TiffNumbers now{result, after.tiff, after.little};
         for (quint32 k = 0; k < before.count; ++k) {
-            const qsizetype entry = before.entries + 16 * qsizetype(k);
-            const quint32 offset = old.get(entry + 8, 4);
+            const qsizetype was = before.entries + 16 * qsizetype(k);
+            const qsizetype is = after.entries + 16 * qsizetype(k);
+            const quint32 offset = old.get(was + 8, 4);
             if (offset == 0) {
                 // The first picture: offset 0, its size.
-                if (old.get(entry + 4, 4) == quint32(sourceEnd))
-                    now.put(entry + 4, quint32(movedEnd));
+                if (old.get(was + 4, 4) == quint32(sourceEnd))
+                    now.put(result, is + 4, quint32(movedEnd));
                 continue;
             }
             const qsizetype inTrailer = before.tiff + qsizetype(offset) - sourceEnd;
@@ -216,7 +218,7 @@ bool JpegSegments::carryTrailer(QByteArray& moved, const QByteArray& source, qsi
             const qsizetype newOffset = movedEnd + inTrailer - after.tiff;
             if (newOffset <= 0 || newOffset > qsizetype(0xFFFFFFFFu))
                 return false;
-            now.put(entry + 8, quint32(newOffset));
+            now.put(result, is + 8, quint32(newOffset));
         }
     }
     result.append(trailer);

@@ -233,15 +233,15 @@ TEST_F(RotateFlip, ARefusedFileIsNamedInOneAlertAndStaysAsItWas)
         {pages, {browser().btnFlipHorizontal, browser().btnRotateLeft},
          "\n\"pages.tif\" stays as it was: it is a TIFF file with several pages, and turning one would lose the others.",
          "L", "40x20px | "},
-        {corrupt, {browser().btnRotateRight}, "\n\"broken.jpg\" stays as it was: it is a damaged file.", "S",
-         "xpx | "},
-        {large, {browser().btnRotateLeft}, "\n\"large.png\" stays as it was: it is larger than the 1-megapixel limit.",
-         "S", "xpx | "},
         {pictures, {browser().btnFlipHorizontal},
          "\n\"pictures.heic\" stays as it was: it holds several pictures, and turning one would lose the others.",
          "L", "40x20px | "},
+        {large, {browser().btnRotateLeft}, "\n\"large.png\" stays as it was: it is larger than the 1-megapixel limit.",
+         "S", "xpx | "},
+        {corrupt, {browser().btnRotateRight}, "\n\"broken.jpg\" stays as it was: it is a damaged file.", "S",
+         "xpx | "},
     };
-    add({animation, pages, corrupt, large, pictures});
+    add({animation, pages, pictures, large, corrupt});
     for (int row = 0; row < cases.size(); ++row) {
         const Case& c = cases[row];
         SCOPED_TRACE(c.message);
