@@ -24,7 +24,9 @@ const Kind kKinds[] = {
     {"baseline.jpg", 1600, 1200, "%1.jpg[Q=85]"},
     {"progressive.jpg", 1200, 900, "%1.jpg[Q=85,interlace]"},
     {"plain.png", 800, 600, "%1.png"},
-    {"deep.png", 640, 480, "%1.png[bitdepth=16,interlace]"},
+    // vips 8.14 crashes writing 8-bit pixels as an interlaced 16-bit PNG.
+    {"deep.png", 640, 480, "%1.png[bitdepth=16]"},
+    {"interlaced.png", 640, 480, "%1.png[interlace]"},
     {"palette.png", 800, 600, "%1.png[palette]"},
     {"lzw.tif", 1000, 750, "%1.tif[compression=lzw]"},
     {"frame.gif", 640, 480, "%1.gif"},
@@ -32,9 +34,11 @@ const Kind kKinds[] = {
     {"camera.heic", 1024, 768, "%1.heic[Q=60]"},
 };
 
+// The vips command runs its vector code without the serialised compiles the program has, and
+// can crash on liborc's race as the program could: it runs without vector code here.
 bool vips(const QStringList& arguments)
 {
-    return runTool(QStringLiteral("/usr/bin/vips"), arguments).succeeded;
+    return runTool(QStringLiteral("/usr/bin/vips"), arguments, nullptr, {QStringLiteral("VIPS_NOVECTOR=1")}).succeeded;
 }
 
 // Noise smoothed a little, so that encoders meet content rather than a flat field.
