@@ -135,6 +135,14 @@ void addThumbnail(OpenedPhoto& opened, qreal pixelRatio)
     opened.source.reset();
 }
 
+qint64 headerWorkingBytes(const QString& path)
+{
+    // Pixels take most of a large file, and a header read never holds them.
+    constexpr qint64 kLeast = 1024 * 1024;
+    constexpr qint64 kMost = 128 * 1024 * 1024;
+    return std::clamp(2 * QFileInfo(path).size(), kLeast, kMost);
+}
+
 qint64 thumbnailWorkingBytes(const OpenedPhoto& opened, qreal pixelRatio)
 {
     if (!opened.source)

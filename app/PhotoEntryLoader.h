@@ -38,6 +38,9 @@ struct OpenedPhoto {
 };
 OpenedPhoto openPhoto(const QString& path);
 void addThumbnail(OpenedPhoto& opened, qreal pixelRatio);
+// An estimate of the bytes openPhoto() holds while it reads a file's header: its metadata blocks,
+// which the decoders copy once or twice (the file's structure is checked to fit the file first).
+qint64 headerWorkingBytes(const QString& path);
 // An estimate of the bytes addThumbnail() holds while it works, from the header.
 qint64 thumbnailWorkingBytes(const OpenedPhoto& opened, qreal pixelRatio);
 

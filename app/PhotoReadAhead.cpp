@@ -21,6 +21,8 @@ struct PhotoReadAhead::Reading {
     // GUI thread only.
     Stage stage = Stage::Header;
     bool withThumbnail = true;
+    // What the task in work took from the budget.
+    qint64 taken = 0;
     // Written by the task in work; read on the GUI thread once `finished` says that task is done.
     OpenedPhoto opened;
     qint64 bytes = 0;
@@ -39,8 +41,8 @@ PhotoReadAhead::~PhotoReadAhead()
 {
     m_tasks.wait();
     for (const std::shared_ptr<Reading>& reading : m_readings)
-        if (reading && reading->stage == Reading::Stage::Thumbnail)
-            PhotoWorkers::shared().giveBack(reading->bytes);
+        if (reading)
+            PhotoWorkers::shared().giveBack(reading->taken);
 }
 
 bool PhotoReadAhead::nextIsRead()
@@ -64,13 +66,16 @@ void PhotoReadAhead::giveBackFinished()
         if (!reading.finished.load(std::memory_order_acquire))
             continue;
         if (reading.stage == Reading::Stage::Header) {
+            --m_headersInWork;
             reading.stage = reading.withThumbnail && reading.opened.source ? Reading::Stage::Waiting
                                                                            : Reading::Stage::Read;
         } else if (reading.stage == Reading::Stage::Thumbnail) {
-            PhotoWorkers::shared().giveBack(reading.bytes);
             --m_thumbnailsInWork;
             reading.stage = Reading::Stage::Read;
+        } else {
+            continue;
         }
+        PhotoWorkers::shared().giveBack(std::exchange(reading.taken, 0));
     }
 }
 
@@ -80,8 +85,15 @@ void PhotoReadAhead::startMore()
     const qreal ratio = m_pixelRatio;
     while (int(m_readings.size()) < std::min(int(m_files.size()), m_next + m_depth)) {
         const File& file = m_files.at(qsizetype(m_readings.size()));
+        // A header read holds the file's metadata while its decoders take it apart; it waits
+        // for room in the budget as a thumbnail does.
+        const qint64 headerBytes = headerWorkingBytes(file.path);
+        if (!PhotoWorkers::shared().take(headerBytes, m_headersInWork == 0 && m_thumbnailsInWork == 0))
+            break;
+        ++m_headersInWork;
         auto reading = std::make_shared<Reading>();
         reading->withThumbnail = file.withThumbnail;
+        reading->taken = headerBytes;
         m_readings.push_back(reading);
         m_tasks.start([reading, path = file.path, ratio] {
             try {
@@ -103,6 +115,7 @@ void PhotoReadAhead::startMore()
         if (!PhotoWorkers::shared().take(reading->bytes, m_thumbnailsInWork == 0))
             break;
         reading->stage = Reading::Stage::Thumbnail;
+        reading->taken = reading->bytes;
         reading->finished.store(false, std::memory_order_relaxed);
         ++m_thumbnailsInWork;
         m_tasks.start([reading, ratio] {

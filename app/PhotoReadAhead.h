@@ -12,8 +12,8 @@
 namespace korv {
 
 // Reads the files of a list fill a few ahead of the one being listed, on the photo workers that
-// batch runs use: each file's header first, then its thumbnail once the memory that takes fits
-// the budget beside the photos already in work. Thumbnails start in list order, and the files
+// batch runs use: each file's header first, then its thumbnail, each once the memory it takes
+// fits the budget beside the photos already in work. Thumbnails start in list order, and the files
 // are taken in list order. Used on the GUI thread, which turns its event loop between looks.
 class PhotoReadAhead {
 public:
@@ -46,6 +46,7 @@ private:
     std::vector<std::shared_ptr<Reading>> m_readings;
     int m_next = 0;
     int m_thumbnailsInWork = 0;
+    int m_headersInWork = 0;
     // Last, so that it is destroyed first: it waits for the tasks, which hold the readings.
     PhotoWorkers::Tasks m_tasks;
 };

@@ -11,9 +11,10 @@
 #include "platform/graphics/PictureMemory.h"
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
-#include "platform/ui/PanelContainer.h"
+#include "platform/paths/LeftoverTemporaries.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
+#include "platform/ui/PanelContainer.h"
 #include "services/BatchRun.h"
 #include "services/cKeepNumber.h"
 #include "services/cNSFileHandling.h"
@@ -427,6 +428,7 @@ void cGUIcontrols::runConversion(RunContext& run, const QString& destination)
     const std::optional<QList<cCollectionViewItem>> items = photosToRun(destination);
     if (!items)
         return;
+    korv::platform::removeLeftoverTemporaries(destination);
     run.typeTitle = titleOfSelectedItem(pubFileType);
     run.quality = titleOfSelectedItem(pubJPEGCompressionLevel);
     QStringList files;
@@ -488,6 +490,7 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& key, const QString& d
     const std::optional<QList<cCollectionViewItem>> items = photosToRun(destination);
     if (!items)
         return;
+    korv::platform::removeLeftoverTemporaries(destination);
     for (const cCollectionViewItem& item : *items)
         run.guard.addSource(item.myPhotoDescription);
     const QStringList marked = markedPhotoList();

@@ -22,7 +22,11 @@ BatchCallArguments BatchCallArguments::make(const QString& sourcePath, const QSt
     a.jpegQualityString = jpegQualityString;
     a.fileExtension = QFileInfo(sourcePath).suffix();
     a.fileExtensionCF = a.fileExtension;
-    a.sourceTypeIdentifierCF = korv::platform::TypeIdentifiers::preferredIdentifierForExtension(a.fileExtension);
+    // A file is what its content shows, whatever its name says; documents with no signature
+    // we test (Photoshop, PDF) go by their extension.
+    const korv::platform::ImageFormat* content = korv::platform::ImageFormats::ofFile(sourcePath);
+    a.sourceTypeIdentifierCF = content ? content->identifier()
+                                       : korv::platform::TypeIdentifiers::preferredIdentifierForExtension(a.fileExtension);
     a.outputTypeIdentifier = a.outputTypeTitle == kOriginalFileType ? a.sourceTypeIdentifierCF : a.outputTypeTitle;
     return a;
 }

@@ -10,7 +10,7 @@ struct BatchCallArguments {
     QString jpegQualityString;     // title of the JPEG quality pop-up
     QString fileExtensionCF;       // the source file's extension
     QString fileExtension;         // the same extension
-    QString sourceTypeIdentifierCF;  // preferred type identifier of that extension
+    QString sourceTypeIdentifierCF;  // the type the file's content shows, else its extension's
     QString outputTypeIdentifier;  // the source's identifier for "original file type", else outputTypeTitle
 
     static inline const QString kOriginalFileType = QStringLiteral("original file type");

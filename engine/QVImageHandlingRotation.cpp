@@ -11,6 +11,7 @@
 #include "platform/imageio/TypeIdentifiers.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
+#include "platform/paths/LeftoverTemporaries.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/NumberText.h"
 
@@ -41,6 +42,22 @@ const QString kNotSupported = QStringLiteral("Not Supported");
 constexpr int kMirrorLeftRight = 2;
 constexpr int kMirrorTopBottom = 4;
 
+// Why a file that is there does not open as a picture.
+QString unreadableReason(const ImageSource& source)
+{
+    switch (source.problem()) {
+    case ImageSource::Problem::TooLarge:
+        return QStringLiteral("it is larger than the %1-megapixel limit")
+            .arg(QString::number(double(ImageSource::pixelLimit()) / 1e6, 'g', 12));
+    case ImageSource::Problem::Damaged:
+        return QStringLiteral("it is a damaged file");
+    case ImageSource::Problem::NotAnImage:
+    case ImageSource::Problem::None:
+        break;
+    }
+    return QStringLiteral("it cannot be read as a picture");
+}
+
 // Opens a photo as the reading step of every member does, with its messages on failure;
 // `reason` (when given) says in plain words why it could not be opened.
 std::unique_ptr<ImageSource> openPhoto(const QString& path, QString* reason = nullptr)
@@ -56,7 +73,7 @@ std::unique_ptr<ImageSource> openPhoto(const QString& path, QString* reason = nu
     if (!source->isValid()) {
         Log::standardError(QStringLiteral("Image not created from image source."));
         if (reason)
-            *reason = QStringLiteral("it cannot be read as a picture");
+            *reason = unreadableReason(*source);
         return {};
     }
     return source;
@@ -79,6 +96,7 @@ QString writeInPlace(const QString& target, const QByteArray& content, const std
                      QString* reason)
 {
     QString error;
+    korv::platform::removeLeftoverTemporaries(QFileInfo(target).path());
     struct stat there {};
     const bool sameFile = read && ::lstat(QFile::encodeName(target).constData(), &there) == 0
                        && there.st_dev == read->st_dev && there.st_ino == read->st_ino;
@@ -98,9 +116,14 @@ QString writeInPlace(const QString& target, const QByteArray& content, const std
 // Why a file of several images is refused.
 QString severalImagesReason(const ImageSource& source)
 {
-    if (source.format()->format == korv::platform::FileFormat::Tiff)
+    switch (source.format()->format) {
+    case korv::platform::FileFormat::Tiff:
         return QStringLiteral("it is a TIFF file with several pages, and turning one would lose the others");
-    return QStringLiteral("it is an animation with several frames");
+    case korv::platform::FileFormat::Heic:
+        return QStringLiteral("it holds several pictures, and turning one would lose the others");
+    default:
+        return QStringLiteral("it is an animation with several frames");
+    }
 }
 
 // The canvas of a turn by any angle holds 8-bit RGB or grey: a deeper or other colour model

@@ -7,6 +7,7 @@
 #include "platform/imageio/ImageProperties.h"
 #include "platform/imageio/MetadataWriter.h"
 #include "platform/log/Log.h"
+#include "platform/paths/LeftoverTemporaries.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DictionaryTableModel.h"
 #include "platform/ui/DictionaryTreeModel.h"
@@ -245,6 +246,7 @@ QString mMeta::write(const QString& path, const MetadataChanges& changes, QStrin
     if (changes.isEmpty())
         return kOK;
     QString reason;
+    korv::platform::removeLeftoverTemporaries(QFileInfo(path).path());
     if (korv::platform::MetadataWriter::write(path, changes, &reason))
         return kOK;
     Log::line(QStringLiteral("%1: metadata not written, %2").arg(QFileInfo(path).fileName(), reason));

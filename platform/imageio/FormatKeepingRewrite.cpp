@@ -158,6 +158,10 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::moved(const QByteArray& file,
 
 FormatKeepingRewrite::Result FormatKeepingRewrite::movedJpeg(const QByteArray& file, int code, int storedOrientation)
 {
+    // A file cut short decodes with grey or black rows where its data ends; it is not written back.
+    const qsizetype pictureEnd = JpegSegments::pictureEnd(file);
+    if (pictureEnd < 0)
+        return failed(damaged(QStringLiteral("the file ends before its picture does")));
     GObjectRef<VipsImage> image;
     QString error;
     if (!load(FileFormat::Jpeg, file, image, &error))
@@ -188,6 +192,9 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedJpeg(const QByteArray& f
         result = JpegSegments::withMetadataOf(encoded, file);
     }
     const bool statesOrientation = JpegSegments::makeUpright(result, move);
+    // What follows the picture (an MPF second picture, a phone's video) stays after it.
+    if (!JpegSegments::carryTrailer(result, file, pictureEnd))
+        return notSupported(QStringLiteral("the pictures stored after its own (MPF) could not be kept"));
     return upright(std::move(result), statesOrientation, storedOrientation);
 }
 
@@ -198,6 +205,9 @@ FormatKeepingRewrite::Result FormatKeepingRewrite::movedPng(const QByteArray& fi
         return failed(damaged(QStringLiteral("no PNG header")));
     if (PngChunks::hasChunk(file, "acTL"))
         return notSupported(QStringLiteral("it is an animation with several frames"));
+    const std::vector<PngChunks::Chunk> chunks = PngChunks::chunks(file);
+    if (chunks.empty() || chunks.back().type != "IEND")
+        return failed(damaged(QStringLiteral("the file ends before its picture does")));
     GObjectRef<VipsImage> image;
     QString error;
     if (!load(FileFormat::Png, file, image, &error))

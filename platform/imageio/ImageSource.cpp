@@ -2,16 +2,19 @@
 
 #include "platform/graphics/GObjectRef.h"
 #include "platform/imageio/BmpCodec.h"
+#include "platform/imageio/FileStructure.h"
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/PixelConversion.h"
 #include "platform/imageio/Resample.h"
 #include "platform/imageio/VipsFormatCalls.h"
 #include "platform/imageio/VipsRuntime.h"
+#include "platform/log/Log.h"
 #include "platform/paths/InputFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QRect>
 
 #include <vips/vips.h>
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <mutex>
 #include <cmath>
 #include <vector>
 
@@ -56,6 +60,22 @@ QByteArray blob(VipsImage* image, const char* name)
     if (vips_image_get_blob(image, name, &data, &length) || !data)
         return {};
     return QByteArray(static_cast<const char*>(data), qsizetype(length));
+}
+
+// libpng leaves out a colour profile it cannot read; said once a file, as the file is opened
+// for its entry, its preview and each run.
+void logDroppedProfile(const QString& path)
+{
+    static std::mutex lock;
+    static QSet<QString> told;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (told.contains(path))
+            return;
+        told.insert(path);
+    }
+    Log::line(QStringLiteral("%1: its colour profile (iCCP chunk) cannot be read and is left out")
+                  .arg(QFileInfo(path).fileName()));
 }
 
 QString colorModelOf(VipsInterpretation interpretation)
@@ -208,6 +228,16 @@ ImageSource::ImageSource(const QString& path)
         return;
     }
 
+    // Checked before a decoder follows the file's own lengths and counts.
+    QList<QByteArray> pngChunks;
+    const QString structure = d->format->format == FileFormat::Png    ? FileStructure::pngProblem(path, &pngChunks)
+                            : d->format->format == FileFormat::Jpeg ? FileStructure::jpegProblem(path)
+                                                                    : QString();
+    if (!structure.isEmpty()) {
+        d->fail(Problem::Damaged, QStringLiteral("Damaged file %1: %2").arg(path, structure));
+        return;
+    }
+
     QVariantMap& values = d->properties.values();
     if (d->format->format == FileFormat::Bmp) {
         if (!readBmpSize(path, d->width, d->height)) {
@@ -245,6 +275,8 @@ ImageSource::ImageSource(const QString& path)
             const QString name = MetadataCodec::iccDescription(icc);
             if (!name.isEmpty())
                 values.insert(QStringLiteral("ProfileName"), name);
+        } else if (pngChunks.contains("iCCP")) {
+            logDroppedProfile(path);
         }
     }
     if (qint64(d->width) * qint64(d->height) > pixelLimit()) {

@@ -27,6 +27,17 @@ public:
     // (Adobe) describes the encoding and is the encoder's. Empty when the encoded data is no JPEG.
     static QByteArray withMetadataOf(const QByteArray& encoded, const QByteArray& source);
 
+    // Where the first picture ends: the offset after the end-of-image marker that closes its last
+    // scan. Whatever follows belongs to no scan of it (an MPF second picture, a phone's appended
+    // video). -1 when the data is no JPEG or ends before that marker (a file cut short).
+    static qsizetype pictureEnd(const QByteArray& jpeg);
+
+    // `moved` with the bytes that followed the first picture of `source` (from sourceEnd on)
+    // appended as they stand, and the picture offsets and the first picture's size in the MPF
+    // index of `moved` brought in line with where they now lie. False, `moved` unchanged, when an
+    // MPF index is there but cannot be read or points inside the first picture.
+    static bool carryTrailer(QByteArray& moved, const QByteArray& source, qsizetype sourceEnd);
+
     // Every EXIF, XMP and JFIF segment made to fit pixels that were moved and are now stored
     // upright (see UprightMetadata). True when an EXIF segment states an orientation, now 1.
     static bool makeUpright(QByteArray& jpeg, const UprightMetadata::Move& move);

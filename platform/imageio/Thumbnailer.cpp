@@ -6,6 +6,7 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/PixelConversion.h"
 #include "platform/imageio/Resample.h"
+#include "platform/imageio/SinkHandoff.h"
 #include "platform/imageio/VipsRuntime.h"
 
 #include <QFile>
@@ -126,6 +127,8 @@ struct ArgbRows {
     int height = 0;
     int bands = 0;
     const HorizontalLanczos* across = nullptr;
+    // Orders the reducer's tables and the rows between the workers and the caller.
+    SinkHandoff* handoff = nullptr;
 
     // Rows top to top + count - 1 of libvips' picture, inWidth pixels each, rowBytes apart.
     void put(const std::uint8_t* first, size_t rowBytes, int top, int count, int inWidth) const
@@ -152,8 +155,11 @@ struct ArgbRows {
 int putStrip(VipsRegion* region, void*, void*, void* user, gboolean*)
 {
     const VipsRect& area = region->valid;
-    static_cast<const ArgbRows*>(user)->put(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region, 0, area.top)),
-                                            size_t(VIPS_REGION_LSKIP(region)), area.top, area.height, area.width);
+    const auto* rows = static_cast<const ArgbRows*>(user);
+    rows->handoff->enter();
+    rows->put(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region, 0, area.top)),
+              size_t(VIPS_REGION_LSKIP(region)), area.top, area.height, area.width);
+    rows->handoff->leave();
     return 0;
 }
 
@@ -170,13 +176,17 @@ Image exactPicture(VipsImage* small, int width, int height, const HorizontalLanc
     Image image = Image::uninitialized(width, height);
     if (image.isNull() || smallWidth < 1 || smallHeight < 1)
         return {};
-    ArgbRows rows{image.bits(), width, height, vips_image_get_bands(small), across};
+    SinkHandoff handoff;
+    ArgbRows rows{image.bits(), width, height, vips_image_get_bands(small), across, &handoff};
     int tileWidth = 0;
     int tileHeight = 0;
     int lines = 0;
     vips_get_tile_size(small, &tileWidth, &tileHeight, &lines);
     if (tileWidth >= smallWidth) {
-        if (vips_sink(small, nullptr, putStrip, nullptr, nullptr, &rows))
+        handoff.publish();
+        const bool failed = vips_sink(small, nullptr, putStrip, nullptr, nullptr, &rows) != 0;
+        handoff.collect();
+        if (failed)
             return {};
     } else {
         size_t bytes = 0;

@@ -4,9 +4,56 @@
 
 #include <vips/vips.h>
 
-#include <algorithm>
+#include <dlfcn.h>
 
+#include <algorithm>
 #include <mutex>
+
+// liborc 0.4.33 frees a program's compiled code without the lock it allocates code under, so
+// two pipelines that compile and drop their vector programs on different threads at once can
+// corrupt its code list and crash. libvips compiles and frees every program through these two
+// calls; defined here, they come before liborc's for every library of the process, and run
+// liborc's own one at a time. A compile or a free happens once per operation, never per pixel:
+// the vector code itself runs in parallel as before (see README for what the other remedy,
+// vector code off, would cost).
+namespace {
+
+std::mutex& orcCodeLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+template <typename Function>
+Function liborc(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" {
+
+// OrcCompileResult; 0x100 is ORC_COMPILE_RESULT_UNKNOWN_COMPILE, after which libvips runs its C loops.
+int orc_program_compile(void* program)
+{
+    static const auto compile = liborc<int (*)(void*)>("orc_program_compile");
+    if (!compile)
+        return 0x100;
+    const std::lock_guard<std::mutex> guard(orcCodeLock());
+    return compile(program);
+}
+
+void orc_program_free(void* program)
+{
+    static const auto release = liborc<void (*)(void*)>("orc_program_free");
+    if (!release)
+        return;
+    const std::lock_guard<std::mutex> guard(orcCodeLock());
+    release(program);
+}
+
+}  // extern "C"
 
 namespace korv::platform {
 

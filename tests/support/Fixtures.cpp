@@ -100,6 +100,12 @@ void convert(const QStringList& arguments)
     ASSERT_EQ(r.exitCode, 0) << "convert " << arguments.join(' ').toStdString() << ": " << r.err.toStdString();
 }
 
+void vips(const QStringList& arguments)
+{
+    const ToolResult r = runTool(QStringLiteral("vips"), arguments);
+    ASSERT_EQ(r.exitCode, 0) << "vips " << arguments.join(' ').toStdString() << ": " << r.err.toStdString();
+}
+
 void exiftoolWrite(const QString& path, const QStringList& tags)
 {
     QStringList args{QStringLiteral("-q"), QStringLiteral("-overwrite_original")};

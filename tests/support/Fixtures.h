@@ -24,6 +24,8 @@ ToolResult runTool(const QString& program, const QStringList& arguments);
 
 // ImageMagick `convert` with the given arguments; fails the test when it fails.
 void convert(const QStringList& arguments);
+// The `vips` command with the given arguments; fails the test when it fails.
+void vips(const QStringList& arguments);
 // `exiftool` writing tags into a file in place (arguments like "-Make=Canon").
 void exiftoolWrite(const QString& path, const QStringList& tags);
 // `exiftool -j -n -G` of one file: the first object of its JSON answer ("EXIF:Make" keys).

@@ -19,12 +19,6 @@ QStringList detail(const QString& size)
             QStringLiteral("yellow"), QStringLiteral("-draw"), QStringLiteral("circle 10,8 14,12")};
 }
 
-void vips(const QStringList& arguments)
-{
-    const ToolResult r = runTool(QStringLiteral("vips"), arguments);
-    ASSERT_EQ(r.exitCode, 0) << "vips " << arguments.join(' ').toStdString() << ": " << r.err.toStdString();
-}
-
 void cameraTags(const QString& path)
 {
     exiftoolWrite(path, {QStringLiteral("-EXIF:Make=KorvCam"), QStringLiteral("-EXIF:Model=K1"),

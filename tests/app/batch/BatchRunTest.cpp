@@ -8,6 +8,7 @@
 #include "support/Fixtures.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QListView>
 #include <QTimer>
@@ -152,6 +153,38 @@ TEST_F(BatchRun, ARunIntoThePhotosOwnFolderLeavesEverySourceAlone)
         << alertMessage().toStdString();
     EXPECT_EQ(log.lines().filter("a.jpg").size(), 1);
     EXPECT_EQ(log.lines().filter("c.png").size(), 1);
+}
+
+TEST_F(BatchRun, OriginalFileTypeFollowsTheContentNotTheName)
+{
+    // A transparent PNG named as a JPEG stays a transparent PNG.
+    addPhotos({pngWithAlpha(QStringLiteral("disguised.jpg"))});
+    chooseEdit(8);
+    resizeToWidth(300);
+    setOutput(output(), QStringLiteral("original file type"));
+    process();
+    EXPECT_EQ(written(), (QStringList{"disguised.png"}));
+    EXPECT_EQ(identify(output() + "disguised.png", "%m %w %A"), "PNG 300 True");
+}
+
+TEST_F(BatchRun, ATemporaryFileAKilledRunLeftGoesWithTheNextRunIntoItsFolder)
+{
+    const QString leftover = output() + ".korv-00112233445566ff";
+    QFile file(leftover);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("half a photo");
+    file.close();
+    // Last changed before this program started, as a killed run leaves it.
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    file.close();
+
+    addPhotos({camera(QStringLiteral("a.jpg"), 400, 300)});
+    chooseEdit(8);
+    resizeToWidth(100);
+    setOutput(output(), QStringLiteral("jpeg"));
+    process();
+    EXPECT_EQ(everything(output()), (QStringList{"a.jpg"}));
 }
 
 TEST_F(BatchRun, PhotosOfTheSameNameGetNumberedOutputs)

@@ -4,10 +4,14 @@
 
 #include "app/ImageView.h"
 #include "app/mainAppWindow.h"
+#include "platform/imageio/ImageSource.h"
 #include "support/InPlaceKinds.h"
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
@@ -208,6 +212,14 @@ TEST_F(RotateFlip, ARefusedFileIsNamedInOneAlertAndStaysAsItWas)
     korv::test::convert({QStringLiteral("-size"), QStringLiteral("40x20"), QStringLiteral("xc:red"),
                          QStringLiteral("xc:lime"), pages});
     const QString corrupt = textFile(QStringLiteral("broken.jpg"), QByteArray("\xff\xd8\xff\xe0garbage", 11));
+    const QString large = file(QStringLiteral("large.png"));
+    korv::test::convert({QStringLiteral("-size"), QStringLiteral("1200x900"), QStringLiteral("xc:teal"), large});
+    const QString pictures = file(QStringLiteral("pictures.heic"));
+    korv::test::vips({QStringLiteral("black"), file(QStringLiteral("two.v")), QStringLiteral("40"),
+                      QStringLiteral("40"), QStringLiteral("--bands"), QStringLiteral("3")});
+    korv::test::vips({QStringLiteral("copy"), file(QStringLiteral("two.v")), pictures + QStringLiteral("[page-height=20]")});
+    const qint64 limit = korv::platform::ImageSource::pixelLimit();
+    korv::platform::ImageSource::setPixelLimit(1'000'000);
     struct Case {
         QString path;
         QList<QAbstractButton*> buttons;
@@ -221,10 +233,15 @@ TEST_F(RotateFlip, ARefusedFileIsNamedInOneAlertAndStaysAsItWas)
         {pages, {browser().btnFlipHorizontal, browser().btnRotateLeft},
          "\n\"pages.tif\" stays as it was: it is a TIFF file with several pages, and turning one would lose the others.",
          "L", "40x20px | "},
-        {corrupt, {browser().btnRotateRight}, "\n\"broken.jpg\" stays as it was: it cannot be read as a picture.", "S",
+        {pictures, {browser().btnFlipHorizontal},
+         "\n\"pictures.heic\" stays as it was: it holds several pictures, and turning one would lose the others.",
+         "L", "40x20px | "},
+        {large, {browser().btnRotateLeft}, "\n\"large.png\" stays as it was: it is larger than the 1-megapixel limit.",
+         "S", "xpx | "},
+        {corrupt, {browser().btnRotateRight}, "\n\"broken.jpg\" stays as it was: it is a damaged file.", "S",
          "xpx | "},
     };
-    add({animation, pages, corrupt});
+    add({animation, pages, pictures, large, corrupt});
     for (int row = 0; row < cases.size(); ++row) {
         const Case& c = cases[row];
         SCOPED_TRACE(c.message);
@@ -239,14 +256,49 @@ TEST_F(RotateFlip, ARefusedFileIsNamedInOneAlertAndStaysAsItWas)
             EXPECT_EQ(browser().tfHTMLAlertInfo->text(), QLatin1String(c.message));
             EXPECT_EQ(korv::test::sha256(c.path), before);
             // The entry is refreshed from the file as it is.
-            EXPECT_EQ(list().count(), 3);
+            EXPECT_EQ(list().count(), cases.size());
             EXPECT_EQ(list().itemAt(row).myPhotoOrientation, QLatin1String(c.orientation));
             EXPECT_TRUE(list().itemAt(row).myPhotoPxSize.startsWith(QLatin1String(c.sizeText)));
             closeAlert();
             EXPECT_FALSE(browser().wwAlertWindow->isVisible());
         }
     }
+    korv::platform::ImageSource::setPixelLimit(limit);
     EXPECT_TRUE(korv::imageOf(browser().myTemplatePreview).isNull());
+}
+
+TEST_F(RotateFlip, APhotoCutShortIsRefusedEveryTimeAndStaysByteForByte)
+{
+    const QString jpeg = file(QStringLiteral("short.jpg"));
+    korv::test::makeCameraJpeg(jpeg, 640, 480);
+    const QString png = file(QStringLiteral("short.png"));
+    korv::test::convert({QStringLiteral("-size"), QStringLiteral("320x240"), QStringLiteral("plasma:"), png});
+    for (const QString& path : {jpeg, png}) {
+        QFile cut(path);
+        ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(cut.resize(cut.size() * 3 / 5));
+    }
+    add({jpeg, png});
+    const QList<QAbstractButton*> buttons{browser().btnRotateRight, browser().btnFlipHorizontal,
+                                          browser().btnRotateLeft, browser().btnFlipVertical};
+    for (int row = 0; row < 2; ++row) {
+        const QString path = row == 0 ? jpeg : png;
+        SCOPED_TRACE(path.toStdString());
+        const QString before = korv::test::sha256(path);
+        select(row);
+        for (int turn = 0; turn < 20; ++turn) {
+            alerts.shows = 0;
+            click(buttons[turn % buttons.size()]);
+            EXPECT_EQ(alerts.shows, 1);
+            EXPECT_EQ(browser().tfHTMLAlertInfo->text(),
+                      QStringLiteral("\n\"%1\" stays as it was: it could not be read completely (the file ends "
+                                     "before its picture does).")
+                          .arg(QFileInfo(path).fileName()));
+            EXPECT_EQ(korv::test::sha256(path), before);
+            closeAlert();
+        }
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 }  // namespace

@@ -54,6 +54,48 @@ QString layout(const QString& path)
              colourName(image.pixel(w / 4, 3 * h / 4)), colourName(image.pixel(3 * w / 4, 3 * h / 4)));
 }
 
+// A little-endian MPF index (APP2) of two pictures, the second starting `secondAt` bytes after
+// the index's TIFF header.
+QByteArray mpfSegment(quint32 firstSize, quint32 secondAt, quint32 secondSize)
+{
+    QByteArray body("MPF\0II*\0", 8);
+    auto put16 = [&](quint32 v) { body.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    auto put32 = [&](quint32 v) { put16(v & 0xffff); put16(v >> 16); };
+    put32(8);  // the first IFD
+    put16(3);
+    put16(0xB000), put16(7), put32(4), body.append("0100");
+    put16(0xB001), put16(4), put32(1), put32(2);
+    put16(0xB002), put16(7), put32(32), put32(8 + 2 + 3 * 12 + 4);
+    put32(0);
+    put32(0x20030000), put32(firstSize), put32(0), put32(0);
+    put32(0x00010002), put32(secondSize), put32(secondAt), put32(0);
+    QByteArray segment("\xff\xe2", 2);
+    segment.append(char((body.size() + 2) >> 8)).append(char((body.size() + 2) & 0xff));
+    return segment + body;
+}
+
+// A JPEG followed by a second JPEG that its MPF index names, as cameras store a preview.
+QByteArray withMpfPicture(const QByteArray& first, const QByteArray& second)
+{
+    // The TIFF header follows the marker, the length and "MPF\0" of the segment put after SOI.
+    constexpr quint32 kTiffAt = 2 + 4 + 4;
+    const quint32 firstSize = quint32(first.size() + mpfSegment(0, 0, 0).size());
+    return first.left(2) + mpfSegment(firstSize, firstSize - kTiffAt, quint32(second.size())) + first.mid(2) + second;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 class RotationTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -363,6 +405,48 @@ TEST_F(RotationTest, ATruncatedPictureIsNeverWrittenBack)
         QFile::remove(photo);
     }
     EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(RotationTest, WhatFollowsAJpegsPictureStaysAfterTheTurnedOne)
+{
+    const QString preview = path(QStringLiteral("preview.jpg"));
+    convert({QStringLiteral("-size"), QStringLiteral("160x120"), QStringLiteral("plasma:"), preview});
+    const QByteArray second = readAll(preview);
+    const QByteArray video = QByteArray("\0\0\0\x18" "ftypmp42", 12) + QByteArray(5000, 'v');
+    // 400 × 304 turns block by block; 401 × 301 is encoded again.
+    for (const char* size : {"400x304", "401x301"}) {
+        for (const bool mpf : {true, false}) {
+            const QString photo = path(QStringLiteral("%1-%2.jpg").arg(QLatin1String(size), mpf ? "mpf" : "video"));
+            SCOPED_TRACE(photo.toStdString());
+            convert({QStringLiteral("-size"), QLatin1String(size), QStringLiteral("plasma:"), photo});
+            if (mpf) {
+                writeAll(photo, withMpfPicture(readAll(photo), second));
+            } else {
+                exiftoolWrite(photo, {QStringLiteral("-XMP-GCamera:MicroVideo=1"),
+                                      QStringLiteral("-XMP-GCamera:MicroVideoOffset=%1").arg(video.size())});
+                writeAll(photo, readAll(photo) + video);
+            }
+            ASSERT_EQ(
+                runTool(QStringLiteral("exiftool"), {QStringLiteral("-validate"), QStringLiteral("-s3"), photo}).out.trimmed(),
+                "OK");
+
+            EXPECT_EQ(engine.hRotatePicture(photo, folder(), QStringLiteral("-90")), kOK)
+                << engine.storeReason.toStdString();
+            const QStringList sides = QString::fromLatin1(size).split(QLatin1Char('x'));
+            EXPECT_EQ(identify(photo, QStringLiteral("%w %h")), sides[1] + QLatin1Char(' ') + sides[0]);
+            const ToolResult validate = runTool(
+                QStringLiteral("exiftool"), {QStringLiteral("-validate"), QStringLiteral("-warning"), QStringLiteral("-a"), photo});
+            EXPECT_EQ(validate.out.trimmed(), "Validate                        : OK");
+            if (mpf) {
+                const ToolResult extracted = runTool(QStringLiteral("exiftool"),
+                                                     {QStringLiteral("-b"), QStringLiteral("-MPImage2:PreviewImage"), photo});
+                EXPECT_TRUE(extracted.out == second) << extracted.out.size() << " bytes";
+            } else {
+                EXPECT_TRUE(readAll(photo).endsWith(video));
+                EXPECT_EQ(exiftoolRead(photo).value(QStringLiteral("XMP:MicroVideoOffset")).toInt(), video.size());
+            }
+        }
+    }
 }
 
 TEST_F(RotationTest, TheFileIsNeverWrittenThroughALink)

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
 
 using namespace korv::platform;
 using namespace korv::test;
@@ -71,6 +72,24 @@ void writeHugePng(const QString& path)
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(png);
+}
+
+// An 8-bit RGB PNG of 32 × 32 black pixels, with `extra` chunks between its header and pixels.
+QByteArray smallPng(const std::function<void(QByteArray&)>& extra)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", QByteArray("\x00\x00\x00\x20\x00\x00\x00\x20\x08\x02\x00\x00\x00", 13));
+    extra(png);
+    appendChunk(png, "IDAT", qCompress(QByteArray(32 * (1 + 32 * 3), '\0')).mid(4));
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(bytes), bytes.size());
 }
 
 class ImageSourceTest : public ::testing::Test {
@@ -253,6 +272,59 @@ TEST_F(ImageSourceTest, BadFilesAreRefusedWithoutCrashing)
         EXPECT_EQ(source.errorString(), file(QString::fromLatin1(name)) + QStringLiteral(": not a regular file"));
         EXPECT_EQ(korv::platform::ImageFormats::ofFile(file(QString::fromLatin1(name))), nullptr);
     }
+}
+
+// libpng follows a chunk's stated length and libjpeg decodes every scan a file repeats: a file of
+// a few kilobytes would cost gigabytes or minutes to open, so such files are damaged files.
+TEST_F(ImageSourceTest, FilesWhoseOwnLengthsWouldCostGigabytesOrMinutesAreDamaged)
+{
+    QByteArray longText = smallPng([](QByteArray&) {});
+    // After IHDR: a text chunk that states 2^31 - 1 bytes in a file of a few kilobytes.
+    longText.insert(33, QByteArray("\x7f\xff\xff\xfftEXtComment\0", 16) + QByteArray(2000, 'x'));
+    writeBytes(file(QStringLiteral("long-text.png")), longText);
+
+    const QString progressive = file(QStringLiteral("progressive.jpg"));
+    convert({QStringLiteral("-size"), QStringLiteral("32x32"), QStringLiteral("plasma:"), QStringLiteral("-interlace"),
+             QStringLiteral("Plane"), progressive});
+    QFile in(progressive);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = in.readAll();
+    const qsizetype lastScan = jpeg.lastIndexOf("\xff\xda");
+    const qsizetype end = jpeg.lastIndexOf("\xff\xd9");
+    ASSERT_GT(lastScan, 0);
+    writeBytes(file(QStringLiteral("scans.jpg")),
+               jpeg.left(end) + jpeg.mid(lastScan, end - lastScan).repeated(20000) + jpeg.mid(end));
+
+    const struct {
+        const char* name;
+        ImageSource::Problem problem;
+    } cases[] = {
+        {"long-text.png", ImageSource::Problem::Damaged},
+        {"scans.jpg", ImageSource::Problem::Damaged},
+        {"progressive.jpg", ImageSource::Problem::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageSource source(file(QLatin1String(c.name)));
+        EXPECT_EQ(source.problem(), c.problem);
+        EXPECT_EQ(source.createImage().isNull(), c.problem != ImageSource::Problem::None);
+    }
+}
+
+TEST_F(ImageSourceTest, AProfileThatCannotBeReadIsLeftOutWithOneLogLine)
+{
+    const QString path = file(QStringLiteral("profile.png"));
+    writeBytes(path, smallPng([](QByteArray& png) {
+                   appendChunk(png, "iCCP", QByteArray("Camera RGB\0\0", 12) + QByteArray(300, '\x5a'));
+               }));
+    LogCapture log;
+    for (int open = 0; open < 2; ++open) {
+        const ImageSource source(path);
+        ASSERT_TRUE(source.isValid());
+        EXPECT_TRUE(source.properties().iccProfile().isEmpty());
+        EXPECT_FALSE(source.createImage().isNull());
+    }
+    EXPECT_EQ(log.lines(), QStringList{"profile.png: its colour profile (iCCP chunk) cannot be read and is left out"});
 }
 
 TEST_F(ImageSourceTest, ReducedDecodeKeepsAtLeastTheAskedSize)

@@ -1,0 +1,131 @@
+#include "platform/imageio/FileStructure.h"
+
+#include <QFile>
+
+namespace korv::platform {
+namespace {
+
+quint32 bigEndian(const QByteArray& bytes, qsizetype at, int count)
+{
+    quint32 value = 0;
+    for (int i = 0; i < count; ++i)
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+bool isProgressiveFrame(quint8 marker) { return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE; }
+
+// Reads a file byte by byte through a buffer of its own.
+class ByteReader {
+public:
+    explicit ByteReader(QFile& file) : m_file(file) {}
+
+    // -1 at the end of the file.
+    int next()
+    {
+        if (m_at == m_buffer.size()) {
+            m_buffer = m_file.read(kBlock);
+            m_at = 0;
+            if (m_buffer.isEmpty())
+                return -1;
+        }
+        return quint8(m_buffer[m_at++]);
+    }
+    bool skip(qint64 bytes)
+    {
+        const qint64 buffered = m_buffer.size() - m_at;
+        if (bytes <= buffered) {
+            m_at += bytes;
+            return true;
+        }
+        const qint64 target = m_file.pos() + bytes - buffered;
+        m_buffer.clear();
+        m_at = 0;
+        return target <= m_file.size() && m_file.seek(target);
+    }
+
+private:
+    static constexpr qint64 kBlock = 64 * 1024;
+    QFile& m_file;
+    QByteArray m_buffer;
+    qsizetype m_at = 0;
+};
+
+}  // namespace
+
+QString FileStructure::pngProblem(const QString& path, QList<QByteArray>* types)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("the file cannot be read");
+    const qint64 size = file.size();
+    qint64 at = 8;
+    while (at + 12 <= size) {
+        if (!file.seek(at))
+            return QStringLiteral("the file cannot be read");
+        const QByteArray head = file.read(8);
+        if (head.size() < 8)
+            return {};
+        const quint32 length = bigEndian(head, 0, 4);
+        const QByteArray type = head.mid(4, 4);
+        if (types)
+            types->append(type);
+        if (length > 0x7FFFFFFFu)
+            return QStringLiteral("a chunk states %1 bytes, more than a PNG chunk may hold").arg(length);
+        if (qint64(length) > size - at - 12) {
+            // Pixels cut short are read as far as they go, and the decoder refuses them; any
+            // other chunk is held whole by libpng.
+            if (type == "IDAT")
+                return {};
+            return QStringLiteral("a chunk states %1 bytes, more than the file holds").arg(length);
+        }
+        if (type == "IEND")
+            return {};
+        at += 12 + qint64(length);
+    }
+    return {};
+}
+
+QString FileStructure::jpegProblem(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("the file cannot be read");
+    ByteReader bytes(file);
+    if (bytes.next() != 0xFF || bytes.next() != 0xD8)
+        return {};
+    bool progressive = false;
+    bool inScan = false;
+    int scans = 0;
+    for (int byte = bytes.next(); byte >= 0; byte = bytes.next()) {
+        if (byte != 0xFF) {
+            if (!inScan)
+                return {};
+            continue;
+        }
+        int marker = bytes.next();
+        while (marker == 0xFF)
+            marker = bytes.next();
+        if (marker < 0 || marker == 0xD9)
+            return {};
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        const int high = bytes.next();
+        const int low = bytes.next();
+        if (high < 0 || low < 0)
+            return {};
+        const int length = (high << 8) | low;
+        if (isProgressiveFrame(quint8(marker)))
+            progressive = true;
+        else if (!progressive && marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return {};  // a sequential frame: decoded in one pass whatever its scans
+        if (marker == 0xDA && ++scans > kMostJpegScans)
+            return QStringLiteral("it repeats its scans more than %1 times").arg(kMostJpegScans);
+        inScan = marker == 0xDA;
+        if (length < 2 || !bytes.skip(length - 2))
+            return {};
+    }
+    return {};
+}
+
+}  // namespace korv::platform

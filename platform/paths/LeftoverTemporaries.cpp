@@ -1,0 +1,78 @@
+#include "platform/paths/LeftoverTemporaries.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+namespace korv::platform {
+namespace {
+
+// Set as the program loads, before any of its writes.
+const std::chrono::system_clock::time_point g_started = std::chrono::system_clock::now();
+
+bool isTemporaryName(const char* name)
+{
+    constexpr const char kPrefix[] = ".korv-";
+    constexpr size_t kPrefixLength = sizeof kPrefix - 1;
+    constexpr size_t kDigits = 16;
+    if (std::strncmp(name, kPrefix, kPrefixLength) != 0 || std::strlen(name) != kPrefixLength + kDigits)
+        return false;
+    for (size_t i = kPrefixLength; i < kPrefixLength + kDigits; ++i)
+        if (!std::strchr("0123456789abcdef", name[i]))
+            return false;
+    return true;
+}
+
+bool changedBeforeStart(const struct stat& info)
+{
+    const auto changed = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+    return changed < g_started;
+}
+
+}  // namespace
+
+int removeLeftoverTemporaries(const QString& folder)
+{
+    static std::mutex lock;
+    static QSet<QByteArray> lookedThrough;
+    const QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (lookedThrough.contains(native))
+            return 0;
+        lookedThrough.insert(native);
+    }
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    DIR* entries = ::fdopendir(fd);
+    if (!entries) {
+        ::close(fd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(entries)) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
+            || !changedBeforeStart(info))
+            continue;
+        if (::unlinkat(fd, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(entries);
+    return removed;
+}
+
+}  // namespace korv::platform

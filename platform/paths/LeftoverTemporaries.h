@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace korv::platform {
+
+// Removes the temporary files that AtomicFile writes (".korv-" and 16 hex digits) from a folder
+// when a run killed before its rename left them there: regular files only, last changed before
+// this process started, so that no write of this process (or of one started before it that is
+// still writing) loses its file. Links and anything else of that name stay. Called where a
+// write into the folder starts; a folder is looked through once per process. Answers how many
+// files were removed; nothing here throws.
+int removeLeftoverTemporaries(const QString& folder);
+
+}  // namespace korv::platform
