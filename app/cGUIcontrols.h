@@ -24,6 +24,7 @@ class QTableView;
 class QWidget;
 class QVColorConversions;
 class QVImageHandling;
+class QVWatermark;
 class PhotoListModel;
 class cCollectionViewController;
 struct BatchCallArguments;
@@ -368,6 +369,7 @@ public:
     PhotoListModel* myPhotoArrayController = nullptr;
     cCollectionViewController* cCollectionViewControllerOutlet = nullptr;
     QVColorConversions* myQVColorConversions = nullptr;
+    QVWatermark* myQVWatermark = nullptr;
     QVImageHandling* myqvImageHandling = nullptr;
     // The metadata panel's object: its comment field, clear check box and IPTC fields serve the
     // comment run.
@@ -624,9 +626,7 @@ private:
     // Actions that change the photo list wait while it fills or a run is in progress.
     bool photoListBusy() const;
     bool m_running = false;
-    // Support images and code images (cGUIcontrolsSupport.cpp, cGUIcontrolsCodes.cpp).
-    void importSupportImages(const QString& folderKey, const QString& message);
-    void choosePatternImage(const QComboBox* lookUp, QLineEdit* pathField, QLabel* view);
+    // Code images (cGUIcontrolsCodes.cpp).
     // The code panel's text and the file its code goes to; nothing when a field is empty (after
     // the alert) or the name cannot be a file name in the folder.
     struct CodeFile {

@@ -1,46 +1,23 @@
 // Support images (pattern and watermark files kept in the support folder), the gallery
 // models' pattern images and the maker's web pages.
-#include "app/ImageView.h"
 #include "app/cGUIcontrols.h"
 
-#include "platform/imageio/ImageSource.h"
-#include "platform/paths/SafeName.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Desktop.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/NotificationCenter.h"
 #include "platform/ui/Outlets.h"
-#include "platform/ui/UserDefaults.h"
+#include "services/ImageLibrary.h"
 #include "services/SupportFolders.h"
 #include "services/WebPages.h"
-#include "services/cNSFileHandling.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 
 using namespace korv::platform;
+using korv::services::ImageLibrary;
 using korv::services::SupportFolders;
 using korv::services::WebPages;
-
-namespace {
-
-// A pattern is shown small; a large file is decoded no bigger than the view can use.
-constexpr int kPatternPreviewSide = 512;
-
-QImage patternPicture(const QString& path)
-{
-    const ImageSource source(path);
-    if (!source.isValid())
-        return {};
-    const int shrink = source.shrinkFactorForResample(kPatternPreviewSide, kPatternPreviewSide);
-    return source.createImage(ImageSource::Orientation::Upright, shrink).toQImage();
-}
-
-}  // namespace
 
 void cGUIcontrols::bindSupportOutlets(OutletBinder& binder)
 {
@@ -71,84 +48,34 @@ void cGUIcontrols::bindSupportOutlets(OutletBinder& binder)
 
 void cGUIcontrols::hImportPatternImages(QObject*)
 {
-    importSupportImages(SupportFolders::kPatternsKey, QStringLiteral("*** Choose your pattern image please ***"));
+    ImageLibrary::importImages(wwMainWindow, SupportFolders::kPatternsKey,
+                               QStringLiteral("*** Choose your pattern image please ***"));
 }
 
 void cGUIcontrols::hImportWatermarkImages(QObject*)
 {
-    importSupportImages(SupportFolders::kWatermarksKey, QStringLiteral("*** Choose your watermark image please ***"));
-}
-
-void cGUIcontrols::importSupportImages(const QString& folderKey, const QString& message)
-{
-    cNSFileHandling files;
-    QString folder = UserDefaults::standard().stringForKey(folderKey);
-    if (folder.isEmpty() || !QFileInfo::exists(folder) || !SupportFolders::storedRoot()) {
-        SupportFolders::setLibraryDestination(wwMainWindow);
-        // The chooser has just stored where the files belong; a cancelled chooser leaves no
-        // folder to fill.
-        folder = UserDefaults::standard().stringForKey(folderKey);
-        if (folder.isEmpty() || !QFileInfo(folder).isDir())
-            return;
-    }
-
-    OpenPanelOptions options;
-    options.message = message;
-    options.canChooseFiles = true;
-    options.canChooseDirectories = false;
-    options.allowsMultipleSelection = true;
-    options.allowedTypes = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")};
-    const QStringList chosen = Dialogs::openFiles(wwMainWindow, options);
-    // A file that cannot be copied is skipped; the next is copied all the same.
-    for (const QString& path : chosen)
-        if (const std::optional<QString> target = SafeName::join(folder, QFileInfo(path).fileName()))
-            files.hCopyFileTo(path, *target);
+    ImageLibrary::importImages(wwMainWindow, SupportFolders::kWatermarksKey,
+                               QStringLiteral("*** Choose your watermark image please ***"));
 }
 
 // ---- Gallery pattern images ----------------------------------------------------------------------
 
 void cGUIcontrols::hTbChoosePatternImage(QObject*)
 {
-    choosePatternImage(pubTbImageLookUp, tfTbPatternImageFilePath, iwTbPatternImage);
+    ImageLibrary::chooseImage(wwMainWindow, indexOfSelectedItem(pubTbImageLookUp), tfTbPatternImageFilePath,
+                              iwTbPatternImage, Qt::gray);
 }
 
 void cGUIcontrols::hSsChoosePatternImage(QObject*)
 {
-    choosePatternImage(pubSsImageLookUp, tfSsPatternImageFilePath, iwSsPatternImage);
+    ImageLibrary::chooseImage(wwMainWindow, indexOfSelectedItem(pubSsImageLookUp), tfSsPatternImageFilePath,
+                              iwSsPatternImage, Qt::gray);
 }
 
 void cGUIcontrols::hRgChoosePatternImage(QObject*)
 {
-    choosePatternImage(pubRgImageLookUp, tfRgPatternImageFilePath, iwRgPatternImage);
-}
-
-void cGUIcontrols::choosePatternImage(const QComboBox* lookUp, QLineEdit* pathField, QLabel* view)
-{
-    OpenPanelOptions options;
-    const int lookUpIndex = indexOfSelectedItem(lookUp);
-    if (lookUpIndex != 0)
-        options.directory = UserDefaults::standard().stringForKey(lookUpIndex == 1 ? SupportFolders::kWatermarksKey
-                                                                                   : SupportFolders::kPatternsKey);
-    options.canChooseFiles = true;
-    options.canChooseDirectories = false;
-    options.allowsMultipleSelection = false;
-    options.allowedTypes = {QStringLiteral("pdf"),  QStringLiteral("png"), QStringLiteral("jpg"),
-                            QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("tif"),
-                            QStringLiteral("tiff"), QStringLiteral("tga"), QStringLiteral("targa"),
-                            QStringLiteral("psd")};
-    const QStringList chosen = Dialogs::openFiles(wwMainWindow, options);
-    if (chosen.isEmpty())
-        return;
-    const QString path = chosen.first();
-    setStringValue(pathField, path);
-    if (view)
-        korv::setImage(view, patternPicture(path));
-    if (pathField) {
-        QPalette palette = pathField->palette();
-        palette.setColor(QPalette::Text, QColor(Qt::gray));
-        pathField->setPalette(palette);
-    }
-    NotificationCenter::instance().post(QStringLiteral("btnChooseWatermarkImageEntred"));
+    ImageLibrary::chooseImage(wwMainWindow, indexOfSelectedItem(pubRgImageLookUp), tfRgPatternImageFilePath,
+                              iwRgPatternImage, Qt::gray);
 }
 
 // ---- The support folder and the web pages -------------------------------------------------------------
