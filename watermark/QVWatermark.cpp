@@ -43,7 +43,7 @@ void QVWatermark::bindOutlets(OutletBinder& panel, OutletBinder& mainContent)
     mainContent.bind("myProgressBar", myProgressBar);
     showOnDarkBase();
     connectActions();
-    connectLibraryButtons();
+    connectButtons();
 }
 
 void QVWatermark::bindTextTab(OutletBinder& panel)
@@ -183,13 +183,14 @@ void QVWatermark::connectActions()
     onChoice(pubWatermarkFilterSharpness, &QVWatermark::hScreenSharpnessEntred);
 }
 
-void QVWatermark::connectLibraryButtons()
+void QVWatermark::connectButtons()
 {
     using Action = void (QVWatermark::*)(QObject*);
     const auto onClick = [this](QAbstractButton* button, Action action) {
         if (button)
             connect(button, &QAbstractButton::clicked, this, [this, button, action] { (this->*action)(button); });
     };
+    onClick(btnInsertPhotoProperty, &QVWatermark::hInsertPhotoProperty);
     onClick(btnChooseWatermarkImage, &QVWatermark::hChooseWatermarkImage);
     onClick(btnImportWatermarks, &QVWatermark::hImportWatermarkImages);
     onClick(btnImportPatterns, &QVWatermark::hImportPatternImages);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
 class QAbstractButton;
 class QCheckBox;
@@ -16,6 +18,7 @@ class ArrayController;
 class BitmapContext;
 class ColorWell;
 class FloatSlider;
+class ImageProperties;
 class OutletBinder;
 class ProgressIndicator;
 class RadioMatrix;
@@ -95,6 +98,25 @@ public:
     void hEmbossColorEntred(QObject* sender);
     void hScreenSizeEntred(QObject* sender);
     void hScreenSharpnessEntred(QObject* sender);
+
+    // ---- Placeholders of the watermark text --------------------------------------------------
+
+    // The 18 tags, by the index of the Text tab's placeholder pop-up: "<[IMGCD]>", "<[IMGEUC]>",
+    // "<[IMGW]>", "<[IMGH]>", "<[IMGDPI]>", "<[IMGFN]>", "<[IMGCM]>", "<[IMGCP]>", "<[IMGD]>",
+    // "<[IPTCCREA]>", "<[IPTCFUNC]>", "<[IPTCCAP]>", "<[IPTCCOPY]>", "<[IPTCHEAD]>",
+    // "<[IPTCKEYW]>", "<[IPTCNAME]>", "<[IPTCSOUR]>", "<[IPTCTERM]>".
+    static const QStringList& photoPropertyTag();
+    // Appends the chosen placeholder's tag in white at the end of the watermark text, wherever
+    // the insertion point is (nothing with no placeholder chosen), and posts
+    // "cbTextWatermarkMetaDataEntred" in every case.
+    void hInsertPhotoProperty(QObject* sender);
+    // The text with the tags it holds replaced, in the order above, by the photo's values:
+    // EXIF and IPTC entries as stored (the first creator and job title, the keywords joined
+    // with "; "), gone when the entry is missing, the tag left as typed when the entry is there
+    // but empty; top-level properties as their description (4000, 72, 299.5; gone when
+    // missing); "<[IMGFN]>" by fileName. Only tags of the text as given are looked up.
+    QString hExpandPhotoPropertyTags(const QString& text, const korv::platform::ImageProperties& properties,
+                                     const QString& fileName) const;
 
     // ---- The watermark and pattern image library (services/ImageLibrary.h) ---------------------
 
@@ -195,7 +217,8 @@ private:
     void bindTextTab(korv::platform::OutletBinder& panel);
     void bindImageTab(korv::platform::OutletBinder& panel);
     void connectActions();
-    void connectLibraryButtons();
+    // The placeholder, library and chooser buttons.
+    void connectButtons();
     // Dark fields with white text, so that white placeholders and paths show.
     void showOnDarkBase();
 
