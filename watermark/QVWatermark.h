@@ -18,6 +18,7 @@ class ArrayController;
 class BitmapContext;
 class ColorWell;
 class FloatSlider;
+class Image;
 class ImageProperties;
 class OutletBinder;
 class ProgressIndicator;
@@ -36,6 +37,8 @@ class SegmentedControl;
 // filters, the output type of the photo in hand) are no fields of this object: they belong to
 // the run that draws one photo, the window's run for the preview and each photo's own in a
 // batch, so that two photos never share them. The panel reads none of them, so none is here.
+struct TextOverlayPlacement;
+
 class QVWatermark : public QObject {
     Q_OBJECT
 
@@ -117,6 +120,16 @@ public:
     // missing); "<[IMGFN]>" by fileName. Only tags of the text as given are looked up.
     QString hExpandPhotoPropertyTags(const QString& text, const korv::platform::ImageProperties& properties,
                                      const QString& fileName) const;
+
+    // ---- Text placement -----------------------------------------------------------------------
+
+    // Draws the finished text overlay onto the canvas with the placement's opacity: at its
+    // corner (TextPlacement.h; nothing for a position outside 0 to 8), or, tiled, as a layer
+    // filled from its bottom-left corner with tiles of the overlay's size plus the offsets
+    // (the overlay centred in each), drawn shifted by half its overhang. An overlay or tile of
+    // no width or height draws nothing. Embossed effects cast the text shadow here.
+    void hPlaceTextOverlay(korv::platform::BitmapContext& canvas, const korv::platform::Image& overlay,
+                           const TextOverlayPlacement& placement) const;
 
     // ---- The watermark and pattern image library (services/ImageLibrary.h) ---------------------
 
