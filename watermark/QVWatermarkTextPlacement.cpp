@@ -2,6 +2,7 @@
 #include "watermark/QVWatermark.h"
 
 #include "platform/graphics/BitmapContext.h"
+#include "watermark/PatternFill.h"
 #include "watermark/TextPlacement.h"
 
 using korv::platform::BitmapContext;
@@ -30,7 +31,9 @@ void QVWatermark::hPlaceTextOverlay(BitmapContext& canvas, const Image& overlay,
             BitmapContext tile(tileWidth, tileHeight);
             tile.drawImage(overlay, Rect{double(placement.xOffset / 2), double(placement.yOffset / 2), ow, oh});
             BitmapContext filled(layer->width, layer->height);
-            filled.drawTiledImage(tile.takeImage(), Rect{0, 0, double(tileWidth), double(tileHeight)});
+            korv::platform::Path whole;
+            whole.addRect(Rect{0, 0, double(layer->width), double(layer->height)});
+            fillWithPattern(filled, whole, tile.takeImage());
             canvas.drawImage(filled.takeImage(), Rect{double(-layer->shiftX), double(-layer->shiftY),
                                                      double(layer->width), double(layer->height)});
         }
