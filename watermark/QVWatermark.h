@@ -26,6 +26,8 @@ class RadioMatrix;
 class SegmentedControl;
 }  // namespace korv::platform
 
+struct TextOverlayPlacement;
+
 // The watermark option panel: its controls are the only store of the text and image watermark
 // settings, read when a watermark is drawn, so that a run always draws what the panel shows.
 // Each of the panel's actions keeps the controls that depend on its control enabled or not and
@@ -37,8 +39,6 @@ class SegmentedControl;
 // filters, the output type of the photo in hand) are no fields of this object: they belong to
 // the run that draws one photo, the window's run for the preview and each photo's own in a
 // batch, so that two photos never share them. The panel reads none of them, so none is here.
-struct TextOverlayPlacement;
-
 class QVWatermark : public QObject {
     Q_OBJECT
 

@@ -2,11 +2,15 @@
 // them (written by exiftool), and inserted from the Text tab of the real window.
 #include "WatermarkWindow.h"
 
+#include "engine/QVImageHandling.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/imageio/ImageProperties.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/NotificationCenter.h"
+#include "services/mMeta.h"
 #include "support/Fixtures.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -112,6 +116,44 @@ TEST_F(Placeholders, EmptyAndMissingEntriesDiffer)
     EXPECT_EQ(QVWatermark().hExpandPhotoPropertyTags(QStringLiteral("<[IMGW]> <[IMGDPI]> <[IMGD]> <[IMGCM]> <[IMGCP]>."),
                                                      numbers, QString()),
               QStringLiteral("4000 299.5 1234567 72 ."));
+}
+
+// Usage terms as the metadata panel writes them, and a damaged XMP block that reads as missing.
+TEST_F(Placeholders, TermsFromTheMetadataPanelAndDamagedBlocks)
+{
+    const QString copy = s_dir->filePath(QStringLiteral("terms.jpg"));
+    korv::test::convert({s_bare, copy});
+    mMeta meta;
+    QLineEdit terms(QStringLiteral("Editorial use only"));
+    meta.tfIPTCCopyRightTerms = &terms;
+    ASSERT_EQ(meta.hAddIPTCdata(copy, 1), QStringLiteral("OK"));
+    EXPECT_EQ(expand(QStringLiteral("<[IPTCTERM]>"), copy), QStringLiteral("Editorial use only"));
+
+    const QString damaged = s_dir->filePath(QStringLiteral("damaged.jpg"));
+    korv::test::makeDamagedXmpJpeg(damaged, 64, 48);
+    EXPECT_EQ(expand(QStringLiteral("<[IPTCNAME]>|<[IPTCTERM]>|<[IMGCD]>"), damaged),
+              QStringLiteral("Harbour||2024:05:06 07:08:09"));
+}
+
+// A value holding control characters, marks or broken UTF-16 is written and drawn as text.
+TEST_F(Placeholders, OddCharactersInValuesAreDrawnAsText)
+{
+    QString comment = QStringLiteral("a");
+    comment += QChar(0);
+    comment += QStringLiteral("\tb");
+    comment += QChar(0x200F);
+    comment += QChar(0xD800);
+    comment += QStringLiteral("c");
+    ImageProperties properties;
+    properties.setGroupValue(ImageProperties::kExif, QStringLiteral("UserComment"), comment);
+    const QString expanded = QVWatermark().hExpandPhotoPropertyTags(QStringLiteral("[<[IMGEUC]>]"), properties, QString());
+    EXPECT_EQ(expanded, QLatin1Char('[') + comment + QLatin1Char(']'));
+    korv::platform::TextStyle style;
+    style.size = 24;
+    style.color = korv::platform::Color::white();
+    const korv::platform::Image drawn = QVImageHandling().imageWithAttributedString(expanded, style);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_GT(drawn.width(), 20);
 }
 
 class PlaceholderInsertion : public korv::test::WatermarkWindow {};
