@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/Bundle.h"
-#include "app/ImageView.h"
+#include "platform/ui/ImageView.h"
 #include "app/cCollectionViewController.h"
 #include "app/cGUIcontrols.h"
 #include "platform/log/Log.h"

@@ -74,6 +74,8 @@ MainNib::MainNib()
     guiControls.cActionsTWMArrayController = &renameActions;
     imageHandling.cActionsTWMArrayController = &renameActions;
     guiControls.mymMeta = &meta;
+    guiControls.myQVWatermark = &watermark;
+    collectionViewController.myQVWatermark = &watermark;
     collectionViewController.myPhotoSelectionArrController = &photoList;
     collectionViewController.myQVImageHandling = &imageHandling;
     collectionViewController.myQVColorConversions = &colorConversions;
@@ -186,7 +188,16 @@ void MainNib::bindOutlets()
     fileSorterRoutine.bindOutlets(all);
     bindImageHandling();
     bindColorConversions();
+    bindWatermark();
     meta.bindOutlets(binder({QStringLiteral("vwFileManagementEXIF")}));
+}
+
+void MainNib::bindWatermark()
+{
+    watermark.cActionsTWMArrayController = &renameActions;
+    watermark.cActionsIWMArrayController = &renameActions;
+    // The filter panel has screen fields of the same names.
+    watermark.bindOutlets(binder({QStringLiteral("vwWatermark")}), binder({QStringLiteral("mainContent")}));
 }
 
 QStringList MainNib::problems() const

@@ -15,6 +15,7 @@
 #include "services/cPhotosLink.h"
 #include "services/QVFileSorterRoutine.h"
 #include "services/mMeta.h"
+#include "watermark/QVWatermark.h"
 
 #include <QMap>
 #include <QStringList>
@@ -53,6 +54,8 @@ public:
     korv::platform::ArrayController renameActions{QStringLiteral("cActions"), QStringLiteral("C-Action")};
     QVImageHandling imageHandling;
     QVColorConversions colorConversions;
+    // The watermark panel and its runs.
+    QVWatermark watermark;
     mMeta meta;
     // The link to the photo library; it waits for the library's changes in hand when it goes.
     cPhotosLink photosLink;
@@ -73,6 +76,7 @@ private:
     void bindOutlets();
     void bindImageHandling();
     void bindColorConversions();
+    void bindWatermark();
     void connectActions();
     // Ctrl+O adds photos, Delete removes the selected one, Ctrl+Q closes the window.
     void connectShortcuts();

@@ -1,7 +1,7 @@
 #include "app/cCollectionViewController.h"
 
 #include "app/Bundle.h"
-#include "app/ImageView.h"
+#include "platform/ui/ImageView.h"
 #include "app/PhotoListModel.h"
 #include "app/PhotoItemDelegate.h"
 #include "engine/QVImageHandling.h"

@@ -21,6 +21,7 @@ class QWidget;
 class PhotoListModel;
 class QVColorConversions;
 class QVImageHandling;
+class QVWatermark;
 class mMeta;
 
 namespace korv::platform {
@@ -92,6 +93,7 @@ public:
 
     // Redraws the preview pane for the selected photo: "BasisEmpty.png" when nothing that is
     // a picture is selected, otherwise the photo (for "batchFileConvert" the empty picture).
+    // Sends previewCalled first.
     void callForPreview();
     // The example picture of the chosen gallery design and its default file name.
     void callForTemplatePreview();
@@ -127,6 +129,7 @@ public:
     PhotoListModel* myPhotoSelectionArrController = nullptr;
     QVImageHandling* myQVImageHandling = nullptr;
     QVColorConversions* myQVColorConversions = nullptr;
+    QVWatermark* myQVWatermark = nullptr;
     // The metadata panel, which shows the selected photo.
     mMeta* mymMeta = nullptr;
     // The selected photo's full path, empty when nothing is selected: what the print button
@@ -153,6 +156,10 @@ public:
     QAbstractButton* btnRotateRight = nullptr;
     QAbstractButton* btnFlipHorizontal = nullptr;
     QAbstractButton* btnFlipVertical = nullptr;
+
+Q_SIGNALS:
+    // Each call of callForPreview, whatever it draws.
+    void previewCalled();
 
 private:
     // Index of the selected entry (the lowest selected row), -1 when none.

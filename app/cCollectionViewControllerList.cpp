@@ -3,7 +3,7 @@
 #include "app/cCollectionViewController.h"
 
 #include "app/Bundle.h"
-#include "app/ImageView.h"
+#include "platform/ui/ImageView.h"
 #include "app/PhotoEntryLoader.h"
 #include "app/PhotoListModel.h"
 #include "app/PhotoReadAhead.h"

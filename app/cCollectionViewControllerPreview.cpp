@@ -1,7 +1,7 @@
 // The preview pane: the selected photo as the chosen function would make it.
 #include "app/Bundle.h"
 #include "app/EditFunctions.h"
-#include "app/ImageView.h"
+#include "platform/ui/ImageView.h"
 #include "app/PhotoEntryLoader.h"
 #include "app/PhotoListModel.h"
 #include "app/PreviewDecision.h"
@@ -82,6 +82,7 @@ void cCollectionViewController::bindPreviewOutlets(OutletBinder& binder)
 
 void cCollectionViewController::callForPreview()
 {
+    Q_EMIT previewCalled();
     using Base = korv::PreviewDecision::Base;
     using Overlay = korv::PreviewDecision::Overlay;
     const int index = selectedIndex();

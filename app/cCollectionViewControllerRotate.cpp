@@ -1,7 +1,7 @@
 // Turning and mirroring the selected photo's file where it lies, then its entry in place.
 #include "app/cCollectionViewController.h"
 
-#include "app/ImageView.h"
+#include "platform/ui/ImageView.h"
 #include "app/PhotoEntryLoader.h"
 #include "app/PhotoListModel.h"
 #include "engine/QVImageHandling.h"

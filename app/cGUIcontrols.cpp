@@ -1,7 +1,7 @@
 #include "app/cGUIcontrols.h"
 
 #include "app/EditFunctions.h"
-#include "app/ImageView.h"
+#include "platform/ui/ImageView.h"
 #include "app/cCollectionViewController.h"
 #include "engine/QVColorConversions.h"
 #include "platform/ui/Controls.h"

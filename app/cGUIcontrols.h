@@ -24,6 +24,7 @@ class QTableView;
 class QWidget;
 class QVColorConversions;
 class QVImageHandling;
+class QVWatermark;
 class PhotoListModel;
 class cCollectionViewController;
 struct BatchCallArguments;
@@ -380,6 +381,7 @@ public:
     PhotoListModel* myPhotoArrayController = nullptr;
     cCollectionViewController* cCollectionViewControllerOutlet = nullptr;
     QVColorConversions* myQVColorConversions = nullptr;
+    QVWatermark* myQVWatermark = nullptr;
     QVImageHandling* myqvImageHandling = nullptr;
     // The metadata panel's object: its comment field, clear check box and IPTC fields serve the
     // comment run.
@@ -662,12 +664,9 @@ private:
     bool photoListBusy() const;
     bool m_running = false;
     // Support images and code images (cGUIcontrolsSupport.cpp, cGUIcontrolsCodes.cpp).
-    // Copies each chosen image into the folder of the key; the ones not copied are named in one
-    // alert with their reasons.
+    // Imports the chosen images into the folder of the key; the ones not copied are named in
+    // one alert with their reasons.
     void importSupportImages(const QString& folderKey, const QString& message);
-    // Copies one chosen image into the folder; the reason when it was not copied, else empty.
-    static QString importSupportImage(cNSFileHandling& files, const QString& path, const QString& folder);
-    void choosePatternImage(const QComboBox* lookUp, QLineEdit* pathField, QLabel* view);
     // The code panel's text and the file its code goes to; nothing when a field is empty (after
     // the alert) or the name cannot be a file name in the folder.
     struct CodeFile {

@@ -16,8 +16,11 @@ void cGUIcontrols::bindWatermarkActionOutlets(korv::platform::OutletBinder& bind
 {
     binder.bind("cbWMSimulationMode", cbWMSimulationMode);
     binder.bind("tvFileName", tvFileName);
-    binder.bind("pubPhotoProperties", pubPhotoProperties);
-    binder.bind("btnInsertPhotoProperty", btnInsertPhotoProperty);
+    // The Text tab has a placeholder pop-up and button of the same names, the watermark's.
+    QWidget* outputNames = nullptr;
+    binder.bind("grpOutputNames", outputNames);
+    binder.bind(outputNames, "pubPhotoProperties", pubPhotoProperties);
+    binder.bind(outputNames, "btnInsertPhotoProperty", btnInsertPhotoProperty);
     if (cbWMSimulationMode)
         connect(cbWMSimulationMode, &QAbstractButton::clicked, this,
                 [this] { hTxtSimulationModePressed(cbWMSimulationMode); });

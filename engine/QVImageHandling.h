@@ -27,6 +27,7 @@ class ArrayController;
 class BitmapContext;
 class ImageSource;
 class ProgressIndicator;
+struct TextStyle;
 }
 
 // Geometry, drawing, faces and the image writers. The application's option panels are wired
@@ -395,6 +396,9 @@ public:
     // 134 × 134, transparent, with a radial gradient from black on the circle of radius 65 about
     // (67, 67) to the colour at (67, 97), y upwards.
     Image h3DcolorEffect(const QColor& color);
+    // The text in its style drawn over black on a picture of its laid-out size, each side
+    // rounded up; null for a text that measures nothing.
+    Image imageWithAttributedString(const QString& text, const korv::platform::TextStyle& style);
 
     // ---- Option-panel outlets ----------------------------------------------------------------
 

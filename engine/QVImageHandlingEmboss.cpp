@@ -3,9 +3,11 @@
 #include "engine/QVColorConversions.h"
 #include "platform/filters/Filter.h"
 #include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/TextLayout.h"
 
 #include <QColor>
 
+#include <cmath>
 #include <exception>
 
 using namespace korv::platform;
@@ -115,4 +117,21 @@ QVImageHandling::Image QVImageHandling::h3DcolorEffect(const QColor& color)
     const Gradient gradient = Gradient::evenlySpaced({Color::black(), QVColorConversions().NSColorToCGColor(color)});
     context.drawRadialGradient(gradient, {67, 67}, 65, {67, 97}, 0);
     return context.makeImage();
+}
+
+QVImageHandling::Image QVImageHandling::imageWithAttributedString(const QString& text, const TextStyle& style)
+{
+    const TextLayout layout(text, style);
+    const Size size = layout.size();
+    const int width = static_cast<int>(std::ceil(size.width));
+    const int height = static_cast<int>(std::ceil(size.height));
+    if (width <= 0 || height <= 0)
+        return {};
+    BitmapContext context(width, height);
+    if (context.isNull())
+        return {};
+    // A fresh context fills with black.
+    context.fillRect(Rect{0, 0, double(width), double(height)});
+    layout.drawInRect(context, Rect{0, 0, double(width), double(height)});
+    return context.takeImage();
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 
 #include "platform/ui/ColorWell.h"
+#include "platform/ui/FloatSlider.h"
 #include "platform/ui/NumberText.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/RadioMatrix.h"
@@ -69,6 +70,8 @@ bool numberOf(const QObject* control, double& number)
 {
     if (const auto* indicator = qobject_cast<const ProgressIndicator*>(control))
         number = indicator->doubleValue();
+    else if (const auto* floatSlider = qobject_cast<const FloatSlider*>(control))
+        number = floatSlider->doubleValue();
     else if (const auto* bar = qobject_cast<const QProgressBar*>(control))
         number = bar->value();
     else if (const auto* doubleSpin = qobject_cast<const QDoubleSpinBox*>(control))
@@ -114,6 +117,8 @@ bool setNumberOf(QObject* control, double number)
 {
     if (auto* indicator = qobject_cast<ProgressIndicator*>(control))
         indicator->setDoubleValue(number);
+    else if (auto* floatSlider = qobject_cast<FloatSlider*>(control))
+        floatSlider->setDoubleValue(number);
     else if (auto* bar = qobject_cast<QProgressBar*>(control))
         bar->setValue(truncated<int>(number));
     else if (auto* doubleSpin = qobject_cast<QDoubleSpinBox*>(control))
@@ -142,6 +147,8 @@ QString stringValue(const QObject* control)
         return spin->text();
     if (const auto* indicator = qobject_cast<const ProgressIndicator*>(control))
         return textOfDouble(indicator->doubleValue());
+    if (const auto* floatSlider = qobject_cast<const FloatSlider*>(control))
+        return textOfDouble(floatSlider->doubleValue());
     double number = 0.0;
     if (numberOf(control, number))
         return QString::number(truncated<qint64>(number));
@@ -181,7 +188,8 @@ void setStringValue(QObject* control, const QString& text)
 {
     if (setTextOf(control, text))
         return;
-    if (qobject_cast<QDoubleSpinBox*>(control) || qobject_cast<ProgressIndicator*>(control))
+    if (qobject_cast<QDoubleSpinBox*>(control) || qobject_cast<ProgressIndicator*>(control)
+        || qobject_cast<FloatSlider*>(control))
         setNumberOf(control, doubleValueOfText(text));
     else
         setNumberOf(control, intValueOfText(text));

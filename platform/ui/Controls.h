@@ -20,6 +20,7 @@ namespace korv::platform {
 //   QLineEdit                                          editingFinished, returnPressed, textEdited
 //   QAbstractSpinBox                                   editingFinished
 //   QAbstractSlider                                    sliderMoved, actionTriggered
+//   FloatSlider                                        actionTriggered (the new value is set)
 //   QTabWidget                                         tabBarClicked
 //   SegmentedControl, RadioMatrix                      activated
 //   ColorWell                                          colorChanged
@@ -31,10 +32,12 @@ namespace korv::platform {
 // --- Values --------------------------------------------------------------------------------
 
 // Text of a line edit, text edit, label, combo box (its current text), spin box; a check box
-// or radio button gives its state as a number ("1"); a slider or progress bar its value.
+// or radio button gives its state as a number ("1"); a slider or progress bar its value (a
+// FloatSlider or ProgressIndicator its double value, "0.25").
 QString stringValue(const QObject* control);
 // Numbers: the leading number of the text of a text control ("  12abc" is 12, "3.9" is 3);
-// the value of a spin box, slider or progress bar; the state of a check box.
+// the value of a spin box, slider or progress bar; the state of a check box. A FloatSlider
+// gives and takes its double value (floatValue 0.25), within its minValue to maxValue.
 int intValue(const QObject* control);
 qint64 integerValue(const QObject* control);
 float floatValue(const QObject* control);

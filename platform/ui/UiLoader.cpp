@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/ui/ColorWell.h"
+#include "platform/ui/FloatSlider.h"
 #include "platform/ui/PanelContainer.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/RadioMatrix.h"
@@ -30,6 +31,7 @@ const QList<std::pair<QString, Factory>>& factories()
         {QStringLiteral("RadioMatrix"), [](QWidget* p) { return new RadioMatrix(p); }},
         {QStringLiteral("ProgressIndicator"), [](QWidget* p) { return new ProgressIndicator(p); }},
         {QStringLiteral("PanelContainer"), [](QWidget* p) { return new PanelContainer(p); }},
+        {QStringLiteral("FloatSlider"), [](QWidget* p) { return new FloatSlider(p); }},
     };
     return list;
 }

@@ -8,7 +8,7 @@ class QIODevice;
 namespace korv::platform {
 
 // Loads form files that use our own widgets besides Qt's: SegmentedControl, ColorWell,
-// RadioMatrix, ProgressIndicator and PanelContainer, named in the form with or without the
+// RadioMatrix, ProgressIndicator, PanelContainer and FloatSlider, named in the form with or without the
 // namespace ("SegmentedControl" or "korv::platform::SegmentedControl").
 class UiLoader : public QUiLoader {
     Q_OBJECT

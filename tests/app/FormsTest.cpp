@@ -2,13 +2,21 @@
 // with the tags, identifiers, labels and titles the code compares.
 #include "AppTestSupport.h"
 
+#include "platform/ui/ColorWell.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/FloatSlider.h"
 #include "platform/ui/PanelContainer.h"
+#include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/RadioMatrix.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/ViewTags.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -387,6 +395,135 @@ TEST_F(Forms, SubPanelContainersStartEmpty)
         auto* container = control<PanelContainer>(form, name);
         ASSERT_NE(container, nullptr) << name;
         EXPECT_EQ(container->currentPanel(), nullptr) << name;
+    }
+}
+
+// The watermark panel takes every control from its own form (the filter panel has screen
+// fields of the same names) and the bar from the main window.
+TEST_F(Forms, TheWatermarkPanelsOutletsAreItsFormsControls)
+{
+    const QVWatermark& w = nib->watermark;
+    struct Outlet {
+        const char* name;
+        const QObject* outlet;
+        const char* kind;
+    };
+    const QList<Outlet> outlets{
+        {"tvWaterMarkText", w.tvWaterMarkText, "QPlainTextEdit"},
+        {"pubPhotoProperties", w.pubPhotoProperties, "QComboBox"},
+        {"btnInsertPhotoProperty", w.btnInsertPhotoProperty, "QAbstractButton"},
+        {"cbFontList", w.cbFontList, "QComboBox"},
+        {"tfFontSize", w.tfFontSize, "QLineEdit"},
+        {"cbFontBold", w.cbFontBold, "QCheckBox"},
+        {"cbFontItalic", w.cbFontItalic, "QCheckBox"},
+        {"pubTxtUnderline", w.pubTxtUnderline, "QComboBox"},
+        {"tfKerning", w.tfKerning, "QLineEdit"},
+        {"tfLeading", w.tfLeading, "QLineEdit"},
+        {"scTxtAlign", w.scTxtAlign, "korv::platform::SegmentedControl"},
+        {"cwFontColor", w.cwFontColor, "korv::platform::ColorWell"},
+        {"tfFontTransparancy", w.tfFontTransparancy, "QLineEdit"},
+        {"pubWatermarkTextEffect", w.pubWatermarkTextEffect, "QComboBox"},
+        {"pubWatermarkTextEffectIntensity", w.pubWatermarkTextEffectIntensity, "QComboBox"},
+        {"cwEmbossColor", w.cwEmbossColor, "korv::platform::ColorWell"},
+        {"cbOutlineCheck", w.cbOutlineCheck, "QCheckBox"},
+        {"pubOutlineThickness", w.pubOutlineThickness, "QComboBox"},
+        {"cbShadowCheck", w.cbShadowCheck, "QCheckBox"},
+        {"tfTextShadowXOffset", w.tfTextShadowXOffset, "QLineEdit"},
+        {"tfTextShadowYOffset", w.tfTextShadowYOffset, "QLineEdit"},
+        {"tfTextShadowRadius", w.tfTextShadowRadius, "QLineEdit"},
+        {"cwShadowColor", w.cwShadowColor, "korv::platform::ColorWell"},
+        {"scWaterMarkPos", w.scWaterMarkPos, "korv::platform::SegmentedControl"},
+        {"tfXOffset", w.tfXOffset, "QLineEdit"},
+        {"tfYOffset", w.tfYOffset, "QLineEdit"},
+        {"tfWMAngle", w.tfWMAngle, "QLineEdit"},
+        {"cbTextPatternCheck", w.cbTextPatternCheck, "QCheckBox"},
+        {"tfWaterMarkImageFilePath", w.tfWaterMarkImageFilePath, "QLineEdit"},
+        {"iwWaterMarkImage", w.iwWaterMarkImage, "QLabel"},
+        {"pubImageLookUp", w.pubImageLookUp, "QComboBox"},
+        {"btnChooseWatermarkImage", w.btnChooseWatermarkImage, "QAbstractButton"},
+        {"btnImportWatermarks", w.btnImportWatermarks, "QAbstractButton"},
+        {"btnImportPatterns", w.btnImportPatterns, "QAbstractButton"},
+        {"tfImageTransparancy", w.tfImageTransparancy, "QLineEdit"},
+        {"pubRenderMethod", w.pubRenderMethod, "QComboBox"},
+        {"tfImageScalePC", w.tfImageScalePC, "QLineEdit"},
+        {"mxImageScaleProperty", w.mxImageScaleProperty, "korv::platform::RadioMatrix"},
+        {"tfImageWMAngle", w.tfImageWMAngle, "QLineEdit"},
+        {"scImageWaterMarkPos", w.scImageWaterMarkPos, "korv::platform::SegmentedControl"},
+        {"tfImageXOffset", w.tfImageXOffset, "QLineEdit"},
+        {"tfImageYOffset", w.tfImageYOffset, "QLineEdit"},
+        {"cbPatternCheck", w.cbPatternCheck, "QCheckBox"},
+        {"cbImageShadowCheck", w.cbImageShadowCheck, "QCheckBox"},
+        {"tfImageShadowXOffset", w.tfImageShadowXOffset, "QLineEdit"},
+        {"tfImageShadowYOffset", w.tfImageShadowYOffset, "QLineEdit"},
+        {"tfImageShadowRadius", w.tfImageShadowRadius, "QLineEdit"},
+        {"cwImageShadowColor", w.cwImageShadowColor, "korv::platform::ColorWell"},
+        {"cbImageFadeOut", w.cbImageFadeOut, "QCheckBox"},
+        {"tfImageFadeOutAngle", w.tfImageFadeOutAngle, "QLineEdit"},
+        {"sliderFadeOutValue", w.sliderFadeOutValue, "korv::platform::FloatSlider"},
+        {"cbCircularFadeOut", w.cbCircularFadeOut, "QCheckBox"},
+        {"cbCircularInvertFadeOut", w.cbCircularInvertFadeOut, "QCheckBox"},
+        {"pubWatermarkFilterType", w.pubWatermarkFilterType, "QComboBox"},
+        {"tfWatermarkFilterSize", w.tfWatermarkFilterSize, "QLineEdit"},
+        {"pubWatermarkFilterSharpness", w.pubWatermarkFilterSharpness, "QComboBox"},
+        {"tfLineScreenAngle", w.tfLineScreenAngle, "QLineEdit"},
+        {"tfCenterCircularWidth", w.tfCenterCircularWidth, "QLineEdit"},
+        {"tfCenterCircularHeight", w.tfCenterCircularHeight, "QLineEdit"},
+        {"tbvWatermarkType", w.tbvWatermarkType, "QTabWidget"},
+        {"cbImageFromLib", w.cbImageFromLib, "QCheckBox"},
+        {"cbWMSimulationMode", w.cbWMSimulationMode, "QCheckBox"},
+        {"tfOriginalPictureStrRef", w.tfOriginalPictureStrRef, "QLineEdit"},
+    };
+    QWidget* panel = nib->form(QStringLiteral("vwWatermark"));
+    ASSERT_NE(panel, nullptr);
+    for (const Outlet& o : outlets) {
+        ASSERT_NE(o.outlet, nullptr) << o.name;
+        EXPECT_EQ(o.outlet->objectName(), QLatin1String(o.name));
+        EXPECT_TRUE(o.outlet->inherits(o.kind)) << o.name << " is " << o.outlet->metaObject()->className();
+        EXPECT_TRUE(panel->isAncestorOf(qobject_cast<const QWidget*>(o.outlet))) << o.name;
+    }
+    ASSERT_NE(w.myProgressBar, nullptr);
+    EXPECT_TRUE(nib->form(QStringLiteral("mainContent"))->isAncestorOf(w.myProgressBar));
+    EXPECT_EQ(w.myMainView, nullptr);
+    EXPECT_EQ(w.my2ndView, nullptr);
+    EXPECT_EQ(w.cActionsTWMArrayController, &nib->renameActions);
+    EXPECT_EQ(w.cActionsIWMArrayController, &nib->renameActions);
+    EXPECT_DOUBLE_EQ(w.sliderFadeOutValue->minValue(), 0.0);
+    EXPECT_DOUBLE_EQ(w.sliderFadeOutValue->maxValue(), 1.0);
+
+    // The placeholder pop-up of the Text tab and the output names' pop-up are two controls.
+    EXPECT_NE(w.pubPhotoProperties, nib->guiControls.pubPhotoProperties);
+    EXPECT_NE(w.btnInsertPhotoProperty, nib->guiControls.btnInsertPhotoProperty);
+    EXPECT_TRUE(w.tbvWatermarkType->isAncestorOf(w.pubPhotoProperties));
+    EXPECT_FALSE(w.tbvWatermarkType->isAncestorOf(nib->guiControls.pubPhotoProperties));
+    EXPECT_EQ(itemTitles(nib->guiControls.pubPhotoProperties), (QStringList{"Pixel width", "Pixel height"}));
+
+    struct PopUp {
+        const QComboBox* popUp;
+        QStringList titles;
+    };
+    const QList<PopUp> popUps{
+        {w.pubPhotoProperties,
+         {"Date taken", "User comment", "Pixel width", "Pixel height", "Resolution (dpi)", "File name", "Colour model",
+          "Colour profile", "Bit depth", "IPTC creator", "IPTC creator's job title", "IPTC caption",
+          "IPTC copyright notice", "IPTC headline", "IPTC keywords", "IPTC title", "IPTC source", "IPTC usage terms"}},
+        {w.pubRenderMethod,
+         {"Normal", "Plus darker", "Plus lighter", "Multiply", "Difference", "Colour dodge", "Luminosity", "Colour",
+          "Exclusion", "Colour burn", "Soft light"}},
+        {w.pubImageLookUp, {"Default folder", "Watermarks", "Patterns"}},
+        {w.pubOutlineThickness, {"0.5 pt", "1 pt", "3 pt", "5 pt", "7 pt"}},
+        {w.pubWatermarkFilterSharpness, {"Soft", "Hard"}},
+        {w.pubWatermarkTextEffect,
+         {"Plain colour", "Gold", "Chrome", "Copper", "Blue glass", "Jade", "Embossed in colour", "Photo pattern",
+          "Black-and-white photo pattern"}},
+    };
+    for (const PopUp& p : popUps)
+        EXPECT_EQ(itemTitles(p.popUp), p.titles) << p.popUp->objectName().toStdString();
+
+    // Dark fields with white text, so that white placeholders and paths show.
+    for (const QWidget* field : {static_cast<const QWidget*>(w.tvWaterMarkText),
+                                 static_cast<const QWidget*>(w.tfWaterMarkImageFilePath)}) {
+        EXPECT_EQ(field->palette().color(QPalette::Text), QColor(Qt::white)) << field->objectName().toStdString();
+        EXPECT_LT(field->palette().color(QPalette::Base).lightness(), 64) << field->objectName().toStdString();
     }
 }
 

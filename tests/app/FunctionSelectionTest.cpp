@@ -1,7 +1,7 @@
 // Choosing a mode or a function sets the shared function key and shows that function's panels.
 #include "AppTestSupport.h"
 
-#include "app/ImageView.h"
+#include "platform/ui/ImageView.h"
 #include "app/Bundle.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/PanelContainer.h"

@@ -3,7 +3,7 @@
 #include "AppTestSupport.h"
 
 #include "app/Bundle.h"
-#include "app/ImageView.h"
+#include "platform/ui/ImageView.h"
 #include "app/mainAppWindow.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/NotificationCenter.h"

@@ -1,7 +1,7 @@
 // At a scale factor of 2 the preview uses twice the pixels each way, so it stays sharp.
 #include "WindowFixture.h"
 
-#include "app/ImageView.h"
+#include "platform/ui/ImageView.h"
 
 #include <QLabel>
 #include <QPixmap>

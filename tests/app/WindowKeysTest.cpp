@@ -1,7 +1,7 @@
 // The keyboard, the mark-all box and the preview, worked as a person works them.
 #include "WindowFixture.h"
 
-#include "app/ImageView.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Controls.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The preview pane of the real main window follows the chosen function and the switch.
 #include "BatchTestSupport.h"
 
-#include "app/ImageView.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/ViewTags.h"
 #include "support/Fixtures.h"
 

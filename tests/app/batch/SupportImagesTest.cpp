@@ -3,7 +3,7 @@
 // folder shown, and the maker's pages opened from the Help menu.
 #include "BatchTestSupport.h"
 
-#include "app/ImageView.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/UserDefaults.h"
 #include "services/SupportFolders.h"

@@ -4,7 +4,7 @@
 
 #include "app/Bundle.h"
 #include "app/mainAppWindow.h"
-#include "app/ImageView.h"
+#include "platform/ui/ImageView.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ProgressIndicator.h"

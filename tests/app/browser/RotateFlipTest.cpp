@@ -2,7 +2,7 @@
 // by clicks on the photo list and its buttons.
 #include "BrowserFixture.h"
 
-#include "app/ImageView.h"
+#include "platform/ui/ImageView.h"
 #include "app/mainAppWindow.h"
 #include "platform/imageio/ImageSource.h"
 #include "support/InPlaceKinds.h"

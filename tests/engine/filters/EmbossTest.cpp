@@ -1,4 +1,5 @@
 #include "engine/QVImageHandling.h"
+#include "platform/graphics/TextLayout.h"
 
 #include <QColor>
 #include <QFont>
@@ -100,6 +101,34 @@ TEST(EmbossedText, MissingTextureOrTextGivesNoImage)
     EXPECT_TRUE(engine.embossTextWatermarkEffect(textImage(100, 40), QString(), 0.5f, Qt::red).isNull());
     EXPECT_TRUE(engine.embossTextWatermarkEffect(Image(), QStringLiteral("texture6"), 0.5f, Qt::red).isNull());
     EXPECT_FALSE(engine.h3DcolorEffect(QColor()).isNull());
+}
+
+TEST(TextImage, TheTextIsDrawnOverBlackOnAPictureOfItsLaidOutSize)
+{
+    ui::TextStyle style;
+    style.size = 37.3;
+    style.color = ui::Color{1, 0, 0, 1};
+    const QString text = QStringLiteral("Korv\nlume");
+    const ui::Size laidOut = ui::TextLayout(text, style).size();
+    const Image image = QVImageHandling().imageWithAttributedString(text, style);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), int(std::ceil(laidOut.width)));
+    EXPECT_EQ(image.height(), int(std::ceil(laidOut.height)));
+
+    const QImage picture = image.toQImage();
+    EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(picture.pixelColor(picture.width() - 1, picture.height() - 1), QColor(Qt::black));
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            EXPECT_EQ(c.alpha(), 255);
+            EXPECT_EQ(c.green(), 0);
+            red += c == QColor(Qt::red);
+        }
+    EXPECT_GT(red, 100);
+
+    EXPECT_TRUE(QVImageHandling().imageWithAttributedString(QString(), style).isNull());
 }
 
 }  // namespace

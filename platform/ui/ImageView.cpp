@@ -1,4 +1,4 @@
-#include "app/ImageView.h"
+#include "platform/ui/ImageView.h"
 
 #include <QAbstractButton>
 #include <QEvent>
