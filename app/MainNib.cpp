@@ -88,6 +88,13 @@ MainNib::MainNib()
         return Bundle::localizedString(key, fallback);
     };
     fileSorterRoutine.otherRunInProgress = [this] { return guiControls.isRunning(); };
+    guiControls.cResponsiveDesignOutlet = &responsiveDesign;
+    responsiveDesign.myPhotoArrayController = [this] {
+        QList<cResponsiveDesign::PhotoItem> items;
+        for (const cCollectionViewItem& item : photoList.arrangedObjects())
+            items.append({item.myPhotoSelect, item.myPhotoURL, item.myPhotoDescription});
+        return items;
+    };
 
     bindOutlets();
     collectionViewController.awakeFromNib();
@@ -172,6 +179,7 @@ void MainNib::bindOutlets()
     appDelegate.bindOutlets(all);
     photosLink.bindOutlets(all);
     fileSorterRoutine.bindOutlets(all);
+    responsiveDesign.bindOutlets(all);
     bindImageHandling();
     bindColorConversions();
     meta.bindOutlets(binder({QStringLiteral("vwFileManagementEXIF")}));

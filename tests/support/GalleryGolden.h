@@ -1,0 +1,94 @@
+#pragma once
+
+// The golden gallery stylesheets (gallery/float.css, gallery/grid.css, written by hand from
+// the stylesheet rules) and the one argument set they are made of. The end-to-end test sets
+// the same values in the pane.
+
+#include "gallery/CssArguments.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <algorithm>
+#include <string>
+
+namespace korv::test {
+
+inline gallery::CssArguments goldenCssArguments(const QString& galleryFolder)
+{
+    gallery::CssArguments a;
+    a.pageBackgroundColor = QStringLiteral("#092B4F");
+    a.titleText = QStringLiteral("My photos");
+    a.photoNameTextAlign = QStringLiteral("center");
+    a.photoNameFontWeight = QStringLiteral("700");
+    a.descriptionTextAlign = QStringLiteral("right");
+    a.descriptionFontWeight = QStringLiteral("300");
+    a.titleFontSize = QStringLiteral("32px");
+    a.descriptionFontSize = QStringLiteral("12px");
+    a.titleFontWeight = QStringLiteral("900");
+    a.titleColor = QStringLiteral("#FFFFFF");
+    a.galleryFolderPath = galleryFolder;
+    a.photoNameColor = QStringLiteral("#CCCCCC");
+    a.photoNameFontSize = QStringLiteral("14px");
+    a.descriptionColor = QStringLiteral("#3661D0");
+    a.titleTextAlign = QStringLiteral("left");
+    a.cellBackgroundColor = QStringLiteral("#000000");
+    a.fontFamilyName = QStringLiteral("Exo 2");
+    a.columnWidths = {QStringLiteral("25.000000"), QStringLiteral("31.250000"), QStringLiteral("46.875000"),
+                      QStringLiteral("82.031250"), QStringLiteral("164.062500"), QStringLiteral("100")};
+    a.thumbnailBorderThickness = QStringLiteral("3");
+    a.thumbnailColor = QStringLiteral("37677B");
+    a.thumbnailBorderRadius = QStringLiteral("5");
+    a.thumbnailShadowThickness = QStringLiteral("15");
+    a.thumbnailShadowXOffset = QStringLiteral("5");
+    a.thumbnailShadowYOffset = QStringLiteral("-5");
+    a.thumbnailShadowColor = QStringLiteral("A3A397");
+    a.lightboxBorderColor = QStringLiteral("FFFFFF");
+    a.lightboxBorderRadius = QStringLiteral("20");
+    a.lightboxBorderThickness = QStringLiteral("5");
+    a.lightboxShadowThickness = QStringLiteral("25");
+    a.lightboxShadowXOffset = QStringLiteral("10");
+    a.lightboxShadowYOffset = QStringLiteral("10");
+    a.lightboxShadowColor = QStringLiteral("000000");
+    a.magnifyOnHover = 1;
+    a.thumbnailWidth = 450;
+    a.thumbnailHeight = 300;
+    a.lightboxBackgroundColor = {0x37 / 255.0, 0x67 / 255.0, 0x7B / 255.0};
+    a.lightboxBackgroundOpacity = QStringLiteral("0.75");
+    a.thumbnailAction = 1;
+    return a;
+}
+
+// The grid file's column count.
+constexpr int kGoldenColumns = 4;
+
+inline QByteArray goldenStylesheet(const QString& name)
+{
+    QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/gallery/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Where two stylesheets part: the first line that differs, for a failure's message.
+inline std::string firstDifference(const QByteArray& actual, const QByteArray& expected)
+{
+    const QList<QByteArray> a = actual.split('\n');
+    const QList<QByteArray> e = expected.split('\n');
+    for (qsizetype i = 0; i < std::max(a.size(), e.size()); ++i) {
+        const QByteArray left = a.value(i, "<end>");
+        const QByteArray right = e.value(i, "<end>");
+        if (left != right)
+            return "line " + std::to_string(i + 1) + ": \"" + left.toStdString() + "\", expected \"" + right.toStdString()
+                   + "\"";
+    }
+    return "no difference";
+}
+
+}  // namespace korv::test
