@@ -132,8 +132,10 @@ protected:
 
 TEST_F(Gallery, APersonExportsTheGoldenFloatAndGridStylesheets)
 {
+    // Design 2 is the grid; the others lay the photos out in floating cells.
     for (const auto& [design, golden] :
-         {std::pair{"Float layout, dark", "float.css"}, std::pair{"Grid layout", "grid.css"}}) {
+         {std::pair{"Float layout, dark", "float.css"}, std::pair{"Grid layout", "grid.css"},
+          std::pair{"Float layout, light", "float.css"}, std::pair{"Float layout, blue", "float.css"}}) {
         setThePane(QLatin1String(design));
         chooseDestinationAndProcess();
         const QByteArray expected = goldenStylesheet(QLatin1String(golden));
