@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +55,61 @@ struct CssArguments {
     ComponentColor lightboxBackgroundColor;  // 36
     QString lightboxBackgroundOpacity;  // 37: the fourth value of the backdrop's rgba()
     int thumbnailAction = 0;            // 38: 1 adds the cells' height declarations
+};
+
+// The pattern arguments of the pattern variants, which take them after argument 21.
+struct PatternArguments {
+    int patternEnabled = 0;   // exactly 1 writes the pattern declarations
+    QString patternFileName;  // the image's name in the gallery's "QVlmPatterns" folder
+    QString patternScale;     // the tile size in percent
+    QString patternOpacity;
+};
+
+// The arguments of the two slideshow stylesheets, in their order. The fading slideshow reads
+// neither slideshowHeight nor the slides; the sliding one reads neither dot argument.
+struct SlideshowArguments {
+    QString galleryFolderPath;  // ends in "/"
+    QString slideshowWidth;     // pixels, digits
+    QString slideshowHeight;    // sliding only
+    QString fontFamilyName;
+    QString titleFontSize;
+    QString titleFontWeight;
+    QString titleColor;
+    QString titleTextAlign;
+    QString captionFontWeight;
+    QString captionFontSize;
+    QString captionTextAlign;
+    QString captionColor;
+    QString pageBackgroundColor;
+    int shadowEnabled = 0;  // exactly 1 writes the shadow around the slideshow
+    PatternArguments pattern;
+    QString dotColor;  // fading only: hexadecimal digits
+    QString dotShape;  // fading only: "0" for round dots
+    // Sliding only: one entry a photo, its first item the photo's file URL; an entry without
+    // one is left out.
+    QList<QStringList> slidePhotos;
+    QString slideSeconds;  // sliding only: its leading whole number counts
+};
+
+// The arguments of the responsive tile-grid stylesheet, in their order.
+struct ResponsiveGridArguments {
+    QString galleryFolderPath;  // ends in "/"
+    QString fontFamilyName;
+    QString descriptionFontSize;
+    QString descriptionFontWeight;
+    QString descriptionColor;
+    QString descriptionTextAlign;
+    QString captionFontWeight;
+    QString captionFontSize;
+    QString captionTextAlign;
+    QString captionColor;
+    QString pageBackgroundColor;
+    PatternArguments pattern;
+    QString gridColumnMinWidth;  // pixels, digits
+    QString gridRowMinHeight;    // pixels, digits
+    int magnifyOnHover = 0;      // exactly 1 writes the hover-zoom rules
+    ComponentColor lightboxBackgroundColor;
+    QString lightboxBackgroundOpacity;
 };
 
 }  // namespace korv::gallery

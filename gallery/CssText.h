@@ -5,6 +5,9 @@
 
 namespace korv::gallery {
 
+// The declaration that gives a pseudo-element its (empty) content.
+inline QString emptyContent() { return QStringLiteral("content: \"\";"); }
+
 // A stylesheet as it is composed: rules appended in order, each line ending in a line feed.
 class CssText {
 public:

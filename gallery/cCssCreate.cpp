@@ -1,16 +1,22 @@
-// The pieces both gallery stylesheets share: the web-font table, the head block, the caption
-// blocks, the cell rule, the thumbnail pieces, the tail block with the lightbox, and the write.
+// The pieces the stylesheets share: the web-font table, the head block, the caption blocks, the
+// cell rule, the thumbnail pieces, the tail block with the lightbox, and the writes.
 #include "gallery/cCssCreate.h"
 
 #include "gallery/CssNumbers.h"
 #include "gallery/CssText.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
+#include "services/cNSFileHandling.h"
+
+#include <QImage>
 
 #include <array>
 
+using korv::gallery::ComponentColor;
 using korv::gallery::CssArguments;
 using korv::gallery::CssText;
+using korv::gallery::emptyContent;
+using korv::gallery::PatternArguments;
 
 namespace {
 
@@ -18,7 +24,6 @@ namespace {
 constexpr std::array<const char*, 9> kSansSerifFonts{"Catamaran", "Exo",     "Exo 2", "Kanit", "Libre Franklin",
                                                     "Raleway",   "Roboto",  "Rubik", "Taviraj"};
 
-const QString kEmptyContent = QStringLiteral("content: \"\";");
 
 }  // namespace
 
@@ -32,20 +37,53 @@ QString cCssCreate::fontDeclaration(const QString& fontFamilyName)
 
 QString cCssCreate::font() const { return myFontFamilyChoice.chopped(1); }
 
-void cCssCreate::headBlock(CssText& css, const CssArguments& a, bool padded) const
+void cCssCreate::headBlock(CssText& css, const CssArguments& a, Layout layout, const PatternArguments* pattern) const
 {
+    const bool patterned = pattern && pattern->patternEnabled == 1;
     css.open(QStringLiteral(".QVlmTableBased-container"), {QStringLiteral("height: 100%;"), QStringLiteral("z-index: 2;")});
     css.line(QStringLiteral("}"));
-    css.open(QStringLiteral(".QVlmTableBased-container::after"),
-             {kEmptyContent, QStringLiteral("top: 0;"), QStringLiteral("left: 0;"), QStringLiteral("position: fixed;"),
-              QStringLiteral("z-index: -1;"), QStringLiteral("width: 100%;"), QStringLiteral("height: 100%;"),
-              QStringLiteral("background-color:") + a.pageBackgroundColor + QStringLiteral(";}")});
+    // The grid lays the pattern into the page's backdrop; the float layout lays it behind.
+    QStringList backdrop{emptyContent()};
+    if (patterned && layout == Layout::Grid)
+        backdrop << patternLines(*pattern);
+    backdrop << QStringLiteral("top: 0;") << QStringLiteral("left: 0;") << QStringLiteral("position: fixed;")
+             << (patterned && layout == Layout::Float ? QStringLiteral("z-index: -10;") : QStringLiteral("z-index: -1;"))
+             << QStringLiteral("width: 100%;") << QStringLiteral("height: 100%;")
+             << QStringLiteral("background-color:") + a.pageBackgroundColor + QStringLiteral(";}");
+    css.open(QStringLiteral(".QVlmTableBased-container::after"), backdrop);
     css.line(QString());
+    if (pattern && layout == Layout::Float) {
+        if (patterned) {
+            QStringList behind{emptyContent(),          QStringLiteral("top: 0;"),     QStringLiteral("left: 0;"),
+                               QStringLiteral("position: fixed;"), QStringLiteral("width: 100%;"),
+                               QStringLiteral("height: 100%;")};
+            behind << patternLines(*pattern);
+            behind.last() += QLatin1Char('}');
+            css.open(QStringLiteral(".QVlmTableBased-container::before"), behind);
+            css.line(QString());
+        }
+        css.rule(QStringLiteral(".qvSsPatternBox"), patternBox());
+    }
     QStringList page{QStringLiteral("height: 100%;")};
-    if (padded)
+    if (layout == Layout::Grid)
         page << QStringLiteral("padding: 1rem;");
     css.rule(QStringLiteral("body, html"), page);
     css.rule(QStringLiteral("div.qvLMimg"), {font(), QStringLiteral("background-color:") + a.cellBackgroundColor + ';'});
+}
+
+QStringList cCssCreate::patternLines(const PatternArguments& pattern)
+{
+    return {QStringLiteral("background-image: url(../QVlmPatterns/") + pattern.patternFileName + QStringLiteral(");"),
+            QStringLiteral("background-repeat: repeat;"),
+            QStringLiteral("background-size: ") + pattern.patternScale + QStringLiteral("%;"),
+            QStringLiteral("opacity: ") + pattern.patternOpacity + ';'};
+}
+
+QStringList cCssCreate::patternBox()
+{
+    return {emptyContent(),          QStringLiteral("top: 0;"),      QStringLiteral("left: 0;"),
+            QStringLiteral("position: absolute;"), QStringLiteral("display: block;"), QStringLiteral("width: 100%;"),
+            QStringLiteral("height: 100%;")};
 }
 
 void cCssCreate::firstCaptionBlock(CssText& css, const CssArguments& a) const
@@ -95,12 +133,18 @@ QStringList cCssCreate::hoverLines()
             QStringLiteral("-webkit-transition: 0.3s;"), QStringLiteral("-moz-transition: 0.3s;")};
 }
 
-void cCssCreate::hoverZoomRule(CssText& css) const
+QStringList cCssCreate::hoverZoom()
 {
-    css.rule(QStringLiteral(".qvLMimg img:hover"),
-             {QStringLiteral("transform: scale(1.5);"), QStringLiteral("border-top-left-radius: 5px;"),
-              QStringLiteral("border-top-right-radius: 5px;"), QStringLiteral("border-bottom-left-radius: 5px;"),
-              QStringLiteral("border-bottom-right-radius: 5px;")});
+    return {QStringLiteral("transform: scale(1.5);"), QStringLiteral("border-top-left-radius: 5px;"),
+            QStringLiteral("border-top-right-radius: 5px;"), QStringLiteral("border-bottom-left-radius: 5px;"),
+            QStringLiteral("border-bottom-right-radius: 5px;")};
+}
+
+QString cCssCreate::backdropColor(const ComponentColor& color, const QString& opacity)
+{
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(korv::gallery::sixDecimals(color.red * 255.0), korv::gallery::sixDecimals(color.green * 255.0),
+             korv::gallery::sixDecimals(color.blue * 255.0), opacity);
 }
 
 void cCssCreate::tailBlock(CssText& css, const CssArguments& a) const
@@ -130,16 +174,8 @@ void cCssCreate::tailBlock(CssText& css, const CssArguments& a) const
               QStringLiteral("color: #111111;"), QStringLiteral("background-color:#FFFFFF;")});
 
     css.line(QStringLiteral("/* light box */"));
-    const korv::gallery::ComponentColor& backdrop = a.lightboxBackgroundColor;
-    const QString rgba = QStringLiteral("background-color: rgba(%1,%2,%3,%4);")
-                             .arg(korv::gallery::sixDecimals(backdrop.red * 255.0),
-                                  korv::gallery::sixDecimals(backdrop.green * 255.0),
-                                  korv::gallery::sixDecimals(backdrop.blue * 255.0), a.lightboxBackgroundOpacity);
     css.text += QStringLiteral(".qvLMlightbox{\n");
-    for (const QString& declaration :
-         {QStringLiteral("cursor: pointer;"), QStringLiteral("position: fixed;"), QStringLiteral("width: 100%;"),
-          QStringLiteral("height: 100%;"), QStringLiteral("top: 0;"), QStringLiteral("left: 0;"), rgba,
-          QStringLiteral("-webkit-filter: none !important;"), QStringLiteral("z-index: 9997;")})
+    for (const QString& declaration : lightboxBox(backdropColor(a.lightboxBackgroundColor, a.lightboxBackgroundOpacity)))
         css.line(declaration);
     css.text += QStringLiteral("}\n\n");
     css.rule(QStringLiteral(".qvLMlightbox img"),
@@ -149,20 +185,37 @@ void cCssCreate::tailBlock(CssText& css, const CssArguments& a) const
                   .arg(a.lightboxShadowXOffset, a.lightboxShadowYOffset, a.lightboxShadowThickness, a.lightboxShadowColor),
               QStringLiteral("border-radius: ") + a.lightboxBorderRadius + QStringLiteral("px;")});
     css.rule(QStringLiteral("body.blurred > *"), {QStringLiteral("-webkit-filter: blur(2px);")});
+    // The caption paragraph keeps Roboto whatever font the gallery uses.
+    lightboxTail(css, lightboxCaption(QStringLiteral("center")),
+                 {QStringLiteral("margin: 0 auto;"), QStringLiteral("max-width: 70%;"),
+                  QStringLiteral("display: inline-block;"), QStringLiteral("*display: inline;"), QStringLiteral("zoom: 1;"),
+                  QStringLiteral("padding: 10px;"), QStringLiteral("color: #fff;"), QStringLiteral("font-size: 12px;"),
+                  QStringLiteral("line-height: 18px;"), QStringLiteral("font-family: 'Roboto', sans-serif;")});
+}
+
+QStringList cCssCreate::lightboxBox(const QString& backdrop)
+{
+    return {QStringLiteral("cursor: pointer;"), QStringLiteral("position: fixed;"), QStringLiteral("width: 100%;"),
+            QStringLiteral("height: 100%;"), QStringLiteral("top: 0;"), QStringLiteral("left: 0;"),
+            QStringLiteral("background-color: rgba(") + backdrop + QStringLiteral(");"),
+            QStringLiteral("-webkit-filter: none !important;"), QStringLiteral("z-index: 9997;")};
+}
+
+QStringList cCssCreate::lightboxCaption(const QString& textAlign)
+{
+    return {QStringLiteral("display: none;"), QStringLiteral("position: absolute;"), QStringLiteral("left: 0;"),
+            QStringLiteral("bottom: 0;"), QStringLiteral("width: 100%;"), QStringLiteral("text-align: ") + textAlign + ';',
+            QStringLiteral("z-index: 9998;"), QStringLiteral("background: rgba(0, 0, 0, 0.7);")};
+}
+
+void cCssCreate::lightboxTail(CssText& css, const QStringList& caption, const QStringList& paragraph)
+{
     css.rule(QStringLiteral(".qvLMlightbox_loading"),
              {QStringLiteral("background: url(loading.gif) center center no-repeat;"), QStringLiteral("width: 32px;"),
               QStringLiteral("height: 32px;"), QStringLiteral("margin: -16px 0 0 -16px;"),
               QStringLiteral("position: absolute;"), QStringLiteral("top: 50%;"), QStringLiteral("left: 50%;")});
-    css.rule(QStringLiteral(".qvLMlightbox_caption"),
-             {QStringLiteral("display: none;"), QStringLiteral("position: absolute;"), QStringLiteral("left: 0;"),
-              QStringLiteral("bottom: 0;"), QStringLiteral("width: 100%;"), QStringLiteral("text-align: center;"),
-              QStringLiteral("z-index: 9998;"), QStringLiteral("background: rgba(0, 0, 0, 0.7);")});
-    // The caption paragraph keeps Roboto whatever font the gallery uses.
-    css.rule(QStringLiteral(".qvLMlightbox_caption p"),
-             {QStringLiteral("margin: 0 auto;"), QStringLiteral("max-width: 70%;"), QStringLiteral("display: inline-block;"),
-              QStringLiteral("*display: inline;"), QStringLiteral("zoom: 1;"), QStringLiteral("padding: 10px;"),
-              QStringLiteral("color: #fff;"), QStringLiteral("font-size: 12px;"), QStringLiteral("line-height: 18px;"),
-              QStringLiteral("font-family: 'Roboto', sans-serif;")});
+    css.rule(QStringLiteral(".qvLMlightbox_caption"), caption);
+    css.rule(QStringLiteral(".qvLMlightbox_caption p"), paragraph);
     css.rule(QStringLiteral(".qvLMlightbox_button"),
              {QStringLiteral("position: absolute;"), QStringLiteral("z-index: 9999;"),
               QStringLiteral("background: no-repeat center center;"), QStringLiteral("width: 32px;"),
@@ -183,12 +236,44 @@ void cCssCreate::tailBlock(CssText& css, const CssArguments& a) const
              {QStringLiteral("left: 10px;"), QStringLiteral("background-image: url(\"../QVlmlightbox/previous.png\");")});
 }
 
-StylesheetWrite cCssCreate::writeGalleryStylesheet(const QString& galleryFolderPath) const
+QStringList cCssCreate::captionText(const QString& weight, const QString& color, const QString& size,
+                                    const QString& textAlign) const
+{
+    return {font(),
+            QStringLiteral("font-weight:") + weight + ';',
+            QStringLiteral("color: ") + color + ';',
+            QStringLiteral("font-size: ") + size + ';',
+            QStringLiteral("padding: 8px 12px;"),
+            QStringLiteral("position: absolute;"),
+            QStringLiteral("bottom: 8px;"),
+            QStringLiteral("width: 100%;"),
+            QStringLiteral("text-align: ") + textAlign + ';'};
+}
+
+void cCssCreate::resetRule(CssText& css)
+{
+    css.line(QStringLiteral("* {box-sizing:border-box;"));
+    css.line(QStringLiteral(" margin: 0;"));
+    css.line(QStringLiteral(" padding: 0; "));
+    css.line(QStringLiteral(" border: 0;"));
+    css.line(QStringLiteral("}"));
+    css.line(QString());
+}
+
+StylesheetWrite cCssCreate::writeStylesheet(const QString& path, const QString& text)
 {
     StylesheetWrite result;
-    result.path = galleryFolderPath + QStringLiteral("QVcss/qvGScss.css");
-    result.written = korv::platform::AtomicFile::write(result.path, myCsscode.toUtf8(), &result.reason);
+    result.path = path;
+    result.written = korv::platform::AtomicFile::write(path, text.toUtf8(), &result.reason);
     if (!result.written)
-        korv::platform::Log::line(QStringLiteral("Cannot write %1: %2").arg(result.path, result.reason));
+        korv::platform::Log::line(QStringLiteral("Cannot write %1: %2").arg(path, result.reason));
     return result;
+}
+
+StylesheetWrite cCssCreate::writeIntoOwnFolder(const QString& folder, const QString& name, const QString& text)
+{
+    cNSFileHandling files;
+    files.hCreateDirectory(folder);
+    files.hAddIconToFile(folder, QImage(QStringLiteral(":/gallery/Lumamosaic_folderIcon2.png")));
+    return writeStylesheet(folder + name, text);
 }

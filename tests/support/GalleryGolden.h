@@ -1,8 +1,8 @@
 #pragma once
 
-// The golden gallery stylesheets (gallery/float.css, gallery/grid.css, written by hand from
-// the stylesheet rules) and the one argument set they are made of. The end-to-end test sets
-// the same values in the pane.
+// The golden gallery stylesheets (gallery/*.css, written by hand from the stylesheet rules) and
+// the argument sets they are made of. The end-to-end test sets the float and grid files' values
+// in the pane.
 
 #include "gallery/CssArguments.h"
 
@@ -58,6 +58,61 @@ inline gallery::CssArguments goldenCssArguments(const QString& galleryFolder)
     a.lightboxBackgroundColor = {0x37 / 255.0, 0x67 / 255.0, 0x7B / 255.0};
     a.lightboxBackgroundOpacity = QStringLiteral("0.75");
     a.thumbnailAction = 1;
+    return a;
+}
+
+// The pattern of pattern-float.css and pattern-grid.css (with the arguments above).
+inline gallery::PatternArguments goldenPattern() { return {1, QStringLiteral("paper.png"), QStringLiteral("25"), QStringLiteral("0.4")}; }
+
+// The arguments of slideshow-fading.css and slideshow-sliding.css.
+inline gallery::SlideshowArguments goldenSlideshow(const QString& galleryFolder)
+{
+    gallery::SlideshowArguments a;
+    a.galleryFolderPath = galleryFolder;
+    a.slideshowWidth = QStringLiteral("800");
+    a.slideshowHeight = QStringLiteral("600");
+    a.fontFamilyName = QStringLiteral("Rubik");
+    a.titleFontSize = QStringLiteral("28px");
+    a.titleFontWeight = QStringLiteral("700");
+    a.titleColor = QStringLiteral("#FFFFFF");
+    a.titleTextAlign = QStringLiteral("center");
+    a.captionFontWeight = QStringLiteral("400");
+    a.captionFontSize = QStringLiteral("14px");
+    a.captionTextAlign = QStringLiteral("left");
+    a.captionColor = QStringLiteral("#EEEEEE");
+    a.pageBackgroundColor = QStringLiteral("#222222");
+    a.shadowEnabled = 1;
+    a.pattern = {1, QStringLiteral("dots.png"), QStringLiteral("10"), QStringLiteral("0.3")};
+    a.dotColor = QStringLiteral("BBBBBB");
+    a.dotShape = QStringLiteral("0");
+    a.slidePhotos = {{QStringLiteral("file:///photos/IMG_0042.HEIC")},
+                     {QStringLiteral("file:///photos/beach.jpg"), QStringLiteral("/photos/beach.jpg")},
+                     {QStringLiteral("file:///photos/dusk.png")}};
+    a.slideSeconds = QStringLiteral("5");
+    return a;
+}
+
+// The arguments of responsive-grid.css.
+inline gallery::ResponsiveGridArguments goldenResponsiveGrid(const QString& galleryFolder)
+{
+    gallery::ResponsiveGridArguments a;
+    a.galleryFolderPath = galleryFolder;
+    a.fontFamilyName = QStringLiteral("Kanit");
+    a.descriptionFontSize = QStringLiteral("16px");
+    a.descriptionFontWeight = QStringLiteral("300");
+    a.descriptionColor = QStringLiteral("#333333");
+    a.descriptionTextAlign = QStringLiteral("left");
+    a.captionFontWeight = QStringLiteral("700");
+    a.captionFontSize = QStringLiteral("13px");
+    a.captionTextAlign = QStringLiteral("center");
+    a.captionColor = QStringLiteral("#FAFAFA");
+    a.pageBackgroundColor = QStringLiteral("#101010");
+    a.pattern = {1, QStringLiteral("grid.png"), QStringLiteral("50"), QStringLiteral("0.2")};
+    a.gridColumnMinWidth = QStringLiteral("240");
+    a.gridRowMinHeight = QStringLiteral("180");
+    a.magnifyOnHover = 1;
+    a.lightboxBackgroundColor = {0.5, 0.25, 1.0};
+    a.lightboxBackgroundOpacity = QStringLiteral("0.9");
     return a;
 }
 
