@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -121,7 +120,8 @@ constexpr int kGoldenColumns = 4;
 
 inline QByteArray goldenStylesheet(const QString& name)
 {
-    QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/gallery/") + name);
+    // The folder is given where the test is built (korv_gallery_golden() in tests/CMakeLists.txt).
+    QFile file(QStringLiteral(KORV_GALLERY_GOLDEN "/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
