@@ -102,6 +102,13 @@ MainNib::MainNib()
         guiControls.hAlertWindow(QStringLiteral("Nothing was opened."),
                                  QStringLiteral("No program was found to open %1.").arg(what));
     });
+    guiControls.cResponsiveDesignOutlet = &responsiveDesign;
+    responsiveDesign.myPhotoArrayController = [this] {
+        QList<cResponsiveDesign::PhotoItem> items;
+        for (const cCollectionViewItem& item : photoList.arrangedObjects())
+            items.append({item.myPhotoSelect, item.myPhotoURL, item.myPhotoDescription});
+        return items;
+    };
 
     bindOutlets();
     collectionViewController.awakeFromNib();
@@ -186,6 +193,7 @@ void MainNib::bindOutlets()
     appDelegate.bindOutlets(all);
     photosLink.bindOutlets(all);
     fileSorterRoutine.bindOutlets(all);
+    responsiveDesign.bindOutlets(all);
     bindImageHandling();
     bindColorConversions();
     bindWatermark();

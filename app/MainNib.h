@@ -10,6 +10,7 @@
 #include "app/cSheetControl.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
+#include "gallery/cResponsiveDesign.h"
 #include "platform/ui/ArrayController.h"
 #include "platform/ui/Outlets.h"
 #include "services/cPhotosLink.h"
@@ -69,6 +70,8 @@ public:
     cSharing sharing;
     cAppUpdater appUpdater;
     QVFileSorterRoutine fileSorterRoutine;
+    // The web gallery's pane and its export run.
+    cResponsiveDesign responsiveDesign;
 
 private:
     void loadForms();

@@ -1,5 +1,6 @@
 #include "app/cColorWellHandling.h"
 
+#include "gallery/GalleryPaneNames.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/ViewTags.h"
@@ -62,17 +63,13 @@ constexpr std::array<const char*, 16> kWellTagToField{
     "tfRCBackgroundHexColor",
 };
 
-// Controls the tables name that the forms carry under another name.
-constexpr std::array<std::pair<const char*, const char*>, 9> kFormNames{{
-    {"ascNSColorWellObjTCt", "myPresetNSColorWellObjTCt"},
-    {"ascNSColorWellObjPhotoNameCt", "myPresetNSColorWellObjPhotoNameC"},
+// Controls of the edit panels that the tables name and the forms carry under another name;
+// the gallery pane's are in the gallery's own table.
+constexpr std::array<std::pair<const char*, const char*>, 4> kFormNames{{
     {"ascNSColorWellAddTint", "cwAddTint"},
     {"ascNSColorWellObjRCbackground", "cwRCBackgroundColor"},
     {"ascNSColorWellObjRCborder", "cwRCBorderColor"},
     {"ascNSColorWellObjMonochrome", "cwMonochromeColor"},
-    {"tfNSColorWellObjTCt", "tfHTMLTitleColor"},
-    {"tfNSColorWellObjPhotoNameCt", "tfHTMLPhotoNameColor"},
-    {"tfNSColorWellObjUserExifCommentCt", "tfHTMLUserExifCommentColor"},
 }};
 
 // The hexadecimal fields whose tags name wells.
@@ -101,7 +98,7 @@ QString formName(const QString& tableName)
     for (const auto& [table, form] : kFormNames)
         if (tableName == QLatin1String(table))
             return QLatin1String(form);
-    return tableName;
+    return korv::gallery::formName(tableName);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ struct BatchCallArguments;
 struct cCollectionViewItem;
 class cPhotosLink;
 class cNSFileHandling;
+class cResponsiveDesign;
 class cSharing;
 class mMeta;
 
@@ -388,6 +389,8 @@ public:
     mMeta* mymMeta = nullptr;
     // The photo library's link: the upload panel's album list and fields, and the uploads.
     cPhotosLink* cPhotosLinkOutlet = nullptr;
+    // The web gallery's pane and export run.
+    cResponsiveDesign* cResponsiveDesignOutlet = nullptr;
     // The run control and what a run reads.
     QAbstractButton* btnProcessPhotos = nullptr;
     QLineEdit* tfImageDestinationFolder = nullptr;
@@ -581,8 +584,11 @@ private:
     // The batch run's steps (cGUIcontrolsBatch.cpp).
     struct RunContext;
     std::optional<QList<cCollectionViewItem>> photosToRun(const QString& destination);
-    void runEdit(RunContext& run, const QString& key, const QString& destination);
+    void runEdit(RunContext& run, const QString& destination);
     void runConversion(RunContext& run, const QString& destination);
+    // The web gallery of the marked photos in the destination; the gallery reads its photos and
+    // its pane itself.
+    void runGallery(RunContext& run, const QString& destination);
     // The name a photo's output is given in the destination: the photo's file name, through the
     // C-Action list when it holds entries (empty when the actions leave no usable name). The
     // output base is made of it, its last extension taken off. Every run that names outputs asks

@@ -8,6 +8,7 @@
 #include "engine/BatchCallArguments.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
+#include "gallery/cResponsiveDesign.h"
 #include "platform/graphics/PictureMemory.h"
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
@@ -293,9 +294,12 @@ void cGUIcontrols::hLoadImages(QObject*)
         } else if (key == QLatin1String("batchFileConvert")) {
             run.function = titleOfSelectedItem(pubFileManagementSelect);
             runConversion(run, destination);
+        } else if (key == QLatin1String("htmlExport")) {
+            run.function = btnExportHtml ? btnExportHtml->text() : QString();
+            runGallery(run, destination);
         } else {
             run.function = titleOfSelectedItem(pubEditPhoto);
-            runEdit(run, key, destination);
+            runEdit(run, destination);
         }
         if (run.started)
             showRunResults(run.guard, run.function, destination, run.planned, run.stopped);
@@ -470,6 +474,20 @@ void cGUIcontrols::runConversion(RunContext& run, const QString& destination)
         });
 }
 
+void cGUIcontrols::runGallery(RunContext& run, const QString& destination)
+{
+    const std::optional<QList<cCollectionViewItem>> items = photosToRun(destination);
+    if (!items || !cResponsiveDesignOutlet)
+        return;
+    for (const cCollectionViewItem& item : *items)
+        run.guard.addSource(item.myPhotoDescription);
+    const QStringList marked = markedPhotoList();
+    if (marked.isEmpty())
+        return;
+    run.planned = int(marked.size());
+    run.started = cResponsiveDesignOutlet->hCreateResponsiveHTML(BatchRun::folderText(destination), &run.guard);
+}
+
 QStringList cGUIcontrols::markedPhotoList() const
 {
     QStringList marked;
@@ -485,7 +503,7 @@ QStringList cGUIcontrols::markedPhotoList() const
     return marked;
 }
 
-void cGUIcontrols::runEdit(RunContext& run, const QString& key, const QString& destination)
+void cGUIcontrols::runEdit(RunContext& run, const QString& destination)
 {
     const std::optional<QList<cCollectionViewItem>> items = photosToRun(destination);
     if (!items)
@@ -499,10 +517,6 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& key, const QString& d
     mySelectedImagesNSArray = marked;
     myNumberOfSelectedImages = int(marked.size());
 
-    if (key == QLatin1String("htmlExport")) {
-        notAvailableYet();
-        return;
-    }
     // The pop-up's item decides, the key is not looked at again: the window keeps them in step.
     run.edit = korv::editFunctionAt(indexOfSelectedItem(pubEditPhoto), labelOfSelectedTab(tbvWatermarkType));
     if (!run.edit)
