@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// How a function's option panel becomes one row of the table Presets and back: for each column
+// the control (by its outlet name), the form its value takes, and the controls that follow the
+// value just applied. One generic saver and one generic loader (cPresetManager) read every
+// layout.
+namespace korv::presets {
+
+// The text form of a control's value.
+enum class Form {
+    State,        // check box: "1" on, "0" off, "-1" mixed
+    Index,        // pop-up: the selected index, "-1" for none
+    Segment,      // segmented control: the selected segment, applied by index only
+    Text,         // text field: as typed
+    Tab,          // tab view: the label of the selected tab; the layout's labels give the tab
+    Color,        // colour well: presetColorString, typed-stream archive
+    KeyedColor,   // colour well: presetColorString, keyed archive
+    Folder,       // folder path field: presetBookmarkString of a folder
+};
+
+// Which way the dependent controls go after a value was applied.
+enum class Follow {
+    None,
+    EnabledAtOne,   // enabled when the value read is 1, disabled otherwise
+    DisabledAtOne,  // disabled when the value read is 1, enabled otherwise
+    EnabledAtZero,  // enabled when the value read is 0, disabled otherwise
+};
+
+struct PresetColumn {
+    int field = 0;                      // the column StrField<field>
+    const char* outlet = nullptr;       // the control, by the manager's outlet name
+    Form form = Form::Text;
+    Follow follow = Follow::None;
+    std::vector<const char*> dependents{};
+    // Tab: the labels of the tabs by index. Text: the text an empty column applies (or none).
+    std::vector<const char*> labels{};
+    const char* emptyAs = nullptr;
+};
+
+struct PresetLayout {
+    // The loader first clears the second preview view and turns the watermark simulation off.
+    bool clearsPreview = false;
+    // In the order the loader applies them; the saver reads them in the same order.
+    std::vector<PresetColumn> columns;
+};
+
+// The tint, framing and rounded-corner rows.
+const PresetLayout& tintLayout();
+const PresetLayout& framingLayout();
+const PresetLayout& roundingsLayout();
+
+// The column name of a field: "StrField3" ... "StrField101".
+inline QString fieldColumn(int field) { return QStringLiteral("StrField%1").arg(field); }
+
+}  // namespace korv::presets

@@ -1,0 +1,220 @@
+// The savers and loaders: one generic saver and loader over the row layouts, the named ones of
+// each function calling them with its layout.
+#include "presets/cPresetManager.h"
+
+#include "platform/ui/ArrayController.h"
+#include "platform/ui/Controls.h"
+#include "presets/PresetColor.h"
+#include "presets/PresetValues.h"
+#include "presets/dbViewController.h"
+#include "services/CActions.h"
+#include "services/cNSStringHandling.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace korv::platform;
+using namespace korv::presets;
+using korv::services::CActions;
+
+namespace {
+
+const QString kEntryKey = QStringLiteral("cActions");
+const QString kClash = QStringLiteral("_[x]");
+
+int numberOf(const QString& text) { return cNSStringHandling::intValue(text); }
+
+}  // namespace
+
+// ---- Saving ---------------------------------------------------------------------------------------
+
+QString cPresetManager::valueOf(const PresetColumn& column) const
+{
+    const QObject* control = outlet(QLatin1String(column.outlet));
+    switch (column.form) {
+    case Form::State:
+        return QString::number(state(control));
+    case Form::Index:
+        return QString::number(indexOfSelectedItem(control));
+    case Form::Segment:
+        return QString::number(selectedSegment(control));
+    case Form::Text:
+        return stringValue(control);
+    case Form::Tab:
+        return labelOfSelectedTab(control);
+    case Form::Color:
+    case Form::KeyedColor: {
+        const QColor shown = color(control);
+        if (!shown.isValid())
+            return {};
+        return presetColorString(shown, column.form == Form::KeyedColor ? ColorArchive::Keyed : ColorArchive::Typed);
+    }
+    case Form::Folder:
+        return presetBookmarkString(stringValue(control));
+    }
+    return {};
+}
+
+QString cPresetManager::saveRow(const char* process, const PresetLayout& layout)
+{
+    const QString typed = stringValue(tfInputPDM);
+    QStringList values(dbViewController::kFieldCount);
+    for (const PresetColumn& column : layout.columns)
+        values[column.field] = valueOf(column);
+
+    const FunctionKey* function = nullptr;
+    for (const FunctionKey& row : functionKeys())
+        if (QLatin1String(row.process) == QLatin1String(process))
+            function = &row;
+    const QString processText = QLatin1String(process);
+    dbViewController clash;
+    const std::optional<QString> existing = clash.checkPresetNameFromTableNamed(
+        dbViewController::kPresetsTable, QStringLiteral("NameOfPreset"), typed, QStringLiteral("Process"), processText);
+    if (!clash.failure().isEmpty()) {
+        alertFileProblem(QStringLiteral("Preset not saved."), clash.reason());
+        return typed;
+    }
+    values[0] = existing == typed ? typed + kClash : typed;
+    values[1] = processText;
+    values[2] = function ? QLatin1String(function->action) : QString();
+
+    dbViewController presets;
+    if (!presets.insertSortingPresetToDB01(values)) {
+        alertFileProblem(QStringLiteral("Preset not saved."), presets.reason());
+        return typed;
+    }
+    m_saved = true;
+    thePresetsData.removeAllObjects();
+    hUpdateLoadPresetsTableView(dbViewController::kPresetsTable, QStringLiteral("Process"), processText);
+    return typed;
+}
+
+// ---- Loading --------------------------------------------------------------------------------------
+
+void cPresetManager::follow(const PresetColumn& column, int value)
+{
+    bool enabled = true;
+    switch (column.follow) {
+    case Follow::None:
+        return;
+    case Follow::EnabledAtOne:
+        enabled = value == 1;
+        break;
+    case Follow::DisabledAtOne:
+        enabled = value != 1;
+        break;
+    case Follow::EnabledAtZero:
+        enabled = value == 0;
+        break;
+    }
+    for (const char* dependent : column.dependents)
+        setEnabled(outlet(QLatin1String(dependent)), enabled);
+}
+
+void cPresetManager::applyValue(const PresetColumn& column, const QString& value)
+{
+    const QString name = QLatin1String(column.outlet);
+    QObject* control = outlet(name);
+    const auto leftAsItWas = [this, &name](const QString& why) { m_unapplied << QStringLiteral("%1: %2").arg(name, why); };
+    switch (column.form) {
+    case Form::State:
+        setState(control, numberOf(value));
+        follow(column, numberOf(value));
+        return;
+    case Form::Index: {
+        const int index = numberOf(value);
+        if (index < -1 || index >= numberOfItems(control))
+            leftAsItWas(QStringLiteral("the list has no item %1").arg(index));
+        else
+            selectItemAtIndex(control, index);
+        follow(column, index);
+        return;
+    }
+    case Form::Segment: {
+        const int segment = numberOf(value);
+        const int before = selectedSegment(control);
+        selectSegment(control, segment);
+        if (segment >= 0 && selectedSegment(control) != segment) {
+            selectSegment(control, before);
+            leftAsItWas(QStringLiteral("the control has no segment %1").arg(segment));
+        }
+        return;
+    }
+    case Form::Text:
+        setStringValue(control, value.isEmpty() && column.emptyAs ? QLatin1String(column.emptyAs) : value);
+        return;
+    case Form::Tab:
+        for (int tab = 0; tab < int(column.labels.size()); ++tab)
+            if (value == QLatin1String(column.labels[tab]))
+                selectTabAtIndex(control, tab);
+        return;
+    case Form::Color:
+    case Form::KeyedColor: {
+        if (value.isEmpty())
+            return;
+        const std::optional<QColor> stored =
+            colorFromPresetString(value, column.form == Form::KeyedColor ? ColorArchive::Keyed : ColorArchive::Typed);
+        if (stored)
+            setColor(control, *stored);
+        else
+            leftAsItWas(QStringLiteral("the stored colour does not decode"));
+        return;
+    }
+    case Form::Folder: {
+        if (value.isEmpty())
+            return;
+        const std::optional<QString> folder = folderOfPresetBookmark(value);
+        if (!folder) {
+            leftAsItWas(QStringLiteral("the stored folder is gone or was replaced"));
+            return;
+        }
+        setStringValue(control, *folder);
+        setToolTip(control, *folder);
+        return;
+    }
+    }
+}
+
+void cPresetManager::loadRow(const PresetLayout& layout, const Row& row)
+{
+    if (layout.clearsPreview) {
+        auto* view = qobject_cast<QLabel*>(outlet(QStringLiteral("my2ndView")));
+        if (view && clearImage)
+            clearImage(view);
+        else if (view)
+            view->clear();
+        setState(outlet(QStringLiteral("cbWMSimulationMode")), 0);
+    }
+    for (const PresetColumn& column : layout.columns)
+        applyValue(column, row.value(fieldColumn(column.field)));
+}
+
+// ---- The text watermark's rename-action list ------------------------------------------------------
+
+QString cPresetManager::hGetTWMActionsToStore() const
+{
+    return CActions::toStore(cActionsTWMArrayController ? cActionsTWMArrayController->valuesForKey(kEntryKey)
+                                                        : QStringList());
+}
+
+void cPresetManager::hLoadTWMActions(const QString& text)
+{
+    if (!cActionsTWMArrayController)
+        return;
+    for (const QString& entry : CActions::fromStore(text))
+        cActionsTWMArrayController->addObject({{kEntryKey, entry}});
+}
+
+// ---- The functions' savers and loaders --------------------------------------------------------------
+
+QString cPresetManager::addTintValuesToDB() { return saveRow("addTint", tintLayout()); }
+
+QString cPresetManager::addFramingValuesToDB() { return saveRow("framing", framingLayout()); }
+
+QString cPresetManager::addRoundingsValuesToDB() { return saveRow("roundings", roundingsLayout()); }
+
+void cPresetManager::loadAddTintValuesFromDB(const Row& row) { loadRow(tintLayout(), row); }
+
+void cPresetManager::loadAddFramingValuesFromDB(const Row& row) { loadRow(framingLayout(), row); }
+
+void cPresetManager::loadAddRoundingsValuesFromDB(const Row& row) { loadRow(roundingsLayout(), row); }
