@@ -1,6 +1,7 @@
 #include "app/MainNib.h"
 
 #include "app/Bundle.h"
+#include "app/ImageView.h"
 #include "app/MainMenu.h"
 #include "app/mainAppWindow.h"
 #include "platform/ui/UiLoader.h"
@@ -88,6 +89,12 @@ MainNib::MainNib()
         return Bundle::localizedString(key, fallback);
     };
     fileSorterRoutine.otherRunInProgress = [this] { return guiControls.isRunning(); };
+    guiControls.cPresetManagerOutlet = &presetManager;
+    presetManager.cActionsTWMArrayController = &renameActions;
+    presetManager.alertWindow = [this](const QString& title, const QString& message) {
+        guiControls.hAlertWindow(title, message);
+    };
+    presetManager.clearImage = [](QLabel* view) { korv::clearImage(view); };
 
     bindOutlets();
     collectionViewController.awakeFromNib();
@@ -120,7 +127,8 @@ void MainNib::loadForms()
     // The sheets are windows of their own, shown on the main window.
     const QStringList sheets{QStringLiteral("AlertWindow"), QStringLiteral("InfoWindow"),
                              QStringLiteral("PreferencesWindow"), QStringLiteral("ApplicationVersionWindow"),
-                             QStringLiteral("PhotosAlbumWindow"), QStringLiteral("AlertWindowBatchSort")};
+                             QStringLiteral("PhotosAlbumWindow"), QStringLiteral("AlertWindowBatchSort"),
+                             QStringLiteral("PresetsWindow")};
     QStringList names = QStringList{QStringLiteral("MainWindow"), QStringLiteral("FunctionPopUps")} + sheets;
     for (const QString& folder : {QStringLiteral("panels"), QStringLiteral("subpanels")}) {
         const QStringList files = QDir(QStringLiteral(":/ui/") + folder).entryList({QStringLiteral("*.ui")}, QDir::Files, QDir::Name);
@@ -175,6 +183,7 @@ void MainNib::bindOutlets()
     bindImageHandling();
     bindColorConversions();
     meta.bindOutlets(binder({QStringLiteral("vwFileManagementEXIF")}));
+    presetManager.bindOutlets([this](const QStringList& forms) -> OutletBinder& { return binder(forms); }, m_forms);
 }
 
 QStringList MainNib::problems() const

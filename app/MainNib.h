@@ -12,6 +12,7 @@
 #include "engine/QVImageHandling.h"
 #include "platform/ui/ArrayController.h"
 #include "platform/ui/Outlets.h"
+#include "presets/cPresetManager.h"
 #include "services/cPhotosLink.h"
 #include "services/QVFileSorterRoutine.h"
 #include "services/mMeta.h"
@@ -66,6 +67,8 @@ public:
     cSharing sharing;
     cAppUpdater appUpdater;
     QVFileSorterRoutine fileSorterRoutine;
+    // The presets sheet and the presets of the option panels.
+    cPresetManager presetManager;
 
 private:
     void loadForms();
