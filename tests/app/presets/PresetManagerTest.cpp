@@ -5,6 +5,7 @@
 #include "services/cSelectedFunction.h"
 
 #include <QLineEdit>
+#include <QTimer>
 
 using korv::test::PresetsWindow;
 using namespace korv::platform;
@@ -185,4 +186,46 @@ TEST_F(PresetManager, AReadOnlyFileKeepsItsRowsAndSaysWhy)
     EXPECT_TRUE(alert.startsWith(QLatin1String("Preset not saved.\n"))) << alert.toStdString();
     EXPECT_TRUE(alert.contains(QLatin1String("readonly"))) << alert.toStdString();
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Kept")});
+}
+
+TEST_F(PresetManager, ThePresetsWaitForTheRunInProgress)
+{
+    const QString photo = photos() + "a.jpg";
+    korv::test::makeCameraJpeg(photo, 400, 300);
+    addPhotos({photo});
+    chooseEdit(1);
+    setOutput(output(), QStringLiteral("jpeg"));
+    bool shutDuringTheRun = false;
+    QTimer::singleShot(0, nib->window(), [&] {
+        shutDuringTheRun = gui().isRunning() && !gui().btnPresets->isEnabled();
+        QTest::mouseClick(gui().btnPresets, Qt::LeftButton);
+    });
+    process();
+    EXPECT_TRUE(shutDuringTheRun);
+    EXPECT_FALSE(sheetShown());
+    EXPECT_TRUE(gui().btnPresets->isEnabled());
+}
+
+TEST_F(PresetManager, ALinkAtThePresetsFileIsNamedAtLaunchAndNothingIsWrittenThroughIt)
+{
+    const QString decoy = root() + QStringLiteral("/decoy.sql");
+    ASSERT_TRUE(QFile::rename(presetsFile(), decoy));
+    ASSERT_TRUE(QFile::link(decoy, presetsFile()));
+    QFile file(decoy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    launch();
+    QCoreApplication::processEvents();
+    const QString alert = takeAlert();
+    EXPECT_TRUE(alert.startsWith(QLatin1String("Presets Db failed to open.\n"))) << alert.toStdString();
+    EXPECT_TRUE(alert.contains(presetsFile())) << alert.toStdString();
+
+    chooseEdit(1);
+    openSheet();
+    add(QStringLiteral("Through"));
+    EXPECT_TRUE(takeAlert().startsWith(QLatin1String("Preset not saved.\n")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
