@@ -125,8 +125,7 @@ void cGUIcontrols::fit(PanelContainer* container)
             container->setFixedHeight(row->sizeHint().height());
         return;
     }
-    container->setFixedHeight(shown ? shown->sizeHint().height() : 0);
-    container->setHidden(!shown);
+    container->fitToShownPanel();
 }
 
 void cGUIcontrols::placeCommon(const Common& shown)

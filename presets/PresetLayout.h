@@ -20,6 +20,9 @@ enum class Form {
     Color,        // colour well: presetColorString, typed-stream archive
     KeyedColor,   // colour well: presetColorString, keyed archive
     Folder,       // folder path field: presetBookmarkString of a folder
+    // Combo box by position, with the selected title kept beside it in the column's titleField;
+    // the loader selects the title when the list holds it, else the position.
+    IndexAndTitle,
 };
 
 // Which way the dependent controls go after a value was applied.
@@ -39,6 +42,19 @@ struct PresetColumn {
     // Tab: the labels of the tabs by index. Text: the text an empty column applies (or none).
     std::vector<const char*> labels{};
     const char* emptyAs = nullptr;
+    // Kept only when the layout's branch index passes; null: always.
+    bool (*storedWhen)(int branch) = nullptr;
+    // Text: a colour well that also takes the colour of the hexadecimal text applied.
+    const char* hexWell = nullptr;
+    // IndexAndTitle: the column that keeps the selected title.
+    int titleField = 0;
+};
+
+// Sub-panels of a container, one shown at a time: by the branch index, 0 or any other.
+struct SubPanels {
+    const char* container = nullptr;
+    const char* atZero = nullptr;
+    const char* otherwise = nullptr;
 };
 
 struct PresetLayout {
@@ -46,12 +62,26 @@ struct PresetLayout {
     bool clearsPreview = false;
     // In the order the loader applies them; the saver reads them in the same order.
     std::vector<PresetColumn> columns;
+    // The column of the pop-up whose index chooses which columns are kept (0: none); the
+    // saver reads that pop-up, the loader the stored index, and shows the sub-panel it chooses
+    // right after applying it.
+    int branchField = 0;
+    SubPanels subPanels{};
 };
 
 // The tint, framing and rounded-corner rows.
 const PresetLayout& tintLayout();
 const PresetLayout& framingLayout();
 const PresetLayout& roundingsLayout();
+// The profile, rotation, resize and crop rows.
+const PresetLayout& profileConversionLayout();
+const PresetLayout& rotatePhotosLayout();
+const PresetLayout& resizePhotosLayout();
+const PresetLayout& cropPhotosLayout();
+
+// The destination folder and the orientation, file type and JPEG quality of every edit row.
+const PresetColumn& destinationColumn();
+std::vector<PresetColumn> sharedOutputColumns();
 
 // The column name of a field: "StrField3" ... "StrField101".
 inline QString fieldColumn(int field) { return QStringLiteral("StrField%1").arg(field); }

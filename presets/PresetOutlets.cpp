@@ -4,6 +4,7 @@
 
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/Outlets.h"
+#include "platform/ui/PanelContainer.h"
 #include "platform/ui/SegmentedControl.h"
 
 #include <QAbstractButton>
@@ -26,6 +27,8 @@ const QMetaObject* const kTabs = &QTabWidget::staticMetaObject;
 const QMetaObject* const kWell = &ColorWell::staticMetaObject;
 const QMetaObject* const kSegments = &SegmentedControl::staticMetaObject;
 const QMetaObject* const kImageView = &QLabel::staticMetaObject;
+const QMetaObject* const kContainer = &PanelContainer::staticMetaObject;
+const QMetaObject* const kPanel = &QWidget::staticMetaObject;
 
 }  // namespace
 
@@ -84,6 +87,36 @@ const QList<cPresetManager::OutletName>& cPresetManager::outletNames()
         {"cbRCGradient", "vwRoundings", "cbRCGradient", kButton},
         {"tfRCOpacity", "vwRoundings", "tfRCOpacity", kField},
         {"tfRCEnlargeCanvas", "vwRoundings", "tfRCEnlargeCanvas", kField},
+        // Profile conversion.
+        {"pubInstalledICCProfiles", "vwProfileConversion", "pubInstalledICCProfiles", kPopUp},
+        {"pubCPCRenderIntent", "vwProfileConversion", "pubCPCRenderIntent", kPopUp},
+        // Rotation.
+        {"tfRotationAngle", "vwRotatePhotos", "tfRotationAngle", kField},
+        {"cbRotationBackgroundColor", "vwRotatePhotos", "cbRotationBackgroundColor", kButton},
+        {"tfRotationBackgroundHexColor", "vwRotatePhotos", "tfRotationBackgroundHexColor", kField},
+        {"cwRotationBackgroundColor", "vwRotatePhotos", "cwRotationBackgroundColor", kWell},
+        {"tfRotationEnlargeCanvas", "vwRotatePhotos", "tfRotationEnlargeCanvas", kField},
+        // Resize, with its two sub-panels.
+        {"pubScaleType", "vwResizePhotos", "pubScaleType", kPopUp},
+        {"qvVCUiResizeMainView", "vwResizePhotos", "qvVCUiResizeMainView", kContainer},
+        {"qvVCUiScaleMaxView", "qvVCUiScaleMaxView", "qvVCUiScaleMaxView", kPanel},
+        {"qvVCUiScaleFixView", "qvVCUiScaleFixView", "qvVCUiScaleFixView", kPanel},
+        {"tfScaleMaxVal", "qvVCUiScaleMaxView", "tfScaleMaxVal", kField},
+        {"pubScaleMaxType", "qvVCUiScaleMaxView", "pubScaleMaxType", kPopUp},
+        {"tfScaleFixWidth", "qvVCUiScaleFixView", "tfScaleFixWidth", kField},
+        {"tfScaleFixHeight", "qvVCUiScaleFixView", "tfScaleFixHeight", kField},
+        {"cbScaleAspectRatio", "qvVCUiScaleFixView", "cbScaleAspectRatio", kButton},
+        // Crop, with its two sub-panels.
+        {"pubCropType", "vwCropPhotos", "pubCropType", kPopUp},
+        {"scCropPosition", "vwCropPhotos", "scCropPosition", kSegments},
+        {"tfXcropOffset", "vwCropPhotos", "tfXcropOffset", kField},
+        {"tfYcropOffset", "vwCropPhotos", "tfYcropOffset", kField},
+        {"qvVCUiCropTypeView", "vwCropPhotos", "qvVCUiCropTypeView", kContainer},
+        {"qvVCUiCropWxHView", "qvVCUiCropWxHView", "qvVCUiCropWxHView", kPanel},
+        {"qvVCUiCropMinusView", "qvVCUiCropMinusView", "qvVCUiCropMinusView", kPanel},
+        {"tfCropWidth", "qvVCUiCropWxHView", "tfCropWidth", kField},
+        {"tfCropHeight", "qvVCUiCropWxHView", "tfCropHeight", kField},
+        {"tfCropCutOff", "qvVCUiCropMinusView", "tfCropCutOff", kField},
     };
     return names;
 }

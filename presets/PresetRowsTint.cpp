@@ -4,9 +4,12 @@
 #include "presets/PresetLayout.h"
 
 namespace korv::presets {
-namespace {
 
-const PresetColumn kDestination{3, "tfImageDestinationFolder", Form::Folder};
+const PresetColumn& destinationColumn()
+{
+    static const PresetColumn column{3, "tfImageDestinationFolder", Form::Folder};
+    return column;
+}
 
 std::vector<PresetColumn> sharedOutputColumns()
 {
@@ -14,6 +17,10 @@ std::vector<PresetColumn> sharedOutputColumns()
             {23, "pubFileType", Form::Index},
             {24, "pubJPEGCompressionLevel", Form::Index}};
 }
+
+namespace {
+
+const PresetColumn& kDestination = destinationColumn();
 
 std::vector<PresetColumn> joined(std::vector<PresetColumn> first, const std::vector<PresetColumn>& second)
 {

@@ -109,6 +109,14 @@ public:
     void loadAddTintValuesFromDB(const Row& row);
     void loadAddFramingValuesFromDB(const Row& row);
     void loadAddRoundingsValuesFromDB(const Row& row);
+    QString addProfileConversionValuesToDB();
+    QString addRotatePhotosValuesToDB();
+    QString addResizePhotosValuesToDB();
+    QString addCropPhotosValuesToDB();
+    void loadAddProfileConversionValuesFromDB(const Row& row);
+    void loadAddRotatePhotosValuesFromDB(const Row& row);
+    void loadAddResizePhotosValuesFromDB(const Row& row);
+    void loadAddCropPhotosValuesFromDB(const Row& row);
 
     // ---- Outlets ---------------------------------------------------------------------------------
 
@@ -134,8 +142,11 @@ private:
     // The generic loader; what it could not apply is kept in m_unapplied.
     void loadRow(const korv::presets::PresetLayout& layout, const Row& row);
     QString valueOf(const korv::presets::PresetColumn& column) const;
+    // Selects the item at the index (-1: none), or keeps why it could not.
+    void applyIndex(QObject* control, const QString& name, int index);
     void applyValue(const korv::presets::PresetColumn& column, const QString& value);
     void follow(const korv::presets::PresetColumn& column, int value);
+    void showSubPanel(const korv::presets::SubPanels& panels, int branch);
 
     const FunctionKey* currentFunction() const;
     // The list row selected in the sheet; null when none.
@@ -146,4 +157,6 @@ private:
     QHash<QString, QPointer<QObject>> m_outlets;
     bool m_saved = false;
     QStringList m_unapplied;
+    // The row being applied, for columns that read a neighbour.
+    Row m_row;
 };

@@ -4,10 +4,12 @@
 
 #include "platform/ui/ArrayController.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/PanelContainer.h"
 #include "presets/PresetColor.h"
 #include "presets/PresetValues.h"
 #include "presets/dbViewController.h"
 #include "services/CActions.h"
+#include "services/cNSColorHandling.h"
 #include "services/cNSStringHandling.h"
 
 #include <QLabel>
@@ -35,6 +37,7 @@ QString cPresetManager::valueOf(const PresetColumn& column) const
     case Form::State:
         return QString::number(state(control));
     case Form::Index:
+    case Form::IndexAndTitle:
         return QString::number(indexOfSelectedItem(control));
     case Form::Segment:
         return QString::number(selectedSegment(control));
@@ -59,8 +62,17 @@ QString cPresetManager::saveRow(const char* process, const PresetLayout& layout)
 {
     const QString typed = stringValue(tfInputPDM);
     QStringList values(dbViewController::kFieldCount);
+    int branch = 0;
     for (const PresetColumn& column : layout.columns)
+        if (column.field == layout.branchField)
+            branch = indexOfSelectedItem(outlet(QLatin1String(column.outlet)));
+    for (const PresetColumn& column : layout.columns) {
+        if (column.storedWhen && !column.storedWhen(branch))
+            continue;
         values[column.field] = valueOf(column);
+        if (column.form == Form::IndexAndTitle)
+            values[column.titleField] = titleOfSelectedItem(outlet(QLatin1String(column.outlet)));
+    }
 
     const FunctionKey* function = nullptr;
     for (const FunctionKey& row : functionKeys())
@@ -111,6 +123,24 @@ void cPresetManager::follow(const PresetColumn& column, int value)
         setEnabled(outlet(QLatin1String(dependent)), enabled);
 }
 
+void cPresetManager::applyIndex(QObject* control, const QString& name, int index)
+{
+    if (index < -1 || index >= numberOfItems(control))
+        m_unapplied << QStringLiteral("%1: the list has no item %2").arg(name).arg(index);
+    else
+        selectItemAtIndex(control, index);
+}
+
+void cPresetManager::showSubPanel(const SubPanels& panels, int branch)
+{
+    auto* container = qobject_cast<PanelContainer*>(outlet(QLatin1String(panels.container)));
+    auto* panel = qobject_cast<QWidget*>(outlet(QLatin1String(branch == 0 ? panels.atZero : panels.otherwise)));
+    if (!container || !panel)
+        return;
+    container->placePanel(panel);
+    container->fitToShownPanel();
+}
+
 void cPresetManager::applyValue(const PresetColumn& column, const QString& value)
 {
     const QString name = QLatin1String(column.outlet);
@@ -121,13 +151,16 @@ void cPresetManager::applyValue(const PresetColumn& column, const QString& value
         setState(control, numberOf(value));
         follow(column, numberOf(value));
         return;
-    case Form::Index: {
-        const int index = numberOf(value);
-        if (index < -1 || index >= numberOfItems(control))
-            leftAsItWas(QStringLiteral("the list has no item %1").arg(index));
+    case Form::Index:
+        applyIndex(control, name, numberOf(value));
+        follow(column, numberOf(value));
+        return;
+    case Form::IndexAndTitle: {
+        const QString title = m_row.value(fieldColumn(column.titleField));
+        if (!title.isEmpty() && itemTitles(control).contains(title))
+            selectItemWithTitle(control, title);
         else
-            selectItemAtIndex(control, index);
-        follow(column, index);
+            applyIndex(control, name, numberOf(value));
         return;
     }
     case Form::Segment: {
@@ -142,6 +175,8 @@ void cPresetManager::applyValue(const PresetColumn& column, const QString& value
     }
     case Form::Text:
         setStringValue(control, value.isEmpty() && column.emptyAs ? QLatin1String(column.emptyAs) : value);
+        if (column.hexWell)
+            setColor(outlet(QLatin1String(column.hexWell)), cNSColorHandling().colorFromHexToRGB(value));
         return;
     case Form::Tab:
         for (int tab = 0; tab < int(column.labels.size()); ++tab)
@@ -185,8 +220,16 @@ void cPresetManager::loadRow(const PresetLayout& layout, const Row& row)
             view->clear();
         setState(outlet(QStringLiteral("cbWMSimulationMode")), 0);
     }
-    for (const PresetColumn& column : layout.columns)
+    m_row = row;
+    const int branch = layout.branchField ? numberOf(row.value(fieldColumn(layout.branchField))) : 0;
+    for (const PresetColumn& column : layout.columns) {
+        if (column.storedWhen && !column.storedWhen(branch))
+            continue;
         applyValue(column, row.value(fieldColumn(column.field)));
+        if (layout.branchField && column.field == layout.branchField)
+            showSubPanel(layout.subPanels, branch);
+    }
+    m_row.clear();
 }
 
 // ---- The text watermark's rename-action list ------------------------------------------------------
@@ -218,3 +261,19 @@ void cPresetManager::loadAddTintValuesFromDB(const Row& row) { loadRow(tintLayou
 void cPresetManager::loadAddFramingValuesFromDB(const Row& row) { loadRow(framingLayout(), row); }
 
 void cPresetManager::loadAddRoundingsValuesFromDB(const Row& row) { loadRow(roundingsLayout(), row); }
+
+QString cPresetManager::addProfileConversionValuesToDB() { return saveRow("profileConversion", profileConversionLayout()); }
+
+QString cPresetManager::addRotatePhotosValuesToDB() { return saveRow("rotatePhotos", rotatePhotosLayout()); }
+
+QString cPresetManager::addResizePhotosValuesToDB() { return saveRow("resizePhotos", resizePhotosLayout()); }
+
+QString cPresetManager::addCropPhotosValuesToDB() { return saveRow("cropPhotos", cropPhotosLayout()); }
+
+void cPresetManager::loadAddProfileConversionValuesFromDB(const Row& row) { loadRow(profileConversionLayout(), row); }
+
+void cPresetManager::loadAddRotatePhotosValuesFromDB(const Row& row) { loadRow(rotatePhotosLayout(), row); }
+
+void cPresetManager::loadAddResizePhotosValuesFromDB(const Row& row) { loadRow(resizePhotosLayout(), row); }
+
+void cPresetManager::loadAddCropPhotosValuesFromDB(const Row& row) { loadRow(cropPhotosLayout(), row); }
