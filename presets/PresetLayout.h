@@ -50,11 +50,20 @@ struct PresetColumn {
     int titleField = 0;
 };
 
-// Sub-panels of a container, one shown at a time: by the branch index, 0 or any other.
+// Sub-panels of a container, one shown at a time: by the branch index, 0 or any other, or,
+// where byBranch is given, the one it names (null: the container keeps what it shows).
 struct SubPanels {
     const char* container = nullptr;
     const char* atZero = nullptr;
     const char* otherwise = nullptr;
+    const char* (*byBranch)(int branch) = nullptr;
+};
+
+// Controls enabled and disabled by the loader for the branch indexes that pass.
+struct BranchControls {
+    bool (*when)(int branch) = nullptr;
+    std::vector<const char*> enabled{};
+    std::vector<const char*> disabled{};
 };
 
 struct PresetLayout {
@@ -67,6 +76,9 @@ struct PresetLayout {
     // right after applying it.
     int branchField = 0;
     SubPanels subPanels{};
+    std::vector<BranchControls> branchControls{};
+    // The loader only turns the watermark simulation off and leaves the second view alone.
+    bool keepsSecondView = false;
 };
 
 // The tint, framing and rounded-corner rows.
@@ -78,6 +90,7 @@ const PresetLayout& profileConversionLayout();
 const PresetLayout& rotatePhotosLayout();
 const PresetLayout& resizePhotosLayout();
 const PresetLayout& cropPhotosLayout();
+const PresetLayout& filterPhotosLayout();
 
 // The destination folder and the orientation, file type and JPEG quality of every edit row.
 const PresetColumn& destinationColumn();

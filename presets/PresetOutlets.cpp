@@ -117,6 +117,31 @@ const QList<cPresetManager::OutletName>& cPresetManager::outletNames()
         {"tfCropWidth", "qvVCUiCropWxHView", "tfCropWidth", kField},
         {"tfCropHeight", "qvVCUiCropWxHView", "tfCropHeight", kField},
         {"tfCropCutOff", "qvVCUiCropMinusView", "tfCropCutOff", kField},
+        // Filters: the pop-up, the container and its sub-panels, and their controls. The screen
+        // fields that the watermark panel holds too are the screen sub-panel's.
+        {"pubFilterColorConvFilter", "vwFilterPhotos", "pubFilterSelection", kPopUp},
+        {"vwFiltersMainView", "vwFilterPhotos", "vwFiltersMainView", kContainer},
+        {"vwFiltersScreenView", "vwFiltersScreenView", "vwFiltersScreenView", kPanel},
+        {"vwFiltersGaussianView", "vwFiltersGaussianView", "vwFiltersGaussianView", kPanel},
+        {"vwFiltersMonochromeView", "vwFiltersMonochromeView", "vwFiltersMonochromeView", kPanel},
+        {"vwFiltersPosterizeView", "vwFiltersPosterizeView", "vwFiltersPosterizeView", kPanel},
+        {"vwFiltersSepiaView", "vwFiltersSepiaView", "vwFiltersSepiaView", kPanel},
+        {"vwFiltersUnsharpView", "vwFiltersUnsharpView", "vwFiltersUnsharpView", kPanel},
+        {"tfFilterColorConvWidth", "vwFiltersScreenView", "tfColorConvWidth", kField},
+        {"tfFilterCenterCircularWidth", "vwFiltersScreenView", "tfCenterCircularWidth", kField},
+        {"tfFilterCenterCircularHeight", "vwFiltersScreenView", "tfCenterCircularHeight", kField},
+        {"tfFilterLineScreenAngle", "vwFiltersScreenView", "tfLineScreenAngle", kField},
+        {"cbFilterColorConvMask", "vwFiltersScreenView", "cbColorConvMask", kButton},
+        {"cbFilterColorConvInvert", "vwFiltersScreenView", "cbColorConvInvert", kButton},
+        {"pubFilterColorConvSharpness", "vwFiltersScreenView", "pubColorConvSharpness", kPopUp},
+        {"pubFilterColorConvIntensity", "vwFiltersSepiaView", "pubColorConvIntensity", kPopUp},
+        {"tfFilterBlurRadiusVal", "vwFiltersGaussianView", "tfBlurRadiusVal", kField},
+        {"cwFilterMonochromeColor", "vwFiltersMonochromeView", "cwMonochromeColor", kWell},
+        {"tfFilterMonochromeHexColor", "vwFiltersMonochromeView", "tfMonochromeHexColor", kField},
+        {"pubFilterMonochromeIntensity", "vwFiltersMonochromeView", "pubMonochromeIntensity", kPopUp},
+        {"tfFilterColorConvLevels", "vwFiltersPosterizeView", "tfColorConvLevels", kField},
+        {"tfFilterUnsharpMaskRadius", "vwFiltersUnsharpView", "tfUnsharpMaskRadius", kField},
+        {"pubFilterUnsharpMaskIntensity", "vwFiltersUnsharpView", "pubUnsharpMaskIntensity", kPopUp},
     };
     return names;
 }

@@ -43,7 +43,7 @@ const std::array<cPresetManager::FunctionKey, 22>& cPresetManager::functionKeys(
         {"rotatePhotos", "", "rotatePhotos", "Edit", &M::addRotatePhotosValuesToDB, &M::loadAddRotatePhotosValuesFromDB},
         {"resizePhotos", "", "resizePhotos", "Edit", &M::addResizePhotosValuesToDB, &M::loadAddResizePhotosValuesFromDB},
         {"cropPhotos", "", "cropPhotos", "Edit", &M::addCropPhotosValuesToDB, &M::loadAddCropPhotosValuesFromDB},
-        {"filters", "", "filters", "Edit", nullptr, nullptr},
+        {"filters", "", "filters", "Edit", &M::addFilterPhotosValuesToDB, &M::loadAddFilterPhotosValuesFromDB},
         {"manSort", "", "manSort", "FileManagement", nullptr, nullptr},
         {"batchSort", "", "batchSort", "FileManagement", nullptr, nullptr},
         {"fileRenaming", "Strip", "Strip", "FileManagement", nullptr, nullptr},

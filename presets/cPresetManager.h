@@ -117,6 +117,8 @@ public:
     void loadAddRotatePhotosValuesFromDB(const Row& row);
     void loadAddResizePhotosValuesFromDB(const Row& row);
     void loadAddCropPhotosValuesFromDB(const Row& row);
+    QString addFilterPhotosValuesToDB();
+    void loadAddFilterPhotosValuesFromDB(const Row& row);
 
     // ---- Outlets ---------------------------------------------------------------------------------
 

@@ -133,8 +133,11 @@ void cPresetManager::applyIndex(QObject* control, const QString& name, int index
 
 void cPresetManager::showSubPanel(const SubPanels& panels, int branch)
 {
+    if (!panels.container)
+        return;
+    const char* chosen = panels.byBranch ? panels.byBranch(branch) : branch == 0 ? panels.atZero : panels.otherwise;
     auto* container = qobject_cast<PanelContainer*>(outlet(QLatin1String(panels.container)));
-    auto* panel = qobject_cast<QWidget*>(outlet(QLatin1String(branch == 0 ? panels.atZero : panels.otherwise)));
+    auto* panel = chosen ? qobject_cast<QWidget*>(outlet(QLatin1String(chosen))) : nullptr;
     if (!container || !panel)
         return;
     container->placePanel(panel);
@@ -214,10 +217,12 @@ void cPresetManager::loadRow(const PresetLayout& layout, const Row& row)
 {
     if (layout.clearsPreview) {
         auto* view = qobject_cast<QLabel*>(outlet(QStringLiteral("my2ndView")));
-        if (view && clearImage)
-            clearImage(view);
-        else if (view)
-            view->clear();
+        if (view && !layout.keepsSecondView) {
+            if (clearImage)
+                clearImage(view);
+            else
+                view->clear();
+        }
         setState(outlet(QStringLiteral("cbWMSimulationMode")), 0);
     }
     m_row = row;
@@ -226,8 +231,17 @@ void cPresetManager::loadRow(const PresetLayout& layout, const Row& row)
         if (column.storedWhen && !column.storedWhen(branch))
             continue;
         applyValue(column, row.value(fieldColumn(column.field)));
-        if (layout.branchField && column.field == layout.branchField)
+        if (layout.branchField && column.field == layout.branchField) {
             showSubPanel(layout.subPanels, branch);
+            for (const BranchControls& controls : layout.branchControls) {
+                if (!controls.when(branch))
+                    continue;
+                for (const char* name : controls.enabled)
+                    setEnabled(outlet(QLatin1String(name)), true);
+                for (const char* name : controls.disabled)
+                    setEnabled(outlet(QLatin1String(name)), false);
+            }
+        }
     }
     m_row.clear();
 }
@@ -277,3 +291,7 @@ void cPresetManager::loadAddRotatePhotosValuesFromDB(const Row& row) { loadRow(r
 void cPresetManager::loadAddResizePhotosValuesFromDB(const Row& row) { loadRow(resizePhotosLayout(), row); }
 
 void cPresetManager::loadAddCropPhotosValuesFromDB(const Row& row) { loadRow(cropPhotosLayout(), row); }
+
+QString cPresetManager::addFilterPhotosValuesToDB() { return saveRow("filters", filterPhotosLayout()); }
+
+void cPresetManager::loadAddFilterPhotosValuesFromDB(const Row& row) { loadRow(filterPhotosLayout(), row); }

@@ -39,7 +39,7 @@ TEST(PresetKeys, EachFunctionKeyFilesItsPresetsUnderItsProcess)
         {"rotatePhotos", "", "rotatePhotos", "Edit", true},
         {"resizePhotos", "", "resizePhotos", "Edit", true},
         {"cropPhotos", "", "cropPhotos", "Edit", true},
-        {"filters", "", "filters", "Edit", false},
+        {"filters", "", "filters", "Edit", true},
         {"batchExifUC", "", "addExif", "FileManagement", false},
         {"htmlExport", "", "htmlExport", "photoGallery", false},
         {"batchArchive", "", "batchArchive", "FileManagement", false},
