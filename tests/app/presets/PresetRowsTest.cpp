@@ -383,3 +383,71 @@ TEST_F(PresetRows, APresetBringsBackTheRunItWasSavedFrom)
             << name;
     EXPECT_EQ(takeAlert().contains(QLatin1String("Preset")), false);
 }
+
+TEST_F(PresetRows, ResizeAndFilterPresetsBringBackTheirRuns)
+{
+    for (const char* name : {"a.jpg", "b.jpg"})
+        korv::test::makeCameraJpeg(photos() + QLatin1String(name), 320, 240);
+    addPhotos({photos() + "a.jpg", photos() + "b.jpg"});
+    const auto field = [this](const char* name) { return qobject_cast<QLineEdit*>(control(name)); };
+    const auto popUp = [this](const char* name) { return qobject_cast<QComboBox*>(control(name)); };
+
+    struct Function {
+        const char* name;
+        int menu;
+        std::function<void()> set;     // the values of the first run
+        std::function<void()> change;  // every stored value changed
+    };
+    const QList<Function> functions{
+        {"resize", 8,
+         [&] {
+             type(field("tfScaleMaxVal"), QStringLiteral("160"));
+             pick(popUp("pubScaleMaxType"), popUp("pubScaleMaxType")->itemText(1));
+         },
+         [&] {
+             type(field("tfScaleMaxVal"), QStringLiteral("90"));
+             QTest::keyClick(popUp("pubScaleMaxType"), Qt::Key_Down);
+         }},
+        {"filters", 7,
+         [&] {
+             pick(popUp("pubFilterColorConvFilter"), QStringLiteral("Dot screen on mono"));
+             type(field("tfFilterColorConvWidth"), QStringLiteral("12"));
+             QTest::keyClick(popUp("pubFilterColorConvSharpness"), Qt::Key_Down);
+             click(qobject_cast<QAbstractButton*>(control("cbFilterColorConvMask")));
+         },
+         [&] {
+             type(field("tfFilterColorConvWidth"), QStringLiteral("40"));
+             click(qobject_cast<QAbstractButton*>(control("cbFilterColorConvMask")));
+         }},
+    };
+    for (const Function& function : functions) {
+        SCOPED_TRACE(function.name);
+        const QString folderA = root() + QStringLiteral("/%1-A/").arg(QLatin1String(function.name));
+        const QString folderB = root() + QStringLiteral("/%1-B/").arg(QLatin1String(function.name));
+        ASSERT_TRUE(QDir().mkpath(folderA) && QDir().mkpath(folderB));
+        chooseEdit(function.menu);
+        setOutput(folderA, QStringLiteral("jpeg"));
+        function.set();
+        process();
+        ASSERT_EQ(QDir(folderA).entryList(QDir::Files), (QStringList{"a.jpg", "b.jpg"}));
+
+        openSheet();
+        add(QStringLiteral("Kept"));
+        closeSheet();
+        function.change();
+        type(gui().tfImageDestinationFolder, folderB);
+        openSheet();
+        apply(0);
+        EXPECT_EQ(stringValue(gui().tfImageDestinationFolder), QDir(folderA).canonicalPath() + QLatin1Char('/'));
+        closeSheet();
+
+        panels->answer({folderB});
+        click(gui().btnChooseDestination);
+        process();
+        ASSERT_EQ(QDir(folderB).entryList(QDir::Files), (QStringList{"a.jpg", "b.jpg"}));
+        for (const char* name : {"a.jpg", "b.jpg"})
+            EXPECT_EQ(korv::test::pageDigests(folderB + QLatin1String(name)),
+                      korv::test::pageDigests(folderA + QLatin1String(name)))
+                << name;
+    }
+}
