@@ -18,7 +18,6 @@ enum class Form {
     Text,         // text field: as typed
     Tab,          // tab view: the label of the selected tab; the layout's labels give the tab
     Color,        // colour well: presetColorString, typed-stream archive
-    KeyedColor,   // colour well: presetColorString, keyed archive
     Folder,       // folder path field: presetBookmarkString of a folder
     // Combo box by position, with the selected title kept beside it in the column's titleField;
     // the loader selects the title when the list holds it, else the position.

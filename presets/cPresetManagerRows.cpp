@@ -45,12 +45,9 @@ QString cPresetManager::valueOf(const PresetColumn& column) const
         return stringValue(control);
     case Form::Tab:
         return labelOfSelectedTab(control);
-    case Form::Color:
-    case Form::KeyedColor: {
+    case Form::Color: {
         const QColor shown = color(control);
-        if (!shown.isValid())
-            return {};
-        return presetColorString(shown, column.form == Form::KeyedColor ? ColorArchive::Keyed : ColorArchive::Typed);
+        return shown.isValid() ? presetColorString(shown) : QString();
     }
     case Form::Folder:
         return presetBookmarkString(stringValue(control));
@@ -186,12 +183,10 @@ void cPresetManager::applyValue(const PresetColumn& column, const QString& value
             if (value == QLatin1String(column.labels[tab]))
                 selectTabAtIndex(control, tab);
         return;
-    case Form::Color:
-    case Form::KeyedColor: {
+    case Form::Color: {
         if (value.isEmpty())
             return;
-        const std::optional<QColor> stored =
-            colorFromPresetString(value, column.form == Form::KeyedColor ? ColorArchive::Keyed : ColorArchive::Typed);
+        const std::optional<QColor> stored = colorFromPresetString(value);
         if (stored)
             setColor(control, *stored);
         else
