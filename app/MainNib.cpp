@@ -1,6 +1,7 @@
 #include "app/MainNib.h"
 
 #include "app/Bundle.h"
+#include "app/ImageView.h"
 #include "app/MainMenu.h"
 #include "app/mainAppWindow.h"
 #include "platform/ui/Desktop.h"
@@ -109,6 +110,12 @@ MainNib::MainNib()
             items.append({item.myPhotoSelect, item.myPhotoURL, item.myPhotoDescription});
         return items;
     };
+    guiControls.cPresetManagerOutlet = &presetManager;
+    presetManager.cActionsTWMArrayController = &renameActions;
+    presetManager.alertWindow = [this](const QString& title, const QString& message) {
+        guiControls.hAlertWindow(title, message);
+    };
+    presetManager.clearImage = [](QLabel* view) { korv::clearImage(view); };
 
     bindOutlets();
     collectionViewController.awakeFromNib();
@@ -141,7 +148,8 @@ void MainNib::loadForms()
     // The sheets are windows of their own, shown on the main window.
     const QStringList sheets{QStringLiteral("AlertWindow"), QStringLiteral("InfoWindow"),
                              QStringLiteral("PreferencesWindow"), QStringLiteral("ApplicationVersionWindow"),
-                             QStringLiteral("PhotosAlbumWindow"), QStringLiteral("AlertWindowBatchSort")};
+                             QStringLiteral("PhotosAlbumWindow"), QStringLiteral("AlertWindowBatchSort"),
+                             QStringLiteral("PresetsWindow")};
     QStringList names = QStringList{QStringLiteral("MainWindow"), QStringLiteral("FunctionPopUps")} + sheets;
     for (const QString& folder : {QStringLiteral("panels"), QStringLiteral("subpanels")}) {
         const QStringList files = QDir(QStringLiteral(":/ui/") + folder).entryList({QStringLiteral("*.ui")}, QDir::Files, QDir::Name);
@@ -198,6 +206,7 @@ void MainNib::bindOutlets()
     bindColorConversions();
     bindWatermark();
     meta.bindOutlets(binder({QStringLiteral("vwFileManagementEXIF")}));
+    presetManager.bindOutlets([this](const QStringList& forms) -> OutletBinder& { return binder(forms); }, m_forms);
 }
 
 void MainNib::bindWatermark()

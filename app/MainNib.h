@@ -13,6 +13,7 @@
 #include "gallery/cResponsiveDesign.h"
 #include "platform/ui/ArrayController.h"
 #include "platform/ui/Outlets.h"
+#include "presets/cPresetManager.h"
 #include "services/cPhotosLink.h"
 #include "services/QVFileSorterRoutine.h"
 #include "services/mMeta.h"
@@ -72,6 +73,8 @@ public:
     QVFileSorterRoutine fileSorterRoutine;
     // The web gallery's pane and its export run.
     cResponsiveDesign responsiveDesign;
+    // The presets sheet and the presets of the option panels.
+    cPresetManager presetManager;
 
 private:
     void loadForms();

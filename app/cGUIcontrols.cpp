@@ -125,8 +125,7 @@ void cGUIcontrols::fit(PanelContainer* container)
             container->setFixedHeight(row->sizeHint().height());
         return;
     }
-    container->setFixedHeight(shown ? shown->sizeHint().height() : 0);
-    container->setHidden(!shown);
+    container->fitToShownPanel();
 }
 
 void cGUIcontrols::placeCommon(const Common& shown)
@@ -173,7 +172,8 @@ void cGUIcontrols::callForPreview()
 
 void cGUIcontrols::loadTemplatePreset()
 {
-    if (cPresetManagerOutlet)
+    // A preset manager without the built-in designs is not asked for one.
+    if (cPresetManagerOutlet && cPresetManagerOutlet->metaObject()->indexOfMethod("hLoadTemplatePreset(int)") >= 0)
         QMetaObject::invokeMethod(cPresetManagerOutlet, "hLoadTemplatePreset",
                                   Q_ARG(int, indexOfSelectedItem(pubPhotoGalleryModel)));
 }

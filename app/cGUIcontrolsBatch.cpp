@@ -232,10 +232,12 @@ void cGUIcontrols::hLoadImages(QObject*)
     setEnabled(photoBrowser, false);
     // The panels are read once before the first photo: they, and the mode buttons that would
     // swap them for another function's, stay shut until the run is over.
-    const std::array<QWidget*, 8> optionPanels{qvVCUiMainPropertySelect,   qvVCUiMainPropertyView,
+    // The presets button too: a preset applied mid-run would change what the panels show.
+    const std::array<QWidget*, 9> optionPanels{qvVCUiMainPropertySelect,   qvVCUiMainPropertyView,
                                                qvVCUiApplyOnPropertyView,  qvVCUiFileTypePropertyView,
                                                qvVCUiMainDestinationPropertyView, btnEditPhoto,
-                                               btnFileManagement,          btnExportHtml};
+                                               btnFileManagement,          btnExportHtml,
+                                               btnPresets};
     for (QWidget* panel : optionPanels)
         setEnabled(panel, false);
     if (cCollectionViewControllerOutlet)

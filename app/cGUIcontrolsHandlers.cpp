@@ -2,6 +2,7 @@
 // sub-panels and the preview that follows every change.
 #include "app/cCollectionViewController.h"
 #include "app/cGUIcontrols.h"
+#include "engine/FilterSubPanels.h"
 #include "engine/QVColorConversions.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/Controls.h"
@@ -39,9 +40,7 @@ void writeHex(QWidget* well, QWidget* field)
     setStringValue(field, cNSColorHandling().hGetHexFromRGB(shown.toRgb()));
 }
 
-// One row of the filter-type table: the sub-panel and what the screen controls get.
-enum class FilterPanel { None, Screen, Gaussian, Monochrome, MonochromeIntensity, Posterize, Sepia, Unsharp };
-
+// What the screen controls get, by filter index (the sub-panel is filterPanelOf's).
 struct ScreenRow {
     const char* width;    // nullptr: the text stays
     int sharpness;        // -1: the selection stays
@@ -51,40 +50,35 @@ struct ScreenRow {
     const char* angle;    // nullptr: the text stays
 };
 
-struct FilterRow {
-    FilterPanel panel;
-    ScreenRow screen;
-};
-
 constexpr ScreenRow kNoScreen{nullptr, -1, -1, false, false, nullptr};
 
-const std::array<FilterRow, 26> kFilterRows{{
-    {FilterPanel::None, kNoScreen},
-    {FilterPanel::None, kNoScreen},
-    {FilterPanel::None, kNoScreen},
-    {FilterPanel::Screen, {nullptr, -1, -1, true, false, nullptr}},
-    {FilterPanel::Screen, {"50", 4, 0, false, true, "22"}},
-    {FilterPanel::Screen, {"25", 8, 0, false, true, "22"}},
-    {FilterPanel::Screen, {nullptr, -1, -1, false, true, nullptr}},
-    {FilterPanel::Screen, {"25", 9, 0, false, true, "22"}},
-    {FilterPanel::Screen, {"50", 9, 0, false, false, nullptr}},
-    {FilterPanel::Screen, {"50", 9, 0, false, false, nullptr}},
-    {FilterPanel::Screen, {"25", 9, 0, false, true, "22"}},
-    {FilterPanel::Gaussian, kNoScreen},
-    {FilterPanel::Monochrome, kNoScreen},
-    {FilterPanel::Monochrome, kNoScreen},
-    {FilterPanel::Screen, {nullptr, -1, -1, false, true, nullptr}},
-    {FilterPanel::MonochromeIntensity, kNoScreen},
-    {FilterPanel::None, kNoScreen},
-    {FilterPanel::Posterize, kNoScreen},
-    {FilterPanel::Sepia, kNoScreen},
-    {FilterPanel::Screen, {"50", 4, 1, false, true, "22"}},
-    {FilterPanel::Screen, {"25", 7, 0, false, true, "22"}},
-    {FilterPanel::Unsharp, kNoScreen},
-    {FilterPanel::None, kNoScreen},
-    {FilterPanel::None, kNoScreen},
-    {FilterPanel::None, kNoScreen},
-    {FilterPanel::None, kNoScreen},
+const std::array<ScreenRow, 26> kScreenRows{{
+    kNoScreen,
+    kNoScreen,
+    kNoScreen,
+    {nullptr, -1, -1, true, false, nullptr},
+    {"50", 4, 0, false, true, "22"},
+    {"25", 8, 0, false, true, "22"},
+    {nullptr, -1, -1, false, true, nullptr},
+    {"25", 9, 0, false, true, "22"},
+    {"50", 9, 0, false, false, nullptr},
+    {"50", 9, 0, false, false, nullptr},
+    {"25", 9, 0, false, true, "22"},
+    kNoScreen,
+    kNoScreen,
+    kNoScreen,
+    {nullptr, -1, -1, false, true, nullptr},
+    kNoScreen,
+    kNoScreen,
+    kNoScreen,
+    kNoScreen,
+    {"50", 4, 1, false, true, "22"},
+    {"25", 7, 0, false, true, "22"},
+    kNoScreen,
+    kNoScreen,
+    kNoScreen,
+    kNoScreen,
+    kNoScreen,
 }};
 
 }  // namespace
@@ -371,14 +365,13 @@ void cGUIcontrols::onClickPubFilterType(QObject*)
 {
     empty(vwFiltersMainView);
     const int index = indexOfSelectedItem(pubColorConvFilter);
-    const FilterRow row = index >= 0 && index < int(kFilterRows.size()) ? kFilterRows[size_t(index)]
-                                                                        : FilterRow{FilterPanel::None, kNoScreen};
-    switch (row.panel) {
-    case FilterPanel::None:
+    const korv::FilterPanel panel = korv::filterPanelOf(index);
+    switch (panel) {
+    case korv::FilterPanel::None:
         break;
-    case FilterPanel::Screen: {
+    case korv::FilterPanel::Screen: {
         place(vwFiltersMainView, vwFiltersScreenView);
-        const ScreenRow& screen = row.screen;
+        const ScreenRow& screen = kScreenRows[size_t(index)];
         setEnabled(tfColorConvWidth, true);
         if (screen.width)
             setStringValue(tfColorConvWidth, QLatin1String(screen.width));
@@ -394,22 +387,22 @@ void cGUIcontrols::onClickPubFilterType(QObject*)
             setStringValue(tfLineScreenAngle, QLatin1String(screen.angle));
         break;
     }
-    case FilterPanel::Gaussian:
+    case korv::FilterPanel::Gaussian:
         place(vwFiltersMainView, vwFiltersGaussianView);
         break;
-    case FilterPanel::Monochrome:
-    case FilterPanel::MonochromeIntensity:
+    case korv::FilterPanel::Monochrome:
+    case korv::FilterPanel::MonochromeIntensity:
         place(vwFiltersMainView, vwFiltersMonochromeView);
         enableAll({cwMonochromeColor, tfMonochromeHexColor}, true);
-        setEnabled(pubMonochromeIntensity, row.panel == FilterPanel::MonochromeIntensity);
+        setEnabled(pubMonochromeIntensity, panel == korv::FilterPanel::MonochromeIntensity);
         break;
-    case FilterPanel::Posterize:
+    case korv::FilterPanel::Posterize:
         place(vwFiltersMainView, vwFiltersPosterizeView);
         break;
-    case FilterPanel::Sepia:
+    case korv::FilterPanel::Sepia:
         place(vwFiltersMainView, vwFiltersSepiaView);
         break;
-    case FilterPanel::Unsharp:
+    case korv::FilterPanel::Unsharp:
         place(vwFiltersMainView, vwFiltersUnsharpView);
         break;
     }

@@ -79,6 +79,7 @@ void cSheetControl::bindOutlets(OutletBinder& binder)
     connectButton(binder, "btnCActionsHelp", action(&cSheetControl::hCallCActionsHelp));
     connectButton(binder, "btnNumberingHelp", action(&cSheetControl::myNumberingInfo));
     connectButton(binder, "btnExportHtmlHelp", action(&cSheetControl::hCallExportHTMLHelp));
+    connectButton(binder, "btnPresetsHelp", action(&cSheetControl::hCallPresetsHelp));
 }
 
 void cSheetControl::connectButton(OutletBinder& binder, const char* name, const std::function<void(QObject*)>& action)
@@ -138,6 +139,8 @@ void cSheetControl::myXportToBrakemontInfo(QObject*)
 {
     showInfo(QStringLiteral("isSave"), QStringLiteral("exportActionBrakemont"));
 }
+
+void cSheetControl::hCallPresetsHelp(QObject*) { showInfo(QStringLiteral("Presets"), QStringLiteral("PresetsHowTo")); }
 
 void cSheetControl::closeInfoSheetObjC(QObject*) { Sheets::end(wwInfoWindow, QDialog::Accepted); }
 

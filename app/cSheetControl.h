@@ -41,6 +41,8 @@ public:
     void myExifInfo(QObject* sender);
     void myNumberingInfo(QObject* sender);
     void myXportToBrakemontInfo(QObject* sender);
+    // What presets are and how to keep, apply and remove one.
+    void hCallPresetsHelp(QObject* sender);
     void closeInfoSheetObjC(QObject* sender);
 
     // ---- Preferences and the support folder ---------------------------------------------------

@@ -29,6 +29,8 @@ struct TintSettings {
     int gradientFlag = 0;
     int gradientAngle = 0;
     int opacity = 0;             // percent
+
+    bool operator==(const TintSettings&) const = default;
 };
 
 // The framing panel.
@@ -43,6 +45,8 @@ struct FramingSettings {
     int renderMethod = 0;
     int gradientAngle = 0;
     int gradientFlag = 0;
+
+    bool operator==(const FramingSettings&) const = default;
 };
 
 // The rounded-corner panel.
@@ -60,6 +64,8 @@ struct RoundingSettings {
     int renderMethod = 0;
     int borderPosition = 0;  // 1: around the picture
     int enlargement = 0;
+
+    bool operator==(const RoundingSettings&) const = default;
 };
 
 // The rotation panel.

@@ -2,13 +2,15 @@
 
 #include "platform/log/Log.h"
 #include "platform/paths/AppFolders.h"
-#include "platform/paths/InputFile.h"
 #include "services/QVbookmarks.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <filesystem>
+#include <system_error>
 
 using korv::platform::AppFolders;
 using korv::platform::Log;
@@ -18,6 +20,7 @@ namespace {
 const QString kOpenFailed = QStringLiteral("Presets Db failed to open.");
 const QString kCreateFailed = QStringLiteral("Presets Table failed to create.");
 const QString kInsertFailed = QStringLiteral("Error updating table.");
+const QString kReadFailed = QStringLiteral("Presets Db failed to read.");
 // The AppBookmarks row that keeps the destination folder's reference, and where.
 const QString kDestinationBookmark = QStringLiteral("myAppDestBookmark");
 const QString kBookmarkColumn = QStringLiteral("StrField1");
@@ -92,7 +95,10 @@ public:
                           SQLITE_TRANSIENT);
     }
 
+    void bindInteger(int index, qint64 value) { sqlite3_bind_int64(m_statement, index, value); }
+
     int step() { return sqlite3_step(m_statement); }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
     int columnCount() const { return sqlite3_column_count(m_statement); }
     QString columnName(int column) const { return QString::fromUtf8(sqlite3_column_name(m_statement, column)); }
 
@@ -164,11 +170,15 @@ void dbViewController::closeDb()
 
 bool dbViewController::fail(const char* operation, const QString& description)
 {
+    if (myDb)
+        m_reason = QString::fromUtf8(sqlite3_errmsg(myDb));
     closeDb();
     m_failure = description;
     Log::line(QStringLiteral("dbViewController %1: %2").arg(QLatin1String(operation), description));
     return false;
 }
+
+void dbViewController::readFailure(const char* operation) { fail(operation, kReadFailed); }
 
 QString dbViewController::dbFilePath()
 {
@@ -179,13 +189,22 @@ QString dbViewController::dbFilePath()
 bool dbViewController::open()
 {
     closeDb();
+    m_reason.clear();
     const QString file = dbFilePath();
-    // SQLite would wait on a fifo or device at the name at its first read.
-    if (QFileInfo::exists(file) && !korv::platform::InputFile::isRegularFile(file))
+    // A fifo would block the open and a link would send the writes elsewhere: only a regular
+    // file, or none yet, is opened.
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(std::filesystem::path(QFile::encodeName(file).toStdString()), error);
+    if (!error && status.type() != std::filesystem::file_type::not_found
+        && status.type() != std::filesystem::file_type::regular) {
+        m_reason = QStringLiteral("%1 is not a regular file").arg(file);
         return false;
+    }
     const QByteArray path = QFile::encodeName(file);
-    if (sqlite3_open_v2(path.constData(), &myDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
+    if (sqlite3_open_v2(path.constData(), &myDb, flags, nullptr) == SQLITE_OK)
         return true;
+    m_reason = myDb ? QString::fromUtf8(sqlite3_errmsg(myDb)) : QStringLiteral("out of memory");
     closeDb();
     return false;
 }
@@ -298,15 +317,21 @@ std::optional<QString> dbViewController::checkPresetNameFromTableNamed(const QSt
 {
     if (!isKnownColumn(table, firstColumn) || !isKnownColumn(table, secondColumn))
         return myPresetExist;
+    m_failure.clear();
     Connection connection(*this, open());
     Statement query(myDb, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1 AND %3 = ?2 ORDER BY ID")
                               .arg(table, firstColumn, secondColumn));
-    if (!query.isPrepared())
+    if (!query.isPrepared()) {
+        readFailure("checkPresetNameFromTableNamed");
         return myPresetExist;
+    }
     query.bind(1, firstColumn, firstValue);
     query.bind(2, secondColumn, secondValue);
-    while (query.step() == SQLITE_ROW)
+    int status = SQLITE_ROW;
+    while ((status = query.step()) == SQLITE_ROW)
         myPresetExist = query.text(1);
+    if (status != SQLITE_DONE)
+        readFailure("checkPresetNameFromTableNamed");
     return myPresetExist;
 }
 
@@ -315,20 +340,26 @@ std::optional<QStringList> dbViewController::checkForActionType(const QString& t
 {
     if (!isKnownColumn(table, column))
         return myPresetsArrayToPass;
+    m_failure.clear();
     Connection connection(*this, open());
     Statement query(myDb, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1 ORDER BY ID").arg(table, column));
-    if (!query.isPrepared())
+    if (!query.isPrepared()) {
+        readFailure("checkForActionType");
         return myPresetsArrayToPass;
+    }
     query.bind(1, column, value);
     myPresetsArray.clear();
     myPresetsArrayToPass.reset();
-    while (query.step() == SQLITE_ROW) {
+    int status = SQLITE_ROW;
+    while ((status = query.step()) == SQLITE_ROW) {
         QStringList texts;
         for (int index = 1; index < query.columnCount(); ++index)
             texts << query.text(index);
         myPresetsArray << texts.join(QLatin1Char('|'));
         myPresetsArrayToPass = myPresetsArray;
     }
+    if (status != SQLITE_DONE)
+        readFailure("checkForActionType");
     return myPresetsArrayToPass;
 }
 
@@ -357,18 +388,85 @@ QMap<QString, QString> dbViewController::getSelectedPreset(const QString& table,
     QMap<QString, QString> preset;
     if (columnsOf(table).isEmpty())
         return preset;
+    m_failure.clear();
     Connection connection(*this, open());
     Statement query(myDb,
                     QStringLiteral("SELECT * FROM %1 WHERE NameOfPreset = ?1 AND Process = ?2 ORDER BY ID").arg(table));
-    if (!query.isPrepared())
+    if (!query.isPrepared()) {
+        readFailure("getSelectedPreset");
         return preset;
+    }
     query.bind(1, QStringLiteral("NameOfPreset"), name);
     query.bind(2, QStringLiteral("Process"), process);
-    while (query.step() == SQLITE_ROW) {
+    int status = SQLITE_ROW;
+    while ((status = query.step()) == SQLITE_ROW) {
         for (int index = 1; index < query.columnCount(); ++index)
             preset.insert(query.columnName(index), query.text(index));
     }
+    if (status != SQLITE_DONE) {
+        readFailure("getSelectedPreset");
+        return {};
+    }
     return preset;
+}
+
+std::optional<QList<dbViewController::StoredPreset>> dbViewController::presetsOfProcess(const QString& process)
+{
+    m_failure.clear();
+    Connection connection(*this, open());
+    Statement query(myDb, QStringLiteral("SELECT * FROM Presets WHERE Process = ?1 ORDER BY ID"));
+    if (!query.isPrepared()) {
+        readFailure("presetsOfProcess");
+        return std::nullopt;
+    }
+    query.bind(1, QStringLiteral("Process"), process);
+    QList<StoredPreset> rows;
+    int status = SQLITE_ROW;
+    while ((status = query.step()) == SQLITE_ROW) {
+        StoredPreset row{query.integer(0), {}};
+        for (int index = 1; index < query.columnCount(); ++index)
+            row.texts << query.text(index);
+        rows << row;
+    }
+    if (status != SQLITE_DONE) {
+        readFailure("presetsOfProcess");
+        return std::nullopt;
+    }
+    return rows;
+}
+
+QMap<QString, QString> dbViewController::getPresetWithID(qint64 id)
+{
+    m_failure.clear();
+    Connection connection(*this, open());
+    Statement query(myDb, QStringLiteral("SELECT * FROM Presets WHERE ID = ?1"));
+    if (!query.isPrepared()) {
+        readFailure("getPresetWithID");
+        return {};
+    }
+    query.bindInteger(1, id);
+    QMap<QString, QString> preset;
+    const int status = query.step();
+    if (status == SQLITE_ROW) {
+        for (int index = 1; index < query.columnCount(); ++index)
+            preset.insert(query.columnName(index), query.text(index));
+    } else if (status != SQLITE_DONE) {
+        readFailure("getPresetWithID");
+    }
+    return preset;
+}
+
+bool dbViewController::removePresetWithID(qint64 id)
+{
+    m_failure.clear();
+    Connection connection(*this, open());
+    Statement remove(myDb, QStringLiteral("DELETE FROM Presets WHERE ID = ?1"));
+    if (!remove.isPrepared())
+        return fail("removePresetWithID", kInsertFailed);
+    remove.bindInteger(1, id);
+    if (remove.step() != SQLITE_DONE)
+        return fail("removePresetWithID", kInsertFailed);
+    return true;
 }
 
 std::optional<int> dbViewController::getAllRowsFromTableNamed(const QString& table)

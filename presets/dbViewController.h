@@ -22,7 +22,12 @@ struct sqlite3;
 // and every text comes back as written.
 //
 // A file that cannot be opened, a table that cannot be made or a row that cannot be stored is
-// logged with its description, kept in failure() and answered with false; nothing throws.
+// logged with its description, kept in failure() and answered with false; nothing throws. The
+// queries keep failure() too when the file cannot be opened or read, so that "none found" (an
+// empty failure()) and "cannot read" differ; reason() then holds SQLite's own words.
+//
+// The file is opened only where it is a regular file: a link at its name (not followed) or any
+// other kind of item there fails to open, and nothing is written through it.
 class dbViewController {
 public:
     static constexpr int kFieldCount = 102;
@@ -51,7 +56,8 @@ public:
     // opened or a table cannot be made.
     bool linkToPresetsDB();
     // The column and value pairs of one row, given field by field in order: withField(0, ...)
-    // first and withField(101, ...) last.
+    // first and withField(101, ...) last, as the pairs withField0: ... withField101: of the
+    // original interface.
     class Row {
     public:
         // A field given out of its turn spoils the row, which is then never stored.
@@ -87,6 +93,21 @@ public:
     // Column name to text of the most recently stored matching row; empty when none.
     QMap<QString, QString> getSelectedPreset(const QString& table, const QString& name, const QString& process);
 
+    // One stored preset row: its ID and its 102 texts, kept apart so that no text is ever split.
+    struct StoredPreset {
+        qint64 id = 0;
+        QStringList texts;
+    };
+    // The rows of a Process in Presets, oldest first; an empty list when none; nothing, with
+    // failure(), when the file cannot be read.
+    std::optional<QList<StoredPreset>> presetsOfProcess(const QString& process);
+    // Column name to text of the Presets row with this ID; empty when there is none or the file
+    // cannot be read (failure() tells which).
+    QMap<QString, QString> getPresetWithID(qint64 id);
+    // Deletes the Presets row with this ID; false, with failure(), when the file cannot be
+    // written. A row that is not there is no failure.
+    bool removePresetWithID(qint64 id);
+
     // The number of rows of one of the two tables, stepped through without reading them;
     // nothing when the table cannot be read.
     std::optional<int> getAllRowsFromTableNamed(const QString& table);
@@ -111,8 +132,10 @@ public:
     void setMyPresetValueStr(const QString& value) { m_presetValueStr = value; }
 
     // The description of the last failure ("Presets Db failed to open.", "Presets Table failed to
-    // create.", "Error updating table."); empty when none.
+    // create.", "Error updating table.", "Presets Db failed to read."); empty when none.
     QString failure() const { return m_failure; }
+    // Why, in SQLite's words ("file is not a database") or the file's ("not a regular file").
+    QString reason() const { return m_reason; }
     void closeDb();
 
     sqlite3* myDb = nullptr;
@@ -120,6 +143,11 @@ public:
     QStringList myPresetsArray;
     std::optional<QStringList> myPresetsArrayToPass;
     std::optional<QByteArray> mySearchValue4;
+    // An empty list that no operation uses.
+    const QStringList myEmptyArray;
+
+    // Makes no table: the set-up makes them.
+    void creatTableIfNotExist() {}
 
 private:
     // Opens the file into myDb; false, with myDb null, when it cannot be opened.
@@ -128,6 +156,10 @@ private:
     bool tableExists(const QString& table);
     bool insertPreset(const QStringList& values);
 
+    // Records a query that could not open or read the file.
+    void readFailure(const char* operation);
+
     QString m_failure;
+    QString m_reason;
     QString m_presetValueStr;
 };

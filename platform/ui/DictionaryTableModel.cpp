@@ -20,6 +20,24 @@ void DictionaryTableModel::addObjects(const QList<QVariantMap>& rows)
     endInsertRows();
 }
 
+void DictionaryTableModel::removeObjectAtArrangedObjectIndex(int index)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    beginRemoveRows(QModelIndex(), index, index);
+    m_rows.removeAt(index);
+    endRemoveRows();
+}
+
+void DictionaryTableModel::removeAllObjects()
+{
+    if (m_rows.isEmpty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
 int DictionaryTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 int DictionaryTableModel::columnCount(const QModelIndex& parent) const

@@ -13,8 +13,8 @@ struct DictionaryColumn {
     QString title;
 };
 
-// Rows of dictionaries for a table view, one column per key; rows are only ever added, as to a
-// log. A view shows new rows as they come.
+// Rows of dictionaries for a table view, one column per key. A view shows new rows as they
+// come and loses removed ones.
 class DictionaryTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -24,6 +24,9 @@ public:
     // Appends the rows in order.
     void addObjects(const QList<QVariantMap>& rows);
     QList<QVariantMap> arrangedObjects() const { return m_rows; }
+    // An index outside the rows removes nothing.
+    void removeObjectAtArrangedObjectIndex(int index);
+    void removeAllObjects();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

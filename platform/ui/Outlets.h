@@ -36,6 +36,10 @@ public:
         return outlet;
     }
 
+    // For tables of outlets, whose kinds are known only at run time: the object of that name and
+    // kind (or a subclass of it), recorded as bind() records it.
+    QObject* bindObject(const QString& name, const QMetaObject& kind) { return locate(m_roots, name, kind); }
+
     // Every outlet name asked for, in order.
     QStringList declared() const { return m_declared; }
     // The names of the outlets that were not bound, in order.

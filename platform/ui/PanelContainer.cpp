@@ -74,6 +74,13 @@ QList<QWidget*> PanelContainer::shownPanels() const
     return result;
 }
 
+void PanelContainer::fitToShownPanel()
+{
+    const QWidget* shown = currentPanel();
+    setFixedHeight(shown ? shown->sizeHint().height() : 0);
+    setHidden(!shown);
+}
+
 QWidget* PanelContainer::currentPanel() const
 {
     const QList<QWidget*> shown = shownPanels();

@@ -30,6 +30,10 @@ public:
     // empty of that class); an empty className takes out all.
     void removePanels(const QString& className = QString());
 
+    // Makes the container as tall as the panel it shows, or hides it when it shows none, so
+    // that a sub-panel swap moves what lies below it.
+    void fitToShownPanel();
+
     // The shown panels, in the order they were placed.
     QList<QWidget*> shownPanels() const;
     // The last placed panel that is shown, or null.

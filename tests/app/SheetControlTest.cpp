@@ -72,6 +72,7 @@ TEST_F(SheetControl, EveryHelpButtonOfTheFormsOpensItsSheet)
         {"vwFileManagementRename", "btnCActionsHelp", "callCActionsTitle", "callCActionsMessage"},
         {"vwFileManagementRename", "btnNumberingHelp", "NumberingStart", "NumberingHowTo"},
         {"vwHtmlExport", "btnExportHtmlHelp", "exportHTML", "exportHTMLMessage"},
+        {"mainContent", "btnPresetsHelp", "Presets", "PresetsHowTo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);

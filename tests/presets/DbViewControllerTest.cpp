@@ -5,13 +5,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Every test gets its own data home, so each starts without a presets file.
 class PresetsDatabase : public ::testing::Test {
@@ -539,3 +547,104 @@ TEST_F(PresetsDatabase, PicturesAreStoredAndFoundByAddressOnTheOpenConnection)
 }
 
 }  // namespace
+
+TEST_F(PresetsDatabase, RowsOfAProcessComeWithTheirIDsAndAreReadAndRemovedOneByOne)
+{
+    ASSERT_TRUE(dbViewController().linkToPresetsDB());
+    QStringList first = preset(QStringLiteral("Holiday"), QStringLiteral("addTint"));
+    QStringList second = first;
+    second[3] = QStringLiteral("second");
+    ASSERT_TRUE(store(first) && store(second));
+    ASSERT_TRUE(store(preset(QStringLiteral("O'Brien|2"), QStringLiteral("addTint"))));
+    ASSERT_TRUE(store(preset(QStringLiteral("Holiday"), QStringLiteral("framing"))));
+
+    dbViewController db;
+    const std::optional<QList<dbViewController::StoredPreset>> rows = db.presetsOfProcess(QStringLiteral("addTint"));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 3);
+    EXPECT_TRUE(db.failure().isEmpty());
+    EXPECT_EQ(rows->at(0).texts, first);
+    EXPECT_EQ(rows->at(1).texts, second);
+    EXPECT_EQ(rows->at(2).texts.value(0), QStringLiteral("O'Brien|2"));
+    EXPECT_EQ(rows->at(2).texts.size(), dbViewController::kFieldCount);
+    EXPECT_LT(rows->at(0).id, rows->at(1).id);
+
+    // Each of two same-named rows is read and removed alone.
+    EXPECT_EQ(db.getPresetWithID(rows->at(0).id).value(QStringLiteral("StrField3")), QStringLiteral("v3"));
+    EXPECT_EQ(db.getPresetWithID(rows->at(1).id).value(QStringLiteral("StrField3")), QStringLiteral("second"));
+    EXPECT_EQ(db.getPresetWithID(rows->at(2).id).value(QStringLiteral("NameOfPreset")), QStringLiteral("O'Brien|2"));
+    EXPECT_TRUE(db.removePresetWithID(rows->at(1).id));
+    EXPECT_TRUE(db.removePresetWithID(rows->at(2).id));
+    const std::optional<QList<dbViewController::StoredPreset>> left = db.presetsOfProcess(QStringLiteral("addTint"));
+    ASSERT_TRUE(left);
+    ASSERT_EQ(left->size(), 1);
+    EXPECT_EQ(left->at(0).texts, first);
+    EXPECT_EQ(query(QStringLiteral("SELECT NameOfPreset FROM Presets WHERE Process = 'framing'")).rows.size(), 1);
+
+    // None found is no failure; a row that is gone reads as nothing.
+    const std::optional<QList<dbViewController::StoredPreset>> none = db.presetsOfProcess(QStringLiteral("faces"));
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->isEmpty());
+    EXPECT_TRUE(db.failure().isEmpty());
+    EXPECT_TRUE(db.getPresetWithID(rows->at(1).id).isEmpty());
+    EXPECT_TRUE(db.failure().isEmpty());
+    EXPECT_TRUE(db.removePresetWithID(rows->at(1).id));
+}
+
+TEST_F(PresetsDatabase, AFileThatCannotBeReadIsAFailureNotAnEmptyList)
+{
+    QDir().mkpath(folder());
+    QFile text(file());
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("These are my notes, not presets.\n").repeated(200));
+    text.close();
+    const QByteArray before = contentsOf(file());
+
+    dbViewController db;
+    EXPECT_FALSE(db.presetsOfProcess(QStringLiteral("addTint")));
+    EXPECT_EQ(db.failure(), QStringLiteral("Presets Db failed to read."));
+    EXPECT_EQ(db.reason(), QStringLiteral("file is not a database"));
+    EXPECT_FALSE(db.checkForActionType(QStringLiteral("Presets"), QStringLiteral("Process"), QStringLiteral("addTint")));
+    EXPECT_EQ(db.failure(), QStringLiteral("Presets Db failed to read."));
+    EXPECT_TRUE(db.getSelectedPreset(QStringLiteral("Presets"), QStringLiteral("a"), QStringLiteral("addTint")).isEmpty());
+    EXPECT_FALSE(db.failure().isEmpty());
+    EXPECT_FALSE(db.checkPresetNameFromTableNamed(QStringLiteral("Presets"), QStringLiteral("NameOfPreset"),
+                                                  QStringLiteral("a"), QStringLiteral("Process"), QStringLiteral("b")));
+    EXPECT_FALSE(db.failure().isEmpty());
+    EXPECT_TRUE(db.getPresetWithID(1).isEmpty());
+    EXPECT_FALSE(db.failure().isEmpty());
+    EXPECT_FALSE(db.insertSortingPresetToDB01(preset(QStringLiteral("a"), QStringLiteral("addTint"))));
+    EXPECT_EQ(db.failure(), QStringLiteral("Error updating table."));
+    EXPECT_EQ(db.reason(), QStringLiteral("file is not a database"));
+    EXPECT_FALSE(db.removePresetWithID(1));
+    EXPECT_EQ(contentsOf(file()), before);
+}
+
+TEST_F(PresetsDatabase, NothingIsOpenedOrWrittenThroughALinkOrAnotherKindOfItem)
+{
+    // A real presets file elsewhere, reached by a link at the file's name.
+    ASSERT_TRUE(dbViewController().linkToPresetsDB());
+    const QString decoy = m_home.filePath(QStringLiteral("decoy.sql"));
+    ASSERT_TRUE(QFile::rename(file(), decoy));
+    ASSERT_TRUE(QFile::link(decoy, file()));
+    const QByteArray before = contentsOf(decoy);
+    {
+        dbViewController db;
+        EXPECT_FALSE(db.linkToPresetsDB());
+        EXPECT_EQ(db.failure(), QStringLiteral("Presets Db failed to open."));
+        EXPECT_TRUE(db.reason().contains(QLatin1String("not a regular file"))) << db.reason().toStdString();
+        EXPECT_FALSE(db.insertSortingPresetToDB01(preset(QStringLiteral("a"), QStringLiteral("addTint"))));
+        EXPECT_FALSE(db.presetsOfProcess(QStringLiteral("addTint")));
+        EXPECT_FALSE(db.removePresetWithID(1));
+    }
+    EXPECT_EQ(contentsOf(decoy), before);
+    EXPECT_TRUE(QFileInfo(file()).isSymLink());
+
+    // A fifo there is never opened, so nothing waits on it.
+    ASSERT_TRUE(QFile::remove(file()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file()).constData(), 0600), 0);
+    dbViewController db;
+    EXPECT_FALSE(db.linkToPresetsDB());
+    EXPECT_FALSE(db.presetsOfProcess(QStringLiteral("addTint")));
+    EXPECT_EQ(db.failure(), QStringLiteral("Presets Db failed to read."));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+// The text a preset keeps for a colour well: the colour's red, green and blue as 32-bit floats
+// in a three-element array archive, written as one line of Base64. Alpha is not kept: a colour
+// always comes back opaque.
+//
+// Two archive forms exist. Most rows keep a typed stream ("streamtyped", system version 1000:
+// an NSArray of three NSNumber of type "f"); the gallery row keeps a binary property list keyed
+// archive ($top MY_ARRAY → NSArray of three reals). The writers use one fixed layout each; the
+// readers follow object references, take float, double or integer numbers and check every
+// bound, so any other bytes, garbage and truncated archives included, give no colour.
+namespace korv::presets {
+
+enum class ColorArchive { Typed, Keyed };
+
+// The Base64 text of the colour's archive; a colour outside RGB is converted to RGB first.
+QString presetColorString(const QColor& color, ColorArchive archive = ColorArchive::Typed);
+// The opaque colour of a stored text; nothing when the text is not Base64 of such an archive.
+std::optional<QColor> colorFromPresetString(const QString& text, ColorArchive archive = ColorArchive::Typed);
+
+// The archives themselves, for the two forms.
+QByteArray typedStreamOfComponents(float red, float green, float blue);
+std::optional<QColor> colorFromTypedStream(const QByteArray& bytes);
+QByteArray keyedArchiveOfComponents(float red, float green, float blue);
+std::optional<QColor> colorFromKeyedArchive(const QByteArray& bytes);
+
+}  // namespace korv::presets

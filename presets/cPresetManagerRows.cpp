@@ -1,0 +1,292 @@
+// The savers and loaders: one generic saver and loader over the row layouts, the named ones of
+// each function calling them with its layout.
+#include "presets/cPresetManager.h"
+
+#include "platform/ui/ArrayController.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/PanelContainer.h"
+#include "presets/PresetColor.h"
+#include "presets/PresetValues.h"
+#include "presets/dbViewController.h"
+#include "services/CActions.h"
+#include "services/cNSColorHandling.h"
+#include "services/cNSStringHandling.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace korv::platform;
+using namespace korv::presets;
+using korv::services::CActions;
+
+namespace {
+
+const QString kEntryKey = QStringLiteral("cActions");
+const QString kClash = QStringLiteral("_[x]");
+
+int numberOf(const QString& text) { return cNSStringHandling::intValue(text); }
+
+}  // namespace
+
+// ---- Saving ---------------------------------------------------------------------------------------
+
+QString cPresetManager::valueOf(const PresetColumn& column) const
+{
+    const QObject* control = outlet(QLatin1String(column.outlet));
+    switch (column.form) {
+    case Form::State:
+        return QString::number(state(control));
+    case Form::Index:
+    case Form::IndexAndTitle:
+        return QString::number(indexOfSelectedItem(control));
+    case Form::Segment:
+        return QString::number(selectedSegment(control));
+    case Form::Text:
+        return stringValue(control);
+    case Form::Tab:
+        return labelOfSelectedTab(control);
+    case Form::Color: {
+        const QColor shown = color(control);
+        return shown.isValid() ? presetColorString(shown) : QString();
+    }
+    case Form::Folder:
+        return presetBookmarkString(stringValue(control));
+    }
+    return {};
+}
+
+QString cPresetManager::saveRow(const char* process, const PresetLayout& layout)
+{
+    const QString typed = stringValue(tfInputPDM);
+    QStringList values(dbViewController::kFieldCount);
+    int branch = 0;
+    for (const PresetColumn& column : layout.columns)
+        if (column.field == layout.branchField)
+            branch = indexOfSelectedItem(outlet(QLatin1String(column.outlet)));
+    for (const PresetColumn& column : layout.columns) {
+        if (column.storedWhen && !column.storedWhen(branch))
+            continue;
+        values[column.field] = valueOf(column);
+        if (column.form == Form::IndexAndTitle)
+            values[column.titleField] = titleOfSelectedItem(outlet(QLatin1String(column.outlet)));
+    }
+
+    const FunctionKey* function = nullptr;
+    for (const FunctionKey& row : functionKeys())
+        if (QLatin1String(row.process) == QLatin1String(process))
+            function = &row;
+    const QString processText = QLatin1String(process);
+    dbViewController clash;
+    const std::optional<QString> existing = clash.checkPresetNameFromTableNamed(
+        dbViewController::kPresetsTable, QStringLiteral("NameOfPreset"), typed, QStringLiteral("Process"), processText);
+    if (!clash.failure().isEmpty()) {
+        alertFileProblem(QStringLiteral("Preset not saved."), clash.reason());
+        return typed;
+    }
+    values[0] = existing == typed ? typed + kClash : typed;
+    values[1] = processText;
+    values[2] = function ? QLatin1String(function->action) : QString();
+
+    dbViewController presets;
+    if (!presets.insertSortingPresetToDB01(values)) {
+        alertFileProblem(QStringLiteral("Preset not saved."), presets.reason());
+        return typed;
+    }
+    m_saved = true;
+    thePresetsData.removeAllObjects();
+    hUpdateLoadPresetsTableView(dbViewController::kPresetsTable, QStringLiteral("Process"), processText);
+    return typed;
+}
+
+// ---- Loading --------------------------------------------------------------------------------------
+
+void cPresetManager::follow(const PresetColumn& column, int value)
+{
+    bool enabled = true;
+    switch (column.follow) {
+    case Follow::None:
+        return;
+    case Follow::EnabledAtOne:
+        enabled = value == 1;
+        break;
+    case Follow::DisabledAtOne:
+        enabled = value != 1;
+        break;
+    case Follow::EnabledAtZero:
+        enabled = value == 0;
+        break;
+    }
+    for (const char* dependent : column.dependents)
+        setEnabled(outlet(QLatin1String(dependent)), enabled);
+}
+
+void cPresetManager::applyIndex(QObject* control, const QString& name, int index)
+{
+    if (index < -1 || index >= numberOfItems(control))
+        m_unapplied << QStringLiteral("%1: the list has no item %2").arg(name).arg(index);
+    else
+        selectItemAtIndex(control, index);
+}
+
+void cPresetManager::showSubPanel(const SubPanels& panels, int branch)
+{
+    if (!panels.container)
+        return;
+    const char* chosen = panels.byBranch ? panels.byBranch(branch) : branch == 0 ? panels.atZero : panels.otherwise;
+    auto* container = qobject_cast<PanelContainer*>(outlet(QLatin1String(panels.container)));
+    auto* panel = chosen ? qobject_cast<QWidget*>(outlet(QLatin1String(chosen))) : nullptr;
+    if (!container || !panel)
+        return;
+    container->placePanel(panel);
+    container->fitToShownPanel();
+}
+
+void cPresetManager::applyValue(const PresetColumn& column, const QString& value)
+{
+    const QString name = QLatin1String(column.outlet);
+    QObject* control = outlet(name);
+    const auto leftAsItWas = [this, &name](const QString& why) { m_unapplied << QStringLiteral("%1: %2").arg(name, why); };
+    switch (column.form) {
+    case Form::State:
+        setState(control, numberOf(value));
+        follow(column, numberOf(value));
+        return;
+    case Form::Index:
+        applyIndex(control, name, numberOf(value));
+        follow(column, numberOf(value));
+        return;
+    case Form::IndexAndTitle: {
+        const QString title = m_row.value(fieldColumn(column.titleField));
+        if (!title.isEmpty() && itemTitles(control).contains(title))
+            selectItemWithTitle(control, title);
+        else
+            applyIndex(control, name, numberOf(value));
+        return;
+    }
+    case Form::Segment: {
+        const int segment = numberOf(value);
+        const int before = selectedSegment(control);
+        selectSegment(control, segment);
+        if (segment >= 0 && selectedSegment(control) != segment) {
+            selectSegment(control, before);
+            leftAsItWas(QStringLiteral("the control has no segment %1").arg(segment));
+        }
+        return;
+    }
+    case Form::Text:
+        setStringValue(control, value.isEmpty() && column.emptyAs ? QLatin1String(column.emptyAs) : value);
+        if (column.hexWell)
+            setColor(outlet(QLatin1String(column.hexWell)), cNSColorHandling().colorFromHexToRGB(value));
+        return;
+    case Form::Tab:
+        for (int tab = 0; tab < int(column.labels.size()); ++tab)
+            if (value == QLatin1String(column.labels[tab]))
+                selectTabAtIndex(control, tab);
+        return;
+    case Form::Color: {
+        if (value.isEmpty())
+            return;
+        const std::optional<QColor> stored = colorFromPresetString(value);
+        if (stored)
+            setColor(control, *stored);
+        else
+            leftAsItWas(QStringLiteral("the stored colour does not decode"));
+        return;
+    }
+    case Form::Folder: {
+        if (value.isEmpty())
+            return;
+        const std::optional<QString> folder = folderOfPresetBookmark(value);
+        if (!folder) {
+            leftAsItWas(QStringLiteral("the stored folder is gone or was replaced"));
+            return;
+        }
+        setStringValue(control, *folder);
+        setToolTip(control, *folder);
+        return;
+    }
+    }
+}
+
+void cPresetManager::loadRow(const PresetLayout& layout, const Row& row)
+{
+    if (layout.clearsPreview) {
+        auto* view = qobject_cast<QLabel*>(outlet(QStringLiteral("my2ndView")));
+        if (view && !layout.keepsSecondView) {
+            if (clearImage)
+                clearImage(view);
+            else
+                view->clear();
+        }
+        setState(outlet(QStringLiteral("cbWMSimulationMode")), 0);
+    }
+    m_row = row;
+    const int branch = layout.branchField ? numberOf(row.value(fieldColumn(layout.branchField))) : 0;
+    for (const PresetColumn& column : layout.columns) {
+        if (column.storedWhen && !column.storedWhen(branch))
+            continue;
+        applyValue(column, row.value(fieldColumn(column.field)));
+        if (layout.branchField && column.field == layout.branchField) {
+            showSubPanel(layout.subPanels, branch);
+            for (const BranchControls& controls : layout.branchControls) {
+                if (!controls.when(branch))
+                    continue;
+                for (const char* name : controls.enabled)
+                    setEnabled(outlet(QLatin1String(name)), true);
+                for (const char* name : controls.disabled)
+                    setEnabled(outlet(QLatin1String(name)), false);
+            }
+        }
+    }
+    m_row.clear();
+}
+
+// ---- The text watermark's rename-action list ------------------------------------------------------
+
+QString cPresetManager::hGetTWMActionsToStore() const
+{
+    return CActions::toStore(cActionsTWMArrayController ? cActionsTWMArrayController->valuesForKey(kEntryKey)
+                                                        : QStringList());
+}
+
+void cPresetManager::hLoadTWMActions(const QString& text)
+{
+    if (!cActionsTWMArrayController)
+        return;
+    for (const QString& entry : CActions::fromStore(text))
+        cActionsTWMArrayController->addObject({{kEntryKey, entry}});
+}
+
+// ---- The functions' savers and loaders --------------------------------------------------------------
+
+QString cPresetManager::addTintValuesToDB() { return saveRow("addTint", tintLayout()); }
+
+QString cPresetManager::addFramingValuesToDB() { return saveRow("framing", framingLayout()); }
+
+QString cPresetManager::addRoundingsValuesToDB() { return saveRow("roundings", roundingsLayout()); }
+
+void cPresetManager::loadAddTintValuesFromDB(const Row& row) { loadRow(tintLayout(), row); }
+
+void cPresetManager::loadAddFramingValuesFromDB(const Row& row) { loadRow(framingLayout(), row); }
+
+void cPresetManager::loadAddRoundingsValuesFromDB(const Row& row) { loadRow(roundingsLayout(), row); }
+
+QString cPresetManager::addProfileConversionValuesToDB() { return saveRow("profileConversion", profileConversionLayout()); }
+
+QString cPresetManager::addRotatePhotosValuesToDB() { return saveRow("rotatePhotos", rotatePhotosLayout()); }
+
+QString cPresetManager::addResizePhotosValuesToDB() { return saveRow("resizePhotos", resizePhotosLayout()); }
+
+QString cPresetManager::addCropPhotosValuesToDB() { return saveRow("cropPhotos", cropPhotosLayout()); }
+
+void cPresetManager::loadAddProfileConversionValuesFromDB(const Row& row) { loadRow(profileConversionLayout(), row); }
+
+void cPresetManager::loadAddRotatePhotosValuesFromDB(const Row& row) { loadRow(rotatePhotosLayout(), row); }
+
+void cPresetManager::loadAddResizePhotosValuesFromDB(const Row& row) { loadRow(resizePhotosLayout(), row); }
+
+void cPresetManager::loadAddCropPhotosValuesFromDB(const Row& row) { loadRow(cropPhotosLayout(), row); }
+
+QString cPresetManager::addFilterPhotosValuesToDB() { return saveRow("filters", filterPhotosLayout()); }
+
+void cPresetManager::loadAddFilterPhotosValuesFromDB(const Row& row) { loadRow(filterPhotosLayout(), row); }
