@@ -1,10 +1,10 @@
 #include "app/MainNib.h"
 
 #include "app/Bundle.h"
-#include "app/ImageView.h"
 #include "app/MainMenu.h"
 #include "app/mainAppWindow.h"
 #include "platform/ui/Desktop.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/UiLoader.h"
 
 #include <QAbstractButton>
