@@ -179,7 +179,10 @@ QList<QUrl> cCollectionViewController::usableUrls(const QStringList& paths)
         const QString name = QStringLiteral("\u201c%1\u201d: ").arg(QFileInfo(path).fileName());
         if (!NativeNames::isFaithful(path))
             refusals << name + NativeNames::kRefusal;
-        else if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        // A folder joins the list as before (renaming takes folders too); a fifo or device would
+        // block the first read of it.
+        else if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode)
+                 && !S_ISDIR(info.st_mode))
             refusals << name + InputFile::kNotRegular;
         else
             urls << QUrl::fromLocalFile(path);

@@ -92,8 +92,11 @@ bool ImageLibrary::copyInto(const QString& source, const QString& folder, QStrin
     if (!target)
         return failed(QStringLiteral("the file has no name"));
     // The picture a link points to is copied, not the link.
-    if (!isRegularFile(source, true))
-        return failed(itemExists(source) ? InputFile::kNotRegular : errnoText(ENOENT));
+    struct stat info {};
+    if (::stat(QFile::encodeName(source).constData(), &info) != 0)
+        return failed(errnoText(errno));
+    if (!S_ISREG(info.st_mode))
+        return failed(InputFile::kNotRegular);
     std::error_code made;
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
     if (made)

@@ -602,9 +602,9 @@ TEST_F(ManualSort, APhotoNoTrashTakesStaysListedAndTheReasonIsShown)
     click(gui().btnTrashPhoto);
     EXPECT_TRUE(QFileInfo::exists(original));
     EXPECT_EQ(listed(), QStringList{original});
-    EXPECT_EQ(alertTitle(), "Not moved to the Trash.");
+    EXPECT_EQ(alertTitle(), "The photo was not moved to the Trash.");
     EXPECT_EQ(alertMessage(),
-              QString::fromUtf8("\n\xe2\x80\x9cIMG_1.JPG\xe2\x80\x9d stays where it is: ") + trash
+              QString::fromUtf8("\xe2\x80\x9c") + original + QString::fromUtf8("\xe2\x80\x9d stays where it is: ") + trash
                   + " cannot hold trashed items");
     QDir(trash).removeRecursively();
 }
