@@ -30,7 +30,6 @@ class cCollectionViewController;
 struct BatchCallArguments;
 struct cCollectionViewItem;
 class cPhotosLink;
-class cNSFileHandling;
 class cResponsiveDesign;
 class cSharing;
 class mMeta;
