@@ -47,9 +47,13 @@ private:
     qint64 m_longest = 0;
 };
 
-// The run may end inside the click (one photo after the other on this thread) or later, with
-// photos processed elsewhere and the window collecting the results: either way it is over
-// when the window says no run is going on.
+QString printable(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+}  // namespace
+
 void waitForTheEnd(const cGUIcontrols& gui)
 {
     QEventLoop loop;
@@ -63,13 +67,6 @@ void waitForTheEnd(const cGUIcontrols& gui)
     if (gui.isRunning())
         loop.exec();
 }
-
-QString printable(QString text)
-{
-    return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
-}  // namespace
 
 ButtonRun measureButtonRun(const QString& program, const BatchFunction& function, const QString& input,
                            const QString& output, const QString& home)

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+class cGUIcontrols;
+
 namespace korv::bench {
 
 struct BatchFunction;
@@ -42,5 +44,10 @@ ButtonRun measureButtonRun(const QString& program, const BatchFunction& function
 // the function on the window, clicks the process button and waits for the end of the run, then
 // prints its figures. Answers the exit status, or -1 when arguments name no step.
 int runButtonStep(const QStringList& arguments);
+
+// The run may end inside the click (one photo after the other on this thread) or later, with
+// photos processed elsewhere and the window collecting the results: either way it is over
+// when the window says no run is going on.
+void waitForTheEnd(const cGUIcontrols& gui);
 
 }  // namespace korv::bench

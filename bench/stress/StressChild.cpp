@@ -3,6 +3,7 @@
 #include "app/MainNib.h"
 #include "app/mainAppWindow.h"
 #include "bench/batch/BatchFunctions.h"
+#include "bench/batch/ButtonRun.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -63,20 +64,6 @@ void waitForTheList(const MainNib& nib, qsizetype count)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
 }
 
-void waitForTheRun(const cGUIcontrols& gui)
-{
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!gui.isRunning())
-            loop.quit();
-    });
-    poll.start();
-    if (gui.isRunning())
-        loop.exec();
-}
-
 }  // namespace
 
 int runStressChild(const QStringList& arguments)
@@ -98,7 +85,7 @@ int runStressChild(const QStringList& arguments)
     waitForTheList(nib, files.size());
     if (resize) {
         nib.guiControls.btnProcessPhotos->click();
-        waitForTheRun(nib.guiControls);
+        waitForTheEnd(nib.guiControls);
     }
     std::printf("listed %lld\n", static_cast<long long>(nib.photoList.count()));
     return 0;
