@@ -7,6 +7,7 @@
 
 #include "app/mainAppWindow.h"
 #include "support/Fixtures.h"
+#include "support/InputSteps.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -64,36 +65,8 @@ public:
         return nullptr;
     }
 
-    // A check box takes the click on its box, which a wide check box does not have in its
-    // middle; other controls are clicked in their middle.
-    static void click(QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QPoint where = widget->rect().center();
-        if (auto* box = qobject_cast<QCheckBox*>(widget)) {
-            QStyleOptionButton option;
-            option.initFrom(box);
-            where = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
-        }
-        QTest::mouseClick(widget, Qt::LeftButton, {}, where);
-    }
-    // Opens a pop-up with a click, moves to one of its items with the arrow keys and takes it
-    // with Return.
-    static void pick(QComboBox* popUp, int index)
-    {
-        ASSERT_NE(popUp, nullptr);
-        ASSERT_TRUE(index >= 0 && index < popUp->count());
-        QTest::mouseClick(popUp, Qt::LeftButton);
-        QAbstractItemView* items = popUp->view();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(items->window()));
-        const int from = std::max(popUp->currentIndex(), 0);
-        for (int i = from; i < index; ++i)
-            QTest::keyClick(items, Qt::Key_Down);
-        for (int i = from; i > index; --i)
-            QTest::keyClick(items, Qt::Key_Up);
-        QTest::keyClick(items, Qt::Key_Return);
-        ASSERT_EQ(popUp->currentIndex(), index);
-    }
+    static void click(QWidget* widget) { test::click(widget); }
+    static void pick(QComboBox* popUp, int index) { test::pick(popUp, index); }
     void chooseEdit(int index)
     {
         click(gui().btnEditPhoto);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/photos/EditingExtension.h"
+
+#include <QObject>
+
+// The entry of the Korvalume-for-Photos plug-in. Its manifest (manifest.json, made by the
+// build) names the extension; the same identifier is the adjustment data's format identifier.
+class KorvalumeForPhotos : public QObject, public korv::platform::EditingExtension {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID KorvEditingExtension_iid FILE "manifest.json")
+    Q_INTERFACES(korv::platform::EditingExtension)
+
+public:
+    // Applies the person's pixel limit ("MaxPixels") to the plug-in's own image reading.
+    KorvalumeForPhotos();
+
+    std::unique_ptr<korv::platform::ContentEditingController> createController() override;
+
+    // The identifier the build gave the extension.
+    static QString identifier();
+};
