@@ -1,10 +1,12 @@
 #pragma once
 
+#include "photos-extension/PreviewRecord.h"
 #include "platform/graphics/Image.h"
 
 #include <QString>
 
 #include <mutex>
+#include <optional>
 
 // Process-wide stores that the editing controller, the option panel and Preview share. Each
 // is made once, on first use from any thread, and lives as long as the process. Their contents
@@ -46,11 +48,12 @@ public:
     SharedValue<korv::platform::Image> mySharedImage;
 };
 
-// The result of the last successful preview.
+// The result of the last successful preview, and what that preview rendered.
 class storeVarEditedImage {
 public:
     static storeVarEditedImage& sharedInstance();
     SharedValue<korv::platform::Image> mySharedEditedImage;
+    SharedValue<std::optional<PreviewRecord>> myPreviewRecord;
 };
 
 // A filter name; nothing of the extension reads or writes it.

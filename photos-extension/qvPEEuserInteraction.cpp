@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <array>
@@ -112,6 +113,7 @@ void qvPEEuserInteraction::bindOutlets(OutletBinder& binder)
     outlet(binder, "qvUiFPRoundedCorners", qvUiFPRoundedCorners);
     outlet(binder, "qvUiFPFilters", qvUiFPFilters);
     outlet(binder, "ivUiPreview", ivUiPreview);
+    outlet(binder, "btnPreview", btnPreview);
     outlet(binder, "cwUiFramingColorWellHexColor", cwUiFramingColorWellHexColor);
     outlet(binder, "tfUiFramingOpacity", tfUiFramingOpacity);
     outlet(binder, "tfUiFramingThickness", tfUiFramingThickness);
@@ -196,6 +198,8 @@ void qvPEEuserInteraction::connectActions()
 {
     if (qvUiFunctionType)
         connect(qvUiFunctionType, &QComboBox::activated, this, [this] { hChooseFunction(qvUiFunctionType); });
+    if (btnPreview)
+        connect(btnPreview, &QPushButton::clicked, this, [this] { hPreviewFunction(btnPreview); });
     if (pubUiFilterType)
         connect(pubUiFilterType, &QComboBox::activated, this, [this] { hChooseFilter(pubUiFilterType); });
     if (btnAddTintGradient)

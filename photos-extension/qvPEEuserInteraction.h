@@ -1,12 +1,19 @@
 #pragma once
 
+#include "photos-extension/PreviewRecord.h"
+#include "platform/graphics/Image.h"
+
 #include <QHash>
+#include <QList>
 #include <QObject>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 class QWidget;
 
@@ -32,6 +39,10 @@ public:
 
     void hChooseFunction(QObject* sender);
     void hChooseFilter(QObject* sender);
+    // Renders the chosen function with the panel's values on the photo being edited; a result
+    // becomes the edited image and shows in ivUiPreview, no result changes nothing. A result
+    // that would pass the pixel limit is not rendered: a log line names the field.
+    void hPreviewFunction(QObject* sender);
     void hPeeAddTintGradient(QObject* sender);
     void hPeeAddFramingGradient(QObject* sender);
     void hPeeAddFramingPosition(QObject* sender);
@@ -47,6 +58,7 @@ public:
     QWidget* qvUiFPRoundedCorners = nullptr;
     QWidget* qvUiFPFilters = nullptr;
     QLabel* ivUiPreview = nullptr;
+    QPushButton* btnPreview = nullptr;
 
     // Framing.
     korv::platform::ColorWell* cwUiFramingColorWellHexColor = nullptr;
@@ -134,7 +146,22 @@ public:
     korv::platform::ColorWell* cwInstagramT1BgColor = nullptr;
     QCheckBox* cbInstagramT1ShadowEffect = nullptr;
 
+    // Working values of the last preview.
+    double myUiFramingOpacityVal = 0;
+    double myUiTintOpacityVal = 0;
+    korv::platform::Image myReturnedCIImage;
+    QList<int> myImgDestPxlSize;
+    double myImgDestPxlWidth = 0;
+    double myImgDestPxlHeight = 0;
+    double myImgScaleFactorFloat = 0;
+    korv::platform::Image myOriginalOverlay;
+    korv::platform::Image newImage;
+
 private:
+    // The values the chosen function's branch passes, read now; nothing for a function or
+    // filter item outside the pop-ups' lists.
+    std::optional<PreviewValues> readValues() const;
+    std::optional<PreviewValues> readFilterValues() const;
     template <class T>
     void outlet(korv::platform::OutletBinder& binder, const char* name, T*& member);
     void connectActions();
