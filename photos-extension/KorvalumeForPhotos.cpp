@@ -4,17 +4,13 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/UserDefaults.h"
 
-KorvalumeForPhotos::KorvalumeForPhotos()
-{
-    // The plug-in carries its own copy of the image reader's settings: the host's do not reach it.
-    const qint64 pixelLimit =
-        korv::platform::UserDefaults::standard().integerForKey(QStringLiteral("MaxPixels"));
-    if (pixelLimit > 0)
-        korv::platform::ImageSource::setPixelLimit(pixelLimit);
-}
-
 std::unique_ptr<korv::platform::ContentEditingController> KorvalumeForPhotos::createController()
 {
+    // The plug-in carries its own copy of the image reader's settings: the host's do not reach
+    // it. Read for every edit, so that a changed setting holds from the next one on.
+    const qint64 pixelLimit =
+        korv::platform::UserDefaults::standard().integerForKey(QStringLiteral("MaxPixels"));
+    korv::platform::ImageSource::setPixelLimit(pixelLimit > 0 ? pixelLimit : m_builtInPixelLimit);
     return std::make_unique<PhotoEditingViewController>(identifier());
 }
 

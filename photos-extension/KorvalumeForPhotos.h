@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/imageio/ImageSource.h"
 #include "platform/photos/EditingExtension.h"
 
 #include <QObject>
@@ -12,11 +13,13 @@ class KorvalumeForPhotos : public QObject, public korv::platform::EditingExtensi
     Q_INTERFACES(korv::platform::EditingExtension)
 
 public:
-    // Applies the person's pixel limit ("MaxPixels") to the plug-in's own image reading.
-    KorvalumeForPhotos();
-
+    // Applies the person's pixel limit ("MaxPixels") to the plug-in's own image reading first.
     std::unique_ptr<korv::platform::ContentEditingController> createController() override;
 
     // The identifier the build gave the extension.
     static QString identifier();
+
+private:
+    // The limit without the setting.
+    const qint64 m_builtInPixelLimit = korv::platform::ImageSource::pixelLimit();
 };

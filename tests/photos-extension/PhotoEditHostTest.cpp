@@ -1,85 +1,11 @@
 // The edit host's own window with the real plug-in, driven by clicks and keys, and the program
-// on bad input. The plug-in's widgets are reached through Qt's classes: it carries its own build
-// of ours.
+// on bad input.
 
-#include "photos-extension/host/PhotoEditHost.h"
-#include "platform/ui/Alerts.h"
-#include "support/Fixtures.h"
-#include "support/InputSteps.h"
+#include "EditHostFixture.h"
 
-#include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-
-using korv::host::PhotoEditHost;
-using korv::platform::Alerts;
-using korv::platform::RecordingAlertSink;
-using korv::test::click;
-using korv::test::pick;
+using namespace korv::test;
 
 namespace {
-
-class EditHostWindow : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_photos.isValid());
-        Alerts::setSink(alerts);
-        photo = m_photos.filePath(QStringLiteral("Harbour.jpg"));
-        korv::test::makeCameraJpeg(photo, 1600, 1200, 6);
-        photoDigest = korv::test::sha256(photo);
-    }
-    void TearDown() override
-    {
-        host.reset();
-        Alerts::setSink(nullptr);
-    }
-
-    void openWindow()
-    {
-        host = std::make_unique<PhotoEditHost>(QStringLiteral(KORV_EXTENSION_PLUGIN));
-        ASSERT_TRUE(host->open(photo));
-        host->resize(1100, 900);
-        host->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
-        privateFolder = host->privateFolder();
-        ASSERT_TRUE(QFileInfo(privateFolder).isDir());
-        EXPECT_EQ(QFileInfo(privateFolder).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-    }
-    template <class T = QWidget>
-    T* control(const char* name) const
-    {
-        return host->findChild<T*>(QLatin1String(name));
-    }
-    void endWith(const char* button)
-    {
-        click(control<QPushButton>(button));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->hasEnded(); }, 60000));
-    }
-    // Nothing beside the photo, the photo as it was, the private folder gone.
-    void expectNothingChanged() const
-    {
-        EXPECT_EQ(QDir(m_photos.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Harbour.jpg")});
-        EXPECT_EQ(korv::test::sha256(photo), photoDigest);
-        EXPECT_FALSE(QFileInfo::exists(privateFolder));
-    }
-
-    std::shared_ptr<RecordingAlertSink> alerts = std::make_shared<RecordingAlertSink>();
-    std::unique_ptr<PhotoEditHost> host;
-    QString photo;
-    QString photoDigest;
-    QString privateFolder;
-    QTemporaryDir m_photos;
-};
 
 TEST_F(EditHostWindow, ShowsThePhotoUprightAndTheChosenPanelsAndDoneWithoutAPreviewWritesNothing)
 {
