@@ -1,0 +1,272 @@
+// Preview of the extension's static library: what each branch records and renders, the square
+// canvas, and Done at full size.
+
+#include "photos-extension/KorvalumeForPhotos.h"
+#include "photos-extension/OutputStep.h"
+#include "photos-extension/PhotoEditingViewController.h"
+#include "photos-extension/SharedStores.h"
+#include "photos-extension/qvPEEuserInteraction.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/ColorWell.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/ImageView.h"
+#include "support/Fixtures.h"
+#include "support/InputSteps.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+using namespace korv::platform;
+using korv::test::click;
+
+namespace {
+
+Image filled(int width, int height, std::uint32_t pixel)
+{
+    Image image = Image::uninitialized(width, height);
+    for (int y = 0; y < height; ++y)
+        std::fill_n(image.scanLine(y), width, pixel);
+    return image;
+}
+
+class Preview : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        controller.view()->resize(1000, 900);
+        controller.view()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.view()));
+    }
+    void TearDown() override { controller.cancelContentEditing(); }
+
+    void start(const Image& placeholder, const QString& fullSizePath = QString())
+    {
+        ContentEditingInput input;
+        input.placeholderImage = placeholder.toQImage();
+        input.fullSizeImagePath = fullSizePath;
+        input.renderingFolder = folder.path();
+        controller.startContentEditingWithInput(input, input.placeholderImage);
+    }
+    void preview() { click(ui.btnPreview); }
+    Image edited() const { return storeVarEditedImage::sharedInstance().mySharedEditedImage.get(); }
+    std::optional<PreviewRecord> record() const { return storeVarEditedImage::sharedInstance().myPreviewRecord.get(); }
+    // Done, waited for: the rendered file, or empty.
+    QString done()
+    {
+        QString rendered;
+        bool finished = false;
+        korv::extension::runOutputStep(controller.input, KorvalumeForPhotos::identifier(),
+                                       [&](std::optional<ContentEditingOutput> output, QString) {
+                                           rendered = output ? output->renderedContentPath() : QString();
+                                           finished = true;
+                                       });
+        EXPECT_TRUE(finished);
+        return rendered;
+    }
+    void chooseFilter(int item)
+    {
+        selectItemAtIndex(ui.qvUiFunctionType, 3);
+        selectItemAtIndex(ui.pubUiFilterType, item);
+    }
+
+    QTemporaryDir folder;
+    PhotoEditingViewController controller{KorvalumeForPhotos::identifier()};
+    qvPEEuserInteraction& ui = controller.userInteraction();
+};
+
+TEST_F(Preview, EachBranchPassesThePanelsValuesAndItsConstants)
+{
+    start(filled(64, 48, 0xff336699));
+    const struct {
+        const char* name;
+        std::function<void(qvPEEuserInteraction&)> set;
+        std::function<void(const PreviewValues&)> check;
+    } cases[] = {
+        {"framing inside, with the inset",
+         [](qvPEEuserInteraction& ui) {
+             selectItemAtIndex(ui.qvUiFunctionType, 0);
+             selectItemAtIndex(ui.pubUiFramingPosition, 0);
+             setStringValue(ui.tfUiFramingInset, QStringLiteral("7"));
+             setStringValue(ui.tfUiFramingThickness, QStringLiteral("5abc"));
+         },
+         [](const PreviewValues& v) {
+             const auto& r = std::get<FramingRecord>(v);
+             EXPECT_EQ(r.position, 0);
+             EXPECT_EQ(r.inset, 7);
+             EXPECT_EQ(r.thickness, 5);
+         }},
+        {"framing outside, still with the inset",
+         [](qvPEEuserInteraction& ui) { selectItemAtIndex(ui.pubUiFramingPosition, 1); },
+         [](const PreviewValues& v) {
+             EXPECT_EQ(std::get<FramingRecord>(v).position, 1);
+             EXPECT_EQ(std::get<FramingRecord>(v).inset, 7);
+         }},
+        {"dot screen: the mask box's state",
+         [](qvPEEuserInteraction& ui) {
+             selectItemAtIndex(ui.qvUiFunctionType, 3);
+             selectItemAtIndex(ui.pubUiFilterType, 1);
+             setState(ui.cbScreenMask_dot, 0);
+             selectItemAtIndex(ui.pubScreenSharpness_dot, 7);
+         },
+         [](const PreviewValues& v) {
+             EXPECT_EQ(std::get<ScreenRecord>(v).item, 1);
+             EXPECT_EQ(std::get<ScreenRecord>(v).mask, 0);
+             EXPECT_DOUBLE_EQ(std::get<ScreenRecord>(v).sharpness, double(0.7f));
+         }},
+        {"dotty screen: mask 1 whatever the box says",
+         [](qvPEEuserInteraction& ui) { selectItemAtIndex(ui.pubUiFilterType, 2); },
+         [](const PreviewValues& v) { EXPECT_EQ(std::get<ScreenRecord>(v).mask, 1); }},
+        {"fabric 2: angle 22, mask 1",
+         [](qvPEEuserInteraction& ui) { selectItemAtIndex(ui.pubUiFilterType, 5); },
+         [](const PreviewValues& v) {
+             EXPECT_EQ(std::get<ScreenRecord>(v).angle, 22);
+             EXPECT_EQ(std::get<ScreenRecord>(v).mask, 1);
+         }},
+        {"fabric 3: angle 22, mask 1",
+         [](qvPEEuserInteraction& ui) {
+             selectItemAtIndex(ui.pubUiFilterType, 6);
+             setStringValue(ui.tfScreenSize_fabric2, QStringLiteral("4"));
+         },
+         [](const PreviewValues& v) {
+             EXPECT_EQ(std::get<ScreenRecord>(v).item, 6);
+             EXPECT_EQ(std::get<ScreenRecord>(v).angle, 22);
+             EXPECT_EQ(std::get<ScreenRecord>(v).mask, 1);
+         }},
+        {"tint: the size tab's label",
+         [](qvPEEuserInteraction& ui) {
+             selectItemAtIndex(ui.qvUiFunctionType, 1);
+             selectTabAtIndex(ui.tvFramingType, 1);
+         },
+         [](const PreviewValues& v) { EXPECT_EQ(std::get<TintRecord>(v).sizeMode, QStringLiteral("%")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeVarEditedImage::sharedInstance().myPreviewRecord.take();
+        c.set(ui);
+        preview();
+        const auto r = record();
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->sourceWidth, 64);
+        c.check(r->values);
+    }
+}
+
+TEST_F(Preview, NothingChosenOrNothingToRenderOnChangesNothing)
+{
+    start(filled(64, 48, 0xff336699));
+    chooseFilter(-1);
+    preview();
+    EXPECT_TRUE(edited().isNull());
+
+    controller.cancelContentEditing();
+    chooseFilter(11);
+    preview();
+    EXPECT_TRUE(edited().isNull());
+}
+
+TEST_F(Preview, TheLastPreviewIsDoneAndAnEngineThatGivesNothingKeepsIt)
+{
+    start(filled(64, 48, 0xff336699));
+    selectItemAtIndex(ui.qvUiFunctionType, 0);
+    selectItemAtIndex(ui.pubUiFramingPosition, 1);
+    setStringValue(ui.tfUiFramingThickness, QStringLiteral("2"));
+    preview();
+    setStringValue(ui.tfUiFramingThickness, QStringLiteral("6"));
+    preview();
+    EXPECT_EQ(edited().width(), 76);
+    // A frame that takes more than the picture has: the engine makes nothing.
+    setStringValue(ui.tfUiFramingThickness, QStringLiteral("-40"));
+    preview();
+    EXPECT_EQ(edited().width(), 76);
+    EXPECT_EQ(korv::imageOf(ui.ivUiPreview).width(), 76);
+    setStringValue(ui.tfUiFramingThickness, QStringLiteral("9"));
+
+    const QString rendered = done();
+    EXPECT_EQ(korv::test::identify(rendered, QStringLiteral("%w %h")), QStringLiteral("76 60"));
+}
+
+TEST_F(Preview, DoneRendersThePreviewAgainOnThePhotoAtFullSizeWithLengthsScaled)
+{
+    const QString photo = folder.filePath(QStringLiteral("photo.png"));
+    korv::test::convert({QStringLiteral("-size"), QStringLiteral("1200x800"), QStringLiteral("xc:#336699"), photo});
+    start(filled(600, 400, 0xff336699), photo);
+    selectItemAtIndex(ui.qvUiFunctionType, 0);
+    selectItemAtIndex(ui.pubUiFramingPosition, 1);
+    setStringValue(ui.tfUiFramingThickness, QStringLiteral("10"));
+    preview();
+    EXPECT_EQ(edited().width(), 620);
+    EXPECT_EQ(korv::test::identify(done(), QStringLiteral("%w %h")), QStringLiteral("1240 840"));
+}
+
+// The canvas counted from the top: y rows from the top of 1080.
+struct CanvasCase {
+    const char* name;
+    int item;
+    int width;
+    int height;
+    const char* factor;
+    int photoTop;     // first row of the photo from the top, at the canvas's middle column
+    int photoBottom;  // last row
+};
+
+TEST_F(Preview, TheSquareCanvasCentresThePhotoScaledToItsSide)
+{
+    const CanvasCase cases[] = {
+        {"wide photo", 11, 2160, 1080, "0.500000", 270, 809},
+        {"wide photo with frame", 12, 2060, 1030, "0.500000", 283, 797},
+        {"square photo", 11, 1080, 1080, "1.000000", 0, 1079},
+    };
+    const std::uint32_t photoColour = 0xffff0000;
+    for (const CanvasCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(filled(c.width, c.height, photoColour));
+        chooseFilter(c.item);
+        setColor(ui.cwInstagramT1BgColor, QColor(0, 0, 255));
+        korv::test::LogCapture log;
+        preview();
+        EXPECT_TRUE(log.lines().contains(QStringLiteral("myImgScaleFactorNSStr: %1").arg(QLatin1String(c.factor))));
+        const Image canvas = edited();
+        ASSERT_EQ(canvas.width(), 1080);
+        ASSERT_EQ(canvas.height(), 1080);
+        EXPECT_EQ(ui.myImgScaleFactorFloat, QString::fromLatin1(c.factor).toDouble());
+        EXPECT_EQ(canvas.pixel(540, c.photoTop), photoColour);
+        EXPECT_EQ(canvas.pixel(540, c.photoBottom), photoColour);
+        if (c.photoTop > 0) {
+            EXPECT_EQ(canvas.pixel(540, c.photoTop - 1), 0xff0000ffu);
+            EXPECT_EQ(canvas.pixel(540, c.photoBottom + 1), 0xff0000ffu);
+        }
+        if (c.item == 12) {
+            EXPECT_EQ(canvas.pixel(50, 540), 0xff0000ffu);
+            EXPECT_EQ(canvas.pixel(120, 540), photoColour);
+        }
+    }
+}
+
+TEST_F(Preview, TheShadowDarkensTheCanvasJustOutsideThePhoto)
+{
+    for (int shadow : {0, 1}) {
+        start(filled(2160, 1080, 0xffff0000));
+        chooseFilter(11);
+        setColor(ui.cwInstagramT1BgColor, QColor(255, 255, 255));
+        setState(ui.cbInstagramT1ShadowEffect, shadow);
+        preview();
+        const std::uint32_t outside = edited().pixel(540, 265);
+        if (shadow)
+            EXPECT_LT(redOf(outside), 255);
+        else
+            EXPECT_EQ(outside, 0xffffffffu);
+    }
+}
+
+}  // namespace
