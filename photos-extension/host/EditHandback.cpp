@@ -33,9 +33,9 @@ QByteArray sidecarBytes(const platform::AdjustmentData& data, const QString& ori
     return QJsonDocument(object).toJson();
 }
 
-// The edit's JPEG: the rendering's pixels with the photo's metadata, as every output of the
-// program carries it. Empty with an error when the rendering is no JPEG picture.
-QByteArray editBytes(const QString& photoPath, const QString& renderedPath, const QString& workFolder, QString& error)
+}  // namespace
+
+QByteArray EditHandback::editBytes(const QString& photoPath, const QString& renderedPath, const QString& workFolder, QString& error)
 {
     const ImageSource rendered(renderedPath);
     const platform::Image picture = rendered.typeIdentifier() == QLatin1String("public.jpeg")
@@ -60,8 +60,6 @@ QByteArray editBytes(const QString& photoPath, const QString& renderedPath, cons
     file.remove();
     return bytes;
 }
-
-}  // namespace
 
 QString EditHandback::sidecarPath(const QString& editPath)
 {

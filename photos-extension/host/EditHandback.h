@@ -30,6 +30,11 @@ public:
     };
     static std::optional<Sidecar> readSidecar(const QString& editPath);
 
+    // The edit's JPEG: the rendering's pixels with the photo's metadata (orientation 1), as every
+    // output of the program carries it. Empty with the reason when the rendering is no JPEG picture.
+    static QByteArray editBytes(const QString& photoPath, const QString& renderedPath, const QString& workFolder,
+                                QString& error);
+
     // renderedPath holds the extension's JPEG; workFolder is the host's private folder.
     static Result handBack(const QString& photoPath, const QString& originalName, const QString& renderedPath,
                            const platform::AdjustmentData& data, const QString& workFolder);

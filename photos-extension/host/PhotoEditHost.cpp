@@ -5,6 +5,7 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/Thumbnailer.h"
 #include "platform/log/Log.h"
+#include "platform/paths/AtomicFile.h"
 #include "platform/photos/ExtensionLoader.h"
 #include "platform/ui/Alerts.h"
 #include "services/BatchRun.h"
@@ -102,6 +103,7 @@ bool PhotoEditHost::open(const QString& photoPath, bool alert)
     if (const QString problem = problemOf(m_photo); !problem.isEmpty())
         return fail(QStringLiteral("%1: %2").arg(m_photo, problem), alert);
 
+    m_library = LibraryHandback::find(m_photo);
     m_controller = extension->createController();
     platform::ContentEditingInput input;
     m_edited = m_photo;
@@ -162,6 +164,10 @@ void PhotoEditHost::handBack(const std::optional<platform::ContentEditingOutput>
         end(QStringLiteral("Nothing was rendered; %1 is unchanged.").arg(name) + sentence(reason), 0, true);
         return;
     }
+    if (m_library) {
+        handBackToLibrary(*output);
+        return;
+    }
     const EditHandback::Result result = EditHandback::handBack(
         m_edited, QFileInfo(m_edited).fileName(), output->renderedContentPath(), output->adjustmentData(), m_folder->path());
     if (result.editPath.isEmpty()) {
@@ -169,6 +175,37 @@ void PhotoEditHost::handBack(const std::optional<platform::ContentEditingOutput>
         return;
     }
     end(QStringLiteral("The edit of %1 went to %2").arg(name, result.editPath), 0, true);
+}
+
+void PhotoEditHost::handBackToLibrary(const platform::ContentEditingOutput& output)
+{
+    const QFileInfo photo(m_photo);
+    const QString name = photo.fileName();
+    const QString editName = photo.completeBaseName() + QStringLiteral("_edited.jpg");
+    QString error;
+    const QByteArray bytes = EditHandback::editBytes(m_edited, output.renderedContentPath(), m_folder->path(), error);
+    // The library names the new photo after the file it imports.
+    const QString editFile = QDir(m_folder->path()).filePath(editName);
+    if (bytes.isEmpty() || !platform::AtomicFile::writeNew(editFile, bytes, &error)) {
+        end(QStringLiteral("The edit was not written; %1 is unchanged. %2: %3").arg(name, editName, error), 1, true);
+        return;
+    }
+    QPointer<PhotoEditHost> self(this);
+    m_library->import(editFile, [self, name, editName](bool ok, const QString& why) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, ok, why, name, editName] {
+                if (!self)
+                    return;
+                if (ok)
+                    self->end(QStringLiteral("The edit of %1 went into the photo library as %2.").arg(name, editName), 0,
+                              true);
+                else
+                    self->end(QStringLiteral("The photo library did not take the edit; %1 is unchanged. %2").arg(name, why),
+                              1, true);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void PhotoEditHost::cancel()

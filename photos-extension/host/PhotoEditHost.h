@@ -1,5 +1,6 @@
 #pragma once
 
+#include "photos-extension/host/LibraryHandback.h"
 #include "platform/photos/ContentEditing.h"
 
 #include <QWidget>
@@ -19,7 +20,8 @@ namespace korv::host {
 class PrivateFolder;
 
 // The edit host's window: one photo edited with an editing extension, its view above Done
-// and Cancel. Done puts the edit beside the photo (EditHandback) and says where; Cancel
+// and Cancel. Done puts the edit beside the photo (EditHandback), or into the photo library as
+// a new photo when the photo is one of the library's (LibraryHandback), and says where; Cancel
 // leaves everything as it was. Either way the edit ends: the private folder goes and the
 // window closes once its message has been read.
 class PhotoEditHost : public QWidget {
@@ -50,6 +52,7 @@ private:
     void done();
     void cancel();
     void handBack(const std::optional<platform::ContentEditingOutput>& output, const QString& reason);
+    void handBackToLibrary(const platform::ContentEditingOutput& output);
     void end(const QString& message, int exitStatus, bool alert);
     void closeAfterMessage();
 
@@ -60,6 +63,8 @@ private:
     // The file edited (the photo, or the original an earlier edit started from) and the photo's name.
     QString m_edited;
     QString m_photo;
+    // Set when the photo is a photo of the photo library: the edit goes there as a new photo.
+    std::optional<LibraryHandback> m_library;
     QPushButton* m_done;
     QPushButton* m_cancel;
     QLabel* m_status;

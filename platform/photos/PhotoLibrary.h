@@ -107,6 +107,9 @@ public:
     QList<PhotoAlbum> albums(PhotoAlbum::Subtype subtype) const;
     std::optional<PhotoAlbum> album(const QString& localIdentifier) const;
     std::optional<PhotoAsset> asset(const QString& localIdentifier) const;
+    // Every photo in the order of import; the members of an album in the order they were added.
+    QList<PhotoAsset> assets() const;
+    QStringList members(const QString& albumIdentifier) const;
 
     // ---- Changes -----------------------------------------------------------------------------
 
@@ -130,9 +133,6 @@ public:
     void delayChanges(std::chrono::milliseconds delay);
     // An album of any kind as if it had come from elsewhere; its identifier.
     QString addAlbumForTesting(const QString& title, PhotoAlbum::Subtype subtype);
-    // Every photo in the order of import; the members of an album in the order they were added.
-    QList<PhotoAsset> assets() const;
-    QStringList members(const QString& albumIdentifier) const;
     // The bytes the library keeps for a photo; empty when there is none.
     QByteArray assetBytes(const QString& localIdentifier) const;
 

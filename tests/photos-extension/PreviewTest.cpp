@@ -14,6 +14,7 @@
 #include "support/InputSteps.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
+#include <vector>
 #include <optional>
 
 using namespace korv::platform;
@@ -62,13 +65,15 @@ protected:
     Image edited() const { return storeVarEditedImage::sharedInstance().mySharedEditedImage.get(); }
     std::optional<PreviewRecord> record() const { return storeVarEditedImage::sharedInstance().myPreviewRecord.get(); }
     // Done, waited for: the rendered file, or empty.
-    QString done()
+    QString done(QString* reason = nullptr)
     {
         QString rendered;
         bool finished = false;
         korv::extension::runOutputStep(controller.input, KorvalumeForPhotos::identifier(),
-                                       [&](std::optional<ContentEditingOutput> output, QString) {
+                                       [&](std::optional<ContentEditingOutput> output, QString why) {
                                            rendered = output ? output->renderedContentPath() : QString();
+                                           if (reason)
+                                               *reason = why;
                                            finished = true;
                                        });
         EXPECT_TRUE(finished);
@@ -207,6 +212,25 @@ TEST_F(Preview, DoneRendersThePreviewAgainOnThePhotoAtFullSizeWithLengthsScaled)
     preview();
     EXPECT_EQ(edited().width(), 620);
     EXPECT_EQ(korv::test::identify(done(), QStringLiteral("%w %h")), QStringLiteral("1240 840"));
+}
+
+TEST_F(Preview, APhotoRemovedOrDamagedSinceTheEditBeganIsNamedAndNothingIsHandedBack)
+{
+    const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
+    for (const auto& [name, spoil, why] : std::vector<std::tuple<const char*, std::function<void()>, QString>>{
+             {"removed", [&] { QFile::remove(photo); }, QStringLiteral("the file is missing")},
+             {"damaged", [&] { QFile::resize(photo, 100); }, QStringLiteral("damaged file")},
+         }) {
+        SCOPED_TRACE(name);
+        korv::test::makeCameraJpeg(photo, 120, 80);
+        start(filled(60, 40, 0xff336699), photo);
+        selectItemAtIndex(ui.qvUiFunctionType, 0);
+        preview();
+        spoil();
+        QString reason;
+        EXPECT_TRUE(done(&reason).isEmpty());
+        EXPECT_EQ(reason, photo + QStringLiteral(": ") + why);
+    }
 }
 
 // The canvas counted from the top: y rows from the top of 1080.
