@@ -2,6 +2,7 @@
 // lies beside this program. Without a photo an open panel asks for one.
 
 #include "photos-extension/host/PhotoEditHost.h"
+#include "platform/graphics/PictureMemory.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/UserDefaults.h"
@@ -11,6 +12,8 @@
 
 int main(int argc, char* argv[])
 {
+    // As the program itself starts.
+    korv::platform::reusePictureMemory();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
     // Pictures with more pixels than this are refused as damaged or hostile files.
