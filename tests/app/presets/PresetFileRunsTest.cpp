@@ -1,7 +1,7 @@
 // Sorting, renaming and code presets on the real main window: a run made, its settings kept as
 // a preset, every value changed by hand, the preset applied, and the run made again elsewhere
 // gives what the first gave. Every step is a click or keys on a visible control.
-#include "PresetsTestSupport.h"
+#include "PresetRowTables.h"
 
 #include "services/QVFileSorterRoutine.h"
 #include "support/Fixtures.h"
@@ -11,16 +11,16 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-using korv::test::PresetsWindow;
+using korv::test::RowTablesWindow;
 using korv::test::runTool;
 
 namespace {
 
-class PresetFileRuns : public PresetsWindow {
+class PresetFileRuns : public RowTablesWindow {
 protected:
     void SetUp() override
     {
-        PresetsWindow::SetUp();
+        RowTablesWindow::SetUp();
         launch();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(nib->window()));
     }
@@ -70,7 +70,7 @@ protected:
         apply(0);
         closeSheet();
     }
-    QStringList files(const QString& path) { return QDir(path).entryList(QDir::Files, QDir::Name); }
+    QStringList files(const QString& path) { return QDir(path).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
     static QByteArray bytes(const QString& path)
     {
         QFile file(path);
@@ -208,6 +208,24 @@ TEST_F(PresetFileRuns, ACodePresetGeneratesTheSameCodeAgain)
     EXPECT_EQ(QString::fromUtf8(runTool(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), file}).out).trimmed(),
               QStringLiteral("QR-Code:kept text"));
     EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/other.png")));
+}
+
+TEST_F(PresetFileRuns, ACodeNameFromAStoredRowStaysInsideTheStoredFolder)
+{
+    const QString codes = folder("codes");
+    click(gui().btnFileManagement);
+    pick(gui().pubFileManagementSelect, QStringLiteral("QR & barcode"));
+    const QString alert = applyStored(
+        "batchQR", "batchQR", row({{4, codes}, {5, QStringLiteral("abc")}, {6, QStringLiteral("../a/b")}, {7, "300"}, {8, "0"}}));
+    EXPECT_EQ(alert, QString());
+    EXPECT_EQ(gui().tfQRName->text(), QStringLiteral("../a/b"));
+    click(gui().vwQRBarCode->findChild<QAbstractButton*>(QStringLiteral("btnGenerateCode")));
+    EXPECT_EQ(takeAlert(), QString());
+    EXPECT_EQ(runSummary(), QStringLiteral(".._a_b.png written to %1/").arg(codes));
+    EXPECT_EQ(gui().tfQRDestination->text(), codes);
+    EXPECT_EQ(files(codes), QStringList{".._a_b.png"});
+    EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+              (QStringList{"codes", "out", "photos"}));
 }
 
 }  // namespace
