@@ -5,6 +5,7 @@
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/FloatSlider.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NotificationCenter.h"
 #include "presets/PresetValues.h"
 
 #include <QCheckBox>
@@ -232,9 +233,17 @@ TEST_F(PresetWatermarkWindow, EveryTextWatermarkControlReadsBackAsSaved)
     set(QStringLiteral("Other"), 0, QStringLiteral("#ff0000"), 2);
     ASSERT_NE(textRowShown(), saved);
 
+    // Applying asks for no preview: no control tells that it changed.
+    QObject observer;
+    QStringList posted;
+    for (const korv::presets::PresetColumn& column : korv::presets::textWatermarkLayout().columns) {
+        const QString name = QLatin1String(column.outlet) + QStringLiteral("Entred");
+        NotificationCenter::instance().addObserver(name, &observer, [&posted, name](const auto&) { posted << name; });
+    }
     openSheet();
     apply(0);
     closeSheet();
+    EXPECT_EQ(posted, QStringList());
     EXPECT_EQ(textRowShown(), saved);
     EXPECT_EQ(shadow->isChecked(), shadowOn);
     EXPECT_EQ(isEnabled(control("tfTextShadowRadius")), shadowOn);
