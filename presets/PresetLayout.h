@@ -22,7 +22,20 @@ enum class Form {
     // Combo box by position, with the selected title kept beside it in the column's titleField;
     // the loader selects the title when the list holds it, else the position.
     IndexAndTitle,
+    Row,            // radio matrix: the selected row, "-1" for none; applied in column 0
+    // Editable combo box: the list entry while it is the text shown, else ""; applied as the
+    // text shown, the list left alone.
+    ItemValue,
+    ListEntry,      // combo box: the selected entry, applied by selecting that entry
+    SegmentAndTag,  // segmented control: the selected segment, applied by index, then by tag
+    SegmentTag,     // segmented control: the selected segment, applied by tag only
+    PlainText,      // text view: its text without formatting, applied plain in white
+    Actions,        // the text watermark's rename-action list: twmActionsString, "" for none
+    File,           // file path field: presetBookmarkString of a file; see PresetColumn::fileView
 };
+
+// The colour a folder field's text takes when its stored folder is applied.
+enum class TextColour { Unchanged, White, SystemBlue };
 
 // Which way the dependent controls go after a value was applied.
 enum class Follow {
@@ -30,6 +43,8 @@ enum class Follow {
     EnabledAtOne,   // enabled when the value read is 1, disabled otherwise
     DisabledAtOne,  // disabled when the value read is 1, enabled otherwise
     EnabledAtZero,  // enabled when the value read is 0, disabled otherwise
+    EnabledNotZero, // enabled when the value read is not 0, disabled at 0
+    ShownAtValue,   // shown when the value read is PresetColumn::shownAt, hidden otherwise
 };
 
 struct PresetColumn {
@@ -47,6 +62,14 @@ struct PresetColumn {
     const char* hexWell = nullptr;
     // IndexAndTitle: the column that keeps the selected title.
     int titleField = 0;
+    // Folder: the colour of the field's text once a folder was applied.
+    TextColour textColour = TextColour::Unchanged;
+    // Follow::ShownAtValue: the value that shows the dependents.
+    int shownAt = 0;
+    // File: the image view that shows the file applied.
+    const char* fileView = nullptr;
+    // False: the saver keeps the value, the loader does not read it.
+    bool applied = true;
 };
 
 // Sub-panels of a container, one shown at a time: by the branch index, 0 or any other, or,
@@ -90,6 +113,23 @@ const PresetLayout& rotatePhotosLayout();
 const PresetLayout& resizePhotosLayout();
 const PresetLayout& cropPhotosLayout();
 const PresetLayout& filterPhotosLayout();
+
+// The text and image watermark rows.
+const PresetLayout& textWatermarkLayout();
+const PresetLayout& imageWatermarkLayout();
+// The manual and batch sorting rows.
+const PresetLayout& manSortLayout();
+const PresetLayout& batchSortLayout();
+// The five renaming rows, one per tab.
+const PresetLayout& stripFilenameLayout();
+const PresetLayout& replaceFilenameLayout();
+const PresetLayout& prefixFilenameLayout();
+const PresetLayout& postfixFilenameLayout();
+const PresetLayout& numberingFilenameLayout();
+// The EXIF, upload and code-image rows (the code-image row serves two Process values).
+const PresetLayout& exifLayout();
+const PresetLayout& uploadPhotosLayout();
+const PresetLayout& codeImageLayout();
 
 // The destination folder and the orientation, file type and JPEG quality of every edit row.
 const PresetColumn& destinationColumn();

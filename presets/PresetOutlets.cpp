@@ -5,6 +5,7 @@
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/PanelContainer.h"
+#include "platform/ui/RadioMatrix.h"
 #include "platform/ui/SegmentedControl.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -29,6 +31,8 @@ const QMetaObject* const kSegments = &SegmentedControl::staticMetaObject;
 const QMetaObject* const kImageView = &QLabel::staticMetaObject;
 const QMetaObject* const kContainer = &PanelContainer::staticMetaObject;
 const QMetaObject* const kPanel = &QWidget::staticMetaObject;
+const QMetaObject* const kTextView = &QPlainTextEdit::staticMetaObject;
+const QMetaObject* const kMatrix = &RadioMatrix::staticMetaObject;
 
 }  // namespace
 
@@ -142,6 +146,136 @@ const QList<cPresetManager::OutletName>& cPresetManager::outletNames()
         {"tfFilterColorConvLevels", "vwFiltersPosterizeView", "tfColorConvLevels", kField},
         {"tfFilterUnsharpMaskRadius", "vwFiltersUnsharpView", "tfUnsharpMaskRadius", kField},
         {"pubFilterUnsharpMaskIntensity", "vwFiltersUnsharpView", "pubUnsharpMaskIntensity", kPopUp},
+        // The watermark panel: the text tab's placeholder pop-up and the font list under the
+        // names the rows give them; the screen fields are the panel's own.
+        {"scWaterMarkPos", "vwWatermark", "scWaterMarkPos", kSegments},
+        {"tfFontSize", "vwWatermark", "tfFontSize", kField},
+        {"tfKerning", "vwWatermark", "tfKerning", kField},
+        {"cbFontItalic", "vwWatermark", "cbFontItalic", kButton},
+        {"cbFontBold", "vwWatermark", "cbFontBold", kButton},
+        {"tfWMAngle", "vwWatermark", "tfWMAngle", kField},
+        {"tfXOffset", "vwWatermark", "tfXOffset", kField},
+        {"tfYOffset", "vwWatermark", "tfYOffset", kField},
+        {"tfTextShadowXOffset", "vwWatermark", "tfTextShadowXOffset", kField},
+        {"tfTextShadowYOffset", "vwWatermark", "tfTextShadowYOffset", kField},
+        {"tfTextShadowRadius", "vwWatermark", "tfTextShadowRadius", kField},
+        {"cwFontColor", "vwWatermark", "cwFontColor", kWell},
+        {"cwShadowColor", "vwWatermark", "cwShadowColor", kWell},
+        {"cbShadowCheck", "vwWatermark", "cbShadowCheck", kButton},
+        {"cbOutlineCheck", "vwWatermark", "cbOutlineCheck", kButton},
+        {"pubOutlineThickness", "vwWatermark", "pubOutlineThickness", kPopUp},
+        {"pubTxtUnderline", "vwWatermark", "pubTxtUnderline", kPopUp},
+        {"tfLeading", "vwWatermark", "tfLeading", kField},
+        {"tfFontTransparancy", "vwWatermark", "tfFontTransparancy", kField},
+        {"tvWaterMarkText", "vwWatermark", "tvWaterMarkText", kTextView},
+        {"pubTWMPhotoProperties", "vwWatermark", "pubPhotoProperties", kPopUp},
+        {"cbWatermarkFont", "vwWatermark", "cbFontList", kPopUp},
+        {"pubWatermarkTextEffect", "vwWatermark", "pubWatermarkTextEffect", kPopUp},
+        {"scTxtAlign", "vwWatermark", "scTxtAlign", kSegments},
+        {"tfWatermarkFilterSize", "vwWatermark", "tfWatermarkFilterSize", kField},
+        {"cwEmbossColor", "vwWatermark", "cwEmbossColor", kWell},
+        {"cbTextPatternCheck", "vwWatermark", "cbTextPatternCheck", kButton},
+        {"scImageWaterMarkPos", "vwWatermark", "scImageWaterMarkPos", kSegments},
+        {"tfImageXOffset", "vwWatermark", "tfImageXOffset", kField},
+        {"tfImageYOffset", "vwWatermark", "tfImageYOffset", kField},
+        {"tfImageShadowXOffset", "vwWatermark", "tfImageShadowXOffset", kField},
+        {"tfImageShadowYOffset", "vwWatermark", "tfImageShadowYOffset", kField},
+        {"tfImageShadowRadius", "vwWatermark", "tfImageShadowRadius", kField},
+        {"tfImageTransparancy", "vwWatermark", "tfImageTransparancy", kField},
+        {"cbImageFadeOut", "vwWatermark", "cbImageFadeOut", kButton},
+        {"tfImageFadeOutAngle", "vwWatermark", "tfImageFadeOutAngle", kField},
+        {"tfWaterMarkImageFilePath", "vwWatermark", "tfWaterMarkImageFilePath", kField},
+        {"iwWaterMarkImage", "vwWatermark", "iwWaterMarkImage", kImageView},
+        {"pubRenderMethod", "vwWatermark", "pubRenderMethod", kPopUp},
+        {"tfImageWMAngle", "vwWatermark", "tfImageWMAngle", kField},
+        {"tfImageScalePC", "vwWatermark", "tfImageScalePC", kField},
+        {"tfCenterCircularWidth", "vwWatermark", "tfCenterCircularWidth", kField},
+        {"tfCenterCircularHeight", "vwWatermark", "tfCenterCircularHeight", kField},
+        {"tfLineScreenAngle", "vwWatermark", "tfLineScreenAngle", kField},
+        {"cbPatternCheck", "vwWatermark", "cbPatternCheck", kButton},
+        {"cbImageFromLib", "vwWatermark", "cbImageFromLib", kButton},
+        {"pubWatermarkFilterType", "vwWatermark", "pubWatermarkFilterType", kPopUp},
+        {"pubWatermarkFilterSharpness", "vwWatermark", "pubWatermarkFilterSharpness", kPopUp},
+        {"cbImageShadowCheck", "vwWatermark", "cbImageShadowCheck", kButton},
+        {"pubImageLookUp", "vwWatermark", "pubImageLookUp", kPopUp},
+        {"pubWatermarkTextEffectIntensity", "vwWatermark", "pubWatermarkTextEffectIntensity", kPopUp},
+        {"cbCircularFadeOut", "vwWatermark", "cbCircularFadeOut", kButton},
+        {"cbCircularInvertFadeOut", "vwWatermark", "cbCircularInvertFadeOut", kButton},
+        {"cwImageShadowColor", "vwWatermark", "cwImageShadowColor", kWell},
+        // Manual and batch sorting, and the upload, on the sorting panel.
+        {"tfSortDestination01", "vwFileManagementSorting", "tfSortDestination01", kField},
+        {"tfSortDestination02", "vwFileManagementSorting", "tfSortDestination02", kField},
+        {"tfSortDestination03", "vwFileManagementSorting", "tfSortDestination03", kField},
+        {"tfSortDestination04", "vwFileManagementSorting", "tfSortDestination04", kField},
+        {"tfSortDestination05", "vwFileManagementSorting", "tfSortDestination05", kField},
+        {"tfSortDestination06", "vwFileManagementSorting", "tfSortDestination06", kField},
+        {"tfBatchSortDestFolder", "vwFileManagementSorting", "tfDestFolder", kField},
+        {"cbImagePropChoice", "vwFileManagementSorting", "btnImagePropChoice", kButton},
+        {"pubImageProp", "vwFileManagementSorting", "puImageProp", kPopUp},
+        {"pubImagePropSelector", "vwFileManagementSorting", "puImagePropSelector", kPopUp},
+        {"tfImagePropVar", "vwFileManagementSorting", "tfImagePropVar", kField},
+        {"cbFileNameChoice", "vwFileManagementSorting", "btnFileNameChoice", kButton},
+        {"pubFileName", "vwFileManagementSorting", "puFileName", kPopUp},
+        {"pubFileNameSelector", "vwFileManagementSorting", "puFileNameSelector", kPopUp},
+        {"tfFileNameVar", "vwFileManagementSorting", "tfFileNameVar", kField},
+        {"cbFileTagChoice", "vwFileManagementSorting", "btnFileTagChoice", kButton},
+        {"pubFileTagIsNot", "vwFileManagementSorting", "puFileTagIsNot", kPopUp},
+        {"pubFileTag", "vwFileManagementSorting", "puFileTag", kPopUp},
+        {"pubFileHandlingSelector", "vwFileManagementSorting", "puFileHandlingSelector", kPopUp},
+        {"tfAddKeyword", "vwFileManagementSorting", "tfAddKeyword", kField},
+        {"tfAddTitle", "vwFileManagementSorting", "tfAddTitle", kField},
+        {"tfAddDescription", "vwFileManagementSorting", "tfAddDescription", kField},
+        {"cbAddToFavorite", "vwFileManagementSorting", "cbAddToFavorite", kButton},
+        // Renaming, one tab per mode.
+        {"tfStripNumberOfChar", "vwFileManagementRename", "tfStripNumberOfChar", kField},
+        {"pubStripFromLeftRight", "vwFileManagementRename", "pubStripFromLeftRight", kPopUp},
+        {"tfStripChar", "vwFileManagementRename", "tfStripChar", kField},
+        {"tfStripCharStart", "vwFileManagementRename", "tfStripCharStart", kField},
+        {"tfStripCharStop", "vwFileManagementRename", "tfStripCharStop", kField},
+        {"tfStripTextFrag", "vwFileManagementRename", "tfStripTextFrag", kField},
+        {"pubStripRemPosition", "vwFileManagementRename", "pubStripRemPosition", kPopUp},
+        {"pubStripCharAllowed", "vwFileManagementRename", "pubStripCharAllowed", kPopUp},
+        {"btStripPreserveExtension", "vwFileManagementRename", "btStripPreserveExtension", kButton},
+        {"pubReplaceCase", "vwFileManagementRename", "pubReplaceCase", kPopUp},
+        {"tfReplaceCharStart", "vwFileManagementRename", "tfReplaceCharStart", kField},
+        {"tfReplaceCharStop", "vwFileManagementRename", "tfReplaceCharStop", kField},
+        {"tfReplaceCharBy", "vwFileManagementRename", "tfReplaceCharBy", kField},
+        {"tfReplaceFindText", "vwFileManagementRename", "tfReplaceFindText", kField},
+        {"tfReplaceTextBy", "vwFileManagementRename", "tfReplaceTextBy", kField},
+        {"tfPrefixToAdd", "vwFileManagementRename", "tfPrefixToAdd", kField},
+        {"cbxPrefixMetaData", "vwFileManagementRename", "cbxPrefixMetaData", kPopUp},
+        {"btPrefixCreationDate", "vwFileManagementRename", "btPrefixCreationDate", kButton},
+        {"btPrefixModifDate", "vwFileManagementRename", "btPrefixModifDate", kButton},
+        {"tfPostfixToAdd", "vwFileManagementRename", "tfPostfixToAdd", kField},
+        {"cbxPostfixMetaData", "vwFileManagementRename", "cbxPostfixMetaData", kPopUp},
+        {"btPostfixCreationDate", "vwFileManagementRename", "btPostfixCreationDate", kButton},
+        {"btPostfixModifDate", "vwFileManagementRename", "btPostfixModifDate", kButton},
+        {"btPostfixBeforeExtension", "vwFileManagementRename", "btPostfixBeforeExtension", kButton},
+        {"tfNumberingStartFrom", "vwFileManagementRename", "tfNumberingStartFrom", kField},
+        {"tfNumberingPrefixToAdd", "vwFileManagementRename", "tfNumberingPrefixToAdd", kField},
+        {"tfNumberingPostFixToAdd", "vwFileManagementRename", "tfNumberingPostFixToAdd", kField},
+        {"tfNumberingDigits", "vwFileManagementRename", "tfNumberingDigits", kField},
+        {"mxNumberingPosition", "vwFileManagementRename", "mxNumberingPosition", kMatrix},
+        {"mxNumberingSorting", "vwFileManagementRename", "mxNumberingSorting", kMatrix},
+        {"btNumberingBeforeExtension", "vwFileManagementRename", "btNumberingBeforeExtension", kButton},
+        // EXIF and IPTC texts.
+        {"tfExifUserComment", "vwFileManagementEXIF", "tfExifUserComment", kField},
+        {"cbClearCurrentEUC", "vwFileManagementEXIF", "cbClearBeforeAdd", kButton},
+        {"tfIPTCTitle", "vwFileManagementEXIF", "tfIPTCTitle", kField},
+        {"tfIPTCKeyWords", "vwFileManagementEXIF", "tfIPTCKeyWords", kField},
+        {"tfIPTCCaption", "vwFileManagementEXIF", "tfIPTCCaption", kField},
+        {"tfIPTCHeadline", "vwFileManagementEXIF", "tfIPTCHeadline", kField},
+        {"tfIPTCCopyRight", "vwFileManagementEXIF", "tfIPTCCopyRight", kField},
+        {"tfIPTCCopyRightTerms", "vwFileManagementEXIF", "tfIPTCCopyRightTerms", kField},
+        {"tfIPTCCreator", "vwFileManagementEXIF", "tfIPTCCreator", kField},
+        {"tfIPTCCreatorTitle", "vwFileManagementEXIF", "tfIPTCCreatorTitle", kField},
+        {"tfIPTCSourceOwner", "vwFileManagementEXIF", "tfIPTCSourceOwner", kField},
+        // Code images.
+        {"tfQRDestination", "vwQRBarCode", "tfQRDestination", kField},
+        {"tfQRtext", "vwQRBarCode", "tfQRtext", kField},
+        {"tfQRName", "vwQRBarCode", "tfQRName", kField},
+        {"tfQRSize", "vwQRBarCode", "tfQRSize", kField},
+        {"pubCodeType", "vwQRBarCode", "pubCodeType", kPopUp},
     };
     return names;
 }

@@ -32,4 +32,15 @@ std::optional<QString> folderOfPresetBookmark(const QString& text)
     return folder;
 }
 
+std::optional<QString> fileOfPresetBookmark(const QString& text)
+{
+    const std::optional<QByteArray> bookmark = cNSStringHandling().hConvertNSstrToNSd(text);
+    if (!bookmark || bookmark->isEmpty())
+        return std::nullopt;
+    const QUrl url = QVbookmarks().urlForBookmark(*bookmark);
+    if (url.isEmpty() || !QFileInfo(url.toLocalFile()).isFile())
+        return std::nullopt;
+    return url.toLocalFile();
+}
+
 }  // namespace korv::presets

@@ -119,6 +119,32 @@ public:
     void loadAddCropPhotosValuesFromDB(const Row& row);
     QString addFilterPhotosValuesToDB();
     void loadAddFilterPhotosValuesFromDB(const Row& row);
+    QString addTextWMValuesToDB();
+    QString addImageWMValuesToDB();
+    void loadTextWMValuesFromDB(const Row& row);
+    void loadImageWMValuesFromDB(const Row& row);
+    QString addManSortValuesToDB();
+    QString addBatchSortValuesToDB();
+    void loadAddManSortValuesFromDB(const Row& row);
+    void loadAddBatchSortValuesFromDB(const Row& row);
+    QString addStripFilenameValuesToDB();
+    QString addReplaceFilenameValuesToDB();
+    QString addPrefixFilenameValuesToDB();
+    QString addPostfixFilenameValuesToDB();
+    QString addNumberingFilenameValuesToDB();
+    void loadStripFilenameValuesFromDB(const Row& row);
+    void loadReplaceFilenameValuesFromDB(const Row& row);
+    void loadPrefixFilenameValuesFromDB(const Row& row);
+    void loadPostfixFilenameValuesFromDB(const Row& row);
+    void loadNumberingFilenameValuesFromDB(const Row& row);
+    QString addEUCValuesToDB();
+    QString addBatchUploadPhotosValuesToDB();
+    QString addGenerateQRValuesToDB();
+    QString addBatchArchiveValuesToDB();
+    void loadEUCValuesFromDB(const Row& row);
+    void loadBatchUploadPhotosValuesFromDB(const Row& row);
+    void loadGenerateQRValuesFromDB(const Row& row);
+    void loadBatchArchiveValuesFromDB(const Row& row);
 
     // ---- Outlets ---------------------------------------------------------------------------------
 
@@ -149,6 +175,9 @@ private:
     void applyValue(const korv::presets::PresetColumn& column, const QString& value);
     void follow(const korv::presets::PresetColumn& column, int value);
     void showSubPanel(const korv::presets::SubPanels& panels, int branch);
+    // A watermark file: the field takes the file's path and the view its picture; a file that
+    // is gone leaves both, one that does not decode leaves the view. The text turns white.
+    void applyFile(const korv::presets::PresetColumn& column, const QString& value);
 
     const FunctionKey* currentFunction() const;
     // The list row selected in the sheet; null when none.

@@ -23,6 +23,7 @@ namespace {
 
 const QString kEntryKey = QStringLiteral("cActions");
 const QString kClash = QStringLiteral("_[x]");
+const QString kNoActions = QStringLiteral("NO ACTIONS");
 
 int numberOf(const QString& text) { return cNSStringHandling::intValue(text); }
 
@@ -50,7 +51,22 @@ QString cPresetManager::valueOf(const PresetColumn& column) const
         return shown.isValid() ? presetColorString(shown) : QString();
     }
     case Form::Folder:
+    case Form::File:
         return presetBookmarkString(stringValue(control));
+    case Form::Row:
+        return QString::number(selectedRow(control));
+    case Form::ItemValue:
+    case Form::ListEntry:
+        return objectValueOfSelectedItem(control);
+    case Form::SegmentAndTag:
+    case Form::SegmentTag:
+        return QString::number(selectedSegment(control));
+    case Form::PlainText:
+        return stringValue(control);
+    case Form::Actions: {
+        const QString actions = hGetTWMActionsToStore();
+        return actions == kNoActions ? QString() : actions;
+    }
     }
     return {};
 }
@@ -115,6 +131,13 @@ void cPresetManager::follow(const PresetColumn& column, int value)
     case Follow::EnabledAtZero:
         enabled = value == 0;
         break;
+    case Follow::EnabledNotZero:
+        enabled = value != 0;
+        break;
+    case Follow::ShownAtValue:
+        for (const char* dependent : column.dependents)
+            setHidden(outlet(QLatin1String(dependent)), value != column.shownAt);
+        return;
     }
     for (const char* dependent : column.dependents)
         setEnabled(outlet(QLatin1String(dependent)), enabled);
@@ -203,8 +226,57 @@ void cPresetManager::applyValue(const PresetColumn& column, const QString& value
         }
         setStringValue(control, *folder);
         setToolTip(control, *folder);
+        if (column.textColour == TextColour::White)
+            setTextColor(control, whiteColor());
+        else if (column.textColour == TextColour::SystemBlue)
+            setTextColor(control, systemBlueColor());
         return;
     }
+    case Form::Row: {
+        const int row = numberOf(value);
+        if (row < -1 || row >= numberOfRows(control))
+            leftAsItWas(QStringLiteral("the matrix has no row %1").arg(row));
+        else
+            selectCellAtRow(control, row);
+        return;
+    }
+    case Form::ItemValue:
+        setObjectValue(control, value);
+        return;
+    case Form::ListEntry:
+        if (value.isEmpty())
+            return;
+        if (itemTitles(control).contains(value))
+            selectItemWithTitle(control, value);
+        else
+            leftAsItWas(QStringLiteral("the list has no entry \"%1\"").arg(value));
+        return;
+    case Form::SegmentAndTag: {
+        const int segment = numberOf(value);
+        const int before = selectedSegment(control);
+        selectSegment(control, segment);
+        const bool byIndex = selectedSegment(control) == segment;
+        if (!selectSegmentWithTag(control, segment) && !byIndex) {
+            selectSegment(control, before);
+            leftAsItWas(QStringLiteral("the control has no segment %1").arg(segment));
+        }
+        return;
+    }
+    case Form::SegmentTag:
+        if (!selectSegmentWithTag(control, numberOf(value)))
+            leftAsItWas(QStringLiteral("the control has no segment tagged %1").arg(numberOf(value)));
+        return;
+    case Form::PlainText:
+        setStringValue(control, value);
+        setTextColor(control, whiteColor());
+        return;
+    case Form::Actions:
+        if (!value.isEmpty() && value != kNoActions)
+            hLoadTWMActions(value);
+        return;
+    case Form::File:
+        applyFile(column, value);
+        return;
     }
 }
 
@@ -220,10 +292,12 @@ void cPresetManager::loadRow(const PresetLayout& layout, const Row& row)
         }
         setState(outlet(QStringLiteral("cbWMSimulationMode")), 0);
     }
+    if (row.isEmpty())
+        return;
     m_row = row;
     const int branch = layout.branchField ? numberOf(row.value(fieldColumn(layout.branchField))) : 0;
     for (const PresetColumn& column : layout.columns) {
-        if (column.storedWhen && !column.storedWhen(branch))
+        if ((column.storedWhen && !column.storedWhen(branch)) || !column.applied)
             continue;
         applyValue(column, row.value(fieldColumn(column.field)));
         if (layout.branchField && column.field == layout.branchField) {

@@ -295,6 +295,29 @@ void selectItemWithTitle(QObject* control, const QString& title)
         combo->setCurrentIndex(combo->findText(title, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
+QString objectValueOfSelectedItem(const QObject* control)
+{
+    const auto* combo = qobject_cast<const QComboBox*>(control);
+    if (!combo || combo->currentIndex() < 0)
+        return {};
+    const QString entry = combo->itemText(combo->currentIndex());
+    return combo->currentText() == entry ? entry : QString();
+}
+
+void setObjectValue(QObject* control, const QString& value)
+{
+    auto* combo = qobject_cast<QComboBox*>(control);
+    if (!combo)
+        return;
+    if (!combo->isEditable()) {
+        selectItemWithTitle(combo, value);
+        return;
+    }
+    // The line edit alone: QComboBox::setEditText would also pick a matching entry.
+    if (combo->lineEdit())
+        combo->lineEdit()->setText(value);
+}
+
 void removeAllItems(QObject* control)
 {
     if (auto* combo = qobject_cast<QComboBox*>(control))
@@ -352,6 +375,12 @@ void selectCellAtRow(QObject* control, int row)
         matrix->setSelectedRow(row);
 }
 
+int numberOfRows(const QObject* control)
+{
+    const auto* matrix = qobject_cast<const RadioMatrix*>(control);
+    return matrix ? matrix->numberOfRows() : 0;
+}
+
 // --- Tab views ----------------------------------------------------------------------------------
 
 int indexOfSelectedTab(const QObject* control)
@@ -403,6 +432,32 @@ void setColor(QObject* control, const QColor& value)
 {
     if (auto* well = qobject_cast<ColorWell*>(control))
         well->setColor(value);
+}
+
+// --- Text colours -------------------------------------------------------------------------------
+
+QColor whiteColor() { return QColor(255, 255, 255); }
+
+QColor systemBlueColor() { return QColor(0, 122, 255); }
+
+void setTextColor(QObject* control, const QColor& value)
+{
+    auto* widget = qobject_cast<QWidget*>(control);
+    if (!widget || !value.isValid())
+        return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, value);
+    if (qobject_cast<QLabel*>(widget))
+        palette.setColor(QPalette::WindowText, value);
+    widget->setPalette(palette);
+}
+
+QColor textColor(const QObject* control)
+{
+    const auto* widget = qobject_cast<const QWidget*>(control);
+    if (!widget)
+        return {};
+    return widget->palette().color(qobject_cast<const QLabel*>(widget) ? QPalette::WindowText : QPalette::Text);
 }
 
 // --- Any widget ---------------------------------------------------------------------------------

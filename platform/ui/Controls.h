@@ -74,6 +74,13 @@ void removeAllItems(QObject* control);
 // duplicates.
 void addItemWithTitle(QObject* control, const QString& title);
 void addItemsWithTitles(QObject* control, const QStringList& titles);
+// The list entry of an editable combo box, only while the text it shows is the entry chosen
+// from its list; empty when no entry is chosen or the text was typed or changed since. A
+// pop-up gives its selected title.
+QString objectValueOfSelectedItem(const QObject* control);
+// Sets the text an editable combo box shows and leaves its list and selection alone (the
+// text then counts as typed); on a pop-up it selects the item with that title, or none.
+void setObjectValue(QObject* control, const QString& value);
 
 // --- Segmented controls and radio matrices --------------------------------------------------
 
@@ -86,7 +93,10 @@ bool selectSegmentWithTag(QObject* control, int tag);
 
 // -1 with no cell selected.
 int selectedRow(const QObject* control);
+// -1 clears the selection; a row outside the matrix is ignored.
 void selectCellAtRow(QObject* control, int row);
+// 0 for anything but a radio matrix.
+int numberOfRows(const QObject* control);
 
 // --- Tab views (QTabWidget) -----------------------------------------------------------------
 
@@ -104,6 +114,16 @@ void selectTabWithIdentifier(QObject* control, const QString& identifier);
 
 QColor color(const QObject* control);
 void setColor(QObject* control, const QColor& color);
+
+// --- Text colours ---------------------------------------------------------------------------
+
+// The platform's named colours that the program gives texts.
+QColor whiteColor();
+QColor systemBlueColor();
+// The colour of the text a field, text view, combo box or label shows; an invalid colour
+// does nothing.
+void setTextColor(QObject* control, const QColor& color);
+QColor textColor(const QObject* control);
 
 // --- Any widget -----------------------------------------------------------------------------
 

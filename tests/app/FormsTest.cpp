@@ -159,7 +159,7 @@ const QList<Expected>& expectedControls()
         {"vwFileManagementRename", "QCheckBox",
          {"btStripPreserveExtension", "btPrefixCreationDate", "btPrefixModifDate", "btPostfixCreationDate",
           "btPostfixModifDate", "btPostfixBeforeExtension", "btNumberingBeforeExtension"}},
-        {"vwFileManagementRename", "korv::platform::RadioMatrix", {"mxNumberingPosition"}},
+        {"vwFileManagementRename", "korv::platform::RadioMatrix", {"mxNumberingPosition", "mxNumberingSorting"}},
         {"vwFileManagementRename", "QTableView", {"tvcTWMActions"}},
         {"vwFileManagementRename", "QAbstractButton",
          {"btnSaveCAction", "btnImportCAction", "btnRemoveTWMCActions", "btnCActionsHelp", "btnNumberingHelp"}},

@@ -30,8 +30,8 @@ TEST(PresetKeys, EachFunctionKeyFilesItsPresetsUnderItsProcess)
         bool rowLanded;
     };
     const Case cases[] = {
-        {"textWM", "", "TextWM", "Watermark", false},
-        {"imageWM", "", "ImageWM", "Watermark", false},
+        {"textWM", "", "TextWM", "Watermark", true},
+        {"imageWM", "", "ImageWM", "Watermark", true},
         {"addTint", "", "addTint", "Edit", true},
         {"framing", "", "framing", "Edit", true},
         {"roundings", "", "roundings", "Edit", true},
@@ -40,12 +40,12 @@ TEST(PresetKeys, EachFunctionKeyFilesItsPresetsUnderItsProcess)
         {"resizePhotos", "", "resizePhotos", "Edit", true},
         {"cropPhotos", "", "cropPhotos", "Edit", true},
         {"filters", "", "filters", "Edit", true},
-        {"batchExifUC", "", "addExif", "FileManagement", false},
+        {"batchExifUC", "", "addExif", "FileManagement", true},
         {"htmlExport", "", "htmlExport", "photoGallery", false},
-        {"batchArchive", "", "batchArchive", "FileManagement", false},
-        {"fileRenaming", "Pre", "Prefix", "FileManagement", false},
-        {"fileRenaming", "Post", "Postfix", "FileManagement", false},
-        {"fileRenaming", "Nr", "Numbering", "FileManagement", false},
+        {"batchArchive", "", "batchArchive", "FileManagement", true},
+        {"fileRenaming", "Pre", "Prefix", "FileManagement", true},
+        {"fileRenaming", "Post", "Postfix", "FileManagement", true},
+        {"fileRenaming", "Nr", "Numbering", "FileManagement", true},
         {"fileRenaming", "Foo", nullptr, nullptr, false},
         {"faces", "", nullptr, nullptr, false},
         {"batchFileConvert", "", nullptr, nullptr, false},

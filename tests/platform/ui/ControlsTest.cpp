@@ -331,6 +331,63 @@ TEST(Controls, PopUpSelection)
     EXPECT_EQ(indexOfSelectedItem(combo.get()), -1);
 }
 
+TEST(Controls, AComboBoxValueIsTheEntryChosenFromItsList)
+{
+    QComboBox editable;
+    editable.setEditable(true);
+    addItemsWithTitles(&editable, {QString(), QStringLiteral("FSName"), QStringLiteral("Title")});
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        QString value;
+    };
+    const QList<Case> cases{
+        {"entry chosen", [&] { editable.setCurrentIndex(1); }, QStringLiteral("FSName")},
+        {"empty first entry", [&] { editable.setCurrentIndex(0); }, QString()},
+        {"text typed over an entry", [&] { editable.setCurrentIndex(2); editable.lineEdit()->setText(QStringLiteral("Tit")); },
+         QString()},
+        {"nothing selected", [&] { editable.setCurrentIndex(-1); }, QString()},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        EXPECT_EQ(objectValueOfSelectedItem(&editable), c.value) << c.name;
+    }
+
+    // The value goes back as the text shown; list and selection stay.
+    editable.setCurrentIndex(1);
+    setObjectValue(&editable, QStringLiteral("Title"));
+    EXPECT_EQ(editable.currentText(), QStringLiteral("Title"));
+    EXPECT_EQ(editable.currentIndex(), 1);
+    EXPECT_EQ(numberOfItems(&editable), 3);
+    setObjectValue(&editable, QString());
+    EXPECT_EQ(editable.currentText(), QString());
+
+    // A pop-up selects the entry, or nothing.
+    std::unique_ptr<QComboBox> fonts(popUp({QStringLiteral("Sans"), QStringLiteral("Serif")}, 0));
+    setObjectValue(fonts.get(), QStringLiteral("Serif"));
+    EXPECT_EQ(objectValueOfSelectedItem(fonts.get()), QStringLiteral("Serif"));
+    setObjectValue(fonts.get(), QStringLiteral("Mono"));
+    EXPECT_EQ(indexOfSelectedItem(fonts.get()), -1);
+    EXPECT_EQ(objectValueOfSelectedItem(nullptr), QString());
+}
+
+TEST(Controls, TextColours)
+{
+    QLineEdit field;
+    QPlainTextEdit view;
+    QLabel label;
+    for (QWidget* widget : {static_cast<QWidget*>(&field), static_cast<QWidget*>(&view), static_cast<QWidget*>(&label)}) {
+        setTextColor(widget, systemBlueColor());
+        EXPECT_EQ(textColor(widget), QColor(0, 122, 255)) << widget->metaObject()->className();
+        setTextColor(widget, QColor());
+        EXPECT_EQ(textColor(widget), QColor(0, 122, 255));
+        setTextColor(widget, whiteColor());
+        EXPECT_EQ(textColor(widget), QColor(Qt::white));
+    }
+    setTextColor(nullptr, whiteColor());
+    EXPECT_FALSE(textColor(nullptr).isValid());
+}
+
 TEST(Controls, SegmentsAndCells)
 {
     SegmentedControl segments;

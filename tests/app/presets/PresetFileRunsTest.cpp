@@ -1,0 +1,231 @@
+// Sorting, renaming and code presets on the real main window: a run made, its settings kept as
+// a preset, every value changed by hand, the preset applied, and the run made again elsewhere
+// gives what the first gave. Every step is a click or keys on a visible control.
+#include "PresetRowTables.h"
+
+#include "services/QVFileSorterRoutine.h"
+#include "support/Fixtures.h"
+
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+using korv::test::RowTablesWindow;
+using korv::test::runTool;
+
+namespace {
+
+class PresetFileRuns : public RowTablesWindow {
+protected:
+    void SetUp() override
+    {
+        RowTablesWindow::SetUp();
+        launch();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(nib->window()));
+    }
+    QString folder(const char* name)
+    {
+        const QString path = root() + QLatin1Char('/') + QLatin1String(name);
+        QDir().mkpath(path);
+        return QDir(path).canonicalPath();
+    }
+    QVFileSorterRoutine& sorter() { return nib->fileSorterRoutine; }
+    // A check box takes the click on its box.
+    static void tick(QAbstractButton* box)
+    {
+        ASSERT_TRUE(box && box->isVisible() && box->isEnabled());
+        QStyleOptionButton option;
+        option.initFrom(box);
+        QTest::mouseClick(box, Qt::LeftButton, {},
+                          box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
+    }
+    // Moves a pop-up to the item with its arrow keys.
+    static void choose(QComboBox* popUp, int index)
+    {
+        ASSERT_TRUE(popUp && popUp->isVisible() && popUp->isEnabled());
+        QTest::keyClick(popUp, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(popUp, Qt::Key_Down);
+        ASSERT_EQ(popUp->currentIndex(), index);
+    }
+    void clickTab(QTabWidget* tabs, const QString& label)
+    {
+        QTabBar* bar = tabs->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == label)
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        ASSERT_EQ(korv::platform::labelOfSelectedTab(tabs), label);
+    }
+    void keep(const QString& name)
+    {
+        openSheet();
+        add(name);
+        closeSheet();
+    }
+    void applyKept()
+    {
+        openSheet();
+        ASSERT_EQ(listed().size(), 1);
+        apply(0);
+        closeSheet();
+    }
+    QStringList files(const QString& path) { return QDir(path).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    static QByteArray bytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(PresetFileRuns, ABatchSortPresetSortsTheSameFilesAgain)
+{
+    const QString a = folder("A");
+    const QString b = folder("B");
+    const QString c = folder("C");
+    QStringList chosen;
+    for (const char* name : {"IMG_wide.jpg", "IMG_narrow.png", "wide.jpg"}) {
+        chosen << photos() + QLatin1String(name);
+        korv::test::convert({"-size", QLatin1String(name).contains(QLatin1String("narrow")) ? "1280x20" : "1920x20",
+                             "xc:navy", chosen.last()});
+    }
+
+    click(gui().btnFileManagement);
+    pick(gui().pubFileManagementSelect, QStringLiteral("Sort photos & files"));
+    clickTab(gui().mySortTabView, QStringLiteral("Batch mode"));
+    ASSERT_EQ(cSelectedFunction::sharedModel().myString(), QStringLiteral("batchSort"));
+    tick(sorter().btnImagePropChoice);
+    choose(sorter().puImageProp, 1);
+    choose(sorter().puImagePropSelector, 3);
+    type(sorter().tfImagePropVar, QStringLiteral("1920"));
+    tick(sorter().btnFileNameChoice);
+    choose(sorter().puFileName, 0);
+    choose(sorter().puFileNameSelector, 1);
+    type(sorter().tfFileNameVar, QStringLiteral("IMG"));
+    choose(sorter().puFileHandlingSelector, 0);
+    QAbstractButton* destinationButton =
+        nib->form(QStringLiteral("vwFileManagementSorting"))->findChild<QAbstractButton*>(QStringLiteral("btnChooseDestFolder"));
+    panels->answer({a});
+    click(destinationButton);
+    panels->answer(chosen);
+    click(sorter().btnChooseFiles);
+    ASSERT_EQ(files(a), QStringList{"IMG_wide.jpg"});
+
+    keep(QStringLiteral("Wide IMG"));
+    tick(sorter().btnImagePropChoice);
+    tick(sorter().btnFileNameChoice);
+    tick(sorter().btnFileTagChoice);
+    choose(sorter().puFileTag, 2);
+    choose(sorter().puFileHandlingSelector, 2);
+    panels->answer({c});
+    click(destinationButton);
+    applyKept();
+    EXPECT_EQ(sorter().tfDestFolder->text(), a + QLatin1Char('/'));
+    EXPECT_FALSE(sorter().puFileTag->isEnabled());
+
+    panels->answer({b});
+    click(destinationButton);
+    panels->answer(chosen);
+    click(sorter().btnChooseFiles);
+    EXPECT_EQ(files(b), files(a));
+    EXPECT_EQ(files(c), QStringList());
+    EXPECT_EQ(bytes(b + "/IMG_wide.jpg"), bytes(a + "/IMG_wide.jpg"));
+    EXPECT_EQ(takeAlert(), QString());
+}
+
+TEST_F(PresetFileRuns, ANumberingPresetNamesTheSameFilesAgain)
+{
+    const QString a = folder("A");
+    const QString b = folder("B");
+    QStringList chosen;
+    for (const char* name : {"first.jpg", "second.jpg"}) {
+        chosen << photos() + QLatin1String(name);
+        korv::test::makeCameraJpeg(chosen.last(), 64, 48);
+    }
+    click(gui().btnFileManagement);
+    pick(gui().pubFileManagementSelect, QStringLiteral("Rename files"));
+    ASSERT_EQ(cSelectedFunction::sharedModel().myString(), QStringLiteral("fileRenaming"));
+    panels->answer(chosen);
+    click(nib->collectionViewController.btnChoosePhotos);
+    if (korv::platform::state(gui().cbShowPreview) == 1)
+        QTest::keyClick(gui().cbShowPreview, Qt::Key_Space);
+    ASSERT_EQ(korv::platform::state(gui().cbShowPreview), 0);
+
+    clickTab(gui().tbvFileRenaming, QStringLiteral("Nr"));
+    type(gui().tfNumberingStartFrom, QStringLiteral("7"));
+    type(gui().tfNumberingPrefixToAdd, QStringLiteral("trip_"));
+    type(gui().tfNumberingPostFixToAdd, QStringLiteral("_x"));
+    type(gui().tfNumberingDigits, QStringLiteral("3"));
+    panels->answer({a});
+    click(gui().btnChooseDestination);
+    click(gui().btnProcessPhotos);
+    const QStringList named = files(a);
+    ASSERT_EQ(named.size(), 2);
+
+    keep(QStringLiteral("Trip"));
+    type(gui().tfNumberingStartFrom, QStringLiteral("1"));
+    type(gui().tfNumberingPrefixToAdd, QStringLiteral("other_"));
+    type(gui().tfNumberingPostFixToAdd, QString());
+    type(gui().tfNumberingDigits, QStringLiteral("5"));
+    QTest::keyClick(gui().btNumberingBeforeExtension, Qt::Key_Space);
+    applyKept();
+    EXPECT_EQ(gui().tfImageDestinationFolder->text(), a + QLatin1Char('/'));
+    EXPECT_EQ(korv::platform::labelOfSelectedTab(gui().tbvFileRenaming), QStringLiteral("Nr"));
+
+    panels->answer({b});
+    click(gui().btnChooseDestination);
+    click(gui().btnProcessPhotos);
+    EXPECT_EQ(files(b), named);
+    EXPECT_EQ(takeAlert(), QString());
+}
+
+TEST_F(PresetFileRuns, ACodePresetGeneratesTheSameCodeAgain)
+{
+    const QString codes = folder("codes");
+    click(gui().btnFileManagement);
+    pick(gui().pubFileManagementSelect, QStringLiteral("QR & barcode"));
+    ASSERT_EQ(cSelectedFunction::sharedModel().myString(), QStringLiteral("batchQR"));
+    type(gui().tfQRtext, QStringLiteral("kept text"));
+    type(gui().tfQRName, QStringLiteral("card"));
+    type(gui().tfQRDestination, codes);
+    type(gui().tfQRSize, QStringLiteral("300"));
+    QAbstractButton* generate = gui().vwQRBarCode->findChild<QAbstractButton*>(QStringLiteral("btnGenerateCode"));
+    click(generate);
+    const QString file = codes + QStringLiteral("/card.png");
+    const QByteArray first = bytes(file);
+    ASSERT_FALSE(first.isEmpty());
+
+    keep(QStringLiteral("Card"));
+    type(gui().tfQRtext, QStringLiteral("other"));
+    type(gui().tfQRName, QStringLiteral("other"));
+    type(gui().tfQRDestination, root());
+    type(gui().tfQRSize, QStringLiteral("120"));
+    QTest::keyClick(gui().pubCodeType, Qt::Key_Down);
+    applyKept();
+    ASSERT_TRUE(QFile::remove(file));
+    click(generate);
+    EXPECT_EQ(bytes(file), first);
+    EXPECT_EQ(QString::fromUtf8(runTool(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), file}).out).trimmed(),
+              QStringLiteral("QR-Code:kept text"));
+    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/other.png")));
+}
+
+TEST_F(PresetFileRuns, ACodeNameFromAStoredRowStaysInsideTheStoredFolder)
+{
+    const QString codes = folder("codes");
+    click(gui().btnFileManagement);
+    pick(gui().pubFileManagementSelect, QStringLiteral("QR & barcode"));
+    const QString alert = applyStored(
+        "batchQR", "batchQR", row({{4, codes}, {5, QStringLiteral("abc")}, {6, QStringLiteral("../a/b")}, {7, "300"}, {8, "0"}}));
+    EXPECT_EQ(alert, QString());
+    EXPECT_EQ(gui().tfQRName->text(), QStringLiteral("../a/b"));
+    click(gui().vwQRBarCode->findChild<QAbstractButton*>(QStringLiteral("btnGenerateCode")));
+    EXPECT_EQ(takeAlert(), QString());
+    EXPECT_EQ(runSummary(), QStringLiteral(".._a_b.png written to %1/").arg(codes));
+    EXPECT_EQ(gui().tfQRDestination->text(), codes);
+    EXPECT_EQ(files(codes), QStringList{".._a_b.png"});
+    EXPECT_EQ(QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+              (QStringList{"codes", "out", "photos"}));
+}
+
+}  // namespace

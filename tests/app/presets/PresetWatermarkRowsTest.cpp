@@ -1,0 +1,255 @@
+// The text and image watermark rows: the controls that follow a value, the text view, what
+// neither row keeps, and the watermark file that a row names.
+#include "PresetRowTables.h"
+
+#include "platform/ui/ColorWell.h"
+#include "platform/ui/FloatSlider.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NotificationCenter.h"
+#include "presets/PresetValues.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+using korv::test::RowTablesWindow;
+using namespace korv::platform;
+
+namespace {
+
+class PresetWatermarkRows : public RowTablesWindow {
+protected:
+    void SetUp() override
+    {
+        RowTablesWindow::SetUp();
+        launch();
+    }
+    QLabel* view() { return qobject_cast<QLabel*>(control("iwWaterMarkImage")); }
+};
+
+TEST_F(PresetWatermarkRows, ShadowAndEffectRuleTheirDependents)
+{
+    struct Shadow {
+        const char* state;
+        bool enabled;
+    };
+    for (const Shadow& c : {Shadow{"0", false}, Shadow{"1", true}, Shadow{"-1", true}, Shadow{"0", false}}) {
+        presets().loadTextWMValuesFromDB(row({{18, QLatin1String(c.state)}}));
+        for (const char* name : {"tfTextShadowXOffset", "tfTextShadowYOffset", "tfTextShadowRadius", "cwShadowColor"})
+            EXPECT_EQ(isEnabled(control(name)), c.enabled) << c.state << ' ' << name;
+    }
+    for (int effect = 0; effect <= 8; ++effect) {
+        presets().loadTextWMValuesFromDB(row({{28, QString::number(effect)}}));
+        EXPECT_EQ(isHidden(control("cwEmbossColor")), effect != 6) << effect;
+    }
+}
+
+TEST_F(PresetWatermarkRows, TheTextComesBackPlainAndWhite)
+{
+    auto* textView = qobject_cast<QPlainTextEdit*>(control("tvWaterMarkText"));
+    ASSERT_NE(textView, nullptr);
+    setTextColor(textView, QColor(Qt::red));
+    textView->setPlainText(QStringLiteral("before"));
+    presets().loadTextWMValuesFromDB(row({{25, QStringLiteral("Line one\nline <[IMGW]>")}}));
+    EXPECT_EQ(textView->toPlainText(), QStringLiteral("Line one\nline <[IMGW]>"));
+    EXPECT_EQ(textColor(textView), QColor(Qt::white));
+}
+
+TEST_F(PresetWatermarkRows, NumberLikeTextsComeBackExactAndActionsAreAppended)
+{
+    text("tvWaterMarkText", QStringLiteral("007"));
+    text("tfLeading", QStringLiteral("1.50"));
+    nib->renameActions.removeAllObjects();
+    for (const char* value : {"a", "b"})
+        nib->renameActions.addObject(
+            {{QStringLiteral("cActions"),
+              korv::services::CActions::entry(QStringLiteral("n"), korv::services::CActions::kImportedFiller,
+                                              korv::services::CActions::record(QStringLiteral("Prefix"), {value}))}});
+    const Row stored = saveAndRead(&cPresetManager::addTextWMValuesToDB);
+    EXPECT_EQ(stored.value("StrField25"), "007");
+    EXPECT_EQ(stored.value("StrField22"), "1.50");
+
+    text("tvWaterMarkText", QStringLiteral("x"));
+    text("tfLeading", QStringLiteral("2"));
+    nib->renameActions.removeAllObjects();
+    nib->renameActions.addObject({{QStringLiteral("cActions"), QStringLiteral("one\t\tPrefix\tKorvalume9\tz")}});
+    presets().loadTextWMValuesFromDB(stored);
+    EXPECT_EQ(text("tvWaterMarkText"), "007");
+    EXPECT_EQ(text("tfLeading"), "1.50");
+    EXPECT_EQ(nib->renameActions.count(), 3);
+}
+
+TEST_F(PresetWatermarkRows, EachRowKeepsOnlyItsOwnSettings)
+{
+    // The placeholder pop-up is the text tab's, not the two-item one of the output names.
+    EXPECT_EQ(numberOfItems(control("pubTWMPhotoProperties")), 18);
+
+    text("tfWatermarkFilterSize", QStringLiteral("12"));
+    setState(control("cbWMSimulationMode"), 1);
+    const Row textRow = saveAndRead(&cPresetManager::addTextWMValuesToDB);
+    const Row imageRow = saveAndRead(&cPresetManager::addImageWMValuesToDB);
+    EXPECT_EQ(imageRow.value("StrField25"), "1");
+
+    auto* scale = nib->form(QStringLiteral("vwWatermark"))->findChild<QObject*>(QStringLiteral("mxImageScaleProperty"));
+    auto* fade = nib->form(QStringLiteral("vwWatermark"))->findChild<FloatSlider*>(QStringLiteral("sliderFadeOutValue"));
+    ASSERT_TRUE(scale && fade);
+    text("tfWatermarkFilterSize", QStringLiteral("30"));
+    selectCellAtRow(scale, 1);
+    fade->setDoubleValue(0.25);
+    presets().loadImageWMValuesFromDB(imageRow);
+    EXPECT_EQ(text("tfWatermarkFilterSize"), "30");
+    EXPECT_EQ(selectedRow(scale), 1);
+    EXPECT_EQ(fade->doubleValue(), 0.25);
+    EXPECT_EQ(state(control("cbWMSimulationMode")), 0);
+
+    setState(control("cbWMSimulationMode"), 1);
+    presets().loadTextWMValuesFromDB(textRow);
+    EXPECT_EQ(text("tfWatermarkFilterSize"), "12");
+    EXPECT_EQ(state(control("cbWMSimulationMode")), 0);
+}
+
+TEST_F(PresetWatermarkRows, TheWatermarkFileFieldHoldsAPathOrWhatItHadBefore)
+{
+    const QString kept = pictureFor(1);
+    const QString live = pictureFor(2);
+    const QString gone = root() + QStringLiteral("/gone.png");
+    QImage(4, 4, QImage::Format_RGB32).save(gone);
+    const QString goneText = korv::presets::presetBookmarkString(gone);
+    ASSERT_FALSE(goneText.isEmpty());
+    ASSERT_TRUE(QFile::remove(gone));
+    const QString notAPicture = root() + QStringLiteral("/mark.png");
+    {
+        QFile file(notAPicture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("just some text\n");
+    }
+    const QString notAPictureCanonical = QFileInfo(notAPicture).canonicalFilePath();
+
+    struct Case {
+        const char* name;
+        QString stored;
+        QString field;      // the field afterwards
+        QSize picture;      // what the view shows afterwards
+        const char* alert;  // part of the alert; empty: none
+    };
+    const QList<Case> cases{
+        {"empty column", QString(), QString(), QSize(9, 6), ""},
+        {"file deleted since", goneText, kept, QSize(9, 6), "tfWaterMarkImageFilePath"},
+        {"no Base64", QStringLiteral("@@not base64@@"), kept, QSize(9, 6), "tfWaterMarkImageFilePath"},
+        {"text file named .png", korv::presets::presetBookmarkString(notAPicture), notAPictureCanonical, QSize(9, 6),
+         "mark.png"},
+        {"live picture", korv::presets::presetBookmarkString(live), live, QSize(10, 6), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        text("tfWaterMarkImageFilePath", kept);
+        setTextColor(control("tfWaterMarkImageFilePath"), QColor(Qt::gray));
+        korv::setImage(view(), QImage(kept));
+        const QString alert = applyStored("imageWM", "ImageWM", row({{13, c.stored}}));
+        EXPECT_EQ(text("tfWaterMarkImageFilePath"), c.field);
+        EXPECT_EQ(korv::imageOf(view()).size(), c.picture);
+        EXPECT_EQ(textColor(control("tfWaterMarkImageFilePath")), QColor(Qt::white));
+        if (*c.alert) {
+            EXPECT_TRUE(alert.contains(QLatin1String(c.alert))) << alert.toStdString();
+        } else {
+            EXPECT_EQ(alert, QString());
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The text watermark set by hand on the window, kept, changed, and brought back.
+class PresetWatermarkWindow : public PresetWatermarkRows {
+protected:
+    template <class T>
+    T* watermark(const char* name)
+    {
+        return nib->form(QStringLiteral("vwWatermark"))->findChild<T*>(QLatin1String(name));
+    }
+    // Picks the colour in the well's panel by typing its HTML text.
+    void pickColour(ColorWell* well, const QString& html)
+    {
+        ASSERT_NE(well, nullptr);
+        QTest::mouseClick(well, Qt::LeftButton);
+        QColorDialog* panel = well->colorDialog();
+        ASSERT_TRUE(panel && panel->isVisible());
+        for (QLineEdit* field : panel->findChildren<QLineEdit*>())
+            if (field->text().startsWith(QLatin1Char('#'))) {
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, html);
+                QTest::keyClick(field, Qt::Key_Tab);
+            }
+        QTest::mouseClick(panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        ASSERT_EQ(well->color().name(), html.toLower());
+    }
+    // Every control of the text row as it shows now.
+    QStringList textRowShown() { return shown(korv::presets::textWatermarkLayout()); }
+};
+
+TEST_F(PresetWatermarkWindow, EveryTextWatermarkControlReadsBackAsSaved)
+{
+    ASSERT_EQ(cSelectedFunction::sharedModel().myString(), QStringLiteral("textWM"));
+    auto* textView = watermark<QPlainTextEdit>("tvWaterMarkText");
+    auto* fonts = watermark<QComboBox>("cbFontList");
+    auto* shadow = watermark<QCheckBox>("cbShadowCheck");
+    auto* effect = watermark<QComboBox>("pubWatermarkTextEffect");
+    ASSERT_TRUE(textView && fonts && shadow && effect && fonts->count() > 1);
+    auto* tabs = watermark<QTabWidget>("tbvWatermarkType");
+    ASSERT_NE(tabs, nullptr);
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+
+    const auto set = [&](const QString& words, int font, const QString& colour, int effectIndex) {
+        QTest::mouseClick(textView->viewport(), Qt::LeftButton);
+        QTest::keyClick(textView, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(textView, words);
+        // The font list takes typed text too: its arrow keys move through the list.
+        while (fonts->currentIndex() > 0)
+            QTest::keyClick(fonts, Qt::Key_Up);
+        for (int i = 0; i < font; ++i)
+            QTest::keyClick(fonts, Qt::Key_Down);
+        pickColour(watermark<ColorWell>("cwFontColor"), colour);
+        QTest::keyClick(shadow, Qt::Key_Space);
+        QTest::keyClick(effect, Qt::Key_Home);
+        for (int i = 0; i < effectIndex; ++i)
+            QTest::keyClick(effect, Qt::Key_Down);
+    };
+    set(QStringLiteral("Copyright <[IMGW]>"), 1, QStringLiteral("#1a2b3c"), 6);
+    ASSERT_EQ(effect->currentIndex(), 6);
+    ASSERT_EQ(fonts->currentIndex(), 1);
+    const QStringList saved = textRowShown();
+    const bool shadowOn = shadow->isChecked();
+
+    openSheet();
+    add(QStringLiteral("Signed"));
+    closeSheet();
+    set(QStringLiteral("Other"), 0, QStringLiteral("#ff0000"), 2);
+    ASSERT_NE(textRowShown(), saved);
+
+    // Applying asks for no preview: no control tells that it changed.
+    QObject observer;
+    QStringList posted;
+    for (const korv::presets::PresetColumn& column : korv::presets::textWatermarkLayout().columns) {
+        const QString name = QLatin1String(column.outlet) + QStringLiteral("Entred");
+        NotificationCenter::instance().addObserver(name, &observer, [&posted, name](const auto&) { posted << name; });
+    }
+    openSheet();
+    apply(0);
+    closeSheet();
+    EXPECT_EQ(posted, QStringList());
+    EXPECT_EQ(textRowShown(), saved);
+    EXPECT_EQ(shadow->isChecked(), shadowOn);
+    EXPECT_EQ(isEnabled(control("tfTextShadowRadius")), shadowOn);
+    EXPECT_FALSE(isHidden(control("cwEmbossColor")));
+    EXPECT_EQ(textColor(textView), QColor(Qt::white));
+    EXPECT_EQ(takeAlert(), QString());
+}
+
+}  // namespace
