@@ -11,6 +11,7 @@
 #include "watermark/QVWatermark.h"
 
 #include <QImage>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <cstdlib>
@@ -83,10 +84,9 @@ TEST(EditFunctions, ThePreviewShowsWhatEachKeyGivesItAndEveryOverlayHasItsCall)
         EXPECT_EQ(korv::decidePreview(key, true, true), (PreviewDecision{row.base, row.overlay}));
         EXPECT_EQ(korv::decidePreview(key, false, true), (PreviewDecision{Base::Photo, Overlay::None}));
         EXPECT_EQ(korv::decidePreview(key, true, false), (PreviewDecision{Base::Empty, Overlay::None}));
-        // The watermarks draw nothing yet; every other overlay comes from the function's call.
+        // The image watermark draws nothing yet; every other overlay comes from the function's call.
         const EditFunction* function = korv::editFunctionForKey(key);
-        const bool drawn = row.overlay != Overlay::None && row.overlay != Overlay::TextWatermark
-            && row.overlay != Overlay::ImageWatermark;
+        const bool drawn = row.overlay != Overlay::None && row.overlay != Overlay::ImageWatermark;
         EXPECT_EQ(function->preview != nullptr, drawn);
     }
     for (const char* key : kOtherKeys) {
@@ -122,8 +122,8 @@ TEST(EditFunctions, OnlyTheFacesWriteAFilePerFaceAndEveryFunctionHoldsAFullSizeP
         SCOPED_TRACE(function.key);
         const QString key = QLatin1String(function.key);
         EXPECT_EQ(function.outputs == EditFunction::Outputs::OnePerFace, key == QLatin1String("faces"));
-        // The watermarks do not run in a batch yet; every other function does.
-        EXPECT_EQ(function.readPanel == nullptr, key.endsWith(QLatin1String("WM")));
+        // The image watermark does not run in a batch yet; every other function does.
+        EXPECT_EQ(function.readPanel == nullptr, key == QLatin1String("imageWM"));
         // The memory a photo needs in a run counts at least the decoded photo.
         EXPECT_GE(function.fullSizeBuffers, 1);
     }
@@ -257,6 +257,27 @@ TEST_F(EditFunctionsWindow, APanelReadOnTheWindowWritesOnPlainEnginesWhatThePrev
         if (QLatin1String(key) != QLatin1String("profileConversion")) {
             EXPECT_NE(difference(written, upright), 0);
         }
+    }
+}
+
+TEST_F(EditFunctionsWindow, TheTextWatermarkCountsWhatItsSettingsHold)
+{
+    using namespace korv::platform;
+    const EditFunction* text = korv::editFunctionForKey(QStringLiteral("textWM"));
+    QVWatermark& watermark = nib->watermark;
+    watermark.tvWaterMarkText->setPlainText(QStringLiteral("Mark"));
+    const struct {
+        bool tiled;
+        int effect;
+        int pictures;
+    } cases[] = {{false, 0, 2}, {true, 0, 3}, {false, 8, 3}, {true, 7, 4}, {true, 8, 4}};
+    for (const auto& c : cases) {
+        setState(watermark.cbTextPatternCheck, c.tiled ? 1 : 0);
+        selectItemAtIndex(watermark.pubWatermarkTextEffect, c.effect);
+        const korv::PreparedEdit prepared = text->readPanel(gui());
+        EXPECT_TRUE(prepared.refusal.isEmpty()) << prepared.refusal.toStdString();
+        EXPECT_EQ(prepared.fullSizeBuffers, c.pictures) << c.tiled << " " << c.effect;
+        EXPECT_LE(prepared.fullSizeBuffers, text->fullSizeBuffers);
     }
 }
 
