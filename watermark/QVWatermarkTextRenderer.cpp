@@ -154,7 +154,9 @@ TextWatermarkSettings QVWatermark::panelTextWatermark(PanelUse use)
     s.alignment = selectedSegment(scTxtAlign);
     s.outline = state(cbOutlineCheck) == 1;
     s.outlineWidth = QString::number(indexOfSelectedItem(pubOutlineThickness));
-    if (!s.text.isEmpty() && !knownFamily(s.fontName))
+    if (!s.text.isEmpty() && s.fontName.isEmpty())
+        Log::line(QStringLiteral("No font is chosen: the watermark is drawn with the default font."));
+    else if (!s.text.isEmpty() && !knownFamily(s.fontName))
         Log::line(QStringLiteral("The font \"%1\" is not installed: the watermark is drawn with the default font.")
                       .arg(s.fontName));
     return s;

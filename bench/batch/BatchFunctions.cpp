@@ -169,6 +169,9 @@ const std::vector<BatchFunction> kFunctions{
          QVWatermark& watermark = nib.watermark;
          platform::selectTabAtIndex(watermark.tbvWatermarkType, 0);
          watermark.tvWaterMarkText->setPlainText(QStringLiteral("Korvalume 2024"));
+         // The window fills the font list when the program starts; the run's window has not.
+         if (!platform::itemTitles(watermark.cbFontList).contains(QStringLiteral("DejaVu Sans")))
+             platform::addItemWithTitle(watermark.cbFontList, QStringLiteral("DejaVu Sans"));
          selectItemWithTitle(watermark.cbFontList, QStringLiteral("DejaVu Sans"));
          setStringValue(watermark.tfFontSize, QStringLiteral("96"));
          platform::setColor(watermark.cwFontColor, Qt::white);

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -315,6 +317,47 @@ TEST_F(TextWatermarkRenderer, BadTextsFailTheirPhotoOrAreDrawnAsText)
               QStringLiteral("Failed"));
     EXPECT_EQ(QDir(path(QString())).entryList({QStringLiteral("*.png")}, QDir::Files),
               QStringList{QStringLiteral("odd.png")});
+}
+
+TEST_F(TextWatermarkRenderer, TheFileNameTagIsTheReservedOutputsNameWithThePhotosExtension)
+{
+    const QString photo = path(QStringLiteral("IMG_1.jpg"));
+    korv::test::makeCameraJpeg(photo, 300, 150, 1);
+    const auto written = [&](const QString& text, const QString& base) {
+        EXPECT_EQ(QVWatermark().setWatermarkText(plainText(text), BatchCallArguments::make(photo, path(base),
+                                                                                            QStringLiteral("png"),
+                                                                                            QStringLiteral("8"))),
+                  QStringLiteral("OK"));
+        return QImage(path(base + QStringLiteral(".png")));
+    };
+    EXPECT_EQ(written(QStringLiteral("<[IMGFN]>"), QStringLiteral("Trip-001")),
+              written(QStringLiteral("Trip-001.jpg"), QStringLiteral("literal")));
+}
+
+TEST(TextWatermarkPanel, AFontThatIsNotInstalledIsLoggedOnceARead)
+{
+    QVWatermark watermark;
+    QPlainTextEdit text;
+    QComboBox fonts;
+    watermark.tvWaterMarkText = &text;
+    watermark.cbFontList = &fonts;
+    text.setPlainText(QStringLiteral("Mark"));
+    fonts.addItems({QStringLiteral("DejaVu Sans"), QStringLiteral("No Such Family Korv"),
+                    QStringLiteral("DejaVu Sans Bold Oblique")});
+    for (const int item : {0, 1, 2}) {
+        fonts.setCurrentIndex(item);
+        korv::test::LogCapture log;
+        const TextWatermarkSettings settings = watermark.panelTextWatermark(QVWatermark::PanelUse::Batch);
+        EXPECT_EQ(settings.fontName, fonts.itemText(item));
+        EXPECT_EQ(log.lines().filter(QStringLiteral("is not installed")).size(), item == 1 ? 1 : 0)
+            << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
+    // With nothing selected a batch takes the first font, a preview the second.
+    fonts.setCurrentIndex(-1);
+    EXPECT_EQ(watermark.panelTextWatermark(QVWatermark::PanelUse::Batch).fontName, QStringLiteral("DejaVu Sans"));
+    fonts.setCurrentIndex(-1);
+    EXPECT_EQ(watermark.panelTextWatermark(QVWatermark::PanelUse::Preview).fontName,
+              QStringLiteral("No Such Family Korv"));
 }
 
 }  // namespace

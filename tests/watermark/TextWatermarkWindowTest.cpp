@@ -227,6 +227,15 @@ TEST_F(TextWatermarkWindow, TheLivePreviewShowsTheTextAloneAndFollowsTheLastChan
     EXPECT_FALSE(inkIn(shown, QRect(0, 0, 150, 100)));
     EXPECT_TRUE(inkIn(shown, QRect(150, 100, 150, 100)));
 
+    // The file-name tag shows the photo's own name: the preview renames nothing.
+    typeText(QStringLiteral("<[IMGFN]>"));
+    clickSegment(wm().scWaterMarkPos, 8);
+    const QImage tagged = overlay();
+    EXPECT_TRUE(inkIn(tagged, QRect(150, 100, 150, 100)));
+    typeText(QStringLiteral("a.jpg"));
+    clickSegment(wm().scWaterMarkPos, 8);
+    EXPECT_EQ(overlay(), tagged);
+
     // A click that comes while the preview is drawing is drawn once, after it, as it left the panel.
     bool clicked = false;
     QObject guard;
