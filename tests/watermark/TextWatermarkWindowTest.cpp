@@ -141,19 +141,25 @@ TEST_F(TextWatermarkWindow, OutputsAreNamedAndTypedAsEveryEditsAre)
     korv::test::convert({QStringLiteral("-size"), QStringLiteral("120x80"), QStringLiteral("xc:#406080"), tif});
     const QString png = photos() + QStringLiteral("b.png");
     korv::test::convert({QStringLiteral("-size"), QStringLiteral("120x80"), QStringLiteral("xc:#806040"), png});
-    add({tif, png, camera(QStringLiteral("one/IMG_1.jpg"), 120, 80), camera(QStringLiteral("two/IMG_1.jpg"), 120, 80)});
+    const QString heic = photos() + QStringLiteral("a.heic");
+    korv::test::vips({QStringLiteral("copy"), png, heic});
+    add({heic, tif, png, camera(QStringLiteral("one/IMG_1.jpg"), 120, 80),
+         camera(QStringLiteral("two/IMG_1.jpg"), 120, 80)});
     showTab(0);
     typeText(QStringLiteral("Mark"));
     const QString jpegs = root() + QStringLiteral("/jpegs");
     processInto(jpegs, QStringLiteral("jpeg"));
     EXPECT_EQ(QDir(jpegs).entryList(QDir::Files, QDir::Name),
-              (QStringList{"IMG_1.jpg", "IMG_1_2.jpg", "b.jpg", "c.jpg"}));
+              (QStringList{"IMG_1.jpg", "IMG_1_2.jpg", "a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_EQ(identify(jpegs + "/c.jpg", "%m"), "JPEG");
 
     const QString originals = root() + QStringLiteral("/originals");
     processInto(originals, QStringLiteral("original file type"));
     EXPECT_EQ(QDir(originals).entryList(QDir::Files, QDir::Name),
-              (QStringList{"IMG_1.jpg", "IMG_1_2.jpg", "b.png", "c.tiff"}));
+              (QStringList{"IMG_1.jpg", "IMG_1_2.jpg", "a.heic", "b.png", "c.tiff"}));
+    const korv::test::ToolResult loader = korv::test::runTool(
+        QStringLiteral("vipsheader"), {QStringLiteral("-f"), QStringLiteral("vips-loader"), originals + "/a.heic"});
+    EXPECT_EQ(QString::fromUtf8(loader.out).trimmed(), "heifload");
     EXPECT_EQ(identify(originals + "/b.png", "%m"), "PNG");
     EXPECT_EQ(identify(originals + "/c.tiff", "%m"), "TIFF");
 }
