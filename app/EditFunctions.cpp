@@ -5,7 +5,9 @@
 #include "engine/PictureTurns.h"
 #include "engine/QVColorConversions.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/log/Log.h"
 #include "platform/ui/Controls.h"
+#include "watermark/QVWatermark.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -161,6 +163,31 @@ PreparedEdit readCrop(const cGUIcontrols& window)
             {}};
 }
 
+// The watermark text of the window's panel; a run refuses an empty text and a size the text
+// layer cannot draw.
+PreparedEdit readTextWatermark(const cGUIcontrols& window)
+{
+    // Without its panel the text reads as empty.
+    QVWatermark* panel = window.myQVWatermark;
+    const TextWatermarkSettings settings =
+        panel ? panel->panelTextWatermark(QVWatermark::PanelUse::Batch) : TextWatermarkSettings{};
+    PreparedEdit edit{[settings](EditEngines& engines, const EditPhoto& photo) {
+                          return engines.watermark.setWatermarkText(settings, photo.arguments);
+                      },
+                      {}};
+    if (settings.text.isEmpty()) {
+        korv::platform::Log::line(QStringLiteral("no watermark text"));
+        edit.refusal = QStringLiteral("The watermark text can't be empty.");
+    } else if (settings.size < TextWatermarkSettings::kSmallestSize
+               || settings.size > TextWatermarkSettings::kLargestSize) {
+        edit.refusal = QStringLiteral("Font size can't be below 0 or above 10000.");
+    }
+    // The photo is drawn on in place and written; the tiled layer and the pattern of the
+    // photo's own pixels come on top.
+    edit.fullSizeBuffers = 2 + (settings.tiled ? 1 : 0) + (settings.filledWithPhoto() ? 1 : 0);
+    return edit;
+}
+
 Image previewTint(EditEngines& engines, const QString& path) { return engines.images.addTintToImage2Preview(path); }
 Image previewFrame(EditEngines& engines, const QString& path) { return engines.images.hAddFramePreview(path); }
 Image previewRoundings(EditEngines& engines, const QString& path) { return engines.images.hAddRoundingsPreview(path); }
@@ -174,6 +201,10 @@ Image previewRotation(EditEngines& engines, const QString& path)
 }
 Image previewFilter(EditEngines& engines, const QString& path) { return engines.colors.hAddFilterPreview(path); }
 Image previewCropBox(EditEngines& engines, const QString& path) { return engines.images.hCropPhotosPreview(path); }
+Image previewTextWatermark(EditEngines& engines, const QString& path)
+{
+    return engines.watermark.setWatermarkTextPreview(path);
+}
 
 void placeProfileList(cGUIcontrols& window) { window.hLoadICCProfileList(); }
 // No filter sub-panel until a filter is chosen.
@@ -188,12 +219,15 @@ void placeResizePanel(cGUIcontrols& window)
 void placeCropPanel(cGUIcontrols& window) { window.place(window.qvVCUiCropTypeView, window.qvVCUiCropWxHView); }
 
 constexpr int kNoTagAbove = std::numeric_limits<int>::max();
+// The item the text and the image watermark share.
+constexpr int kWatermarkMenuIndex = 0;
 
 // In the order of the edit pop-up's items.
 const EditFunction kFunctions[] = {
-    {.key = "textWM", .menuIndex = 0, .typeTab = "Text", .panel = &cGUIcontrols::vwWatermark,
-     .fieldTags = {200, 299}, .overlay = Overlay::TextWatermark},
-    {.key = "imageWM", .menuIndex = 0, .panel = &cGUIcontrols::vwWatermark, .fieldTags = {300, 399},
+    {.key = "textWM", .menuIndex = kWatermarkMenuIndex, .typeTab = "Text", .panel = &cGUIcontrols::vwWatermark,
+     .fieldTags = {200, 299}, .overlay = Overlay::TextWatermark, .preview = previewTextWatermark,
+     .readPanel = readTextWatermark, .fullSizeBuffers = 4},
+    {.key = "imageWM", .menuIndex = kWatermarkMenuIndex, .panel = &cGUIcontrols::vwWatermark, .fieldTags = {300, 399},
      .overlay = Overlay::ImageWatermark},
     {.key = "addTint", .menuIndex = 1, .panel = &cGUIcontrols::vwAddTint, .fieldTags = {400, kNoTagAbove},
      .overlay = Overlay::Tint, .preview = previewTint, .readPanel = readTint},
@@ -246,6 +280,11 @@ const EditFunction* editFunctionAt(int menuIndex, const QString& typeTabLabel)
             return &function;
     }
     return otherwise;
+}
+
+const EditFunction& watermarkFunctionFor(const QString& typeTabLabel)
+{
+    return *editFunctionAt(kWatermarkMenuIndex, typeTabLabel);
 }
 
 }  // namespace korv

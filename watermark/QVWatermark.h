@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/graphics/Image.h"
+#include "watermark/TextWatermarkSettings.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -18,15 +21,30 @@ class ArrayController;
 class BitmapContext;
 class ColorWell;
 class FloatSlider;
-class Image;
 class ImageProperties;
+class ImageSource;
 class OutletBinder;
 class ProgressIndicator;
 class RadioMatrix;
 class SegmentedControl;
 }  // namespace korv::platform
 
+struct BatchCallArguments;
 struct TextOverlayPlacement;
+
+// Why the text renderer drew nothing.
+enum class TextWatermarkRefusal {
+    None,
+    NoText,         // the watermark text is empty
+    Unreadable,     // the photo cannot be read as a picture
+    LayerTooLarge,  // the overlay, a tile or the tiled layer would be over the pixel limit
+};
+
+// The text renderer's answer: the canvas with the text drawn, or why there is none.
+struct TextWatermarkDrawing {
+    korv::platform::Image canvas;
+    TextWatermarkRefusal refusal = TextWatermarkRefusal::None;
+};
 
 // The watermark option panel: its controls are the only store of the text and image watermark
 // settings, read when a watermark is drawn, so that a run always draws what the panel shows.
@@ -128,8 +146,43 @@ public:
     // filled from its bottom-left corner with tiles of the overlay's size plus the offsets
     // (the overlay centred in each), drawn shifted by half its overhang. An overlay or tile of
     // no width or height draws nothing. Embossed effects cast the text shadow here.
-    void hPlaceTextOverlay(korv::platform::BitmapContext& canvas, const korv::platform::Image& overlay,
+    // False, with nothing drawn and a log line, when the tile or the tiled layer would be over
+    // the pixel limit.
+    bool hPlaceTextOverlay(korv::platform::BitmapContext& canvas, const korv::platform::Image& overlay,
                            const TextOverlayPlacement& placement) const;
+
+    // ---- The text watermark -----------------------------------------------------------------
+
+    // Which run reads the panel: with no font selected a batch selects the first item, a
+    // preview the second.
+    enum class PanelUse { Batch, Preview };
+    // The Text tab's values, read on the GUI thread before a run. Logs once when the chosen font
+    // is not installed (the text layer then draws with fontconfig's choice).
+    TextWatermarkSettings panelTextWatermark(PanelUse use = PanelUse::Batch);
+    // The text of the settings drawn on the upright photo: its tags filled from the photo's
+    // properties and fileName, styled, turned, embossed by the effect and placed. The batch
+    // draws on the photo itself (one decode), the preview on a clear canvas of the photo's
+    // size and moves the main bar. A refusal draws nothing; an overlay, tile or tiled layer over
+    // the pixel limit is refused with a log line.
+    TextWatermarkDrawing hRenderTextWatermark(const TextWatermarkSettings& settings,
+                                              const korv::platform::ImageSource& source, const QString& fileName,
+                                              bool preview);
+    // One photo of a batch: the text drawn on it and written through the watermark's writer at
+    // the output base the driver reserved, in the photo's output type, with its properties
+    // upright; "<[IMGFN]>" is that output's name with the photo's extension. Answers the
+    // writer's result, "Failed" for a photo that cannot be read or an empty text (logged
+    // "no watermark text"), BatchRun::answerFor(LayerTooLarge) for a layer over the pixel limit.
+    // Reads no control: any object runs it.
+    QString setWatermarkText(const TextWatermarkSettings& settings, const BatchCallArguments& photo);
+    // The live preview of the panel's text on the photo: the text layer alone, transparent
+    // around the text, of the photo's upright size; the photo itself for an empty text; null
+    // for a photo that cannot be read or a layer over the pixel limit. Moves the main bar.
+    korv::platform::Image setWatermarkTextPreview(const QString& photoPath);
+    // The engine's watermark writer with the output type of the photo in hand (myFileType).
+    QString hSaveToNewImageFileMPR(const QString& outputBasePath, const QString& myFileType,
+                                   const QString& fileExtension, const korv::platform::Image* image,
+                                   const korv::platform::ImageProperties& sourceProperties,
+                                   const QString& jpegQualityString, const QString& outputTypeTitle);
 
     // ---- The watermark and pattern image library (services/ImageLibrary.h) ---------------------
 

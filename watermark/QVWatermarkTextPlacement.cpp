@@ -1,7 +1,9 @@
 // The text overlay onto the photo: placed once or tiled over it.
 #include "watermark/QVWatermark.h"
 
+#include "engine/DrawingSupport.h"
 #include "platform/graphics/BitmapContext.h"
+#include "platform/log/Log.h"
 #include "watermark/PatternFill.h"
 #include "watermark/TextPlacement.h"
 
@@ -9,13 +11,24 @@ using korv::platform::BitmapContext;
 using korv::platform::Image;
 using korv::platform::Rect;
 
-void QVWatermark::hPlaceTextOverlay(BitmapContext& canvas, const Image& overlay,
+bool QVWatermark::hPlaceTextOverlay(BitmapContext& canvas, const Image& overlay,
                                     const TextOverlayPlacement& placement) const
 {
     if (overlay.isNull() || canvas.isNull())
-        return;
+        return true;
     const double ow = overlay.width();
     const double oh = overlay.height();
+    if (placement.tiled) {
+        const std::optional<TiledTextLayer> layer = tiledTextLayer(canvas.width(), canvas.height(), ow, oh);
+        const qint64 tileWidth = static_cast<qint64>(ow + placement.xOffset);
+        const qint64 tileHeight = static_cast<qint64>(oh + placement.yOffset);
+        const bool tileFits = tileWidth <= 0 || tileHeight <= 0 || canvasFits(tileWidth, tileHeight);
+        if (!tileFits || (layer && !canvasFits(layer->width, layer->height))) {
+            korv::platform::Log::line(
+                QStringLiteral("The tiled watermark would be larger than the pixel limit: nothing drawn."));
+            return false;
+        }
+    }
     canvas.saveGState();
     // The embossed effects cast their shadow onto the photo; the others carry it in the overlay.
     const QString& effect = placement.effect;
@@ -42,4 +55,5 @@ void QVWatermark::hPlaceTextOverlay(BitmapContext& canvas, const Image& overlay,
         canvas.drawImage(overlay, Rect{corner->x, corner->y, ow, oh});
     }
     canvas.restoreGState();
+    return true;
 }

@@ -4,9 +4,13 @@
 #include "gallery/cResponsiveDesign.h"
 #include "platform/ui/SegmentedControl.h"
 #include "bench/support/BenchSupport.h"
+#include "platform/ui/ColorWell.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/SegmentedControl.h"
 
 #include <QAbstractButton>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -160,6 +164,29 @@ const std::vector<BatchFunction> kFunctions{
                                        .arg((s.height - kCropHeight) / 2)
                                        .arg(kCropWidth)
                                        .arg(kCropHeight));
+     }},
+    {"textwm", "Text watermark (\"Korvalume 2024\", 96 pt, white, bottom right, 20 px in)",
+     [](MainNib& nib) {
+         edit(nib, 0);
+         QVWatermark& watermark = nib.watermark;
+         platform::selectTabAtIndex(watermark.tbvWatermarkType, 0);
+         watermark.tvWaterMarkText->setPlainText(QStringLiteral("Korvalume 2024"));
+         // The window fills the font list when the program starts; the run's window has not.
+         if (!platform::itemTitles(watermark.cbFontList).contains(QStringLiteral("DejaVu Sans")))
+             platform::addItemWithTitle(watermark.cbFontList, QStringLiteral("DejaVu Sans"));
+         selectItemWithTitle(watermark.cbFontList, QStringLiteral("DejaVu Sans"));
+         setStringValue(watermark.tfFontSize, QStringLiteral("96"));
+         platform::setColor(watermark.cwFontColor, Qt::white);
+         selectItemAtIndex(watermark.pubWatermarkTextEffect, 0);
+         platform::selectSegment(watermark.scWaterMarkPos, 8);
+         setStringValue(watermark.tfXOffset, QStringLiteral("-20"));
+         setStringValue(watermark.tfYOffset, QStringLiteral("20"));
+     },
+     "convert -annotate (DejaVu-Sans 96, white, southeast +20+20)",
+     [](const PeerSetting& s) {
+         return eachFile(s.output, QStringLiteral("/usr/bin/convert \"$f\" -font DejaVu-Sans -pointsize 96 -fill white "
+                                                  "-gravity southeast -annotate +20+20 'Korvalume 2024' -quality 80 "
+                                                  "\"$o.jpg\""));
      }},
     {"png", "Conversion to PNG",
      [](MainNib& nib) {

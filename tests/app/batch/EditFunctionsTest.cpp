@@ -8,8 +8,10 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/ColorWell.h"
 #include "support/Fixtures.h"
+#include "watermark/QVWatermark.h"
 
 #include <QImage>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <cstdlib>
@@ -62,6 +64,10 @@ TEST(EditFunctions, EveryKeyAndPopUpItemHaveOneEntry)
     // The item shared by the two watermarks: any label but "Text" is the image watermark.
     EXPECT_EQ(korv::editFunctionAt(0, QString()), korv::editFunctionForKey(QStringLiteral("imageWM")));
     EXPECT_EQ(korv::editFunctionAt(0, QStringLiteral("text")), korv::editFunctionForKey(QStringLiteral("imageWM")));
+    // The watermark tab's label alone chooses the watermark, whatever function is chosen.
+    EXPECT_EQ(&korv::watermarkFunctionFor(QStringLiteral("Text")), korv::editFunctionForKey(QStringLiteral("textWM")));
+    EXPECT_EQ(&korv::watermarkFunctionFor(QStringLiteral("Image")), korv::editFunctionForKey(QStringLiteral("imageWM")));
+    EXPECT_EQ(&korv::watermarkFunctionFor(QString()), korv::editFunctionForKey(QStringLiteral("imageWM")));
     // A tab label means nothing to an item only one function has.
     EXPECT_EQ(korv::editFunctionAt(3, QStringLiteral("Text")), korv::editFunctionForKey(QStringLiteral("roundings")));
     for (int item : {-1, 10, 100})
@@ -78,10 +84,9 @@ TEST(EditFunctions, ThePreviewShowsWhatEachKeyGivesItAndEveryOverlayHasItsCall)
         EXPECT_EQ(korv::decidePreview(key, true, true), (PreviewDecision{row.base, row.overlay}));
         EXPECT_EQ(korv::decidePreview(key, false, true), (PreviewDecision{Base::Photo, Overlay::None}));
         EXPECT_EQ(korv::decidePreview(key, true, false), (PreviewDecision{Base::Empty, Overlay::None}));
-        // The watermarks draw nothing yet; every other overlay comes from the function's call.
+        // The image watermark draws nothing yet; every other overlay comes from the function's call.
         const EditFunction* function = korv::editFunctionForKey(key);
-        const bool drawn = row.overlay != Overlay::None && row.overlay != Overlay::TextWatermark
-            && row.overlay != Overlay::ImageWatermark;
+        const bool drawn = row.overlay != Overlay::None && row.overlay != Overlay::ImageWatermark;
         EXPECT_EQ(function->preview != nullptr, drawn);
     }
     for (const char* key : kOtherKeys) {
@@ -117,8 +122,8 @@ TEST(EditFunctions, OnlyTheFacesWriteAFilePerFaceAndEveryFunctionHoldsAFullSizeP
         SCOPED_TRACE(function.key);
         const QString key = QLatin1String(function.key);
         EXPECT_EQ(function.outputs == EditFunction::Outputs::OnePerFace, key == QLatin1String("faces"));
-        // The watermarks do not run in a batch yet; every other function does.
-        EXPECT_EQ(function.readPanel == nullptr, key.endsWith(QLatin1String("WM")));
+        // The image watermark does not run in a batch yet; every other function does.
+        EXPECT_EQ(function.readPanel == nullptr, key == QLatin1String("imageWM"));
         // The memory a photo needs in a run counts at least the decoded photo.
         EXPECT_GE(function.fullSizeBuffers, 1);
     }
@@ -165,7 +170,8 @@ protected:
         EXPECT_TRUE(prepared.refusal.isEmpty()) << prepared.refusal.toStdString();
         QVImageHandling images;
         QVColorConversions colors;
-        korv::EditEngines engines{images, colors};
+        QVWatermark watermark;
+        korv::EditEngines engines{images, colors, watermark};
         const korv::EditPhoto edit{
             BatchCallArguments::make(photo(), output() + QLatin1String(key), QStringLiteral("png"),
                                      QStringLiteral("8")),
@@ -175,7 +181,7 @@ protected:
     // The picture the window's own engine objects show for the function, from their panels.
     QImage preview(const char* key)
     {
-        korv::EditEngines window{nib->imageHandling, nib->colorConversions};
+        korv::EditEngines window{nib->imageHandling, nib->colorConversions, nib->watermark};
         return korv::editFunctionForKey(QLatin1String(key))->preview(window, photo()).toQImage();
     }
     // The largest difference of any channel, premultiplied; -1 for pictures of different sizes.
@@ -251,6 +257,27 @@ TEST_F(EditFunctionsWindow, APanelReadOnTheWindowWritesOnPlainEnginesWhatThePrev
         if (QLatin1String(key) != QLatin1String("profileConversion")) {
             EXPECT_NE(difference(written, upright), 0);
         }
+    }
+}
+
+TEST_F(EditFunctionsWindow, TheTextWatermarkCountsWhatItsSettingsHold)
+{
+    using namespace korv::platform;
+    const EditFunction* text = korv::editFunctionForKey(QStringLiteral("textWM"));
+    QVWatermark& watermark = nib->watermark;
+    watermark.tvWaterMarkText->setPlainText(QStringLiteral("Mark"));
+    const struct {
+        bool tiled;
+        int effect;
+        int pictures;
+    } cases[] = {{false, 0, 2}, {true, 0, 3}, {false, 8, 3}, {true, 7, 4}, {true, 8, 4}};
+    for (const auto& c : cases) {
+        setState(watermark.cbTextPatternCheck, c.tiled ? 1 : 0);
+        selectItemAtIndex(watermark.pubWatermarkTextEffect, c.effect);
+        const korv::PreparedEdit prepared = text->readPanel(gui());
+        EXPECT_TRUE(prepared.refusal.isEmpty()) << prepared.refusal.toStdString();
+        EXPECT_EQ(prepared.fullSizeBuffers, c.pictures) << c.tiled << " " << c.effect;
+        EXPECT_LE(prepared.fullSizeBuffers, text->fullSizeBuffers);
     }
 }
 

@@ -1,0 +1,363 @@
+// The text watermark drawn from its settings: the panel's rules, the layer a preview shows, the
+// file one photo of a batch writes, and the refusals.
+#include "engine/BatchCallArguments.h"
+#include "platform/imageio/ImageSource.h"
+#include "services/BatchRun.h"
+#include "support/Fixtures.h"
+#include "watermark/QVWatermark.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+using korv::platform::Image;
+using korv::platform::ImageSource;
+using korv::services::BatchRun;
+
+// White text at 40 points, fully opaque, in the middle of the photo.
+TextWatermarkSettings plainText(const QString& text = QStringLiteral("Mark"))
+{
+    TextWatermarkSettings s;
+    s.text = text;
+    s.fontName = QStringLiteral("DejaVu Sans");
+    s.size = 40;
+    s.position = 4;
+    s.effect = QStringLiteral("0");
+    s.textColor = Qt::white;
+    s.shadowColor = Qt::black;
+    s.embossColor = Qt::red;
+    s.underline = QStringLiteral("0");
+    return s;
+}
+
+// The smallest box holding every pixel that is not transparent; empty for none.
+QRect inkBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+class TextWatermarkRenderer : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
+    // Four flat colours in quarters, 200 × 120.
+    QString quarters()
+    {
+        const QString file = path(QStringLiteral("quarters.png"));
+        if (!QFile::exists(file))
+            korv::test::convert({QStringLiteral("-size"), QStringLiteral("100x60"), QStringLiteral("xc:#d01010"),
+                                 QStringLiteral("-size"), QStringLiteral("100x60"), QStringLiteral("xc:#10d010"),
+                                 QStringLiteral("+append"), QStringLiteral("("), QStringLiteral("-size"),
+                                 QStringLiteral("100x60"), QStringLiteral("xc:#1010d0"), QStringLiteral("-size"),
+                                 QStringLiteral("100x60"), QStringLiteral("xc:#d0d010"), QStringLiteral("+append"),
+                                 QStringLiteral(")"), QStringLiteral("-append"), file});
+        return file;
+    }
+    QImage preview(const TextWatermarkSettings& settings, const QString& photo)
+    {
+        const ImageSource source(photo);
+        return QVWatermark().hRenderTextWatermark(settings, source, QStringLiteral("x.jpg"), true).canvas.toQImage();
+    }
+    // The text layer's box for the settings, from the preview of the quarters.
+    QRect box(const TextWatermarkSettings& settings) { return inkBox(preview(settings, quarters())); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST(TextWatermarkSettings, TheTabsNumbersFollowTheirRules)
+{
+    const struct {
+        int opacity;
+        double fraction;
+    } opacities[] = {{0, 1.0}, {-5, 0.1}, {150, 1.0}, {40, 0.4}, {100, 1.0}, {1, 0.01}};
+    for (const auto& c : opacities) {
+        TextWatermarkSettings s;
+        s.opacity = c.opacity;
+        EXPECT_DOUBLE_EQ(s.fraction(), c.fraction) << c.opacity;
+    }
+    const struct {
+        const char* index;
+        double percent;
+    } outlines[] = {{"0", 0.5}, {"1", 1.0}, {"2", 3.0}, {"3", 5.0}, {"4", 7.0}, {"5", 7.0}, {"-1", 7.0}};
+    for (const auto& c : outlines) {
+        TextWatermarkSettings s;
+        s.outlineWidth = QLatin1String(c.index);
+        EXPECT_DOUBLE_EQ(s.outlinePercent(), c.percent) << c.index;
+    }
+    const struct {
+        const char* effect;
+        const char* texture;
+        bool embossed;
+        bool photo;
+    } effects[] = {{"0", "texture8", false, false}, {"1", "texture1", true, false}, {"6", "texture6", true, false},
+                   {"7", "texture8", false, true},  {"8", "texture8", false, true},  {"9", "texture8", true, false},
+                   {"-1", "texture8", true, false}};
+    for (const auto& c : effects) {
+        TextWatermarkSettings s;
+        s.effect = QLatin1String(c.effect);
+        EXPECT_EQ(s.embossed(), c.embossed) << c.effect;
+        EXPECT_EQ(s.filledWithPhoto(), c.photo) << c.effect;
+        if (c.embossed)
+            EXPECT_EQ(s.embossTexture(), QLatin1String(c.texture)) << c.effect;
+    }
+    TextWatermarkSettings s;
+    EXPECT_EQ(s.pointSize(), 24.0);
+    EXPECT_EQ(s.shadowDx(), 2.0);
+    EXPECT_EQ(s.shadowDy(), 2.0);
+    s.shadowBlur = 1;
+    EXPECT_EQ(s.shadowRadius(), 1.0);
+    s.shadowBlur = -3;
+    EXPECT_EQ(s.shadowRadius(), -3.0);
+}
+
+TEST_F(TextWatermarkRenderer, ThePreviewIsTheTextLayerAloneAtThePhotosSize)
+{
+    const QImage layer = preview(plainText(), quarters());
+    ASSERT_EQ(layer.size(), QSize(200, 120));
+    const QRect ink = inkBox(layer);
+    ASSERT_FALSE(ink.isEmpty());
+    // Centred: the text's box around the middle, everything outside it transparent.
+    EXPECT_TRUE(ink.contains(QPoint(100, 60)) || ink.contains(QPoint(99, 59)));
+    EXPECT_LT(ink.width(), 200);
+    EXPECT_LT(ink.height(), 60);
+}
+
+TEST_F(TextWatermarkRenderer, SizeSlantAndAngleShapeTheOverlay)
+{
+    TextWatermarkSettings s = plainText(QStringLiteral("W"));
+    s.size = 0;
+    const QRect at0 = box(s);
+    s.size = 24;
+    EXPECT_EQ(box(s), at0);
+
+    s.size = 40;
+    const QRect upright = box(s);
+    s.slant = true;
+    EXPECT_GT(box(s).width(), upright.width());
+
+    s = plainText(QStringLiteral("Mark"));
+    s.size = 30;
+    const QRect flat = box(s);
+    s.angle = 90;
+    const QRect turned = box(s);
+    EXPECT_NEAR(turned.width(), flat.height(), 2);
+    EXPECT_NEAR(turned.height(), flat.width(), 2);
+}
+
+TEST_F(TextWatermarkRenderer, OpacityMakesTheFillsAlphaAndAgainTheCompositingFraction)
+{
+    TextWatermarkSettings s = plainText(QStringLiteral("IIII"));
+    s.size = 60;
+    const struct {
+        int opacity;
+        int alpha;
+    } cases[] = {{0, 255}, {150, 255}, {-5, 3}, {50, 64}};
+    for (const auto& c : cases) {
+        s.opacity = c.opacity;
+        const QImage layer = preview(s, quarters());
+        int most = 0;
+        for (int y = 0; y < layer.height(); ++y)
+            for (int x = 0; x < layer.width(); ++x)
+                most = std::max(most, qAlpha(layer.pixel(x, y)));
+        EXPECT_NEAR(most, c.alpha, 2) << c.opacity;
+    }
+}
+
+TEST_F(TextWatermarkRenderer, ThePhotoEffectsFillTheGlyphsWithThePhoto)
+{
+    TextWatermarkSettings s = plainText(QStringLiteral("IIIIII"));
+    s.size = 110;
+    const QSet<QRgb> photoColours{qRgb(0xd0, 0x10, 0x10), qRgb(0x10, 0xd0, 0x10), qRgb(0x10, 0x10, 0xd0),
+                                  qRgb(0xd0, 0xd0, 0x10)};
+    for (const char* effect : {"7", "8"}) {
+        s.effect = QLatin1String(effect);
+        const QImage layer = preview(s, quarters());
+        int opaque = 0;
+        for (int y = 0; y < layer.height(); ++y)
+            for (int x = 0; x < layer.width(); ++x) {
+                const QRgb p = layer.pixel(x, y);
+                if (qAlpha(p) != 255)
+                    continue;
+                ++opaque;
+                const QRgb rgb = qRgb(qRed(p), qGreen(p), qBlue(p));
+                if (QLatin1String(effect) == QLatin1String("7"))
+                    EXPECT_TRUE(photoColours.contains(rgb)) << std::hex << rgb;
+                else
+                    EXPECT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << std::hex << rgb;
+            }
+        EXPECT_GT(opaque, 100) << effect;
+    }
+}
+
+TEST_F(TextWatermarkRenderer, TheShadowTurnsWithTheOverlayOrFallsOnThePhoto)
+{
+    TextWatermarkSettings s = plainText(QStringLiteral("I"));
+    s.size = 60;
+    const QRect plain = box(s);
+    s.shadow = true;
+    s.shadowX = 3;
+    s.shadowY = -30;
+    s.shadowBlur = 1;
+    // Carried in the overlay, the shadow shows below the letter but is cut at the overlay's edge.
+    const QRect carried = box(s);
+    EXPECT_GT(carried.bottom(), plain.bottom());
+    // Embossed, it is cast on the canvas, past the overlay's edge.
+    s.effect = QStringLiteral("1");
+    EXPECT_GT(box(s).bottom(), carried.bottom());
+}
+
+TEST_F(TextWatermarkRenderer, EmbossedEffectsShadeTheirOwnTexture)
+{
+    TextWatermarkSettings s = plainText(QStringLiteral("IIII"));
+    s.size = 80;
+    s.effect = QStringLiteral("6");
+    s.embossColor = Qt::red;
+    const QImage coloured = preview(s, quarters());
+    s.embossColor = Qt::blue;
+    const QImage blue = preview(s, quarters());
+    s.effect = QStringLiteral("-1");
+    const QImage eight = preview(s, quarters());
+    s.effect = QStringLiteral("9");
+    const QImage nine = preview(s, quarters());
+    EXPECT_NE(coloured, blue);
+    EXPECT_NE(coloured, eight);
+    // Any index past the table embosses with the same texture.
+    EXPECT_EQ(eight, nine);
+}
+
+TEST_F(TextWatermarkRenderer, APhotoLyingOnItsSideIsWrittenUprightWithItsMetadata)
+{
+    const QString photo = path(QStringLiteral("cam.jpg"));
+    korv::test::makeCameraJpeg(photo, 400, 300, 6);
+    TextWatermarkSettings s = plainText(QStringLiteral("TOP"));
+    s.position = 0;
+    s.size = 30;
+    const BatchCallArguments args = BatchCallArguments::make(photo, path(QStringLiteral("out")),
+                                                             QStringLiteral("original file type"),
+                                                             QStringLiteral("9"));
+    EXPECT_EQ(QVWatermark().setWatermarkText(s, args), QStringLiteral("OK"));
+    const QString written = path(QStringLiteral("out.jpg"));
+    EXPECT_EQ(korv::test::identify(written, QStringLiteral("%w %h")), QStringLiteral("300 400"));
+    const QJsonObject tags = korv::test::exiftoolRead(written);
+    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Orientation")).toInt(), 1);
+    EXPECT_EQ(tags.value(QStringLiteral("EXIF:Make")).toString(), QStringLiteral("KorvCam"));
+    EXPECT_EQ(tags.value(QStringLiteral("IPTC:ObjectName")).toString(), QStringLiteral("Harbour"));
+    // The text is white in the top-left corner of the upright picture; the bottom right is the
+    // photo's own.
+    const QImage picture(written);
+    const QRect ink = inkBox(preview(s, photo));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_LT(ink.top(), 60);
+    EXPECT_LT(ink.left(), 60);
+    bool white = false;
+    for (int y = ink.top(); y <= ink.bottom() && !white; ++y)
+        for (int x = ink.left(); x <= ink.right() && !white; ++x)
+            white = qRed(picture.pixel(x, y)) > 235 && qGreen(picture.pixel(x, y)) > 235
+                && qBlue(picture.pixel(x, y)) > 235;
+    EXPECT_TRUE(white);
+}
+
+TEST_F(TextWatermarkRenderer, BadTextsFailTheirPhotoOrAreDrawnAsText)
+{
+    const QString photo = path(QStringLiteral("cam.jpg"));
+    korv::test::makeCameraJpeg(photo, 200, 150, 1);
+    const QString longComment = QString(60 * 1024, QLatin1Char('w'));
+    korv::test::exiftoolWrite(photo, {QStringLiteral("-UserComment=") + longComment});
+    const auto run = [&](const TextWatermarkSettings& s, const QString& base) {
+        return QVWatermark().setWatermarkText(
+            s, BatchCallArguments::make(photo, path(base), QStringLiteral("png"), QStringLiteral("8")));
+    };
+
+    korv::test::LogCapture log;
+    TextWatermarkSettings huge = plainText(QStringLiteral("<[IMGEUC]>"));
+    huge.size = 400;
+    EXPECT_EQ(run(huge, QStringLiteral("huge")), BatchRun::answerFor(BatchRun::Reason::LayerTooLarge));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("huge.png"))));
+    EXPECT_FALSE(log.lines().filter(QStringLiteral("larger than the pixel limit")).isEmpty())
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    // Tiled, a long text at a modest size makes a layer over the limit as well.
+    const qint64 limit = ImageSource::pixelLimit();
+    ImageSource::setPixelLimit(2'000'000);
+    TextWatermarkSettings tiled = plainText(QString(300, QLatin1Char('w')));
+    tiled.size = 40;
+    tiled.tiled = true;
+    tiled.yOffset = 200;
+    const QString tiledAnswer = run(tiled, QStringLiteral("tiled"));
+    ImageSource::setPixelLimit(limit);
+    EXPECT_EQ(tiledAnswer, BatchRun::answerFor(BatchRun::Reason::LayerTooLarge));
+
+    TextWatermarkSettings odd = plainText(QStringLiteral("a") + QChar(0) + QStringLiteral("\tb") + QChar(0x200f)
+                                          + QChar(0xd800) + QStringLiteral("c"));
+    EXPECT_EQ(run(odd, QStringLiteral("odd")), QStringLiteral("OK"));
+    EXPECT_FALSE(inkBox(preview(odd, photo)).isEmpty());
+
+    EXPECT_EQ(run(plainText(QString()), QStringLiteral("empty")), QStringLiteral("Failed"));
+    EXPECT_FALSE(log.lines().filter(QStringLiteral("no watermark text")).isEmpty());
+    EXPECT_EQ(QVWatermark().setWatermarkText(plainText(), BatchCallArguments::make(path(QStringLiteral("gone.jpg")),
+                                                                                   path(QStringLiteral("gone")),
+                                                                                   QStringLiteral("png"),
+                                                                                   QStringLiteral("8"))),
+              QStringLiteral("Failed"));
+    EXPECT_EQ(QDir(path(QString())).entryList({QStringLiteral("*.png")}, QDir::Files),
+              QStringList{QStringLiteral("odd.png")});
+}
+
+TEST_F(TextWatermarkRenderer, TheFileNameTagIsTheReservedOutputsNameWithThePhotosExtension)
+{
+    const QString photo = path(QStringLiteral("IMG_1.jpg"));
+    korv::test::makeCameraJpeg(photo, 300, 150, 1);
+    const auto written = [&](const QString& text, const QString& base) {
+        EXPECT_EQ(QVWatermark().setWatermarkText(plainText(text), BatchCallArguments::make(photo, path(base),
+                                                                                            QStringLiteral("png"),
+                                                                                            QStringLiteral("8"))),
+                  QStringLiteral("OK"));
+        return QImage(path(base + QStringLiteral(".png")));
+    };
+    EXPECT_EQ(written(QStringLiteral("<[IMGFN]>"), QStringLiteral("Trip-001")),
+              written(QStringLiteral("Trip-001.jpg"), QStringLiteral("literal")));
+}
+
+TEST(TextWatermarkPanel, AFontThatIsNotInstalledIsLoggedOnceARead)
+{
+    QVWatermark watermark;
+    QPlainTextEdit text;
+    QComboBox fonts;
+    watermark.tvWaterMarkText = &text;
+    watermark.cbFontList = &fonts;
+    text.setPlainText(QStringLiteral("Mark"));
+    fonts.addItems({QStringLiteral("DejaVu Sans"), QStringLiteral("No Such Family Korv"),
+                    QStringLiteral("DejaVu Sans Bold Oblique")});
+    for (const int item : {0, 1, 2}) {
+        fonts.setCurrentIndex(item);
+        korv::test::LogCapture log;
+        const TextWatermarkSettings settings = watermark.panelTextWatermark(QVWatermark::PanelUse::Batch);
+        EXPECT_EQ(settings.fontName, fonts.itemText(item));
+        EXPECT_EQ(log.lines().filter(QStringLiteral("is not installed")).size(), item == 1 ? 1 : 0)
+            << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
+    // With nothing selected a batch takes the first font, a preview the second.
+    fonts.setCurrentIndex(-1);
+    EXPECT_EQ(watermark.panelTextWatermark(QVWatermark::PanelUse::Batch).fontName, QStringLiteral("DejaVu Sans"));
+    fonts.setCurrentIndex(-1);
+    EXPECT_EQ(watermark.panelTextWatermark(QVWatermark::PanelUse::Preview).fontName,
+              QStringLiteral("No Such Family Korv"));
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+// The text watermark end to end on the real window: typed, previewed live and written on every
+// marked photo by "Process photos", with the run's refusals and the overlay after an in-place turn.
+#include "WatermarkWindow.h"
+
+#include "platform/imageio/ImageSource.h"
+#include "platform/ui/ImageView.h"
+
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace {
+
+using korv::platform::ImageSource;
+using korv::test::identify;
+
+class TextWatermarkWindow : public korv::test::WatermarkWindow {
+protected:
+    void SetUp() override
+    {
+        WatermarkWindow::SetUp();
+        QObject::connect(&nib->collectionViewController, &cCollectionViewController::previewCalled, &m_counter,
+                         [this] { ++redraws; });
+    }
+    // Adds the files through the photo panel, as the add button opens it; they come in marked.
+    void add(const QStringList& paths)
+    {
+        panels->answer(paths);
+        click(nib->collectionViewController.btnChoosePhotos);
+        ASSERT_EQ(nib->photoList.count(), paths.size());
+    }
+    QString camera(const QString& name, int width, int height, int orientation = 1)
+    {
+        const QString path = photos() + name;
+        QDir().mkpath(QFileInfo(path).path());
+        korv::test::makeCameraJpeg(path, width, height, orientation);
+        return path;
+    }
+    // Replaces the watermark text as a person does: click into it, select all, type.
+    void typeText(const QString& text)
+    {
+        QPlainTextEdit* view = wm().tvWaterMarkText;
+        ASSERT_TRUE(view && view->isVisible());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton);
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(view, Qt::Key_Delete);
+        else
+            QTest::keyClicks(view, text);
+        ASSERT_EQ(view->toPlainText(), text);
+    }
+    // The destination folder through its panel, the output type by its pop-up, then the run.
+    void processInto(const QString& folder, const QString& type)
+    {
+        QDir().mkpath(folder);
+        panels->answer({folder});
+        click(gui().btnChooseDestination);
+        choose(gui().pubFileType, type);
+        click(gui().btnProcessPhotos);
+    }
+    QImage overlay() const { return korv::imageOf(nib->collectionViewController.myTemplateOverlayPreview); }
+    static QImage upright(const QString& path)
+    {
+        return ImageSource(path).createImage(ImageSource::Orientation::Upright).toQImage().convertToFormat(
+            QImage::Format_RGB32);
+    }
+    // Whether any pixel of the area is not transparent.
+    static bool inkIn(const QImage& image, const QRect& area)
+    {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qAlpha(image.pixel(x, y)) != 0)
+                    return true;
+        return false;
+    }
+    static QImage quarter(const QImage& image, int column, int row)
+    {
+        const int w = image.width() / 2;
+        const int h = image.height() / 2;
+        return image.copy(column * w, row * h, w, h).convertToFormat(QImage::Format_RGB32);
+    }
+
+    int redraws = 0;
+
+private:
+    QObject m_counter;
+};
+
+TEST_F(TextWatermarkWindow, ProcessPhotosWritesTheTypedTextOnEveryMarkedPhoto)
+{
+    // Three photos of upright width 300, one lying on its side.
+    const QStringList sources{camera(QStringLiteral("a.jpg"), 300, 200), camera(QStringLiteral("b.jpg"), 200, 300, 6),
+                              camera(QStringLiteral("c.jpg"), 300, 240)};
+    add(sources);
+    choose(gui().pubEditPhoto, QStringLiteral("Text & image watermark"));
+    showTab(0);
+    typeText(QStringLiteral("© <[IMGW]>"));
+    typeAndReturn(wm().tfFontSize, QStringLiteral("30"));
+    clickSegment(wm().scWaterMarkPos, 8);
+    const QString tagged = root() + QStringLiteral("/tagged");
+    processInto(tagged, QStringLiteral("png"));
+
+    ASSERT_EQ(QDir(tagged).entryList(QDir::Files, QDir::Name), (QStringList{"a.png", "b.png", "c.png"}));
+    EXPECT_EQ(identify(tagged + "/a.png", "%w %h"), "300 200");
+    EXPECT_EQ(identify(tagged + "/b.png", "%w %h"), "300 200");
+    EXPECT_EQ(identify(tagged + "/c.png", "%w %h"), "300 240");
+    for (const QString& source : sources) {
+        SCOPED_TRACE(source.toStdString());
+        const QImage written(tagged + QLatin1Char('/') + QFileInfo(source).completeBaseName() + ".png");
+        const QImage photo = upright(source);
+        EXPECT_EQ(quarter(written, 0, 0), quarter(photo, 0, 0));
+        EXPECT_NE(quarter(written, 1, 1), quarter(photo, 1, 1));
+    }
+    EXPECT_EQ(alertTitle(), "");
+
+    // The tag gives what the width typed as it stands gives: the file's own pixel width, which
+    // for the photo lying on its side is its stored width.
+    for (const auto& [width, names] : {std::pair{"300", QStringList{"a.png", "c.png"}},
+                                       std::pair{"200", QStringList{"b.png"}}}) {
+        typeText(QStringLiteral("© ") + QLatin1String(width));
+        const QString literal = root() + QStringLiteral("/literal") + QLatin1String(width);
+        processInto(literal, QStringLiteral("png"));
+        for (const QString& name : names)
+            EXPECT_EQ(QImage(literal + "/" + name), QImage(tagged + "/" + name)) << name.toStdString();
+    }
+
+    // Tiled, the text covers every quarter.
+    tick(wm().cbTextPatternCheck);
+    const QString tiled = root() + QStringLiteral("/tiled");
+    processInto(tiled, QStringLiteral("png"));
+    for (const QString& source : sources) {
+        const QImage written(tiled + QLatin1Char('/') + QFileInfo(source).completeBaseName() + ".png");
+        const QImage photo = upright(source);
+        for (int q = 0; q < 4; ++q)
+            EXPECT_NE(quarter(written, q % 2, q / 2), quarter(photo, q % 2, q / 2)) << source.toStdString() << q;
+    }
+}
+
+TEST_F(TextWatermarkWindow, OutputsAreNamedAndTypedAsEveryEditsAre)
+{
+    const QString tif = photos() + QStringLiteral("c.tif");
+    korv::test::convert({QStringLiteral("-size"), QStringLiteral("120x80"), QStringLiteral("xc:#406080"), tif});
+    const QString png = photos() + QStringLiteral("b.png");
+    korv::test::convert({QStringLiteral("-size"), QStringLiteral("120x80"), QStringLiteral("xc:#806040"), png});
+    const QString heic = photos() + QStringLiteral("a.heic");
+    korv::test::vips({QStringLiteral("copy"), png, heic});
+    add({heic, tif, png, camera(QStringLiteral("one/IMG_1.jpg"), 120, 80),
+         camera(QStringLiteral("two/IMG_1.jpg"), 120, 80)});
+    showTab(0);
+    typeText(QStringLiteral("Mark"));
+    const QString jpegs = root() + QStringLiteral("/jpegs");
+    processInto(jpegs, QStringLiteral("jpeg"));
+    EXPECT_EQ(QDir(jpegs).entryList(QDir::Files, QDir::Name),
+              (QStringList{"IMG_1.jpg", "IMG_1_2.jpg", "a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(identify(jpegs + "/c.jpg", "%m"), "JPEG");
+
+    const QString originals = root() + QStringLiteral("/originals");
+    processInto(originals, QStringLiteral("original file type"));
+    EXPECT_EQ(QDir(originals).entryList(QDir::Files, QDir::Name),
+              (QStringList{"IMG_1.jpg", "IMG_1_2.jpg", "a.heic", "b.png", "c.tiff"}));
+    const korv::test::ToolResult loader = korv::test::runTool(
+        QStringLiteral("vipsheader"), {QStringLiteral("-f"), QStringLiteral("vips-loader"), originals + "/a.heic"});
+    EXPECT_EQ(QString::fromUtf8(loader.out).trimmed(), "heifload");
+    EXPECT_EQ(identify(originals + "/b.png", "%m"), "PNG");
+    EXPECT_EQ(identify(originals + "/c.tiff", "%m"), "TIFF");
+}
+
+TEST_F(TextWatermarkWindow, ARunRefusesAnEmptyTextOrASizeTheTextCannotTakeAndABadPhotoFailsAlone)
+{
+    const QString broken = photos() + QStringLiteral("b.jpg");
+    add({camera(QStringLiteral("a.jpg"), 200, 150), camera(QStringLiteral("b.jpg"), 200, 150),
+         camera(QStringLiteral("c.jpg"), 200, 150)});
+    showTab(0);
+    const QString out = root() + QStringLiteral("/out");
+
+    const struct {
+        const char* text;
+        const char* size;
+        const char* message;
+    } refusals[] = {{"", "24", "The watermark text can't be empty."},
+                    {"Mark", "20000", "Font size can't be below 0 or above 10000."},
+                    {"Mark", "-3", "Font size can't be below 0 or above 10000."}};
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.message);
+        typeText(QLatin1String(r.text));
+        typeAndReturn(wm().tfFontSize, QLatin1String(r.size));
+        korv::test::LogCapture log;
+        processInto(out, QStringLiteral("png"));
+        EXPECT_EQ(alertTitle(), "Wrong value");
+        EXPECT_EQ(alertMessage(), QLatin1String(r.message));
+        closeAlert();
+        EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+        if (QLatin1String(r.text).isEmpty())
+            EXPECT_FALSE(log.lines().filter(QStringLiteral("no watermark text")).isEmpty());
+    }
+
+    // A damaged photo in the middle fails alone, named with its reason.
+    QFile cut(broken);
+    ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(cut.resize(cut.size() / 3));
+    cut.close();
+    typeAndReturn(wm().tfFontSize, QStringLiteral("24"));
+    processInto(out, QStringLiteral("png"));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{"a.png", "c.png"}));
+    EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+    EXPECT_TRUE(alertMessage().contains(broken + ": damaged file")) << alertMessage().toStdString();
+}
+
+TEST_F(TextWatermarkWindow, ALongTagValueFailsItsPhotoWithTheLayerReason)
+{
+    const QString photo = camera(QStringLiteral("long.jpg"), 200, 150);
+    korv::test::exiftoolWrite(photo, {QStringLiteral("-UserComment=") + QString(60 * 1024, QLatin1Char('w'))});
+    add({photo});
+    showTab(0);
+    typeText(QStringLiteral("<[IMGEUC]>"));
+    typeAndReturn(wm().tfFontSize, QStringLiteral("400"));
+    const QString out = root() + QStringLiteral("/out");
+    processInto(out, QStringLiteral("png"));
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(alertMessage().contains(photo + ": the watermark would be larger than the 250-megapixel limit"))
+        << alertMessage().toStdString();
+}
+
+TEST_F(TextWatermarkWindow, TheLivePreviewShowsTheTextAloneAndFollowsTheLastChange)
+{
+    add({camera(QStringLiteral("a.jpg"), 300, 200)});
+    showTab(0);
+    tick(gui().cbShowPreview);
+    typeText(QStringLiteral("Mark"));
+    typeAndReturn(wm().tfFontSize, QStringLiteral("30"));
+    clickSegment(wm().scWaterMarkPos, 8);
+    QImage shown = overlay();
+    ASSERT_EQ(shown.size(), QSize(300, 200));
+    EXPECT_FALSE(inkIn(shown, QRect(0, 0, 150, 100)));
+    EXPECT_TRUE(inkIn(shown, QRect(150, 100, 150, 100)));
+
+    // The file-name tag shows the photo's own name: the preview renames nothing.
+    typeText(QStringLiteral("<[IMGFN]>"));
+    clickSegment(wm().scWaterMarkPos, 8);
+    const QImage tagged = overlay();
+    EXPECT_TRUE(inkIn(tagged, QRect(150, 100, 150, 100)));
+    typeText(QStringLiteral("a.jpg"));
+    clickSegment(wm().scWaterMarkPos, 8);
+    EXPECT_EQ(overlay(), tagged);
+
+    // A click that comes while the preview is drawing is drawn once, after it, as it left the panel.
+    bool clicked = false;
+    QObject guard;
+    QObject::connect(&nib->collectionViewController, &cCollectionViewController::previewCalled, &guard, [&] {
+        if (clicked)
+            return;
+        clicked = true;
+        QTimer::singleShot(0, &guard, [this] { clickSegment(wm().scWaterMarkPos, 0); });
+    });
+    clickSegment(wm().scWaterMarkPos, 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(korv::platform::selectedSegment(wm().scWaterMarkPos), 0);
+    shown = overlay();
+    // The text stands in the top-left corner, nowhere else.
+    EXPECT_TRUE(inkIn(shown, QRect(0, 0, 150, 100)));
+    EXPECT_FALSE(inkIn(shown, QRect(150, 0, 150, 200)));
+    EXPECT_FALSE(inkIn(shown, QRect(0, 100, 300, 100)));
+}
+
+TEST_F(TextWatermarkWindow, TurningThePhotoRedrawsTheWatermarkOverlayWhateverFunctionIsChosen)
+{
+    add({camera(QStringLiteral("a.jpg"), 300, 200)});
+    showTab(0);
+    typeText(QStringLiteral("Mark"));
+    // Resize offers no live preview: the crop box is another function's overlay.
+    choose(gui().pubEditPhoto, QStringLiteral("Crop"));
+    tick(gui().cbShowPreview);
+    ASSERT_EQ(korv::platform::state(gui().cbShowPreview), 1);
+    const QImage cropBox = overlay();
+    click(nib->collectionViewController.btnRotateRight);
+    // The text layer of the turned photo, not the crop box.
+    const QImage turned = overlay();
+    EXPECT_EQ(turned.size(), QSize(200, 300));
+    EXPECT_NE(turned, cropBox);
+    EXPECT_EQ(turned, wm().setWatermarkTextPreview(photos() + QStringLiteral("a.jpg")).toQImage());
+
+    tick(gui().cbShowPreview);
+    ASSERT_EQ(korv::platform::state(gui().cbShowPreview), 0);
+    const QImage before = overlay();
+    click(nib->collectionViewController.btnRotateRight);
+    EXPECT_EQ(overlay(), before);
+}
+
+}  // namespace
