@@ -60,6 +60,10 @@ public:
     bool hCreateResponsiveHTML(const QString& destination, korv::services::BatchRun* results = nullptr);
     // Ends the alert sheet.
     void closeAlertSheet(QObject* sender);
+    // The caption key list: "Add" appends the key pop-up's title (after a ";" when the list
+    // holds something; a key already there is added again), "Clear" empties it.
+    void hPgAddMetaDataValue(QObject* sender);
+    void hPgClearMetaDataValue(QObject* sender);
 
     // The pane read once for a run, with the refusal of the first value it cannot use.
     korv::gallery::GalleryRead panelSettings() const;
@@ -110,6 +114,9 @@ public:
     QComboBox* pbFileNameFontSize = nullptr;
     korv::platform::SegmentedControl* scFilenameTxtAlign = nullptr;
     QCheckBox* cbPgShowMetaData = nullptr;
+    QComboBox* pubPgMetaData = nullptr;
+    QAbstractButton* btnPgAddMetaData = nullptr;
+    QAbstractButton* btnPgClearMetaData = nullptr;
     QLineEdit* tfPgMetaDataToShow = nullptr;
     QLineEdit* tfPgMetaDataValueSep = nullptr;
     QLineEdit* tfHTMLUserExifCommentColor = nullptr;
