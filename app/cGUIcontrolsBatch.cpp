@@ -153,6 +153,8 @@ struct cGUIcontrols::PhotoTask {
     QStringList faceOutputs;
     QString missing;
     bool replacesPhoto = false;
+    // The photo's working bytes where a function counts them itself.
+    std::function<qint64()> workingBytes;
 };
 
 namespace {
@@ -176,6 +178,9 @@ qint64 workingBytes(const QString& path, int fullSizeBuffers)
 
 // Conversions decode the photo and hold the written picture.
 constexpr int kConversionBuffers = 2;
+// A gallery photo holds its decode before scaling and its lightbox picture (counted at the
+// lightbox's size where that is larger: the gallery's own count).
+constexpr int kGalleryBuffers = 2;
 
 }  // namespace
 
@@ -354,7 +359,9 @@ void cGUIcontrols::runPhotos(RunContext& run, std::vector<PhotoTask>& tasks, int
     plan.maxAtOnce = maxAtOnce;
     plan.workingBytes = [&](int index) {
         const PhotoTask& task = tasks[size_t(index)];
-        return task.refused ? 0 : workingBytes(task.path, fullSizeBuffers);
+        if (task.refused)
+            return qint64(0);
+        return task.workingBytes ? task.workingBytes() : workingBytes(task.path, fullSizeBuffers);
     };
     plan.work = [&](int index, int) {
         PhotoTask& task = tasks[size_t(index)];
@@ -487,7 +494,22 @@ void cGUIcontrols::runGallery(RunContext& run, const QString& destination)
     if (marked.isEmpty())
         return;
     run.planned = int(marked.size());
-    run.started = cResponsiveDesignOutlet->hCreateResponsiveHTML(BatchRun::folderText(destination), &run.guard);
+    // The gallery's photos run side by side on the batch's pool, as every run's do.
+    const korv::gallery::PhotoRunner runner = [this, &run](const korv::gallery::PhotoBatch& batch) {
+        std::vector<PhotoTask> tasks(size_t(batch.photos.size()));
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            tasks[i].path = batch.photos[qsizetype(i)];
+            tasks[i].workingBytes = [&batch, i] { return batch.workingBytes(int(i)); };
+        }
+        run.planned = int(tasks.size());
+        runPhotos(
+            run, tasks, kGalleryBuffers, 0,
+            [&tasks, &batch](PhotoTask& task, korv::EditEngines&) { batch.work(int(&task - tasks.data())); },
+            [&tasks, &batch](PhotoTask& task) { batch.finished(int(&task - tasks.data())); });
+        return !run.stopped;
+    };
+    run.started =
+        cResponsiveDesignOutlet->hCreateResponsiveHTML(BatchRun::folderText(destination), &run.guard, runner);
 }
 
 QStringList cGUIcontrols::markedPhotoList() const

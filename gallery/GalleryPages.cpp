@@ -15,66 +15,68 @@ const QString kDoctype = QStringLiteral(
     "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n");
 const QString kNamespace = QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\">\n");
 
-// The comment mark as comment text: a ">" could end the comment.
-QString mark(const GalleryPageModel& model) { return htmlText(model.addresses.commentMark()); }
+// The pane's design 2 is the grid layout, any other the float layout.
+bool grid(const PageModel& model) { return model.settings.galleryModel == 2; }
 
-QString comment(const GalleryPageModel& model, const QString& text)
+// The comment mark as comment text: a ">" could end the comment.
+QString mark(const PageModel& model) { return htmlText(model.addresses.commentMark()); }
+
+QString comment(const PageModel& model, const QString& text)
 {
     return QStringLiteral("<!-- ") + mark(model) + QStringLiteral(": ") + text + QStringLiteral(" -->\n");
 }
 
-QString top(const GalleryPageModel& model, int pages)
+QString top(const PageModel& model, int pages)
 {
-    const QString script = model.captionScript ? QStringLiteral("jquery02.lightbox.js") : QStringLiteral("jquery.lightbox.js");
+    const QString script = model.settings.captionStatus != 0 ? QStringLiteral("jquery02.lightbox.js") : QStringLiteral("jquery.lightbox.js");
     QString html = pageHead();
-    html += QStringLiteral("<title>") + htmlText(model.pageTitle) + QStringLiteral("</title>\n");
-    html += comment(model, model.grid ? QStringLiteral("responsive design") : QStringLiteral("responsive design - Begin"));
+    html += QStringLiteral("<title>") + htmlText(model.settings.pageTitle) + QStringLiteral("</title>\n");
+    html += comment(model, grid(model) ? QStringLiteral("responsive design") : QStringLiteral("responsive design - Begin"));
     html += QStringLiteral("<link href=\"QVcss/qvGScss.css\" rel=\"stylesheet\" type=\"text/css\">\n");
     html += comment(model, QStringLiteral("lightbox"));
     html += QStringLiteral("<script type=\"text/javascript\" src=\"") + htmlText(model.addresses.jQueryAddress())
             + QStringLiteral("\"></script>\n");
     html += QStringLiteral("<script type=\"text/javascript\" src=\"QVlmlightbox/") + script + QStringLiteral("\"></script>");
     html += QStringLiteral("\n\n<script>\n$(function() {\n$('.qvLMimg a').lightbox();\n});\n</script>\n\n");
-    if (!model.grid)
+    if (!grid(model))
         html += comment(model, QStringLiteral("responsive design - End"));
     html += comment(model, QStringLiteral("Roboto, from Google fonts"));
-    html += webFontLink(model.addresses, model.fontFamily);
+    html += webFontLink(model.addresses, model.settings.css.fontFamilyName);
     html += QStringLiteral("</head>\n<body>\n");
     html += comment(model, QStringLiteral("responsive design main container - Begin"));
     html += QStringLiteral("<div class=\"QVlmTableBased-container\">\n");
     html += comment(model, QStringLiteral("Background pattern - Begin"));
     html += QStringLiteral("<div class=\"qvSsPatternBox\">\n");
-    html += QStringLiteral("<div style=\"width:") + htmlText(model.gridWidth) + QStringLiteral(";margin: auto;\">");
-    html += comment(model, model.grid ? QStringLiteral("grid - Begin") : QStringLiteral("responsive design grid - Begin"));
+    html += QStringLiteral("<div style=\"width:") + htmlText(model.settings.gridWidth) + QStringLiteral(";margin: auto;\">");
+    html += comment(model, grid(model) ? QStringLiteral("grid - Begin") : QStringLiteral("responsive design grid - Begin"));
     html += navigationBar(model.pageName, pages);
-    if (model.showTitle)
-        html += QStringLiteral("<div class=\"qvLMtitle\">") + personMarkup(model.galleryTitle)
-                + (model.grid ? QStringLiteral("<br><br></div>\n") : QStringLiteral("</div>\n"));
-    if (model.grid)
+    if (model.settings.showTitle == 1)
+        html += QStringLiteral("<div class=\"qvLMtitle\">") + personMarkup(model.settings.css.titleText)
+                + (grid(model) ? QStringLiteral("<br><br></div>\n") : QStringLiteral("</div>\n"));
+    if (grid(model))
         html += QStringLiteral("<div class=\"qvLMimages\">\n");
     return html;
 }
 
-QString footer(const GalleryPageModel& model)
+QString footer(const PageModel& model)
 {
     const QString logo = QStringLiteral("<div style=\"width:100%;padding:6px;float:left;\">\n"
                                         "<div style=\"float:left;padding:6px;\"><a href=\"")
-                         + htmlText(model.addresses.homePage(model.grid))
+                         + htmlText(model.addresses.homePage(grid(model)))
                          + QStringLiteral("\"><img src=\"QVlmlightbox/KorvalumeS.png\" alt=\"Korvalume\" "
                                           "width=\"auto\" height=\"auto\"></a></div>\n");
     const QString end = QStringLiteral("</div><!-- ") + mark(model) + QStringLiteral(": Background pattern - End -->\n</div><!-- ")
                         + mark(model) + QStringLiteral(": responsive design main container - End -->\n</body>\n</html>");
-    if (model.grid)
+    if (grid(model))
         return QStringLiteral("</div><!-- ") + mark(model) + QStringLiteral(": grid - End -->\n") + logo + end;
     return logo + QStringLiteral("</div>\n</div><!-- ") + mark(model) + QStringLiteral(": grid - End -->\n") + end;
 }
 
 }  // namespace
 
-int pageCount(int photos, int perPage)
+int photosPerPage(const GallerySettings& settings)
 {
-    perPage = std::max(perPage, 1);
-    return std::max(1, photos / perPage + (photos % perPage != 0 ? 1 : 0));
+    return std::max(settings.columnCount, 1) * std::max(settings.rows, 1);
 }
 
 QString pageFileName(const QString& name, int z)
@@ -105,41 +107,40 @@ QString webFontLink(const GalleryAddresses& addresses, const QString& fontTitle)
            + QStringLiteral("\" rel=\"stylesheet\">\n");
 }
 
-QString captionText(const GalleryPageModel& model, const PagePhoto& photo)
+QString captionText(const PageModel& model, const PagePhoto& photo)
 {
     QStringList values;
     for (const QString& value : photo.captionValues)
         values << htmlText(value);
-    return values.join(personMarkup(model.captionSeparator));
+    return values.join(personMarkup(model.settings.captionSeparator));
 }
 
-QString linkTitle(const GalleryPageModel& model, const PagePhoto& photo)
+QString linkTitle(const PageModel& model, const PagePhoto& photo)
 {
     const QString name = htmlText(photo.baseName);
-    if (!model.showMetaData)
+    if (model.settings.showMetaData != 1)
         return name;
     QStringList values;
     for (const QString& value : photo.captionValues)
         values << htmlText(value);
-    const QString caption = values.join(personMarkupInAttribute(model.captionSeparator));
-    return model.showFileName ? name + QStringLiteral("; ") + caption : caption;
+    const QString caption = values.join(personMarkupInAttribute(model.settings.captionSeparator));
+    return model.settings.showFileName == 1 ? name + QStringLiteral("; ") + caption : caption;
 }
 
-QString photoCell(const GalleryPageModel& model, const PagePhoto& photo)
+QString photoCell(const PageModel& model, const PagePhoto& photo)
 {
-    const QString base = urlSegment(photo.baseName);
-    QString cell = model.grid ? QString() : QStringLiteral("<div class=\"qvLMresponsive\">\n");
+    QString cell = grid(model) ? QString() : QStringLiteral("<div class=\"qvLMresponsive\">\n");
     cell += QStringLiteral("<div class=\"qvLMimg\">\n");
-    cell += QStringLiteral("<a href=\"QVimages_b/") + base + QLatin1Char('.') + urlSegment(model.lightboxType)
+    cell += QStringLiteral("<a href=\"QVimages_b/") + urlSegment(photo.lightboxName)
             + QStringLiteral("\" rel=\"qvLMlightbox\" title=\"") + linkTitle(model, photo) + QStringLiteral("\">\n");
-    cell += QStringLiteral("<img src=\"QVimages_s/") + base + QLatin1Char('.') + urlSegment(model.thumbnailType)
+    cell += QStringLiteral("<img src=\"QVimages_s/") + urlSegment(photo.thumbnailName)
             + QStringLiteral("\" alt=\"") + htmlText(photo.baseName) + QStringLiteral("\" width=\"auto\" height=\"auto\">\n");
     cell += QStringLiteral("</a>\n");
-    if (!model.grid)
+    if (!grid(model))
         cell += QStringLiteral("</div>\n");
-    if (model.showFileName)
+    if (model.settings.showFileName == 1)
         cell += QStringLiteral("<div class=\"qvLMphotoname\">") + htmlText(photo.baseName) + QStringLiteral("</div>\n");
-    if (model.showMetaData)
+    if (model.settings.showMetaData == 1)
         cell += QStringLiteral("<div class=\"qvLMdescription\">") + captionText(model, photo) + QStringLiteral("</div>\n");
     cell += QStringLiteral("</div>\n");
     return cell;
@@ -156,10 +157,10 @@ QString navigationBar(const QString& name, int pages)
     return bar + QStringLiteral("</div>");
 }
 
-QString galleryPage(const GalleryPageModel& model, int z)
+QString galleryPage(const PageModel& model, int z)
 {
-    const int perPage = std::max(model.perPage, 1);
-    QString html = top(model, pageCount(int(model.photos.size()), perPage));
+    const int perPage = photosPerPage(model.settings);
+    QString html = top(model, std::max(model.pageCount, 1));
     const qsizetype first = qsizetype(z - 1) * perPage;
     for (qsizetype i = first; i < std::min<qsizetype>(first + perPage, model.photos.size()); ++i)
         html += photoCell(model, model.photos.at(i));

@@ -5,7 +5,7 @@
 namespace korv::gallery {
 namespace {
 
-constexpr std::array<PaneName, 24> kPaneNames{{
+constexpr std::array<PaneName, 26> kPaneNames{{
     {"tfHTMLbackgroundColor", "tfNSColorWellObjBGCt"},
     {"tfHTMLbackgroundColorCell", "tfNSColorWellObjBGCc"},
     {"tfHTMLfileName", "tfHtmlFileName"},
@@ -32,6 +32,9 @@ constexpr std::array<PaneName, 24> kPaneNames{{
     {"tfNSColorWellObjTCt", "tfHTMLTitleColor"},
     {"tfNSColorWellObjPhotoNameCt", "tfHTMLPhotoNameColor"},
     {"tfNSColorWellObjUserExifCommentCt", "tfHTMLUserExifCommentColor"},
+    // The frame colours of the thumbnails and the lightbox images.
+    {"cwNSColorWellObjBsImage", "ascNSColorWellObjBsImage"},
+    {"cwNSColorWellObjBbImage", "ascNSColorWellObjBbImage"},
 }};
 
 }  // namespace

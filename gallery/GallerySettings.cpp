@@ -1,6 +1,8 @@
 #include "gallery/GallerySettings.h"
 
 #include "gallery/CssNumbers.h"
+#include "platform/log/Log.h"
+#include "platform/paths/SafeName.h"
 
 #include <QRegularExpression>
 
@@ -12,7 +14,44 @@ namespace {
 
 constexpr int kMostColumns = 20;
 
+const QString kDefaultPageName = QStringLiteral("myIndex");
+
 }  // namespace
+
+QString pageNameOf(const QString& field)
+{
+    if (field.isEmpty() || field == QLatin1String(" "))
+        return kDefaultPageName;
+    const std::optional<QString> safe = korv::platform::SafeName::sanitize(field);
+    if (!safe)
+        return kDefaultPageName;
+    // Page 1 named "index" would be replaced by the index page that leads to it.
+    if (safe->compare(QLatin1String("index"), Qt::CaseInsensitive) == 0) {
+        korv::platform::Log::line(
+            QStringLiteral("Gallery: the page name \"%1\" is the index page's own; the pages are named \"%2\"")
+                .arg(*safe, kDefaultPageName));
+        return kDefaultPageName;
+    }
+    return *safe;
+}
+
+std::optional<int> ratioHeight(int index, int width)
+{
+    // The divisor and the factor of each preset's height; the division comes first.
+    static const std::array<std::pair<int, int>, 8> kRatios{
+        {{1, 1}, {3, 2}, {2, 3}, {3, 1}, {4, 3}, {3, 4}, {12, 9}, {16, 9}}};
+    if (index < 1 || index > int(kRatios.size()))
+        return std::nullopt;
+    const auto [divisor, factor] = kRatios[size_t(index - 1)];
+    // A 32-bit height, wrapped as the field's integer value would be.
+    return int(qint64(width / divisor) * factor);
+}
+
+int pageCount(int photos, int columns, int rows)
+{
+    const qint64 perPage = qint64(std::max(columns, 1)) * std::max(rows, 1);
+    return photos <= 0 ? 0 : int((photos + perPage - 1) / perPage);
+}
 
 QString fontWeight(const QString& title)
 {

@@ -2,10 +2,12 @@
 
 #include "gallery/CssArguments.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace korv::gallery {
 
@@ -14,8 +16,8 @@ struct GallerySettings {
     QString pageName;          // the pages' file name: "myIndex" for an empty field or a blank
     QString pageTitle;         // every page's title element
     QString gridWidth;         // the grid box's width, "90%"
-    int rows = 0;              // photo rows a page
-    int columns = 0;           // as typed; the layouts take at most 20 (columnCount)
+    int rows = 0;              // photo rows a page, from 1
+    int columns = 0;           // from 1; the layouts take at most 20 (columnCount)
     int showTitle = 0;         // 1: the title block is written
     int showFileName = 0;      // 1: photo names are written
     int showMetaData = 0;      // 1: captions are built and written
@@ -25,6 +27,10 @@ struct GallerySettings {
     int thumbnailFrameWidth = 0;
     QString lightboxFrameColor;
     int lightboxFrameWidth = 0;
+    QColor thumbnailFrameWell;  // the frames are drawn in the wells' colours
+    QColor lightboxFrameWell;
+    int thumbnailCropPosition = 0;  // 0 to 8, left to right and top to bottom
+    int lightboxCropPosition = 0;
     QString thumbnailType;     // file-type titles and JPEG levels of the two image kinds
     QString thumbnailQuality;
     QString lightboxType;
@@ -46,6 +52,19 @@ struct GalleryRead {
     GallerySettings settings;
     QString refusal;
 };
+
+// ---- How the pane's values become the run's ---------------------------------------------------
+
+// The pages' file name from the page-name field: empty or a single blank gives "myIndex"; any
+// other text is made a safe name ("/" becomes "_"), and one that is refused, "." or "..", or
+// "index" in any letter case (the index page's own name) gives "myIndex" too.
+QString pageNameOf(const QString& field);
+// The thumbnail height a ratio preset gives for the width (whole divisions first): index 1
+// 1:1, 2 3:2, 3 2:3, 4 3:1, 5 4:3, 6 3:4, 7 4:3 in twelfths, 8 16:9; nothing for index 0 (the
+// height as typed) and any other index.
+std::optional<int> ratioHeight(int index, int width);
+// Pages for the photos at columns × rows a page (each at least 1); none for no photo.
+int pageCount(int photos, int columns, int rows);
 
 // ---- How the pane's values become the builders' ----------------------------------------------
 

@@ -1,15 +1,12 @@
 #include "gallery/cResponsiveDesign.h"
 
 #include "gallery/GalleryPaneNames.h"
-#include "gallery/cCssCreate.h"
-#include "platform/paths/AtomicFile.h"
 #include "platform/ui/ColorWell.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Sheets.h"
-#include "services/BatchRun.h"
-#include "services/cNSFileHandling.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -20,29 +17,14 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 
-using korv::platform::AtomicFile;
-using korv::services::BatchRun;
+using korv::platform::indexOfSelectedItem;
+using korv::platform::intValue;
+using korv::platform::setIntValue;
 
 namespace {
 
 // The pane's bar runs to 100 and lets the window turn for 0.01 s before and after each step.
 constexpr korv::platform::ProgressSteps kGalleryBar{100, 0.01, 0.01};
-// The layout of the pane's design 2.
-constexpr int kGridModel = 2;
-
-// Why a stylesheet was not written, as the run's results name it.
-BatchRun::Reason reasonNotWritten(const QString& path)
-{
-    switch (AtomicFile::stateOf(path)) {
-    case AtomicFile::NameState::Link:
-        return BatchRun::Reason::LinkAtOutput;
-    case AtomicFile::NameState::Folder:
-    case AtomicFile::NameState::SpecialFile:
-        return BatchRun::Reason::OtherAtOutput;
-    default:
-        return BatchRun::Reason::NotWritten;
-    }
-}
 
 }  // namespace
 
@@ -96,7 +78,10 @@ void cResponsiveDesign::bindOutlets(korv::platform::OutletBinder& binder)
     bind("pbExifUserCommentFontWeight", pbExifUserCommentFontWeight);
     bind("pbExifUserCommentFontSize", pbExifUserCommentFontSize);
     bind("scEXIFuserCommentTxtAlgin", scEXIFuserCommentTxtAlgin);
+    bind("pubPhotoRatio", pubPhotoRatio);
     bind("pubThumbAction", pubThumbAction);
+    bind("scImageCropThumbPos", scImageCropThumbPos);
+    bind("cwNSColorWellObjBsImage", cwNSColorWellObjBsImage);
     bind("tfSmallCropWidth", tfSmallCropWidth);
     bind("tfSmallCropHeight", tfSmallCropHeight);
     bind("tfSmallFramingRGBvalue", tfSmallFramingRGBvalue);
@@ -113,6 +98,8 @@ void cResponsiveDesign::bindOutlets(korv::platform::OutletBinder& binder)
     bind("tfBigCropHeight", tfBigCropHeight);
     bind("tfBigFramingRGBvalue", tfBigFramingRGBvalue);
     bind("tfBigFramingThickness", tfBigFramingThickness);
+    bind("scImageCropBigPos", scImageCropBigPos);
+    bind("cwNSColorWellObjBbImage", cwNSColorWellObjBbImage);
     bind("tfHTMLLightBoxColor", tfHTMLLightBoxColor);
     bind("tfHTMLLightBoxShadowColor", tfHTMLLightBoxShadowColor);
     bind("tfBoxRadius", tfBoxRadius);
@@ -130,45 +117,29 @@ void cResponsiveDesign::bindOutlets(korv::platform::OutletBinder& binder)
         connect(btnPgAddMetaData, &QAbstractButton::clicked, this, [this] { hPgAddMetaDataValue(btnPgAddMetaData); });
     if (btnPgClearMetaData)
         connect(btnPgClearMetaData, &QAbstractButton::clicked, this, [this] { hPgClearMetaDataValue(btnPgClearMetaData); });
+    if (pubPhotoRatio)
+        connect(pubPhotoRatio, &QComboBox::activated, this, [this] { hCallForPhotoRatioCalc(pubPhotoRatio); });
+    for (QLineEdit* field : {tfSmallCropWidth, tfSmallCropHeight})
+        if (field)
+            connect(field, &QLineEdit::editingFinished, this, [this, field] { controlTextDidEndEditing(field); });
 }
 
-bool cResponsiveDesign::hCreateResponsiveHTML(const QString& destination, BatchRun* results)
+void cResponsiveDesign::hPhotoRatioCalc()
 {
-    hInitialisePB();
-    hProgressPB(0.2);
-    mySelectedImagesNSArray = markedPhotos();
-    hProgressPB(0.2);
-    if (mySelectedImagesNSArray.isEmpty()) {
-        showAlert(QStringLiteral("Sorry, you forgot to select photos."), QStringLiteral("Please choose the photos."));
-        hStopPB();
-        return false;
-    }
-    korv::gallery::GalleryRead read = panelSettings();
-    hProgressPB(0.2);
-    if (!read.refusal.isEmpty()) {
-        showAlert(QStringLiteral("Wrong value"), read.refusal);
-        hStopPB();
-        return false;
-    }
-    korv::gallery::GallerySettings& settings = read.settings;
-    settings.css.galleryFolderPath = destination;
+    const std::optional<int> height =
+        korv::gallery::ratioHeight(indexOfSelectedItem(pubPhotoRatio), intValue(tfSmallCropWidth));
+    if (height)
+        setIntValue(tfSmallCropHeight, *height);
+}
 
-    cNSFileHandling().hCreateDirectory(destination + QStringLiteral("QVcss/"));
-    hProgressPB(0.2);
-    cCssCreate builder;
-    hProgressPB(0.2);
-    const QString stylesheet = destination + QStringLiteral("QVcss/qvGScss.css");
-    if (results && results->isSource(stylesheet)) {
-        results->failed(stylesheet, BatchRun::Reason::ReplacesPhoto);
-    } else {
-        const StylesheetWrite write = settings.galleryModel == kGridModel
-                                          ? builder.hCreateCssGridMod9(settings.css, settings.columnCount)
-                                          : builder.hCreateCss9(settings.css);
-        if (!write.written && results)
-            results->failed(write.path, reasonNotWritten(write.path));
-    }
-    hStopPB();
-    return true;
+void cResponsiveDesign::hCallForPhotoRatioCalc(QObject*) { hPhotoRatioCalc(); }
+
+void cResponsiveDesign::notifPhotoRatioCalc(const korv::platform::Notification&) { hPhotoRatioCalc(); }
+
+void cResponsiveDesign::controlTextDidEndEditing(QObject* field)
+{
+    if (field && (field == tfSmallCropWidth || field == tfSmallCropHeight))
+        hPhotoRatioCalc();
 }
 
 QList<QStringList> cResponsiveDesign::markedPhotos() const
@@ -215,5 +186,11 @@ void cResponsiveDesign::closeAlertSheet(QObject*) { korv::platform::Sheets::end(
 void cResponsiveDesign::hInitialisePB() { kGalleryBar.start(myProgressBar); }
 
 void cResponsiveDesign::hProgressPB(double step) { kGalleryBar.advance(myProgressBar, step); }
+
+void cResponsiveDesign::advanceCollectedPB(double step)
+{
+    if (myProgressBar)
+        myProgressBar->incrementBy(step);
+}
 
 void cResponsiveDesign::hStopPB() { kGalleryBar.stop(myProgressBar); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gallery/GalleryImages.h"
+#include "gallery/GalleryPages.h"
 #include "gallery/GallerySettings.h"
 
 #include <QList>
@@ -20,6 +22,7 @@ class QPlainTextEdit;
 class QSlider;
 
 namespace korv::platform {
+struct Notification;
 class ColorWell;
 class OutletBinder;
 class ProgressIndicator;
@@ -51,19 +54,51 @@ public:
     void bindOutlets(korv::platform::OutletBinder& binder);
 
     // Exports the marked photos of the list into the destination (a folder path ending in
-    // "/"). So far it writes the stylesheet "QVcss/qvGScss.css", in the grid layout for the
-    // pane's design 2 and the float layout for any other. Nothing marked: the alert "Sorry, you
-    // forgot to select photos." and nothing is written. A pane value the gallery cannot use: the
-    // alert "Wrong value" naming the field, and nothing is written. A file that could not be
-    // written goes to `results` (when given) with its reason, never as written. Answers whether
-    // the run went past its refusals.
-    bool hCreateResponsiveHTML(const QString& destination, korv::services::BatchRun* results = nullptr);
+    // "/"): the folder with its sub-folders and the lightbox's files, a thumbnail and a
+    // lightbox image of each photo (its photos worked by `runner`, one after the other when none
+    // is given), the stylesheet "QVcss/qvGScss.css" (the grid layout for the pane's design 2,
+    // the float layout for any other), the pages, and then page 1 opened in the browser when it
+    // was written.
+    // Refusals, with nothing written: nothing marked ("Sorry, you forgot to select photos."), a
+    // pane value the gallery cannot use ("Wrong value" naming the field), a folder that cannot
+    // be made (an alert naming it and why). A lightbox box no larger than the thumbnail box is
+    // only told. A photo whose images were not both written, or a file that could not be, goes
+    // to `results` (when given) with its reason and stays off the pages; a photo written goes
+    // there as written. A stop of the runner (the window closed) writes no stylesheet or pages.
+    // Answers whether the run went past its refusals.
+    bool hCreateResponsiveHTML(const QString& destination, korv::services::BatchRun* results = nullptr,
+                               const korv::gallery::PhotoRunner& runner = {});
+    // The folder F (ending in "/") with "QVimages_b/", "QVimages_s/", "QVcss/" and
+    // "QVlmlightbox/", their icons and F's, and the lightbox's files where F has none of that
+    // name. Answers why a folder is not there ("<folder>: <why>"), else the empty text.
+    QString hCreateFolderStructure(const QString& folder, korv::services::BatchRun* results = nullptr);
+    // The photo's thumbnail and lightbox image at the names claimed for it, by the settings;
+    // reads no control and no field, so photos run side by side.
+    static void hScaleImageMaxValueHTML(const korv::gallery::GallerySettings& settings,
+                                        korv::gallery::GalleryImageJob& photo);
+    // Sets the thumbnail height from its width by the ratio pop-up's preset.
+    void hPhotoRatioCalc();
+    // The ratio pop-up's action.
+    void hCallForPhotoRatioCalc(QObject* sender);
+    // The same as a notification's handler.
+    void notifPhotoRatioCalc(const korv::platform::Notification& notification);
+    // An edit ended in one of the pane's fields: the thumbnail width or height sets the ratio's
+    // height again, any other field nothing.
+    void controlTextDidEndEditing(QObject* field);
     // Ends the alert sheet.
     void closeAlertSheet(QObject* sender);
     // The caption key list: "Add" appends the key pop-up's title (after a ";" when the list
     // holds something; a key already there is added again), "Clear" empties it.
     void hPgAddMetaDataValue(QObject* sender);
     void hPgClearMetaDataValue(QObject* sender);
+
+    // Writes the model's pages, 1 to its page count, into its folder, each with the page icon;
+    // a page that could not be written goes to `results` (when given) with its reason, and the
+    // others are written all the same. Answers whether page 1 was written.
+    bool hCreatePages(const korv::gallery::PageModel& model, korv::services::BatchRun* results);
+    // Writes "index.html", which sends the browser to page 1, into the folder (ending in "/").
+    void hCreateIndexRedirectHTML(const QString& pageName, const QString& folder,
+                                  korv::services::BatchRun* results = nullptr);
 
     // The pane read once for a run, with the refusal of the first value it cannot use.
     korv::gallery::GalleryRead panelSettings() const;
@@ -77,6 +112,24 @@ public:
 
     // The marked photos of the last run, in list order: [file URL, full path] each.
     QList<QStringList> mySelectedImagesNSArray;
+    // The page being built and written, its file name and number, and the cell last put on it.
+    QString myHTMLcode;
+    QString myPicUserComment;
+    QString myPic;
+    QString myFullHtmlPageName;
+    QString strZ;
+    // The web-font link line of the pages.
+    QString myFontFamilyChoice;
+    // The page 1 opened last.
+    QUrl myHTMLtoOpen;
+    // The next photo to place on a page, and the page, as the pages start.
+    int myPicCount = 0;
+    int z = 0;
+    // The last IPTC value a caption read.
+    QString myIPTCValue;
+    // The last photo's last scale mode and working file.
+    int myScaleType = 0;
+    QString myImgToHandleNSStr;
 
     // ---- Outlets -----------------------------------------------------------------------------
 
@@ -124,7 +177,10 @@ public:
     QComboBox* pbExifUserCommentFontSize = nullptr;
     korv::platform::SegmentedControl* scEXIFuserCommentTxtAlgin = nullptr;
     // Thumbnails.
+    QComboBox* pubPhotoRatio = nullptr;
     QComboBox* pubThumbAction = nullptr;
+    korv::platform::SegmentedControl* scImageCropThumbPos = nullptr;
+    korv::platform::ColorWell* cwNSColorWellObjBsImage = nullptr;
     QLineEdit* tfSmallCropWidth = nullptr;
     QLineEdit* tfSmallCropHeight = nullptr;
     QLineEdit* tfSmallFramingRGBvalue = nullptr;
@@ -142,6 +198,8 @@ public:
     QLineEdit* tfBigCropHeight = nullptr;
     QLineEdit* tfBigFramingRGBvalue = nullptr;
     QLineEdit* tfBigFramingThickness = nullptr;
+    korv::platform::SegmentedControl* scImageCropBigPos = nullptr;
+    korv::platform::ColorWell* cwNSColorWellObjBbImage = nullptr;
     QLineEdit* tfHTMLLightBoxColor = nullptr;
     QLineEdit* tfHTMLLightBoxShadowColor = nullptr;
     QLineEdit* tfBoxRadius = nullptr;
@@ -156,6 +214,13 @@ public:
     QComboBox* pbBIGJPGCompression = nullptr;
 
 private:
+    // Writes a page or the index page through a temporary file renamed into place, and gives
+    // it the page icon; one that cannot be written goes to `results` with its reason.
+    static bool writeHtmlFile(const QString& folder, const QString& name, const QString& text,
+                              korv::services::BatchRun* results);
+    // A photo collected by the batch's pool: the bar moves on without turning the event loop,
+    // which the pool keeps turning.
+    void advanceCollectedPB(double step);
     // The alert sheet on the main window; it does not wait. "\r" breaks a line.
     void showAlert(const QString& title, const QString& description);
     // The marked photos' pairs, in list order.

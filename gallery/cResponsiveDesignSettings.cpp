@@ -28,7 +28,7 @@ const QString kHexDigits = QStringLiteral("hexadecimal digits only, such as 1E90
 const QString kHexDigitsOrNothing = QStringLiteral("hexadecimal digits only, such as 1E90FF, or nothing");
 const QString kDigits = QStringLiteral("digits only");
 const QString kNumber = QStringLiteral("a number, such as 90");
-const QString kWholeNumbers = QStringLiteral("whole numbers from 1");
+const QString kWholeNumbers = QStringLiteral("a whole number from 1 for at least one side");
 
 QString refusal(const char* field, const QString& rule)
 {
@@ -46,13 +46,13 @@ GalleryRead cResponsiveDesign::panelSettings() const
     korv::gallery::GallerySettings& s = read.settings;
     korv::gallery::CssArguments& a = s.css;
 
-    const QString pageName = stringValue(tfHTMLfileName);
-    s.pageName = pageName.isEmpty() || pageName == QLatin1String(" ") ? QStringLiteral("myIndex") : pageName;
+    s.pageName = korv::gallery::pageNameOf(stringValue(tfHTMLfileName));
     s.pageTitle = stringValue(tfPageTitle);
     s.gridWidth = stringValue(tfGridWidth) + QLatin1Char('%');
     a.titleText = stringValue(tvTitle);
-    s.rows = intValue(tfNumberOfRows);
-    s.columns = intValue(tfNumberOfColumns);
+    // No row or column would make no page: fewer than one counts as one.
+    s.rows = std::max(intValue(tfNumberOfRows), 1);
+    s.columns = std::max(intValue(tfNumberOfColumns), 1);
     s.showTitle = state(btShowTitle);
     s.showFileName = state(btShowFileName);
     s.showMetaData = state(cbPgShowMetaData);
@@ -79,6 +79,11 @@ GalleryRead cResponsiveDesign::panelSettings() const
     s.lightboxFrameColor = stringValue(tfBigFramingRGBvalue);
     s.thumbnailFrameWidth = intValue(tfSmallFramingThickness);
     s.lightboxFrameWidth = intValue(tfBigFramingThickness);
+    // The frames are drawn in calibrated RGB.
+    s.thumbnailFrameWell = color(cwNSColorWellObjBsImage).toRgb();
+    s.lightboxFrameWell = color(cwNSColorWellObjBbImage).toRgb();
+    s.thumbnailCropPosition = selectedSegment(scImageCropThumbPos);
+    s.lightboxCropPosition = selectedSegment(scImageCropBigPos);
     s.thumbnailType = titleOfSelectedItem(pbImageFormat);
     s.thumbnailQuality = titleOfSelectedItem(pbJPGCompression);
     s.lightboxType = titleOfSelectedItem(pbBIGImageFormat);
@@ -137,9 +142,13 @@ GalleryRead cResponsiveDesign::panelSettings() const
         read.refusal = refusal("Design, Grid width %", kNumber);
         return read;
     }
-    // The pages are laid out in rows of columns: none of either makes no page.
-    if (s.rows < 1 || s.columns < 1) {
-        read.refusal = refusal("Design, Rows × columns", kWholeNumbers);
+    // A box with no side would make no picture of any photo.
+    if (s.thumbnailSize() < 1) {
+        read.refusal = refusal("Thumbnails, Width × height", kWholeNumbers);
+        return read;
+    }
+    if (s.lightboxSize() < 1) {
+        read.refusal = refusal("Lightbox images, Width × height", kWholeNumbers);
         return read;
     }
     s.columnCount = std::min(s.columns, kMostColumns);

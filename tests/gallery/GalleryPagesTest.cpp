@@ -11,21 +11,25 @@ using namespace korv::gallery;
 
 namespace {
 
-GalleryPageModel model(int photos, int perPage, bool grid = false)
+// Photos p0, p1, ... with one caption value each, `perPage` to a page in one row.
+PageModel model(int photos, int perPage, bool grid = false)
 {
-    GalleryPageModel m;
+    PageModel m;
+    m.folder = "/g/";
     m.pageName = "myIndex";
-    m.pageTitle = "Holiday";
-    m.gridWidth = "90%";
-    m.grid = grid;
-    m.fontFamily = "Roboto";
-    m.thumbnailType = "jpeg";
-    m.lightboxType = "png";
-    m.perPage = perPage;
-    m.captionSeparator = " | ";
+    m.settings.pageTitle = "Holiday";
+    m.settings.gridWidth = "90%";
+    m.settings.galleryModel = grid ? 2 : 0;
+    m.settings.css.fontFamilyName = "Roboto";
+    m.settings.columnCount = perPage;
+    m.settings.rows = 1;
+    m.settings.captionSeparator = " | ";
     m.addresses = {QString(), "fonts.example.org", "https://www.maker.example"};
-    for (int i = 0; i < photos; ++i)
-        m.photos << PagePhoto{QStringLiteral("p%1").arg(i), {QStringLiteral("caption %1").arg(i)}};
+    for (int i = 0; i < photos; ++i) {
+        const QString base = QStringLiteral("p%1").arg(i);
+        m.photos << PagePhoto{base + ".jpeg", base + ".png", {QStringLiteral("caption %1").arg(i)}, base + ".jpg", base};
+    }
+    m.pageCount = pageCount(photos, perPage, 1);
     return m;
 }
 
@@ -34,16 +38,23 @@ qsizetype count(const QString& text, const QString& what) { return text.count(wh
 // Open divisions left at the end of the page.
 qsizetype openDivs(const QString& html) { return count(html, "<div") - count(html, "</div>"); }
 
-TEST(GalleryPages, PageCountsAndFileNames)
+TEST(GalleryPages, PageFileNamesAndPhotosAPage)
 {
-    struct Case {
-        int photos, perPage, pages;
-    };
-    for (const Case& c : {Case{7, 4, 2}, Case{24, 24, 1}, Case{25, 24, 2}, Case{1, 4, 1}, Case{0, 4, 1}, Case{9, 3, 3}})
-        EXPECT_EQ(pageCount(c.photos, c.perPage), c.pages) << c.photos << " / " << c.perPage;
     EXPECT_EQ(pageFileName("myIndex", 1), "myIndex.html");
     EXPECT_EQ(pageFileName("myIndex", 2), "myIndex2.html");
     EXPECT_EQ(pageFileName("myIndex", 12), "myIndex12.html");
+    struct Case {
+        int columns, rows, perPage;
+    };
+    for (const Case& c : {Case{2, 2, 4}, Case{20, 2, 40}, Case{0, 3, 3}, Case{4, 0, 4}})
+        EXPECT_EQ(photosPerPage([&] {
+                      GallerySettings s;
+                      s.columnCount = c.columns;
+                      s.rows = c.rows;
+                      return s;
+                  }()),
+                  c.perPage)
+            << c.columns << " × " << c.rows;
 }
 
 TEST(GalleryPages, OnlyASeveralPageGalleryHasTheBarOnEveryPage)
@@ -60,7 +71,9 @@ TEST(GalleryPages, OnlyASeveralPageGalleryHasTheBarOnEveryPage)
 TEST(GalleryPages, PagesHoldTheirShareOfThePhotosInOrder)
 {
     for (const bool grid : {false, true}) {
-        const GalleryPageModel m = model(7, 4, grid);
+        PageModel m = model(7, 2, grid);
+        m.settings.rows = 2;
+        m.pageCount = pageCount(7, 2, 2);
         const QString first = galleryPage(m, 1);
         const QString second = galleryPage(m, 2);
         EXPECT_EQ(count(first, "<div class=\"qvLMimg\">"), 4);
@@ -74,15 +87,15 @@ TEST(GalleryPages, PagesHoldTheirShareOfThePhotosInOrder)
 
 TEST(GalleryPages, CellsInBothLayouts)
 {
-    GalleryPageModel m = model(1, 1);
-    m.showFileName = true;
-    m.showMetaData = true;
+    PageModel m = model(1, 1);
+    m.settings.showFileName = 1;
+    m.settings.showMetaData = 1;
     const QString link = "<a href=\"QVimages_b/p0.png\" rel=\"qvLMlightbox\" title=\"p0; caption 0\">\n";
     const QString image = "<img src=\"QVimages_s/p0.jpeg\" alt=\"p0\" width=\"auto\" height=\"auto\">\n";
     const QString lines = "<div class=\"qvLMphotoname\">p0</div>\n<div class=\"qvLMdescription\">caption 0</div>\n";
     EXPECT_EQ(photoCell(m, m.photos[0]), "<div class=\"qvLMresponsive\">\n<div class=\"qvLMimg\">\n" + link + image
                                              + "</a>\n</div>\n" + lines + "</div>\n");
-    m.grid = true;
+    m.settings.galleryModel = 2;
     EXPECT_EQ(photoCell(m, m.photos[0]), "<div class=\"qvLMimg\">\n" + link + image + "</a>\n" + lines + "</div>\n");
 }
 
@@ -104,10 +117,10 @@ TEST(GalleryPages, TheNameAndMetadataSwitchesShapeTitlesAndLines)
         {true, true, {}, "b; ", true, true},
     };
     for (const Case& c : cases) {
-        GalleryPageModel m = model(0, 1);
-        m.showFileName = c.names;
-        m.showMetaData = c.metadata;
-        const PagePhoto photo{"b", c.values};
+        PageModel m = model(0, 1);
+        m.settings.showFileName = c.names ? 1 : 0;
+        m.settings.showMetaData = c.metadata ? 1 : 0;
+        const PagePhoto photo{"b.jpeg", "b.jpeg", c.values, "b.jpg", "b"};
         const QString cell = photoCell(m, photo);
         EXPECT_TRUE(cell.contains("title=\"" + c.title + "\"")) << cell.toStdString();
         EXPECT_EQ(cell.contains("qvLMphotoname"), c.nameLine) << cell.toStdString();
@@ -120,13 +133,13 @@ TEST(GalleryPages, TheNameAndMetadataSwitchesShapeTitlesAndLines)
 
 TEST(GalleryPages, TheHeadLoadsTheLightboxOfTheCaptionSwitchAndTheChosenFont)
 {
-    GalleryPageModel m = model(1, 1);
+    PageModel m = model(1, 1);
     QString page = galleryPage(m, 1);
     EXPECT_TRUE(page.startsWith(pageHead() + "<title>Holiday</title>\n"));
     EXPECT_TRUE(page.contains("<script type=\"text/javascript\" src=\"QVlmlightbox/jquery.min.js\"></script>\n"));
     EXPECT_TRUE(page.contains("<script type=\"text/javascript\" src=\"QVlmlightbox/jquery.lightbox.js\"></script>\n\n<script>"));
     EXPECT_TRUE(page.contains("<!-- maker.example: lightbox -->\n"));
-    m.captionScript = true;
+    m.settings.captionStatus = 1;
     EXPECT_TRUE(galleryPage(m, 1).contains("src=\"QVlmlightbox/jquery02.lightbox.js\""));
     EXPECT_FALSE(galleryPage(m, 1).contains("jquery.lightbox.js"));
 
@@ -135,7 +148,7 @@ TEST(GalleryPages, TheHeadLoadsTheLightboxOfTheCaptionSwitchAndTheChosenFont)
         {"Taviraj", "Taviraj"}, {"Comic Sans", "Trirong"}, {"", "Trirong"}, {"exo", "Trirong"},
     };
     for (const auto& [title, family] : fonts) {
-        m.fontFamily = title;
+        m.settings.css.fontFamilyName = title;
         EXPECT_TRUE(galleryPage(m, 1).contains("<link href=\"https://fonts.example.org/css?family=" + family
                                                + ":300,400,500,700,900\" rel=\"stylesheet\">\n"))
             << title.toStdString();
@@ -158,10 +171,10 @@ TEST(GalleryPages, AHostInTheSettingsGivesTheHostedJQuery)
 TEST(GalleryPages, TheFloatPageClosesEveryDivisionTheGridPageLeavesTwoOpen)
 {
     for (const bool title : {false, true}) {
-        GalleryPageModel m = model(5, 2);
-        m.showTitle = title;
-        m.galleryTitle = "My <b>trip</b>";
-        m.showFileName = m.showMetaData = true;
+        PageModel m = model(5, 2);
+        m.settings.showTitle = title ? 1 : 0;
+        m.settings.css.titleText = "My <b>trip</b>";
+        m.settings.showFileName = m.settings.showMetaData = 1;
         const QString floatPage = galleryPage(m, 2);
         EXPECT_EQ(openDivs(floatPage), 0);
         EXPECT_TRUE(floatPage.endsWith("</div>\n</div>\n</div><!-- maker.example: grid - End -->\n</div><!-- maker.example: "
@@ -169,7 +182,7 @@ TEST(GalleryPages, TheFloatPageClosesEveryDivisionTheGridPageLeavesTwoOpen)
                                        "container - End -->\n</body>\n</html>"));
         EXPECT_TRUE(floatPage.contains("<a href=\"http://www.maker.example\"><img src=\"QVlmlightbox/KorvalumeS.png\""));
         EXPECT_EQ(floatPage.contains("<div class=\"qvLMtitle\">My <b>trip</b></div>\n"), title);
-        m.grid = true;
+        m.settings.galleryModel = 2;
         const QString gridPage = galleryPage(m, 2);
         EXPECT_EQ(openDivs(gridPage), 2);
         EXPECT_TRUE(gridPage.endsWith("\n</html>"));

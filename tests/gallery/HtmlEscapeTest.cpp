@@ -68,18 +68,20 @@ TEST(HtmlEscape, ThePersonsMarkupPassesOnlyItsHarmlessElements)
 
 TEST(HtmlEscape, AHostilePhotoIsEscapedInEveryPlaceAndItsLinksReachItsFiles)
 {
-    GalleryPageModel m;
+    PageModel m;
     m.pageName = "my\"page";
-    m.pageTitle = "<title>";
-    m.gridWidth = "90%";
-    m.showFileName = m.showMetaData = m.showTitle = true;
-    m.galleryTitle = "Trip<br><script>t=1</script>";
-    m.thumbnailType = "jpeg";
-    m.lightboxType = "jpeg";
-    m.perPage = 1;
-    m.captionSeparator = "<br>";
+    m.settings.pageTitle = "<title>";
+    m.settings.gridWidth = "90%";
+    m.settings.showFileName = m.settings.showMetaData = m.settings.showTitle = 1;
+    m.settings.css.titleText = "Trip<br><script>t=1</script>";
+    m.settings.columnCount = 1;
+    m.settings.rows = 1;
+    m.settings.captionSeparator = "<br>";
     m.addresses = {QString(), "fonts.example.org", "www.maker.example"};
-    m.photos = {PagePhoto{"a\"b<c>&#?", {"<script>x=1</script>", "Oslo"}}, PagePhoto{"second", {}}};
+    m.photos = {PagePhoto{"a\"b<c>&#?.jpeg", "a\"b<c>&#?.jpeg", {"<script>x=1</script>", "Oslo"}, "a\"b<c>&#?.jpg",
+                          "a\"b<c>&#?"},
+                PagePhoto{"second.jpeg", "second.jpeg", {}, "second.jpg", "second"}};
+    m.pageCount = 2;
     const QString page = galleryPage(m, 1);
     EXPECT_FALSE(page.contains("<script>x=1")) << page.toStdString();
     EXPECT_FALSE(page.contains("<script>t=1"));

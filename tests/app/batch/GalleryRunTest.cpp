@@ -1,9 +1,12 @@
 // The web gallery as a person exports it: photos added, "Web gallery", a design and the pane's
-// values picked and typed, a folder chosen, "Process photos". So far the run writes the
-// stylesheet.
+// values picked and typed, a folder chosen, "Process photos". So far the run writes the folder,
+// the images and the stylesheet.
 #include "BatchTestSupport.h"
+#include "gallery/GalleryAssets.h"
 #include "gallery/GalleryPaneNames.h"
 #include "gallery/cResponsiveDesign.h"
+#include "platform/imageio/ImageFormats.h"
+#include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/SegmentedControl.h"
 #include "support/CommaLocale.h"
 #include "support/GalleryGolden.h"
@@ -18,17 +21,18 @@ using korv::test::goldenStylesheet;
 
 namespace {
 
-class Gallery : public korv::test::BatchWindow {
+class GalleryPane : public korv::test::BatchWindow {
 protected:
     void SetUp() override
     {
         BatchWindow::SetUp();
-        korv::test::makeCameraJpeg(photos() + "a.jpg", 64, 48);
-        korv::test::makeCameraJpeg(photos() + "b.jpg", 48, 64);
         launch();
-        panels->answer({photos() + "a.jpg", photos() + "b.jpg"});
+    }
+    // The photos chosen with the Add button.
+    void add(const QStringList& paths)
+    {
+        panels->answer(paths);
         click(nib->collectionViewController.btnChoosePhotos);
-        ASSERT_EQ(nib->photoList.count(), 2);
     }
 
     cResponsiveDesign& gallery() { return nib->responsiveDesign; }
@@ -95,8 +99,8 @@ protected:
         pick(pane<QComboBox>("pbExifUserCommentFontWeight"), "Light");
         pick(pane<QComboBox>("pbExifUserCommentFontSize"), "12px");
         clickSegment(pane<korv::platform::SegmentedControl>("scEXIFuserCommentTxtAlgin"), 2);
-        choose(pane<QComboBox>("pubPhotoRatio"), "As the photo");
-        pick(pane<QComboBox>("pubThumbAction"), "Crop");
+        choose(pane<QComboBox>("pubPhotoRatio"), "Free");
+        pick(pane<QComboBox>("pubThumbAction"), "Fit");
         typeInPane("tfSmallCropWidth", "450");
         typeInPane("tfSmallCropHeight", "300");
         typeInPane("tfThumbnailBorderRadius", "5");
@@ -128,6 +132,19 @@ protected:
         click(gui().btnProcessPhotos);
     }
     QString stylesheet() const { return output() + "QVcss/qvGScss.css"; }
+    QStringList images(const char* folder) const { return QDir(output() + folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+};
+
+class Gallery : public GalleryPane {
+protected:
+    void SetUp() override
+    {
+        GalleryPane::SetUp();
+        korv::test::makeCameraJpeg(photos() + "a.jpg", 64, 48);
+        korv::test::makeCameraJpeg(photos() + "b.jpg", 48, 64);
+        add({photos() + "a.jpg", photos() + "b.jpg"});
+        ASSERT_EQ(nib->photoList.count(), 2);
+    }
 };
 
 TEST_F(Gallery, APersonExportsTheGoldenFloatAndGridStylesheets)
@@ -187,6 +204,7 @@ TEST_F(Gallery, AValueTheStylesheetCannotHoldIsRefusedBeforeAnythingIsWritten)
         const char* field;
         QString text;
         QString message;
+        const char* secondField = nullptr;  // typed the same
     };
     const QList<Case> cases{
         {"tfHTMLbackgroundColor", "12;}", "Page, Background: hexadecimal digits only, such as 1E90FF."},
@@ -194,11 +212,16 @@ TEST_F(Gallery, AValueTheStylesheetCannotHoldIsRefusedBeforeAnythingIsWritten)
         {"tfGridWidth", "90%;x", "Design, Grid width %: a number, such as 90."},
         {"tfHTMLThumbnailColor", "red",
          "Page, Cell border: hexadecimal digits only, such as 1E90FF, or nothing."},
-        {"tfNumberOfColumns", "0", "Design, Rows × columns: whole numbers from 1."},
+        {"tfSmallCropWidth", "0", "Thumbnails, Width × height: a whole number from 1 for at least one side.",
+         "tfSmallCropHeight"},
+        {"tfBigCropWidth", "0", "Lightbox images, Width × height: a whole number from 1 for at least one side.",
+         "tfBigCropHeight"},
     };
     for (const Case& c : cases) {
         setThePane("Float layout, dark");
         typeInPane(c.field, c.text);
+        if (c.secondField)
+            typeInPane(c.secondField, c.text);
         chooseDestinationAndProcess();
         EXPECT_EQ(alertTitle(), "Wrong value") << c.field;
         EXPECT_EQ(alertMessage(), c.message) << c.field;
@@ -235,6 +258,30 @@ TEST_F(Gallery, AStylesheetThatCannotBeWrittenIsNamedWithItsReason)
         << alertMessage().toStdString();
 }
 
+// The pop-ups offer what the run reads by position: the ratios in their order, the cropping
+// action first, image types a browser shows, and the levels from 1 up.
+TEST_F(Gallery, ThePanePopUpsOfferWhatTheRunReadsByPosition)
+{
+    EXPECT_EQ(korv::platform::itemTitles(gallery().pubPhotoRatio),
+              (QStringList{"Free", "1:1", "3:2", "2:3", "3:1", "4:3", "3:4", "4:3, by 12 px", "16:9"}));
+    EXPECT_EQ(korv::platform::itemTitles(gallery().pubThumbAction), (QStringList{"Crop", "Fit"}));
+    QStringList words;
+    for (const korv::platform::ImageFormat* format : korv::platform::ImageFormats::conversionFormats())
+        words << format->name;
+    for (QComboBox* types : {gallery().pbImageFormat, gallery().pbBIGImageFormat}) {
+        EXPECT_EQ(korv::platform::itemTitles(types), (QStringList{"jpeg", "png", "gif"})) << types->objectName().toStdString();
+        for (const QString& title : korv::platform::itemTitles(types))
+            EXPECT_TRUE(words.contains(title)) << title.toStdString();
+    }
+    QStringList levels;
+    for (int level = 1; level <= 10; ++level)
+        levels << QString::number(level);
+    for (QComboBox* quality : {gallery().pbJPGCompression, gallery().pbBIGJPGCompression}) {
+        EXPECT_EQ(korv::platform::itemTitles(quality), levels) << quality->objectName().toStdString();
+        EXPECT_EQ(quality->itemText(7), "8");
+    }
+}
+
 // Every control the gallery and the colour wells name under another name is in the forms, of
 // the kind that reads it.
 TEST_F(Gallery, TheNameMapFindsEveryControlOfItsKind)
@@ -254,6 +301,8 @@ TEST_F(Gallery, TheNameMapFindsEveryControlOfItsKind)
         {"ascNSColorWellObjPhotoNameCt", "korv::platform::ColorWell"},
         {"tfNSColorWellObjTCt", "QLineEdit"},           {"tfNSColorWellObjPhotoNameCt", "QLineEdit"},
         {"tfNSColorWellObjUserExifCommentCt", "QLineEdit"},
+        {"cwNSColorWellObjBsImage", "korv::platform::ColorWell"},
+        {"cwNSColorWellObjBbImage", "korv::platform::ColorWell"},
     };
     QList<QWidget*> forms{nib->form(QStringLiteral("vwHtmlExport")), nib->form(QStringLiteral("wwAlertWindow"))};
     for (const korv::gallery::PaneName& entry : korv::gallery::paneNames()) {
@@ -271,6 +320,190 @@ TEST_F(Gallery, TheNameMapFindsEveryControlOfItsKind)
     EXPECT_NE(gallery().tfAlertDescription, nullptr);
     EXPECT_NE(gallery().sliderLightboxRDBgColorOpacity, nullptr);
     EXPECT_NE(gallery().myProgressBar, nullptr);
+    EXPECT_NE(gallery().cwNSColorWellObjBsImage, nullptr);
+    EXPECT_NE(gallery().cwNSColorWellObjBbImage, nullptr);
+    EXPECT_NE(gallery().scImageCropThumbPos, nullptr);
+    EXPECT_NE(gallery().scImageCropBigPos, nullptr);
+}
+
+TEST_F(Gallery, ALightboxBoxNoLargerThanTheThumbnailsIsToldAndTheGalleryWrittenAllTheSame)
+{
+    click(gui().btnExportHtml);
+    pick(pane<QComboBox>("pbImageFormat"), "jpeg");
+    pick(pane<QComboBox>("pbBIGImageFormat"), "jpeg");
+    for (const char* side : {"400", "450"}) {
+        typeInPane("tfSmallCropWidth", "450");
+        typeInPane("tfSmallCropHeight", "300");
+        typeInPane("tfBigCropWidth", side);
+        typeInPane("tfBigCropHeight", side);
+        chooseDestinationAndProcess();
+        EXPECT_EQ(alertTitle(), "Sorry, some wrong properties") << side;
+        EXPECT_TRUE(alertMessage().endsWith("(Thumbnail size: 450)")) << alertMessage().toStdString();
+        EXPECT_EQ(images("QVimages_s"), (QStringList{"a.jpeg", "b.jpeg"})) << side;
+        EXPECT_EQ(images("QVimages_b"), (QStringList{"a.jpeg", "b.jpeg"})) << side;
+        EXPECT_EQ(korv::test::identify(output() + "QVimages_s/a.jpeg", "%wx%h"), "450x300");
+        EXPECT_TRUE(runSummary().startsWith("2 photos written to")) << runSummary().toStdString();
+        click(gallery().btnCloseAlertSheet);
+    }
+}
+
+TEST_F(Gallery, TheRatioPresetSetsTheHeightWhenChosenAndWhenTheBoxIsEdited)
+{
+    click(gui().btnExportHtml);
+    auto* ratio = pane<QComboBox>("pubPhotoRatio");
+    auto* width = pane<QLineEdit>("tfSmallCropWidth");
+    auto* height = pane<QLineEdit>("tfSmallCropHeight");
+    const QList<std::pair<QString, QString>> atWidth1000{
+        {"1:1", "1000"}, {"3:2", "666"}, {"2:3", "1500"}, {"3:1", "333"},
+        {"4:3", "750"},  {"3:4", "1332"}, {"4:3, by 12 px", "747"}, {"16:9", "558"}};
+    for (const auto& [title, expected] : atWidth1000) {
+        typeInPane("tfSmallCropWidth", "1000");
+        typeInPane("tfSmallCropHeight", "123");
+        choose(ratio, title);
+        EXPECT_EQ(height->text(), expected) << title.toStdString();
+    }
+    // Editing the width or the height ends with the preset's height.
+    typeInPane("tfSmallCropWidth", "7");
+    EXPECT_EQ(height->text(), "0");
+    typeInPane("tfSmallCropHeight", "500");
+    EXPECT_EQ(height->text(), "0");
+    // An edit that ends in another field changes nothing; with Free the height stays as typed.
+    typeInPane("tfNumberOfRows", "3");
+    EXPECT_EQ(height->text(), "0");
+    choose(ratio, "Free");
+    typeInPane("tfSmallCropHeight", "321");
+    typeInPane("tfSmallCropWidth", "1000");
+    EXPECT_EQ(height->text(), "321");
+    EXPECT_EQ(width->text(), "1000");
+}
+
+TEST_F(Gallery, PageOneIsOpenedOnceWhenItIsThereUnderItsSafeName)
+{
+    struct Case {
+        QString field;
+        QString page;
+    };
+    const QList<Case> cases{{" ", "myIndex.html"}, {"../x", ".._x.html"}, {"index", "myIndex.html"}, {"  ", "  .html"}};
+    for (const Case& c : cases) {
+        click(gui().btnExportHtml);
+        typeInPane("tfHTMLfileName", c.field);
+        const qsizetype before = desktop->openedUrls().size();
+        chooseDestinationAndProcess();
+        EXPECT_TRUE(QFileInfo(output() + c.page).isFile()) << c.field.toStdString();
+        ASSERT_EQ(desktop->openedUrls().size(), before + 1) << c.field.toStdString();
+        EXPECT_EQ(desktop->openedUrls().last(), QUrl::fromLocalFile(output() + c.page)) << c.field.toStdString();
+        EXPECT_EQ(gallery().myHTMLtoOpen, QUrl::fromLocalFile(output() + c.page));
+    }
+    EXPECT_FALSE(QFileInfo::exists(root() + "/x.html"));
+}
+
+TEST_F(Gallery, AGalleryFolderThatCannotBeMadeEndsTheRunWithItsName)
+{
+    const QString file = root() + "/taken";
+    {
+        QFile taken(file);
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        taken.write("mine");
+    }
+    click(gui().btnExportHtml);
+    panels->answer({file});
+    click(gui().btnChooseDestination);
+    click(gui().btnProcessPhotos);
+    EXPECT_EQ(alertTitle(), "The gallery folder could not be made.");
+    EXPECT_TRUE(alertMessage().contains(file + "/QVimages_b/")) << alertMessage().toStdString();
+    EXPECT_TRUE(alertMessage().contains(file + " is a file, not a folder")) << alertMessage().toStdString();
+    EXPECT_EQ(korv::test::fileBytes(file), "mine");
+    EXPECT_TRUE(desktop->openedUrls().isEmpty());
+    EXPECT_FALSE(gallery().myProgressBar->isVisible());
+}
+
+TEST_F(Gallery, BadFilesAreNamedWithTheirReasonAndTheOthersWritten)
+{
+    const QString truncated = photos() + "cut.jpg";
+    korv::test::makeCameraJpeg(truncated, 640, 480);
+    ASSERT_TRUE(QFile::resize(truncated, QFileInfo(truncated).size() / 3));
+    const QString text = photos() + "notes.jpg";
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture\n");
+    }
+    add({truncated, text});
+    ASSERT_EQ(nib->photoList.count(), 4);
+    click(gui().btnExportHtml);
+    chooseDestinationAndProcess();
+    const QList<std::pair<QString, QString>> named{{truncated, "damaged file"}, {text, "not an image"}};
+    for (const auto& [photo, reason] : named) {
+        EXPECT_TRUE(alertMessage().contains(photo + ": " + reason)) << alertMessage().toStdString();
+        EXPECT_TRUE(lastLoggedRun().join('\n').contains(photo + ": " + reason)) << lastLoggedRun().join('\n').toStdString();
+    }
+    for (const char* folder : {"QVimages_s", "QVimages_b"}) {
+        const QStringList written = images(folder);
+        EXPECT_EQ(written.size(), 2) << folder << ": " << written.join(' ').toStdString();
+        for (const QString& name : written)
+            EXPECT_TRUE(name.startsWith("a.") || name.startsWith("b.")) << name.toStdString();
+    }
+    EXPECT_TRUE(runSummary().startsWith("2 photos written to")) << runSummary().toStdString();
+}
+
+// Six photos through the window: a portrait stored on its side, a PNG, a truncated JPEG and two
+// IMG_1.jpg from two folders among them.
+class GalleryExport : public GalleryPane {
+};
+
+TEST_F(GalleryExport, APersonExportsSixPhotosAndGetsFiveOfThemWithTheirOwnNames)
+{
+    ASSERT_TRUE(QDir().mkpath(photos() + "other"));
+    const QString first = photos() + "IMG_1.jpg";
+    const QString second = photos() + "other/IMG_1.jpg";
+    const QString portrait = photos() + "portrait.jpg";
+    const QString flat = photos() + "flat.png";
+    const QString cut = photos() + "cut.jpg";
+    const QString harbour = photos() + "harbour.jpg";
+    korv::test::makeCameraJpeg(first, 600, 400);
+    korv::test::makeCameraJpeg(second, 400, 600);
+    korv::test::makeCameraJpeg(portrait, 600, 400, 6);
+    korv::test::makeCameraJpeg(harbour, 300, 200);
+    korv::test::makeCameraJpeg(cut, 640, 480);
+    ASSERT_TRUE(QFile::resize(cut, QFileInfo(cut).size() / 3));
+    korv::test::convert({harbour, flat});
+    add({first, second, portrait, flat, cut, harbour});
+    ASSERT_EQ(nib->photoList.count(), 6);
+
+    click(gui().btnExportHtml);
+    typeInPane("tfNumberOfColumns", "2");
+    typeInPane("tfNumberOfRows", "2");
+    typeInPane("tfHTMLfileName", " ");
+    choose(pane<QComboBox>("pubPhotoRatio"), "Free");
+    pick(pane<QComboBox>("pubThumbAction"), "Crop");
+    typeInPane("tfSmallCropWidth", "90");
+    typeInPane("tfSmallCropHeight", "60");
+    typeInPane("tfBigCropWidth", "200");
+    typeInPane("tfBigCropHeight", "0");
+    pick(pane<QComboBox>("pbImageFormat"), "jpeg");
+    pick(pane<QComboBox>("pbBIGImageFormat"), "jpeg");
+    choose(pane<QComboBox>("pbBIGJPGCompression"), "8");
+    chooseDestinationAndProcess();
+
+    const QStringList expected{"IMG_1.jpeg", "IMG_1_2.jpeg", "flat.jpeg", "harbour.jpeg", "portrait.jpeg"};
+    EXPECT_EQ(images("QVimages_s"), expected);
+    EXPECT_EQ(images("QVimages_b"), expected);
+    for (const QString& name : expected)
+        EXPECT_EQ(korv::test::identify(output() + "QVimages_s/" + name, "%wx%h"), "90x60") << name.toStdString();
+    // Upright, each from its own photo.
+    const QList<std::pair<QString, QString>> lightboxes{{"IMG_1.jpeg", "200x133"},  {"IMG_1_2.jpeg", "133x200"},
+                                                        {"portrait.jpeg", "133x200"}, {"flat.jpeg", "200x133"},
+                                                        {"harbour.jpeg", "200x133"}};
+    for (const auto& [name, size] : lightboxes)
+        EXPECT_EQ(korv::test::identify(output() + "QVimages_b/" + name, "%wx%h"), size) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(output() + "QVcss/qvGScss.css").isFile());
+    EXPECT_TRUE(QFileInfo(output() + "QVlmlightbox").isDir());
+    for (const QString& asset : QDir(korv::gallery::kLightboxAssets).entryList(QDir::Files))
+        EXPECT_TRUE(QFileInfo(output() + "QVlmlightbox/" + asset).isFile()) << asset.toStdString();
+    EXPECT_TRUE(alertMessage().contains(cut + ": damaged file")) << alertMessage().toStdString();
+    EXPECT_TRUE(runSummary().startsWith("5 photos written to " + output())) << runSummary().toStdString();
+    EXPECT_FALSE(gallery().myProgressBar->isVisible());
+    EXPECT_FALSE(gui().myProgressBar->isVisible());
 }
 
 }  // namespace

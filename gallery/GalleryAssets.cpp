@@ -1,0 +1,34 @@
+#include "gallery/GalleryAssets.h"
+
+#include "platform/log/Log.h"
+#include "platform/paths/AtomicFile.h"
+#include "services/BatchRun.h"
+
+#include <QDir>
+#include <QFile>
+
+using korv::platform::AtomicFile;
+
+namespace korv::gallery {
+
+void copyAbsentFiles(const QString& from, const QString& to, services::BatchRun* results)
+{
+    const QDir folder(from);
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+        const QString target = QDir(to).filePath(name);
+        if (AtomicFile::stateOf(target) != AtomicFile::NameState::Free)
+            continue;
+        QFile source(folder.filePath(name));
+        QString error;
+        if (source.open(QIODevice::ReadOnly) && AtomicFile::writeNew(target, source.readAll(), &error))
+            continue;
+        if (error.isEmpty())
+            error = source.errorString();
+        korv::platform::Log::line(QStringLiteral("Gallery: %1 not copied, %2").arg(target, error));
+        // Taken meanwhile by something else: it stays as it is, like an asset found there.
+        if (AtomicFile::stateOf(target) == AtomicFile::NameState::Free && results)
+            results->failed(target, services::BatchRun::Reason::NotWritten);
+    }
+}
+
+}  // namespace korv::gallery

@@ -1,0 +1,62 @@
+// The export's rules that need no picture: the page name, the ratio presets and the page count.
+#include "gallery/GallerySettings.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace korv::gallery;
+
+namespace {
+
+TEST(GalleryRules, ThePageNameIsASafeNameThatIsNotTheIndexPage)
+{
+    struct Case {
+        QString field;
+        QString name;
+        bool logged;
+    };
+    const QList<Case> cases{
+        {"", "myIndex", false},          {" ", "myIndex", false},      {"  ", "  ", false},
+        {"gallery", "gallery", false},   {"../x", ".._x", false},      {"a/b", "a_b", false},
+        {".", "myIndex", false},         {"..", "myIndex", false},     {"index", "myIndex", true},
+        {"INDEX", "myIndex", true},      {"Index", "myIndex", true},   {"index2", "index2", false},
+        {QString("x") + QChar(u'\0'), "x_", false},
+    };
+    for (const Case& c : cases) {
+        const korv::test::LogCapture log;
+        EXPECT_EQ(pageNameOf(c.field), c.name) << c.field.toStdString();
+        EXPECT_EQ(log.lines().join('\n').contains("index page"), c.logged) << c.field.toStdString();
+    }
+}
+
+TEST(GalleryRules, RatioPresetsDivideBeforeTheyMultiply)
+{
+    const QList<std::pair<int, int>> atWidth1000{{1, 1000}, {2, 666}, {3, 1500}, {4, 333},
+                                                 {5, 750},  {6, 1332}, {7, 747}, {8, 558}};
+    for (const auto& [index, height] : atWidth1000)
+        EXPECT_EQ(ratioHeight(index, 1000), height) << index;
+    // The height as typed: nothing to set.
+    for (const int index : {0, 9, -1})
+        EXPECT_EQ(ratioHeight(index, 1000), std::nullopt) << index;
+    EXPECT_EQ(ratioHeight(8, 7), 0);
+    EXPECT_EQ(ratioHeight(2, 0), 0);
+}
+
+TEST(GalleryRules, PagesHoldColumnsTimesRowsPhotos)
+{
+    struct Case {
+        int photos;
+        int columns;
+        int rows;
+        int pages;
+    };
+    const QList<Case> cases{
+        {24, 4, 6, 1}, {25, 4, 6, 2}, {1, 4, 6, 1}, {0, 4, 6, 0},
+        // No column or row counts as one.
+        {3, 0, 1, 3}, {3, 1, 0, 3}, {3, -2, -2, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pageCount(c.photos, c.columns, c.rows), c.pages) << c.photos << " at " << c.columns << "x" << c.rows;
+}
+
+}  // namespace
