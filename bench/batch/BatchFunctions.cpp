@@ -1,6 +1,8 @@
 #include "bench/batch/BatchFunctions.h"
 
 #include "app/MainNib.h"
+#include "gallery/cResponsiveDesign.h"
+#include "platform/ui/SegmentedControl.h"
 #include "bench/support/BenchSupport.h"
 #include "platform/ui/Controls.h"
 
@@ -169,6 +171,31 @@ const std::vector<BatchFunction> kFunctions{
      },
      "vips copy to .png",
      [](const PeerSetting& s) { return eachFile(s.output, QStringLiteral("/usr/bin/vips copy \"$f\" \"$o.png\"")); }},
+    {"gallery", "Web gallery (thumbnails 450 x 300 cropped at the centre, lightbox 1600, JPEG 8)",
+     [](MainNib& nib) {
+         cGUIcontrols& gui = nib.guiControls;
+         setState(gui.cbShowPreview, 0);
+         gui.btnExportHtml->click();
+         cResponsiveDesign& gallery = nib.responsiveDesign;
+         selectItemAtIndex(gallery.pubPhotoRatio, 0);
+         selectItemAtIndex(gallery.pubThumbAction, 0);
+         setStringValue(gallery.tfSmallCropWidth, QStringLiteral("450"));
+         setStringValue(gallery.tfSmallCropHeight, QStringLiteral("300"));
+         platform::selectSegment(gallery.scImageCropThumbPos, 4);
+         setStringValue(gallery.tfBigCropWidth, QStringLiteral("1600"));
+         setStringValue(gallery.tfBigCropHeight, QStringLiteral("0"));
+         for (QComboBox* type : {gallery.pbImageFormat, gallery.pbBIGImageFormat})
+             selectItemWithTitle(type, QStringLiteral("jpeg"));
+         for (QComboBox* level : {gallery.pbJPGCompression, gallery.pbBIGJPGCompression})
+             selectItemWithTitle(level, QStringLiteral("8"));
+     },
+     "vipsthumbnail -s 450x300 -m centre, then -s 1600",
+     [](const PeerSetting& s) {
+         return QStringLiteral("/usr/bin/vipsthumbnail -s 450x300 -m centre -o %1 \"$@\" && "
+                               "/usr/bin/vipsthumbnail -s 1600 -o %2 \"$@\"")
+             .arg(shellQuoted(s.output + QStringLiteral("/%s_s.jpg[Q=80]")),
+                  shellQuoted(s.output + QStringLiteral("/%s_b.jpg[Q=80]")));
+     }},
 };
 
 }  // namespace

@@ -35,7 +35,7 @@ struct BatchFunction {
     QString (*peerScript)(const PeerSetting& setting);
 };
 
-// Every edit function and the conversion to PNG, in the table's order.
+// Every edit function, the conversion to PNG and the web gallery, in the table's order.
 const std::vector<BatchFunction>& batchFunctions();
 
 // The function of that key, or null.

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -106,7 +107,12 @@ ButtonRun measureButtonRun(const QString& program, const BatchFunction& function
         else if (word == QLatin1String("summary"))
             run.summary = rest;
     }
-    run.written = int(QDir(output).entryList(QDir::Files).size());
+    // The web gallery writes into folders of its own.
+    QDirIterator files(output, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        ++run.written;
+    }
     return run;
 }
 

@@ -446,6 +446,28 @@ TEST_F(Gallery, BadFilesAreNamedWithTheirReasonAndTheOthersWritten)
     EXPECT_TRUE(runSummary().startsWith("2 photos written to")) << runSummary().toStdString();
 }
 
+TEST_F(Gallery, AWindowClosedDuringTheRunStopsItBeforeTheStylesheetAndThePages)
+{
+    click(gui().btnExportHtml);
+    typeInPane("tfHTMLfileName", "gallery");
+    {
+        QFile page(output() + "gallery.html");
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    }
+    panels->answer({output()});
+    click(gui().btnChooseDestination);
+    // The close arrives while the bar lets the window work, before the first photo starts.
+    QTimer::singleShot(0, [&] { nib->window()->close(); });
+    click(gui().btnProcessPhotos);
+    EXPECT_TRUE(images("QVimages_s").isEmpty());
+    EXPECT_TRUE(images("QVimages_b").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(stylesheet()));
+    EXPECT_TRUE(desktop->openedUrls().isEmpty());
+    EXPECT_TRUE(lastLoggedRun().join('\n').contains("Stopped when the window was closed, after 0 of 2 photos."))
+        << lastLoggedRun().join('\n').toStdString();
+    EXPECT_FALSE(nib->window()->isVisible());
+}
+
 // Six photos through the window: a portrait stored on its side, a PNG, a truncated JPEG and two
 // IMG_1.jpg from two folders among them.
 class GalleryExport : public GalleryPane {
