@@ -41,17 +41,22 @@ QString valueOf(const QString& key, const QString& path, const QString& fileName
 
 }  // namespace
 
+QStringList captionValuesOf(const QString& keyList, const QString& path, const QString& fileName, mMeta& meta,
+                            QString& lastIptcValue)
+{
+    QStringList values;
+    for (const QString& key : keyList.split(QLatin1Char(';'))) {
+        const QString value = valueOf(key, path, fileName, meta, lastIptcValue);
+        if (!value.isEmpty())
+            values << value;
+    }
+    return values;
+}
+
 QString captionOf(const QString& keyList, const QString& separator, const QString& path, const QString& fileName,
                   mMeta& meta, QString& lastIptcValue)
 {
-    QString caption;
-    for (const QString& key : keyList.split(QLatin1Char(';'))) {
-        const QString value = valueOf(key, path, fileName, meta, lastIptcValue);
-        if (value.isEmpty())
-            continue;
-        caption = caption.isEmpty() ? value : caption + separator + value;
-    }
-    return caption;
+    return captionValuesOf(keyList, path, fileName, meta, lastIptcValue).join(separator);
 }
 
 }  // namespace korv::gallery

@@ -69,6 +69,9 @@ void cResponsiveDesign::bindOutlets(korv::platform::OutletBinder& binder)
     bind("pbFileNameFontSize", pbFileNameFontSize);
     bind("scFilenameTxtAlign", scFilenameTxtAlign);
     bind("cbPgShowMetaData", cbPgShowMetaData);
+    bind("pubPgMetaData", pubPgMetaData);
+    bind("btnPgAddMetaData", btnPgAddMetaData);
+    bind("btnPgClearMetaData", btnPgClearMetaData);
     bind("tfPgMetaDataToShow", tfPgMetaDataToShow);
     bind("tfPgMetaDataValueSep", tfPgMetaDataValueSep);
     bind("tfHTMLUserExifCommentColor", tfHTMLUserExifCommentColor);
@@ -110,6 +113,10 @@ void cResponsiveDesign::bindOutlets(korv::platform::OutletBinder& binder)
     bind("pbBIGJPGCompression", pbBIGJPGCompression);
     if (btnCloseAlertSheet)
         connect(btnCloseAlertSheet, &QAbstractButton::clicked, this, [this] { closeAlertSheet(btnCloseAlertSheet); });
+    if (btnPgAddMetaData)
+        connect(btnPgAddMetaData, &QAbstractButton::clicked, this, [this] { hPgAddMetaDataValue(btnPgAddMetaData); });
+    if (btnPgClearMetaData)
+        connect(btnPgClearMetaData, &QAbstractButton::clicked, this, [this] { hPgClearMetaDataValue(btnPgClearMetaData); });
     if (pubPhotoRatio)
         connect(pubPhotoRatio, &QComboBox::activated, this, [this] { hCallForPhotoRatioCalc(pubPhotoRatio); });
     for (QLineEdit* field : {tfSmallCropWidth, tfSmallCropHeight})
@@ -157,6 +164,21 @@ void cResponsiveDesign::showAlert(const QString& title, const QString& descripti
     if (tfAlertDescription)
         tfAlertDescription->setText(shown(description));
     korv::platform::Sheets::begin(wwAlertWindow, wwMainWindow);
+}
+
+void cResponsiveDesign::hPgAddMetaDataValue(QObject*)
+{
+    if (!tfPgMetaDataToShow || !pubPgMetaData)
+        return;
+    const QString key = pubPgMetaData->currentText();
+    const QString list = tfPgMetaDataToShow->text();
+    tfPgMetaDataToShow->setText(list.isEmpty() ? key : list + QLatin1Char(';') + key);
+}
+
+void cResponsiveDesign::hPgClearMetaDataValue(QObject*)
+{
+    if (tfPgMetaDataToShow)
+        tfPgMetaDataToShow->clear();
 }
 
 void cResponsiveDesign::closeAlertSheet(QObject*) { korv::platform::Sheets::end(wwAlertWindow, QDialog::Accepted); }

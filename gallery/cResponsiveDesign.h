@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gallery/GalleryImages.h"
+#include "gallery/GalleryPages.h"
 #include "gallery/GallerySettings.h"
 
 #include <QList>
@@ -86,6 +87,18 @@ public:
     void controlTextDidEndEditing(QObject* field);
     // Ends the alert sheet.
     void closeAlertSheet(QObject* sender);
+    // The caption key list: "Add" appends the key pop-up's title (after a ";" when the list
+    // holds something; a key already there is added again), "Clear" empties it.
+    void hPgAddMetaDataValue(QObject* sender);
+    void hPgClearMetaDataValue(QObject* sender);
+
+    // Writes the model's pages, 1 to its page count, into its folder, each with the page icon;
+    // a page that could not be written goes to `results` (when given) with its reason, and the
+    // others are written all the same. Answers whether page 1 was written.
+    bool hCreatePages(const korv::gallery::PageModel& model, korv::services::BatchRun* results);
+    // Writes "index.html", which sends the browser to page 1, into the folder (ending in "/").
+    void hCreateIndexRedirectHTML(const QString& pageName, const QString& folder,
+                                  korv::services::BatchRun* results = nullptr);
 
     // The pane read once for a run, with the refusal of the first value it cannot use.
     korv::gallery::GalleryRead panelSettings() const;
@@ -99,6 +112,14 @@ public:
 
     // The marked photos of the last run, in list order: [file URL, full path] each.
     QList<QStringList> mySelectedImagesNSArray;
+    // The page being built and written, its file name and number, and the cell last put on it.
+    QString myHTMLcode;
+    QString myPicUserComment;
+    QString myPic;
+    QString myFullHtmlPageName;
+    QString strZ;
+    // The web-font link line of the pages.
+    QString myFontFamilyChoice;
     // The page 1 opened last.
     QUrl myHTMLtoOpen;
     // The next photo to place on a page, and the page, as the pages start.
@@ -146,6 +167,9 @@ public:
     QComboBox* pbFileNameFontSize = nullptr;
     korv::platform::SegmentedControl* scFilenameTxtAlign = nullptr;
     QCheckBox* cbPgShowMetaData = nullptr;
+    QComboBox* pubPgMetaData = nullptr;
+    QAbstractButton* btnPgAddMetaData = nullptr;
+    QAbstractButton* btnPgClearMetaData = nullptr;
     QLineEdit* tfPgMetaDataToShow = nullptr;
     QLineEdit* tfPgMetaDataValueSep = nullptr;
     QLineEdit* tfHTMLUserExifCommentColor = nullptr;
@@ -190,6 +214,10 @@ public:
     QComboBox* pbBIGJPGCompression = nullptr;
 
 private:
+    // Writes a page or the index page through a temporary file renamed into place, and gives
+    // it the page icon; one that cannot be written goes to `results` with its reason.
+    static bool writeHtmlFile(const QString& folder, const QString& name, const QString& text,
+                              korv::services::BatchRun* results);
     // A photo collected by the batch's pool: the bar moves on without turning the event loop,
     // which the pool keeps turning.
     void advanceCollectedPB(double step);

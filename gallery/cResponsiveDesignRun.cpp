@@ -4,6 +4,7 @@
 #include "gallery/GalleryAssets.h"
 #include "gallery/GalleryCaptions.h"
 #include "gallery/GalleryPages.h"
+#include "gallery/GalleryWrites.h"
 #include "gallery/cCssCreate.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
@@ -37,20 +38,6 @@ const QString kImagesSmall = QStringLiteral("QVimages_s/");
 const QString kCss = QStringLiteral("QVcss/");
 const QString kLightbox = QStringLiteral("QVlmlightbox/");
 
-// Why a file of the gallery was not written, as the run's results name it.
-BatchRun::Reason reasonNotWritten(const QString& path)
-{
-    switch (AtomicFile::stateOf(path)) {
-    case AtomicFile::NameState::Link:
-        return BatchRun::Reason::LinkAtOutput;
-    case AtomicFile::NameState::Folder:
-    case AtomicFile::NameState::SpecialFile:
-        return BatchRun::Reason::OtherAtOutput;
-    default:
-        return BatchRun::Reason::NotWritten;
-    }
-}
-
 // Why no folder stands at the path: the nearest part of it that is there and is not a folder,
 // or the folder that would not take a new one.
 QString whyNoFolder(const QString& path)
@@ -70,7 +57,7 @@ QString whyNoFolder(const QString& path)
 // what stood at them before, and its caption.
 struct RunPhoto {
     GalleryImageJob job;
-    QString caption;
+    QStringList captionValues;
     std::optional<BatchRun::Reason> refused;
     FileStamp thumbnailBefore;
     FileStamp lightboxBefore;
@@ -151,8 +138,8 @@ bool cResponsiveDesign::hCreateResponsiveHTML(const QString& destination, BatchR
         job.photoBaseName = cNSStringHandling::deletingPathExtension(job.photoFileName);
         if (captions) {
             mMeta meta;
-            photo.caption = korv::gallery::captionOf(settings.captionKeys, settings.captionSeparator, job.photoPath,
-                                                     job.photoFileName, meta, myIPTCValue);
+            photo.captionValues =
+                korv::gallery::captionValuesOf(settings.captionKeys, job.photoPath, job.photoFileName, meta, myIPTCValue);
         }
         job.thumbnailOutput =
             guard.claimOutput(destination + kImagesSmall + job.photoBaseName, QLatin1Char('.') + settings.thumbnailType);
@@ -201,7 +188,7 @@ bool cResponsiveDesign::hCreateResponsiveHTML(const QString& destination, BatchR
         }
         guard.succeeded();
         pages.photos.append({QFileInfo(job.thumbnailOutput).fileName(), QFileInfo(job.lightboxOutput).fileName(),
-                             photo.caption, job.photoFileName, job.photoBaseName});
+                             photo.captionValues, job.photoFileName, job.photoBaseName});
     };
     const bool finished = runner ? runner(batch) : korv::gallery::runOneByOne(batch);
     hProgressPB(0.2);
@@ -222,20 +209,19 @@ bool cResponsiveDesign::hCreateResponsiveHTML(const QString& destination, BatchR
                                           ? builder.hCreateCssGridMod9(settings.css, settings.columnCount)
                                           : builder.hCreateCss9(settings.css);
         if (!write.written)
-            guard.failed(write.path, reasonNotWritten(write.path));
+            guard.failed(write.path, korv::gallery::reasonNotWritten(write.path));
     }
 
     pages.pageName = settings.pageName;
     pages.pageCount = korv::gallery::pageCount(int(pages.photos.size()), settings.columnCount, settings.rows);
     pages.settings = settings;
-    myPicCount = 0;
-    z = 1;
-    korv::gallery::writeGalleryPages(pages, &guard);
+    pages.addresses = korv::gallery::GalleryAddresses::fromSettings();
+    const bool pageOneWritten = hCreatePages(pages, &guard);
     hProgressPB(0.2);
+    hCreateIndexRedirectHTML(settings.pageName, destination, &guard);
 
-    const QString pageOne = destination + settings.pageName + QStringLiteral(".html");
-    if (AtomicFile::stateOf(pageOne) == AtomicFile::NameState::RegularFile) {
-        myHTMLtoOpen = QUrl::fromLocalFile(pageOne);
+    if (pageOneWritten) {
+        myHTMLtoOpen = QUrl::fromLocalFile(destination + korv::gallery::pageFileName(settings.pageName, 1));
         hProgressPB(0.2);
         korv::platform::Desktop::openUrl(myHTMLtoOpen);
     }

@@ -389,17 +389,10 @@ TEST_F(Gallery, PageOneIsOpenedOnceWhenItIsThereUnderItsSafeName)
         typeInPane("tfHTMLfileName", c.field);
         const qsizetype before = desktop->openedUrls().size();
         chooseDestinationAndProcess();
-        // The gallery has no pages yet: nothing to open.
-        EXPECT_EQ(desktop->openedUrls().size(), before) << c.field.toStdString();
-        {
-            QFile page(output() + c.page);
-            ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-        }
-        chooseDestinationAndProcess();
+        EXPECT_TRUE(QFileInfo(output() + c.page).isFile()) << c.field.toStdString();
         ASSERT_EQ(desktop->openedUrls().size(), before + 1) << c.field.toStdString();
         EXPECT_EQ(desktop->openedUrls().last(), QUrl::fromLocalFile(output() + c.page)) << c.field.toStdString();
         EXPECT_EQ(gallery().myHTMLtoOpen, QUrl::fromLocalFile(output() + c.page));
-        ASSERT_TRUE(QFile::remove(output() + c.page));
     }
     EXPECT_FALSE(QFileInfo::exists(root() + "/x.html"));
 }
