@@ -5,7 +5,7 @@
 namespace korv::gallery {
 namespace {
 
-constexpr std::array<PaneName, 24> kPaneNames{{
+constexpr std::array<PaneName, 31> kPaneNames{{
     {"tfHTMLbackgroundColor", "tfNSColorWellObjBGCt"},
     {"tfHTMLbackgroundColorCell", "tfNSColorWellObjBGCc"},
     {"tfHTMLfileName", "tfHtmlFileName"},
@@ -32,6 +32,14 @@ constexpr std::array<PaneName, 24> kPaneNames{{
     {"tfNSColorWellObjTCt", "tfHTMLTitleColor"},
     {"tfNSColorWellObjPhotoNameCt", "tfHTMLPhotoNameColor"},
     {"tfNSColorWellObjUserExifCommentCt", "tfHTMLUserExifCommentColor"},
+    // The names the gallery preset row and the built-in designs use.
+    {"pbPresetFileNameFontSize", "pbFileNameFontSize"},
+    {"myPresetNSColorWellObjBGCt", "ascNSColorWellObjBGCt"},
+    {"myPresetNSColorWellObjBGCc", "ascNSColorWellObjBGCc"},
+    {"myPresetNSColorWellObjBsImage", "ascNSColorWellObjBsImage"},
+    {"myPresetNSColorWellObjBbImage", "ascNSColorWellObjBbImage"},
+    {"cwThumbnailColor", "ascNSColorWellObjThumbnail"},
+    {"cwThumbnailShadowColor", "ascNSColorWellObjThumbnailShadow"},
 }};
 
 }  // namespace

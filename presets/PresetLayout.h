@@ -22,6 +22,8 @@ enum class Form {
     // Combo box by position, with the selected title kept beside it in the column's titleField;
     // the loader selects the title when the list holds it, else the position.
     IndexAndTitle,
+    KeyedColor,   // colour well: presetColorString, keyed archive (the gallery row)
+    Opacity,      // slider: its value as "%f"
 };
 
 // Which way the dependent controls go after a value was applied.
@@ -30,6 +32,7 @@ enum class Follow {
     EnabledAtOne,   // enabled when the value read is 1, disabled otherwise
     DisabledAtOne,  // disabled when the value read is 1, enabled otherwise
     EnabledAtZero,  // enabled when the value read is 0, disabled otherwise
+    EnabledUnlessZero,  // enabled when the value read is not 0, disabled at 0
 };
 
 struct PresetColumn {
@@ -47,6 +50,9 @@ struct PresetColumn {
     const char* hexWell = nullptr;
     // IndexAndTitle: the column that keeps the selected title.
     int titleField = 0;
+    // Text: a text of digits shorter than this is left-padded with "0" to it before it is
+    // applied (a colour that an older file gives back in a number's form, "0" for "000000").
+    int digitsPaddedTo = 0;
 };
 
 // Sub-panels of a container, one shown at a time: by the branch index, 0 or any other, or,
@@ -78,6 +84,8 @@ struct PresetLayout {
     std::vector<BranchControls> branchControls{};
     // The loader only turns the watermark simulation off and leaves the second view alone.
     bool keepsSecondView = false;
+    // The saver writes the log lines "N", "O", "P" and "Q" around the refill of the list.
+    bool logsRefill = false;
 };
 
 // The tint, framing and rounded-corner rows.
@@ -90,6 +98,8 @@ const PresetLayout& rotatePhotosLayout();
 const PresetLayout& resizePhotosLayout();
 const PresetLayout& cropPhotosLayout();
 const PresetLayout& filterPhotosLayout();
+// The web gallery pane.
+const PresetLayout& photoGalleryLayout();
 
 // The destination folder and the orientation, file type and JPEG quality of every edit row.
 const PresetColumn& destinationColumn();

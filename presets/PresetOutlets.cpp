@@ -143,7 +143,8 @@ const QList<cPresetManager::OutletName>& cPresetManager::outletNames()
         {"tfFilterUnsharpMaskRadius", "vwFiltersUnsharpView", "tfUnsharpMaskRadius", kField},
         {"pubFilterUnsharpMaskIntensity", "vwFiltersUnsharpView", "pubUnsharpMaskIntensity", kPopUp},
     };
-    return names;
+    static const QList<OutletName> withGallery = names + galleryOutletNames();
+    return withGallery;
 }
 
 void cPresetManager::bindOutlets(const std::function<OutletBinder&(const QStringList&)>& binder,

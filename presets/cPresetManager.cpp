@@ -51,7 +51,7 @@ const std::array<cPresetManager::FunctionKey, 22>& cPresetManager::functionKeys(
         {"fileRenaming", "Pre", "Prefix", "FileManagement", nullptr, nullptr},
         {"fileRenaming", "Post", "Postfix", "FileManagement", nullptr, nullptr},
         {"fileRenaming", "Nr", "Numbering", "FileManagement", nullptr, nullptr},
-        {"htmlExport", "", "htmlExport", "photoGallery", nullptr, nullptr},
+        {"htmlExport", "", "htmlExport", "photoGallery", &M::addPhotoGalleryValuesToDB, &M::loadPhotoGalleryValuesToDB},
         {"batchExifUC", "", "addExif", "FileManagement", nullptr, nullptr},
         {"batchUploadPhotos", "", "batchUploadPhotos", "FileManagement", nullptr, nullptr},
         {"batchQR", "", "batchQR", "FileManagement", nullptr, nullptr},
