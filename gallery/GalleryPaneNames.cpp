@@ -5,7 +5,7 @@
 namespace korv::gallery {
 namespace {
 
-constexpr std::array<PaneName, 31> kPaneNames{{
+constexpr std::array<PaneName, 33> kPaneNames{{
     {"tfHTMLbackgroundColor", "tfNSColorWellObjBGCt"},
     {"tfHTMLbackgroundColorCell", "tfNSColorWellObjBGCc"},
     {"tfHTMLfileName", "tfHtmlFileName"},
@@ -32,6 +32,9 @@ constexpr std::array<PaneName, 31> kPaneNames{{
     {"tfNSColorWellObjTCt", "tfHTMLTitleColor"},
     {"tfNSColorWellObjPhotoNameCt", "tfHTMLPhotoNameColor"},
     {"tfNSColorWellObjUserExifCommentCt", "tfHTMLUserExifCommentColor"},
+    // The frame colours of the thumbnails and the lightbox images.
+    {"cwNSColorWellObjBsImage", "ascNSColorWellObjBsImage"},
+    {"cwNSColorWellObjBbImage", "ascNSColorWellObjBbImage"},
     // The names the gallery preset row and the built-in designs use.
     {"pbPresetFileNameFontSize", "pbFileNameFontSize"},
     {"myPresetNSColorWellObjBGCt", "ascNSColorWellObjBGCt"},

@@ -93,7 +93,10 @@ void cResponsiveDesign::bindOutlets(korv::platform::OutletBinder& binder)
     bind("pbExifUserCommentFontWeight", pbExifUserCommentFontWeight);
     bind("pbExifUserCommentFontSize", pbExifUserCommentFontSize);
     bind("scEXIFuserCommentTxtAlgin", scEXIFuserCommentTxtAlgin);
+    bind("pubPhotoRatio", pubPhotoRatio);
     bind("pubThumbAction", pubThumbAction);
+    bind("scImageCropThumbPos", scImageCropThumbPos);
+    bind("cwNSColorWellObjBsImage", cwNSColorWellObjBsImage);
     bind("tfSmallCropWidth", tfSmallCropWidth);
     bind("tfSmallCropHeight", tfSmallCropHeight);
     bind("tfSmallFramingRGBvalue", tfSmallFramingRGBvalue);
@@ -110,6 +113,8 @@ void cResponsiveDesign::bindOutlets(korv::platform::OutletBinder& binder)
     bind("tfBigCropHeight", tfBigCropHeight);
     bind("tfBigFramingRGBvalue", tfBigFramingRGBvalue);
     bind("tfBigFramingThickness", tfBigFramingThickness);
+    bind("scImageCropBigPos", scImageCropBigPos);
+    bind("cwNSColorWellObjBbImage", cwNSColorWellObjBbImage);
     bind("tfHTMLLightBoxColor", tfHTMLLightBoxColor);
     bind("tfHTMLLightBoxShadowColor", tfHTMLLightBoxShadowColor);
     bind("tfBoxRadius", tfBoxRadius);

@@ -117,7 +117,10 @@ public:
     QComboBox* pbExifUserCommentFontSize = nullptr;
     korv::platform::SegmentedControl* scEXIFuserCommentTxtAlgin = nullptr;
     // Thumbnails.
+    QComboBox* pubPhotoRatio = nullptr;
     QComboBox* pubThumbAction = nullptr;
+    korv::platform::SegmentedControl* scImageCropThumbPos = nullptr;
+    korv::platform::ColorWell* cwNSColorWellObjBsImage = nullptr;
     QLineEdit* tfSmallCropWidth = nullptr;
     QLineEdit* tfSmallCropHeight = nullptr;
     QLineEdit* tfSmallFramingRGBvalue = nullptr;
@@ -135,6 +138,8 @@ public:
     QLineEdit* tfBigCropHeight = nullptr;
     QLineEdit* tfBigFramingRGBvalue = nullptr;
     QLineEdit* tfBigFramingThickness = nullptr;
+    korv::platform::SegmentedControl* scImageCropBigPos = nullptr;
+    korv::platform::ColorWell* cwNSColorWellObjBbImage = nullptr;
     QLineEdit* tfHTMLLightBoxColor = nullptr;
     QLineEdit* tfHTMLLightBoxShadowColor = nullptr;
     QLineEdit* tfBoxRadius = nullptr;

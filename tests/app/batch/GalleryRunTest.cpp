@@ -4,6 +4,7 @@
 #include "BatchTestSupport.h"
 #include "gallery/GalleryPaneNames.h"
 #include "gallery/cResponsiveDesign.h"
+#include "platform/imageio/ImageFormats.h"
 #include "platform/ui/SegmentedControl.h"
 #include "support/CommaLocale.h"
 #include "support/GalleryGolden.h"
@@ -96,8 +97,8 @@ protected:
         choose(pane<QComboBox>("pbExifUserCommentFontWeight"), "Light");
         choose(pane<QComboBox>("pbExifUserCommentFontSize"), "12px");
         clickSegment(pane<korv::platform::SegmentedControl>("scEXIFuserCommentTxtAlgin"), 2);
-        choose(pane<QComboBox>("pubPhotoRatio"), "As the photo");
-        choose(pane<QComboBox>("pubThumbAction"), "Crop");
+        choose(pane<QComboBox>("pubPhotoRatio"), "Free");
+        choose(pane<QComboBox>("pubThumbAction"), "Fit");
         typeInPane("tfSmallCropWidth", "450");
         typeInPane("tfSmallCropHeight", "300");
         typeInPane("tfThumbnailBorderRadius", "5");
@@ -236,6 +237,30 @@ TEST_F(Gallery, AStylesheetThatCannotBeWrittenIsNamedWithItsReason)
         << alertMessage().toStdString();
 }
 
+// The pop-ups offer what the run reads by position: the ratios in their order, the cropping
+// action first, image types a browser shows, and the levels from 1 up.
+TEST_F(Gallery, ThePanePopUpsOfferWhatTheRunReadsByPosition)
+{
+    EXPECT_EQ(korv::platform::itemTitles(gallery().pubPhotoRatio),
+              (QStringList{"Free", "1:1", "3:2", "2:3", "3:1", "4:3", "3:4", "4:3, by 12 px", "16:9"}));
+    EXPECT_EQ(korv::platform::itemTitles(gallery().pubThumbAction), (QStringList{"Crop", "Fit"}));
+    QStringList words;
+    for (const korv::platform::ImageFormat* format : korv::platform::ImageFormats::conversionFormats())
+        words << format->name;
+    for (QComboBox* types : {gallery().pbImageFormat, gallery().pbBIGImageFormat}) {
+        EXPECT_EQ(korv::platform::itemTitles(types), (QStringList{"jpeg", "png", "gif"})) << types->objectName().toStdString();
+        for (const QString& title : korv::platform::itemTitles(types))
+            EXPECT_TRUE(words.contains(title)) << title.toStdString();
+    }
+    QStringList levels;
+    for (int level = 1; level <= 10; ++level)
+        levels << QString::number(level);
+    for (QComboBox* quality : {gallery().pbJPGCompression, gallery().pbBIGJPGCompression}) {
+        EXPECT_EQ(korv::platform::itemTitles(quality), levels) << quality->objectName().toStdString();
+        EXPECT_EQ(quality->itemText(7), "8");
+    }
+}
+
 // Every control the gallery and the colour wells name under another name is in the forms, of
 // the kind that reads it.
 TEST_F(Gallery, TheNameMapFindsEveryControlOfItsKind)
@@ -255,6 +280,8 @@ TEST_F(Gallery, TheNameMapFindsEveryControlOfItsKind)
         {"ascNSColorWellObjPhotoNameCt", "korv::platform::ColorWell"},
         {"tfNSColorWellObjTCt", "QLineEdit"},           {"tfNSColorWellObjPhotoNameCt", "QLineEdit"},
         {"tfNSColorWellObjUserExifCommentCt", "QLineEdit"},
+        {"cwNSColorWellObjBsImage", "korv::platform::ColorWell"},
+        {"cwNSColorWellObjBbImage", "korv::platform::ColorWell"},
         {"pbPresetFileNameFontSize", "QComboBox"},
         {"myPresetNSColorWellObjBGCt", "korv::platform::ColorWell"},
         {"myPresetNSColorWellObjBGCc", "korv::platform::ColorWell"},
@@ -279,6 +306,10 @@ TEST_F(Gallery, TheNameMapFindsEveryControlOfItsKind)
     EXPECT_NE(gallery().tfAlertDescription, nullptr);
     EXPECT_NE(gallery().sliderLightboxRDBgColorOpacity, nullptr);
     EXPECT_NE(gallery().myProgressBar, nullptr);
+    EXPECT_NE(gallery().cwNSColorWellObjBsImage, nullptr);
+    EXPECT_NE(gallery().cwNSColorWellObjBbImage, nullptr);
+    EXPECT_NE(gallery().scImageCropThumbPos, nullptr);
+    EXPECT_NE(gallery().scImageCropBigPos, nullptr);
 }
 
 }  // namespace
