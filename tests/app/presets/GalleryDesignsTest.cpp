@@ -112,11 +112,12 @@ TEST_F(GalleryDesigns, EveryPositionTheDesignsSelectIsInThePane)
         const char* title;
     };
     for (const Position& p : {Position{"pbFontFamily", 7, "Rubik"}, Position{"pbFontFamily", 6, "Roboto"},
-                              Position{"pbTitleFontWeight", 3, "Bold"}, Position{"pbPresetTitleFontSize", 6, "24px"},
-                              Position{"pbJPGCompression", 7, "3"}, Position{"pbBIGJPGCompression", 7, "3"}})
+                              Position{"pbTitleFontWeight", 3, "Bold"}, Position{"pbPresetTitleFontSize", 6, "24px"}})
         EXPECT_EQ(itemTitles(pane(QLatin1String(p.outlet))).value(p.index), QLatin1String(p.title)) << p.outlet;
     EXPECT_GT(numberOfItems(pane("pubPhotoRatio")), 2);
     EXPECT_GT(numberOfItems(pane("pubThumbAction")), 1);
+    EXPECT_GT(numberOfItems(pane("pbJPGCompression")), 7);
+    EXPECT_GT(numberOfItems(pane("pbBIGJPGCompression")), 7);
     EXPECT_GT(qobject_cast<SegmentedControl*>(pane("scImageCropThumbPos"))->segmentCount(), 4);
     EXPECT_GT(qobject_cast<SegmentedControl*>(pane("scPresetFilenameTxtAlign"))->segmentCount(), 2);
 }

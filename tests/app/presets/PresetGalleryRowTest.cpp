@@ -334,4 +334,76 @@ TEST_F(PresetGalleryRow, ARowWrittenElsewhereIsAppliedAsFarAsItGoesAndSaysWhatNo
     EXPECT_DOUBLE_EQ(doubleValue(control("sliderLightboxRDBgColorOpacity")), 0.0);
 }
 
+TEST_F(PresetGalleryRow, APresetBringsAGalleryRunBack)
+{
+    QStringList files;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        files << photos() + QLatin1String(name) + QStringLiteral(".jpg");
+        korv::test::makeCameraJpeg(files.last(), 64, 48);
+    }
+    launch();
+    panels->answer(files);
+    click(nib->collectionViewController.btnChoosePhotos);
+    ASSERT_EQ(nib->photoList.count(), 4);
+    const auto chooseDesign = [this](int design) {
+        QComboBox* model = gui().pubPhotoGalleryModel;
+        QTest::keyClick(model, Qt::Key_Home);
+        for (int i = 0; i < design; ++i)
+            QTest::keyClick(model, Qt::Key_Down);
+        ASSERT_EQ(model->currentIndex(), design);
+    };
+    const auto typeIn = [this](const char* name, const QString& text) {
+        auto* field = qobject_cast<QLineEdit*>(control(name));
+        type(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    const auto processInto = [this](const QString& folder) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        panels->answer({folder});
+        click(gui().btnChooseDestination);
+        click(gui().btnProcessPhotos);
+        EXPECT_EQ(takeAlert(), QString());
+    };
+    const auto stylesheet = [](const QString& folder) {
+        QFile file(folder + QStringLiteral("/QVcss/qvGScss.css"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    click(gui().btnExportHtml);
+    chooseDesign(3);
+    typeIn("tfNumberOfColumns", QStringLiteral("5"));
+    typeIn("tfThumbnailBorderRadius", QStringLiteral("7"));
+    typeIn("tfPageTitle", QStringLiteral("Our trip"));
+    const QString a = root() + QStringLiteral("/A");
+    processInto(a);
+    ASSERT_FALSE(stylesheet(a).isEmpty());
+    QMap<QString, QString> saved = everyControl();
+    openSheet();
+    add(QStringLiteral("trip"));
+    closeSheet();
+
+    chooseDesign(0);
+    const QString c = root() + QStringLiteral("/C");
+    processInto(c);
+    EXPECT_TRUE(stylesheet(c).contains("Rubik"));
+
+    QSignalSpy previews(&nib->collectionViewController, &cCollectionViewController::previewCalled);
+    openSheet();
+    apply(0);
+    EXPECT_EQ(takeAlert(), QString());
+    closeSheet();
+    EXPECT_EQ(previews.count(), 0);
+    QMap<QString, QString> applied = everyControl();
+    const QString destination = QStringLiteral("tfImageDestinationFolder");
+    EXPECT_EQ(QDir(applied.take(destination)).canonicalPath(), QDir(a).canonicalPath());
+    saved.remove(destination);
+    EXPECT_EQ(applied, saved);
+    EXPECT_EQ(indexOfSelectedItem(control("pubPhotoGalleryModel")), 3);
+    EXPECT_TRUE(previewShows("Ex04XLpst.png"));
+
+    const QString b = root() + QStringLiteral("/B");
+    processInto(b);
+    EXPECT_EQ(stylesheet(b), stylesheet(a));
+}
+
 }  // namespace
