@@ -41,7 +41,7 @@ TEST(PresetKeys, EachFunctionKeyFilesItsPresetsUnderItsProcess)
         {"cropPhotos", "", "cropPhotos", "Edit", true},
         {"filters", "", "filters", "Edit", true},
         {"batchExifUC", "", "addExif", "FileManagement", false},
-        {"htmlExport", "", "htmlExport", "photoGallery", false},
+        {"htmlExport", "", "htmlExport", "photoGallery", true},
         {"batchArchive", "", "batchArchive", "FileManagement", false},
         {"fileRenaming", "Pre", "Prefix", "FileManagement", false},
         {"fileRenaming", "Post", "Postfix", "FileManagement", false},
