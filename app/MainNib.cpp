@@ -112,6 +112,7 @@ MainNib::MainNib()
     };
     guiControls.cPresetManagerOutlet = &presetManager;
     presetManager.cActionsTWMArrayController = &renameActions;
+    presetManager.cCollectionViewControllerOutlet = &collectionViewController;
     presetManager.alertWindow = [this](const QString& title, const QString& message) {
         guiControls.hAlertWindow(title, message);
     };

@@ -99,7 +99,8 @@ public:
     void callForPreview();
     // The example picture of the chosen gallery design and its default file name.
     void callForTemplatePreview();
-    void callForHTMLTemplatePreview(const QString& imageName);
+    // Sent by name by the preset manager too.
+    Q_INVOKABLE void callForHTMLTemplatePreview(const QString& imageName);
     void callForDefaultImage();
     // Full path of the selected photo; empty when nothing is selected.
     Q_INVOKABLE QString hGetActiveFileFilePath() const;

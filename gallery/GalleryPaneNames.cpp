@@ -5,7 +5,7 @@
 namespace korv::gallery {
 namespace {
 
-constexpr std::array<PaneName, 26> kPaneNames{{
+constexpr std::array<PaneName, 33> kPaneNames{{
     {"tfHTMLbackgroundColor", "tfNSColorWellObjBGCt"},
     {"tfHTMLbackgroundColorCell", "tfNSColorWellObjBGCc"},
     {"tfHTMLfileName", "tfHtmlFileName"},
@@ -35,6 +35,14 @@ constexpr std::array<PaneName, 26> kPaneNames{{
     // The frame colours of the thumbnails and the lightbox images.
     {"cwNSColorWellObjBsImage", "ascNSColorWellObjBsImage"},
     {"cwNSColorWellObjBbImage", "ascNSColorWellObjBbImage"},
+    // The names the gallery preset row and the built-in designs use.
+    {"pbPresetFileNameFontSize", "pbFileNameFontSize"},
+    {"myPresetNSColorWellObjBGCt", "ascNSColorWellObjBGCt"},
+    {"myPresetNSColorWellObjBGCc", "ascNSColorWellObjBGCc"},
+    {"myPresetNSColorWellObjBsImage", "ascNSColorWellObjBsImage"},
+    {"myPresetNSColorWellObjBbImage", "ascNSColorWellObjBbImage"},
+    {"cwThumbnailColor", "ascNSColorWellObjThumbnail"},
+    {"cwThumbnailShadowColor", "ascNSColorWellObjThumbnailShadow"},
 }};
 
 }  // namespace

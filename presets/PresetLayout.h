@@ -32,6 +32,8 @@ enum class Form {
     PlainText,      // text view: its text without formatting, applied plain in white
     Actions,        // the text watermark's rename-action list: twmActionsString, "" for none
     File,           // file path field: presetBookmarkString of a file; see PresetColumn::fileView
+    KeyedColor,   // colour well: presetColorString, keyed archive (the gallery row)
+    Opacity,      // slider: its value as "%f"
 };
 
 // The colour a folder field's text takes when its stored folder is applied.
@@ -70,6 +72,9 @@ struct PresetColumn {
     const char* fileView = nullptr;
     // False: the saver keeps the value, the loader does not read it.
     bool applied = true;
+    // Text: a text of digits shorter than this is left-padded with "0" to it before it is
+    // applied (a colour that an older file gives back in a number's form, "0" for "000000").
+    int digitsPaddedTo = 0;
 };
 
 // Sub-panels of a container, one shown at a time: by the branch index, 0 or any other, or,
@@ -101,6 +106,8 @@ struct PresetLayout {
     std::vector<BranchControls> branchControls{};
     // The loader only turns the watermark simulation off and leaves the second view alone.
     bool keepsSecondView = false;
+    // The saver writes the log lines "N", "O", "P" and "Q" around the refill of the list.
+    bool logsRefill = false;
 };
 
 // The tint, framing and rounded-corner rows.
@@ -113,6 +120,8 @@ const PresetLayout& rotatePhotosLayout();
 const PresetLayout& resizePhotosLayout();
 const PresetLayout& cropPhotosLayout();
 const PresetLayout& filterPhotosLayout();
+// The web gallery pane.
+const PresetLayout& photoGalleryLayout();
 
 // The text and image watermark rows.
 const PresetLayout& textWatermarkLayout();

@@ -277,7 +277,8 @@ const QList<cPresetManager::OutletName>& cPresetManager::outletNames()
         {"tfQRSize", "vwQRBarCode", "tfQRSize", kField},
         {"pubCodeType", "vwQRBarCode", "pubCodeType", kPopUp},
     };
-    return names;
+    static const QList<OutletName> withGallery = names + galleryOutletNames();
+    return withGallery;
 }
 
 void cPresetManager::bindOutlets(const std::function<OutletBinder&(const QStringList&)>& binder,

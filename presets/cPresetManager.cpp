@@ -57,7 +57,7 @@ const std::array<cPresetManager::FunctionKey, 22>& cPresetManager::functionKeys(
          &M::loadPostfixFilenameValuesFromDB},
         {"fileRenaming", "Nr", "Numbering", "FileManagement", &M::addNumberingFilenameValuesToDB,
          &M::loadNumberingFilenameValuesFromDB},
-        {"htmlExport", "", "htmlExport", "photoGallery", nullptr, nullptr},
+        {"htmlExport", "", "htmlExport", "photoGallery", &M::addPhotoGalleryValuesToDB, &M::loadPhotoGalleryValuesToDB},
         {"batchExifUC", "", "addExif", "FileManagement", &M::addEUCValuesToDB, &M::loadEUCValuesFromDB},
         {"batchUploadPhotos", "", "batchUploadPhotos", "FileManagement", &M::addBatchUploadPhotosValuesToDB,
          &M::loadBatchUploadPhotosValuesFromDB},

@@ -66,6 +66,8 @@ public:
         bool awaited = false;
     };
     static const QList<OutletName>& outletNames();
+    // The web gallery pane's controls, among outletNames().
+    static QList<OutletName> galleryOutletNames();
 
     explicit cPresetManager(QObject* parent = nullptr);
 
@@ -145,6 +147,16 @@ public:
     void loadBatchUploadPhotosValuesFromDB(const Row& row);
     void loadGenerateQRValuesFromDB(const Row& row);
     void loadBatchArchiveValuesFromDB(const Row& row);
+    // The web gallery pane; the loader then shows the example picture of the stored gallery
+    // model ("Ex01XLpst.png" ... for 0 to 3).
+    QString addPhotoGalleryValuesToDB();
+    void loadPhotoGalleryValuesToDB(const Row& row);
+
+    // ---- The built-in gallery designs ------------------------------------------------------------
+
+    // Fills the gallery pane with design 0 to 3 and shows its example picture; any other index
+    // does nothing. Sent by name.
+    Q_INVOKABLE void hLoadTemplatePreset(int index);
 
     // ---- Outlets ---------------------------------------------------------------------------------
 
@@ -154,6 +166,9 @@ public:
     QLineEdit* tfInputPDM = nullptr;
     QTableView* myPresetsTableView = nullptr;
     korv::platform::ArrayController* cActionsTWMArrayController = nullptr;
+    // The photo browser, whose template preview shows the gallery's example pictures; sent
+    // callForHTMLTemplatePreview(QString) by name.
+    QObject* cCollectionViewControllerOutlet = nullptr;
 
     // Rows added in the refresh under way; 0 between refreshes.
     qint64 myLogCounter = 0;
@@ -178,6 +193,7 @@ private:
     // A watermark file: the field takes the file's path and the view its picture; a file that
     // is gone leaves both, one that does not decode leaves the view. The text turns white.
     void applyFile(const korv::presets::PresetColumn& column, const QString& value);
+    void showTemplatePicture(const QString& name) const;
 
     const FunctionKey* currentFunction() const;
     // The list row selected in the sheet; null when none.

@@ -3,7 +3,9 @@
 #include "presets/cPresetManager.h"
 
 #include "platform/ui/ArrayController.h"
+#include "platform/log/Log.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/NumberText.h"
 #include "platform/ui/PanelContainer.h"
 #include "presets/PresetColor.h"
 #include "presets/PresetValues.h"
@@ -14,6 +16,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 
 using namespace korv::platform;
 using namespace korv::presets;
@@ -26,6 +30,18 @@ const QString kClash = QStringLiteral("_[x]");
 const QString kNoActions = QStringLiteral("NO ACTIONS");
 
 int numberOf(const QString& text) { return cNSStringHandling::intValue(text); }
+
+ColorArchive archiveOf(Form form) { return form == Form::KeyedColor ? ColorArchive::Keyed : ColorArchive::Typed; }
+
+// A text of fewer digits than the column's width, as a number column of an older file gives it
+// back, with its leading zeros again.
+QString withLeadingZeros(const QString& text, int width)
+{
+    const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    return digits && text.size() < width ? text.rightJustified(width, QLatin1Char('0')) : text;
+}
 
 }  // namespace
 
@@ -46,9 +62,10 @@ QString cPresetManager::valueOf(const PresetColumn& column) const
         return stringValue(control);
     case Form::Tab:
         return labelOfSelectedTab(control);
-    case Form::Color: {
+    case Form::Color:
+    case Form::KeyedColor: {
         const QColor shown = color(control);
-        return shown.isValid() ? presetColorString(shown) : QString();
+        return shown.isValid() ? presetColorString(shown, archiveOf(column.form)) : QString();
     }
     case Form::Folder:
     case Form::File:
@@ -67,6 +84,8 @@ QString cPresetManager::valueOf(const PresetColumn& column) const
         const QString actions = hGetTWMActionsToStore();
         return actions == kNoActions ? QString() : actions;
     }
+    case Form::Opacity:
+        return QString::asprintf("%f", double(floatValue(control)));
     }
     return {};
 }
@@ -109,8 +128,16 @@ QString cPresetManager::saveRow(const char* process, const PresetLayout& layout)
         return typed;
     }
     m_saved = true;
+    const auto logLine = [&layout](const char* line) {
+        if (layout.logsRefill)
+            Log::line(QLatin1String(line));
+    };
+    logLine("N");
+    logLine("O");
     thePresetsData.removeAllObjects();
+    logLine("P");
     hUpdateLoadPresetsTableView(dbViewController::kPresetsTable, QStringLiteral("Process"), processText);
+    logLine("Q");
     return typed;
 }
 
@@ -197,7 +224,9 @@ void cPresetManager::applyValue(const PresetColumn& column, const QString& value
         return;
     }
     case Form::Text:
-        setStringValue(control, value.isEmpty() && column.emptyAs ? QLatin1String(column.emptyAs) : value);
+        setStringValue(control, value.isEmpty() && column.emptyAs ? QLatin1String(column.emptyAs)
+                                : column.digitsPaddedTo   ? withLeadingZeros(value, column.digitsPaddedTo)
+                                                          : value);
         if (column.hexWell)
             setColor(outlet(QLatin1String(column.hexWell)), cNSColorHandling().colorFromHexToRGB(value));
         return;
@@ -206,10 +235,11 @@ void cPresetManager::applyValue(const PresetColumn& column, const QString& value
             if (value == QLatin1String(column.labels[tab]))
                 selectTabAtIndex(control, tab);
         return;
-    case Form::Color: {
+    case Form::Color:
+    case Form::KeyedColor: {
         if (value.isEmpty())
             return;
-        const std::optional<QColor> stored = colorFromPresetString(value);
+        const std::optional<QColor> stored = colorFromPresetString(value, archiveOf(column.form));
         if (stored)
             setColor(control, *stored);
         else
@@ -276,6 +306,9 @@ void cPresetManager::applyValue(const PresetColumn& column, const QString& value
         return;
     case Form::File:
         applyFile(column, value);
+        return;
+    case Form::Opacity:
+        setFloatValue(control, floatValueOfText(value));
         return;
     }
 }

@@ -279,11 +279,12 @@ TEST_F(FunctionSelection, GalleryModeShowsTheChosenDesign)
     auto* preview = nib->form(QStringLiteral("mainContent"))->findChild<QLabel*>(QStringLiteral("myTemplatePreview"));
     selectItemAtIndex(design, 2);
     gui().btnExportHtml->click();
+    // The design that follows the browser's step names the page file itself.
     EXPECT_EQ(korv::imageOf(preview), korv::Bundle::imageNamed(QStringLiteral("Ex03XL.png")));
-    EXPECT_EQ(stringValue(fileName), QStringLiteral("myThirdPhotoGallery"));
+    EXPECT_EQ(stringValue(fileName), QStringLiteral("Responsive photo gallery by Korvalume9"));
     choose(design, 3);
     EXPECT_EQ(korv::imageOf(preview), korv::Bundle::imageNamed(QStringLiteral("Ex04XL.png")));
-    EXPECT_EQ(stringValue(fileName), QStringLiteral("myFourthPhotoGallery"));
+    EXPECT_EQ(stringValue(fileName), QStringLiteral("Responsive photo gallery by Korvalume9"));
 
     // The chosen design goes to the preset manager; with none chosen it hears -1 and the
     // example stays.

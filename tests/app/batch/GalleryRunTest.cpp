@@ -70,7 +70,8 @@ protected:
         click(buttons[segment]);
     }
 
-    // The golden stylesheet's values, set in the pane as a person sets them, after the design.
+    // The golden stylesheet's values, set in the pane as a person sets them, after the design
+    // (which sets the pop-ups too, so they are picked by position from the top).
     void setThePane(const QString& design)
     {
         click(gui().btnExportHtml);
@@ -88,19 +89,19 @@ protected:
         typeInPane("tfHTMLThumbnailColor", "37677B");
         typeInPane("tfHTMLTitleColor", "FFFFFF");
         choose(pane<QComboBox>("pbFontFamily"), "Exo 2");
-        pick(pane<QComboBox>("pbTitleFontWeight"), "Black");
-        pick(pane<QComboBox>("pbTitleFontSize"), "32px");
+        choose(pane<QComboBox>("pbTitleFontWeight"), "Black");
+        choose(pane<QComboBox>("pbTitleFontSize"), "32px");
         clickSegment(pane<korv::platform::SegmentedControl>("scTitleTxtAlign"), 0);
         typeInPane("tfHTMLPhotoNameColor", "CCCCCC");
-        pick(pane<QComboBox>("pbFileNameFontWeight"), "Bold");
-        pick(pane<QComboBox>("pbFileNameFontSize"), "14px");
+        choose(pane<QComboBox>("pbFileNameFontWeight"), "Bold");
+        choose(pane<QComboBox>("pbFileNameFontSize"), "14px");
         clickSegment(pane<korv::platform::SegmentedControl>("scFilenameTxtAlign"), 1);
         typeInPane("tfHTMLUserExifCommentColor", "3661D0");
-        pick(pane<QComboBox>("pbExifUserCommentFontWeight"), "Light");
-        pick(pane<QComboBox>("pbExifUserCommentFontSize"), "12px");
+        choose(pane<QComboBox>("pbExifUserCommentFontWeight"), "Light");
+        choose(pane<QComboBox>("pbExifUserCommentFontSize"), "12px");
         clickSegment(pane<korv::platform::SegmentedControl>("scEXIFuserCommentTxtAlgin"), 2);
         choose(pane<QComboBox>("pubPhotoRatio"), "Free");
-        pick(pane<QComboBox>("pubThumbAction"), "Fit");
+        choose(pane<QComboBox>("pubThumbAction"), "Fit");
         typeInPane("tfSmallCropWidth", "450");
         typeInPane("tfSmallCropHeight", "300");
         typeInPane("tfThumbnailBorderRadius", "5");
@@ -303,6 +304,13 @@ TEST_F(Gallery, TheNameMapFindsEveryControlOfItsKind)
         {"tfNSColorWellObjUserExifCommentCt", "QLineEdit"},
         {"cwNSColorWellObjBsImage", "korv::platform::ColorWell"},
         {"cwNSColorWellObjBbImage", "korv::platform::ColorWell"},
+        {"pbPresetFileNameFontSize", "QComboBox"},
+        {"myPresetNSColorWellObjBGCt", "korv::platform::ColorWell"},
+        {"myPresetNSColorWellObjBGCc", "korv::platform::ColorWell"},
+        {"myPresetNSColorWellObjBsImage", "korv::platform::ColorWell"},
+        {"myPresetNSColorWellObjBbImage", "korv::platform::ColorWell"},
+        {"cwThumbnailColor", "korv::platform::ColorWell"},
+        {"cwThumbnailShadowColor", "korv::platform::ColorWell"},
     };
     QList<QWidget*> forms{nib->form(QStringLiteral("vwHtmlExport")), nib->form(QStringLiteral("wwAlertWindow"))};
     for (const korv::gallery::PaneName& entry : korv::gallery::paneNames()) {

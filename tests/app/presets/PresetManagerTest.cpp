@@ -41,7 +41,7 @@ TEST(PresetKeys, EachFunctionKeyFilesItsPresetsUnderItsProcess)
         {"cropPhotos", "", "cropPhotos", "Edit", true},
         {"filters", "", "filters", "Edit", true},
         {"batchExifUC", "", "addExif", "FileManagement", true},
-        {"htmlExport", "", "htmlExport", "photoGallery", false},
+        {"htmlExport", "", "htmlExport", "photoGallery", true},
         {"batchArchive", "", "batchArchive", "FileManagement", true},
         {"fileRenaming", "Pre", "Prefix", "FileManagement", true},
         {"fileRenaming", "Post", "Postfix", "FileManagement", true},

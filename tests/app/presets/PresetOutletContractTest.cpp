@@ -4,6 +4,7 @@
 #include "PresetsTestSupport.h"
 
 #include "platform/ui/ColorWell.h"
+#include "platform/ui/FloatSlider.h"
 #include "platform/ui/PanelContainer.h"
 #include "platform/ui/RadioMatrix.h"
 #include "platform/ui/SegmentedControl.h"
@@ -43,7 +44,10 @@ const QMetaObject* kindOf(Form form)
     case Form::Tab:
         return &QTabWidget::staticMetaObject;
     case Form::Color:
+    case Form::KeyedColor:
         return &korv::platform::ColorWell::staticMetaObject;
+    case Form::Opacity:
+        return &korv::platform::FloatSlider::staticMetaObject;
     case Form::Row:
         return &korv::platform::RadioMatrix::staticMetaObject;
     case Form::PlainText:
@@ -61,7 +65,8 @@ TEST_F(PresetOutletContract, EveryNamedControlIsThereAsItsFormNeedsIt)
         &rotatePhotosLayout(),  &resizePhotosLayout(),   &cropPhotosLayout(),      &filterPhotosLayout(),
         &textWatermarkLayout(), &imageWatermarkLayout(), &manSortLayout(),         &batchSortLayout(),
         &stripFilenameLayout(), &replaceFilenameLayout(), &prefixFilenameLayout(), &postfixFilenameLayout(),
-        &numberingFilenameLayout(), &exifLayout(),       &uploadPhotosLayout(),    &codeImageLayout()};
+        &numberingFilenameLayout(), &exifLayout(),       &uploadPhotosLayout(),    &codeImageLayout(),
+        &photoGalleryLayout()};
 
     // Each name with the kind it must have (null: any widget).
     QList<std::pair<QString, const QMetaObject*>> named{{"my2ndView", &QLabel::staticMetaObject},
