@@ -189,7 +189,10 @@ int fullSizeBuffers(const PreviewValues& values)
     // The decoded photo, the engine's bitmap (the result is made from it without a copy), and
     // what each operation makes besides.
     return std::visit(Overloaded{
-                          [](const FramingRecord&) { return 2; },
+                          // The bitmap: a copy of the photo, or outside the photo grown by the
+                          // frame, more than a photo's size; with the decoder's and the
+                          // encoder's working memory, past two photos.
+                          [](const FramingRecord&) { return 3; },
                           [](const TintRecord&) { return 3; },      // the black-and-white version for duotone
                           [](const RoundingRecord&) { return 3; },  // the clipped picture and the canvas
                           [](const ScreenRecord&) { return 4; },    // the screen, the blend, the JPEG pass

@@ -1,6 +1,6 @@
 #include "photos-extension/host/EditHandback.h"
 
-#include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/paths/AtomicFile.h"
 
@@ -15,7 +15,7 @@
 namespace korv::host {
 
 using platform::AtomicFile;
-using platform::ImageDestination;
+using platform::MetadataCodec;
 using platform::ImageSource;
 
 namespace {
@@ -35,29 +35,26 @@ QByteArray sidecarBytes(const platform::AdjustmentData& data, const QString& ori
 
 }  // namespace
 
-QByteArray EditHandback::editBytes(const QString& photoPath, const QString& renderedPath, const QString& workFolder, QString& error)
+QByteArray EditHandback::editBytes(const QString& photoPath, const QString& renderedPath, QString& error)
 {
+    // The rendering's own bytes keep its pixels as encoded; only the metadata is written in.
     const ImageSource rendered(renderedPath);
-    const platform::Image picture = rendered.typeIdentifier() == QLatin1String("public.jpeg")
-                                        ? rendered.createImage(ImageSource::Orientation::Upright)
-                                        : platform::Image();
-    if (picture.isNull()) {
+    QFile file(renderedPath);
+    if (rendered.typeIdentifier() != QLatin1String("public.jpeg") || !rendered.isValid()) {
         error = QStringLiteral("the extension's rendering is no JPEG picture");
         return {};
     }
-    const QString encodedPath = QDir(workFolder).filePath(QStringLiteral("edit.jpg"));
-    ImageDestination destination(encodedPath, ImageDestination::Format::Jpeg);
-    destination.setQuality(0.9);
-    destination.setProperties(ImageSource(photoPath).properties().uprightCopy());
-    if (!destination.write(picture)) {
-        error = destination.errorString();
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
         return {};
     }
-    QFile file(encodedPath);
-    QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (bytes.isEmpty())
-        error = file.errorString();
-    file.remove();
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) {
+        error = QStringLiteral("the extension's rendering is empty");
+        return {};
+    }
+    MetadataCodec::embed(bytes, ImageSource(photoPath).properties().uprightCopy(), rendered.uprightWidth(),
+                         rendered.uprightHeight(), photoPath);
     return bytes;
 }
 
@@ -87,13 +84,12 @@ std::optional<EditHandback::Sidecar> EditHandback::readSidecar(const QString& ed
 }
 
 EditHandback::Result EditHandback::handBack(const QString& photoPath, const QString& originalName,
-                                            const QString& renderedPath, const platform::AdjustmentData& data,
-                                            const QString& workFolder)
+                                            const QString& renderedPath, const platform::AdjustmentData& data)
 {
     const QFileInfo photo(photoPath);
     const QString stem = photo.dir().filePath(photo.completeBaseName() + QStringLiteral("_edited"));
     Result result;
-    const QByteArray bytes = editBytes(photoPath, renderedPath, workFolder, result.error);
+    const QByteArray bytes = editBytes(photoPath, renderedPath, result.error);
     if (bytes.isEmpty()) {
         result.error = QStringLiteral("%1: %2").arg(stem + QStringLiteral(".jpg"), result.error);
         return result;

@@ -30,14 +30,14 @@ public:
     };
     static std::optional<Sidecar> readSidecar(const QString& editPath);
 
-    // The edit's JPEG: the rendering's pixels with the photo's metadata (orientation 1), as every
+    // The edit's JPEG: the rendering's bytes, its pixels as the extension encoded them (never
+    // decoded and encoded again), with the photo's metadata written in (orientation 1), as every
     // output of the program carries it. Empty with the reason when the rendering is no JPEG picture.
-    static QByteArray editBytes(const QString& photoPath, const QString& renderedPath, const QString& workFolder,
-                                QString& error);
+    static QByteArray editBytes(const QString& photoPath, const QString& renderedPath, QString& error);
 
-    // renderedPath holds the extension's JPEG; workFolder is the host's private folder.
+    // renderedPath holds the extension's JPEG.
     static Result handBack(const QString& photoPath, const QString& originalName, const QString& renderedPath,
-                           const platform::AdjustmentData& data, const QString& workFolder);
+                           const platform::AdjustmentData& data);
 };
 
 }  // namespace korv::host

@@ -169,7 +169,7 @@ void PhotoEditHost::handBack(const std::optional<platform::ContentEditingOutput>
         return;
     }
     const EditHandback::Result result = EditHandback::handBack(
-        m_edited, QFileInfo(m_edited).fileName(), output->renderedContentPath(), output->adjustmentData(), m_folder->path());
+        m_edited, QFileInfo(m_edited).fileName(), output->renderedContentPath(), output->adjustmentData());
     if (result.editPath.isEmpty()) {
         end(QStringLiteral("The edit was not written; %1 is unchanged. %2").arg(name, result.error), 1, true);
         return;
@@ -183,7 +183,7 @@ void PhotoEditHost::handBackToLibrary(const platform::ContentEditingOutput& outp
     const QString name = photo.fileName();
     const QString editName = photo.completeBaseName() + QStringLiteral("_edited.jpg");
     QString error;
-    const QByteArray bytes = EditHandback::editBytes(m_edited, output.renderedContentPath(), m_folder->path(), error);
+    const QByteArray bytes = EditHandback::editBytes(m_edited, output.renderedContentPath(), error);
     // The library names the new photo after the file it imports.
     const QString editFile = QDir(m_folder->path()).filePath(editName);
     if (bytes.isEmpty() || !platform::AtomicFile::writeNew(editFile, bytes, &error)) {

@@ -31,7 +31,7 @@ protected:
 
     EditHandback::Result handBack(const QString& renderedFile)
     {
-        return EditHandback::handBack(photo, QStringLiteral("Harbour.jpg"), renderedFile, data, m_work.path());
+        return EditHandback::handBack(photo, QStringLiteral("Harbour.jpg"), renderedFile, data);
     }
     QString beside(const QString& name) const { return m_photos.filePath(name); }
     QStringList folder() const { return QDir(m_photos.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
