@@ -26,7 +26,10 @@ class RadioMatrix;
 class SegmentedControl;
 }  // namespace korv::platform
 
+struct ImageWatermarkCanvas;
+struct ImageWatermarkSettings;
 struct TextOverlayPlacement;
+enum class ImageWatermarkRun;
 
 // The watermark option panel: its controls are the only store of the text and image watermark
 // settings, read when a watermark is drawn, so that a run always draws what the panel shows.
@@ -142,6 +145,20 @@ public:
     // tfWaterMarkImageFilePath in white, its picture into iwWaterMarkImage, and
     // "btnChooseWatermarkImageEntred" is posted once. A cancelled panel changes nothing.
     void hChooseWatermarkImage(QObject* sender);
+
+    // ---- The image watermark ----------------------------------------------------------------
+
+    // The Image tab read for a run, on the GUI thread: every value the renderer needs, and the
+    // watermark file decoded once (upright) when its path is set. A file that is missing, not an
+    // image, damaged or over the pixel limit leaves the picture null with the reason.
+    ImageWatermarkSettings panelImageWatermark(ImageWatermarkRun run);
+    // The photo with the watermark on a canvas of its upright size: placed once (the watermark
+    // faded, filtered, scaled, turned, then drawn at its position) or tiled (filtered, scaled,
+    // repeated over a layer, turned, faded, then drawn centred); the shadow falls from the photo
+    // and the watermark. Reads no control, so any object runs it on any thread.
+    ImageWatermarkCanvas hRenderImageWatermark(const QString& photoPath, const ImageWatermarkSettings& settings) const;
+    // The canvas as a bitmap of exactly its pixel size, one point per pixel; null for no canvas.
+    korv::platform::Image hFlattenWatermarkCanvas(const korv::platform::Image& canvas) const;
 
     // The drawing surface of the photo in hand; not owned, never released here.
     korv::platform::BitmapContext* context() const { return m_context; }
