@@ -43,3 +43,18 @@ Image matchWatermarkResolution(const Image& watermark, double photoDpi, double w
         return watermark.withPointSize(watermark.width(), watermark.height());
     return watermark.withPointSize(width, height);
 }
+
+int imageWatermarkFullSizeBuffers(const ImageWatermarkSettings& s)
+{
+    const bool turned = s.angle != 0;
+    int count = 2;
+    if (s.tiled)
+        count += turned ? 1 : (s.stretched() ? 4 : 2);
+    if (s.stretched())
+        count += 1 + (!s.tiled && turned ? 2 : 0);
+    if (s.stretched() || s.effects.shadow)
+        count += 1;
+    if (s.effects.shadow)
+        count += 1;
+    return count;
+}

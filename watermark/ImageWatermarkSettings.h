@@ -77,7 +77,18 @@ struct ImageWatermarkSettings {
     ImageWatermarkEffects effects;
 
     QString angleText() const { return QString::number(angle); }
+    // Any scale row but 0 to 2 stretches the watermark to the photo, unless the percentage is 0.
+    bool stretched() const { return scalePercent != 0 && (scaleRow < 0 || scaleRow > 2); }
 };
+
+// The pictures of the photo's full size one photo holds at its peak with these settings, beside
+// the photo drawn on and its written copy: the tiled layer (turned, the photo's size; unturned, up
+// to twice as wide and high, four times a stretched tile), the stretched watermark and its turned
+// box, a canvas of its own under a translucent photo, and the shadow's blurred alpha. The fade
+// masks in place with a mask of the watermark's size and adds none.
+int imageWatermarkFullSizeBuffers(const ImageWatermarkSettings& settings);
+// The most any settings hold.
+constexpr int kImageWatermarkMostFullSizeBuffers = 9;
 
 // The opacity field's whole number as a fraction: 0 → 1, below 0 → 0.1, 1 to 100 → t / 100,
 // above 100 → 1.

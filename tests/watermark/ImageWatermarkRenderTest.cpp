@@ -124,6 +124,32 @@ TEST(ImageWatermarkValues, ScaleFactorTextsByRow)
     check("comma locale");
 }
 
+TEST(ImageWatermarkValues, FullSizePicturesByTheHeaviestStage)
+{
+    struct Case {
+        bool tiled;
+        int angle, row;
+        bool shadow, fade;
+        int count;
+    };
+    const Case cases[] = {
+        {false, 0, 0, false, false, 2}, {false, 30, 0, false, true, 2},  {true, 30, 0, false, true, 3},
+        {true, 0, 0, false, false, 4},  {false, 0, 3, false, false, 4},  {false, 30, 3, false, false, 6},
+        {false, 0, 0, true, false, 4},  {true, 0, 3, true, false, 9},    {false, 30, 3, true, true, 7},
+    };
+    for (const Case& c : cases) {
+        ImageWatermarkSettings s;
+        s.tiled = c.tiled;
+        s.angle = c.angle;
+        s.scalePercent = 100;
+        s.scaleRow = c.row;
+        s.effects.shadow = c.shadow;
+        s.effects.fadeOut = c.fade;
+        EXPECT_EQ(imageWatermarkFullSizeBuffers(s), c.count) << c.tiled << " " << c.angle << " " << c.row;
+        EXPECT_LE(c.count, kImageWatermarkMostFullSizeBuffers);
+    }
+}
+
 TEST(ImageWatermarkValues, TheResolutionStageSetsThePointSizeOnly)
 {
     const Image watermark = redBlue(300, 150);
