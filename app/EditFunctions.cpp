@@ -188,12 +188,14 @@ void placeResizePanel(cGUIcontrols& window)
 void placeCropPanel(cGUIcontrols& window) { window.place(window.qvVCUiCropTypeView, window.qvVCUiCropWxHView); }
 
 constexpr int kNoTagAbove = std::numeric_limits<int>::max();
+// The item the text and the image watermark share.
+constexpr int kWatermarkMenuIndex = 0;
 
 // In the order of the edit pop-up's items.
 const EditFunction kFunctions[] = {
-    {.key = "textWM", .menuIndex = 0, .typeTab = "Text", .panel = &cGUIcontrols::vwWatermark,
+    {.key = "textWM", .menuIndex = kWatermarkMenuIndex, .typeTab = "Text", .panel = &cGUIcontrols::vwWatermark,
      .fieldTags = {200, 299}, .overlay = Overlay::TextWatermark},
-    {.key = "imageWM", .menuIndex = 0, .panel = &cGUIcontrols::vwWatermark, .fieldTags = {300, 399},
+    {.key = "imageWM", .menuIndex = kWatermarkMenuIndex, .panel = &cGUIcontrols::vwWatermark, .fieldTags = {300, 399},
      .overlay = Overlay::ImageWatermark},
     {.key = "addTint", .menuIndex = 1, .panel = &cGUIcontrols::vwAddTint, .fieldTags = {400, kNoTagAbove},
      .overlay = Overlay::Tint, .preview = previewTint, .readPanel = readTint},
@@ -246,6 +248,11 @@ const EditFunction* editFunctionAt(int menuIndex, const QString& typeTabLabel)
             return &function;
     }
     return otherwise;
+}
+
+const EditFunction& watermarkFunctionFor(const QString& typeTabLabel)
+{
+    return *editFunctionAt(kWatermarkMenuIndex, typeTabLabel);
 }
 
 }  // namespace korv

@@ -10,6 +10,7 @@
 #include <span>
 
 class QVColorConversions;
+class QVWatermark;
 class QWidget;
 class cGUIcontrols;
 
@@ -20,6 +21,8 @@ namespace korv {
 struct EditEngines {
     QVImageHandling& images;
     QVColorConversions& colors;
+    // The watermark runs; the window's object holds the watermark panel.
+    QVWatermark& watermark;
 };
 
 // One photo of a batch run: its batch call's arguments, whose output base is the one reserved
@@ -94,5 +97,8 @@ const EditFunction* editFunctionForKey(const QString& key);
 // The function of an item of the edit pop-up, told apart by the watermark type tab's label
 // where functions share the item; null for an index without item (no selection is -1).
 const EditFunction* editFunctionAt(int menuIndex, const QString& typeTabLabel);
+// The watermark function the watermark type tab's label chooses: the text watermark under
+// "Text", the image watermark under any other label.
+const EditFunction& watermarkFunctionFor(const QString& typeTabLabel);
 
 }  // namespace korv

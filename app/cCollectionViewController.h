@@ -93,7 +93,9 @@ public:
 
     // Redraws the preview pane for the selected photo: "BasisEmpty.png" when nothing that is
     // a picture is selected, otherwise the photo (for "batchFileConvert" the empty picture).
-    // Sends previewCalled first.
+    // Sends previewCalled first. A call that comes while a preview is being drawn (its progress
+    // steps turn the event loop: a slider dragged meanwhile) draws nothing then: the preview is
+    // drawn once more after the one in hand, with the controls as they are then.
     void callForPreview();
     // The example picture of the chosen gallery design and its default file name.
     void callForTemplatePreview();
@@ -130,6 +132,8 @@ public:
     QVImageHandling* myQVImageHandling = nullptr;
     QVColorConversions* myQVColorConversions = nullptr;
     QVWatermark* myQVWatermark = nullptr;
+    // Its selected tab's label chooses the text or the image watermark.
+    QTabWidget* tbvWatermarkType = nullptr;
     // The metadata panel, which shows the selected photo.
     mMeta* mymMeta = nullptr;
     // The selected photo's full path, empty when nothing is selected: what the print button
@@ -184,6 +188,10 @@ private:
     void connectListActions();
     void showSelectedPhoto();
     void showEmptyPreview();
+    void drawPreview();
+    // With the live preview on and a photo selected, the overlay shows the watermark that the
+    // watermark type tab chooses, drawn on the selected photo, whatever function is chosen.
+    void showWatermarkOverlay();
     // Runs an in-place edit of the engine on the selected photo's file and refreshes its entry;
     // a file left as it was is named in an alert with the reason.
     void changeSelectedInPlace(
@@ -195,6 +203,8 @@ private:
     bool m_filling = false;
     bool m_runInProgress = false;
     bool m_markingAll = false;
+    bool m_drawingPreview = false;
+    bool m_previewAskedAgain = false;
     QStringList m_droppedWhileFilling;
     // "Add photos or drop them here", over the list's viewport while the list is empty.
     QLabel* m_emptyListText = nullptr;

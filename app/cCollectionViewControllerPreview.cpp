@@ -8,6 +8,7 @@
 #include "app/cCollectionViewController.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
+#include "watermark/QVWatermark.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/ViewTags.h"
@@ -61,10 +62,9 @@ void cCollectionViewController::bindPreviewOutlets(OutletBinder& binder)
     clicked("btnFlipCropWH", &cCollectionViewController::hFlipCropWH);
     clicked("btnFlipCropXY", &cCollectionViewController::hFlipCropXY);
 
-    QTabWidget* watermarkType = nullptr;
-    if (binder.bind("tbvWatermarkType", watermarkType))
-        connect(watermarkType, &QTabWidget::tabBarClicked, this,
-                [this, watermarkType](int index) { tabViewDidSelectTabViewItem(watermarkType, index); });
+    if (binder.bind("tbvWatermarkType", tbvWatermarkType))
+        connect(tbvWatermarkType, &QTabWidget::tabBarClicked, this,
+                [this](int index) { tabViewDidSelectTabViewItem(tbvWatermarkType, index); });
 
     // The text fields of the panels with a preview report to the browser when editing ends.
     for (const char* panel : {"vwWatermark", "vwAddTint", "vwFraming", "vwRoundings", "vwRotatePhotos", "vwCropPhotos",
@@ -83,6 +83,20 @@ void cCollectionViewController::bindPreviewOutlets(OutletBinder& binder)
 void cCollectionViewController::callForPreview()
 {
     Q_EMIT previewCalled();
+    if (m_drawingPreview) {
+        m_previewAskedAgain = true;
+        return;
+    }
+    m_drawingPreview = true;
+    do {
+        m_previewAskedAgain = false;
+        drawPreview();
+    } while (m_previewAskedAgain);
+    m_drawingPreview = false;
+}
+
+void cCollectionViewController::drawPreview()
+{
     using Base = korv::PreviewDecision::Base;
     using Overlay = korv::PreviewDecision::Overlay;
     const int index = selectedIndex();
@@ -103,12 +117,29 @@ void cCollectionViewController::callForPreview()
 
     const korv::EditFunction* function = korv::editFunctionForKey(key);
     if (decision.overlay == Overlay::None || !function || !function->preview || !myQVImageHandling
-        || !myQVColorConversions)
+        || !myQVColorConversions || !myQVWatermark)
         return;
-    korv::EditEngines engines{*myQVImageHandling, *myQVColorConversions};
+    korv::EditEngines engines{*myQVImageHandling, *myQVColorConversions, *myQVWatermark};
     const QVImageHandling::Image processed = function->preview(engines, path);
     if (!processed.isNull())
         korv::setImage(myTemplateOverlayPreview, processed.toQImage());
+}
+
+void cCollectionViewController::showWatermarkOverlay()
+{
+    const int index = selectedIndex();
+    if (state(cbShowPreview) != 1 || index < 0 || !myQVImageHandling || !myQVColorConversions || !myQVWatermark)
+        return;
+    const QString label = labelOfSelectedTab(tbvWatermarkType);
+    const korv::EditFunction& watermark = korv::watermarkFunctionFor(label);
+    if (!watermark.preview)
+        return;
+    korv::EditEngines engines{*myQVImageHandling, *myQVColorConversions, *myQVWatermark};
+    const QVImageHandling::Image drawn =
+        watermark.preview(engines, myPhotoSelectionArrController->itemAt(index).myPhotoDescription);
+    korv::clearImage(myTemplateOverlayPreview);
+    if (!drawn.isNull())
+        korv::setImage(myTemplateOverlayPreview, drawn.toQImage());
 }
 
 QString cCollectionViewController::hGetActiveFileFilePath() const

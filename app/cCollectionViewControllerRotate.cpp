@@ -73,6 +73,7 @@ void cCollectionViewController::changeSelectedInPlace(
     item.myRenameSelect = 0;
     item.myNewName = QString();
     myPhotoSelectionArrController->replace(index, item);
+    showWatermarkOverlay();
 
     if (answer != QLatin1String("OK")) {
         const QString reason = engine.storeReason.isEmpty() ? QStringLiteral("it could not be written")

@@ -20,6 +20,7 @@
 #include "services/cKeepNumber.h"
 #include "services/cNSFileHandling.h"
 #include "services/cSelectedFunction.h"
+#include "watermark/QVWatermark.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -161,7 +162,8 @@ namespace {
 struct WorkerEngines {
     QVImageHandling images;
     QVColorConversions colors;
-    korv::EditEngines engines{images, colors};
+    QVWatermark watermark;
+    korv::EditEngines engines{images, colors, watermark};
 };
 
 // What a photo needs while it is worked on, from its header: 4 bytes a pixel for each
@@ -592,8 +594,11 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& destination)
             task.result = run.prepared.call(engines, {task.args, {}});
         },
         [&run](PhotoTask& task) {
-            if (run.guard.confirmOutput(task.output, task.before) && task.result == QLatin1String("OK"))
+            const bool written = run.guard.confirmOutput(task.output, task.before);
+            if (written && task.result == QLatin1String("OK"))
                 run.guard.succeeded();
+            else if (const std::optional<BatchRun::Reason> told = BatchRun::reasonOfAnswer(task.result))
+                run.guard.failed(task.path, *told);
             else
                 run.guard.failed(task.path, BatchRun::diagnose(task.path, task.output));
         });

@@ -78,10 +78,25 @@ QString BatchRun::describe(Reason reason)
         return korv::platform::InputFile::kNotRegular;
     case Reason::NameNotUtf8:
         return korv::platform::NativeNames::kRefusal;
+    case Reason::LayerTooLarge:
+        return QStringLiteral("the watermark would be larger than the %1-megapixel limit")
+            .arg(megapixels(ImageSource::pixelLimit()));
     case Reason::NotWritten:
         break;
     }
     return QStringLiteral("the output could not be written");
+}
+
+QString BatchRun::answerFor(Reason reason)
+{
+    return QStringLiteral("Refused: ") + QString::number(int(reason));
+}
+
+std::optional<BatchRun::Reason> BatchRun::reasonOfAnswer(const QString& answer)
+{
+    if (answer == answerFor(Reason::LayerTooLarge))
+        return Reason::LayerTooLarge;
+    return std::nullopt;
 }
 
 BatchRun::Reason BatchRun::diagnose(const QString& photo, const QString& output)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 namespace korv::services {
@@ -57,6 +58,7 @@ public:
         NotMoved,       // the file cannot be taken out of its folder
         NotRegularFile,  // a fifo, device, socket or folder: never opened, it could hold the run up
         NameNotUtf8,     // the name's bytes are not UTF-8: its text names another file
+        LayerTooLarge,   // a layer the function draws (a watermark) would be over the pixel limit
     };
     struct Failure {
         QString photo;
@@ -70,6 +72,11 @@ public:
     // file first (missing, unreadable, not an image, damaged, over the pixel limit), then what
     // stands at the output name (empty: not looked at); NotWritten when both are fine.
     static Reason diagnose(const QString& photo, const QString& output);
+    // A reason that only the operation itself can know (LayerTooLarge) travels back as its
+    // answer: answerFor gives the text the operation answers, reasonOfAnswer reads it back
+    // (nothing for any other answer, "OK" and "Failed" among them).
+    static QString answerFor(Reason reason);
+    static std::optional<Reason> reasonOfAnswer(const QString& answer);
 
     // The destination folder text ending in exactly one "/" ("/x/out", "/x/out/" and
     // "/x/out//" all give "/x/out/"); empty stays empty.

@@ -283,6 +283,15 @@ TEST_F(BatchRunGuard, APhotoOverThePixelLimitIsToldWithTheLimitInForce)
     EXPECT_EQ(words, QStringLiteral("larger than the 0.05-megapixel limit"));
 }
 
+TEST(BatchRunAccounts, AReasonOnlyTheOperationKnowsComesBackFromItsAnswer)
+{
+    EXPECT_EQ(BatchRun::describe(Reason::LayerTooLarge),
+              QStringLiteral("the watermark would be larger than the 250-megapixel limit"));
+    EXPECT_EQ(BatchRun::reasonOfAnswer(BatchRun::answerFor(Reason::LayerTooLarge)), Reason::LayerTooLarge);
+    for (const char* answer : {"OK", "Failed", "Not Supported", "", "IOFailure"})
+        EXPECT_FALSE(BatchRun::reasonOfAnswer(QLatin1String(answer)).has_value()) << answer;
+}
+
 TEST(BatchRunAccounts, FailuresAndPhotosWithoutFaceAreCountedApartAndLogged)
 {
     korv::test::LogCapture log;

@@ -8,6 +8,7 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/ColorWell.h"
 #include "support/Fixtures.h"
+#include "watermark/QVWatermark.h"
 
 #include <QImage>
 
@@ -62,6 +63,10 @@ TEST(EditFunctions, EveryKeyAndPopUpItemHaveOneEntry)
     // The item shared by the two watermarks: any label but "Text" is the image watermark.
     EXPECT_EQ(korv::editFunctionAt(0, QString()), korv::editFunctionForKey(QStringLiteral("imageWM")));
     EXPECT_EQ(korv::editFunctionAt(0, QStringLiteral("text")), korv::editFunctionForKey(QStringLiteral("imageWM")));
+    // The watermark tab's label alone chooses the watermark, whatever function is chosen.
+    EXPECT_EQ(&korv::watermarkFunctionFor(QStringLiteral("Text")), korv::editFunctionForKey(QStringLiteral("textWM")));
+    EXPECT_EQ(&korv::watermarkFunctionFor(QStringLiteral("Image")), korv::editFunctionForKey(QStringLiteral("imageWM")));
+    EXPECT_EQ(&korv::watermarkFunctionFor(QString()), korv::editFunctionForKey(QStringLiteral("imageWM")));
     // A tab label means nothing to an item only one function has.
     EXPECT_EQ(korv::editFunctionAt(3, QStringLiteral("Text")), korv::editFunctionForKey(QStringLiteral("roundings")));
     for (int item : {-1, 10, 100})
@@ -165,7 +170,8 @@ protected:
         EXPECT_TRUE(prepared.refusal.isEmpty()) << prepared.refusal.toStdString();
         QVImageHandling images;
         QVColorConversions colors;
-        korv::EditEngines engines{images, colors};
+        QVWatermark watermark;
+        korv::EditEngines engines{images, colors, watermark};
         const korv::EditPhoto edit{
             BatchCallArguments::make(photo(), output() + QLatin1String(key), QStringLiteral("png"),
                                      QStringLiteral("8")),
@@ -175,7 +181,7 @@ protected:
     // The picture the window's own engine objects show for the function, from their panels.
     QImage preview(const char* key)
     {
-        korv::EditEngines window{nib->imageHandling, nib->colorConversions};
+        korv::EditEngines window{nib->imageHandling, nib->colorConversions, nib->watermark};
         return korv::editFunctionForKey(QLatin1String(key))->preview(window, photo()).toQImage();
     }
     // The largest difference of any channel, premultiplied; -1 for pictures of different sizes.
