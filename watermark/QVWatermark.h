@@ -26,6 +26,7 @@ class RadioMatrix;
 class SegmentedControl;
 }  // namespace korv::platform
 
+struct BatchCallArguments;
 struct ImageWatermarkCanvas;
 struct ImageWatermarkSettings;
 struct TextOverlayPlacement;
@@ -159,6 +160,16 @@ public:
     ImageWatermarkCanvas hRenderImageWatermark(const QString& photoPath, const ImageWatermarkSettings& settings) const;
     // The canvas as a bitmap of exactly its pixel size, one point per pixel; null for no canvas.
     korv::platform::Image hFlattenWatermarkCanvas(const korv::platform::Image& canvas) const;
+    // One photo of a batch: the watermark composited on it and written through the engine's
+    // watermark writer at the output base the driver reserved, in the photo's output type, with
+    // its properties upright. Answers the writer's result, "Failed" for a photo that cannot be
+    // read or a watermark that cannot be used, BatchRun::answerFor(LayerTooLarge) for a picture
+    // on the way over the pixel limit. Reads no control: any object runs it.
+    QString setWatermarkImage(const ImageWatermarkSettings& settings, const BatchCallArguments& photo);
+    // The live preview: the panel read (the watermark file decoded for this call) and the
+    // composed photo; the photo as read when no usable watermark is set; null for a photo that
+    // cannot be read or a picture over the pixel limit (logged). Moves the main bar.
+    korv::platform::Image setWatermarkImagePreview(const QString& photoPath);
 
     // The drawing surface of the photo in hand; not owned, never released here.
     korv::platform::BitmapContext* context() const { return m_context; }

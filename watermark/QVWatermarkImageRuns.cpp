@@ -2,6 +2,7 @@
 #include "watermark/QVWatermark.h"
 
 #include "engine/BatchCallArguments.h"
+#include "engine/QVImageHandling.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/log/Log.h"
 #include "services/BatchRun.h"
@@ -30,9 +31,9 @@ QString QVWatermark::setWatermarkImage(const ImageWatermarkSettings& settings, c
         return QStringLiteral("Failed");
     // The canvas is upright: the copied properties say so.
     const ImageSource source(photo.sourcePath);
-    return hSaveToNewImageFileMPR(photo.outputBasePath, photo.outputTypeIdentifier, photo.fileExtension, &flat,
-                                  source.properties().uprightCopy(), photo.jpegQualityString,
-                                  photo.outputTypeTitle);
+    return QVImageHandling().hSaveToNewImageFileMPR(photo.outputBasePath, photo.outputTypeIdentifier, photo.fileExtension, &flat,
+                                                    source.properties().uprightCopy(), photo.jpegQualityString,
+                                                    photo.outputTypeTitle);
 }
 
 Image QVWatermark::setWatermarkImagePreview(const QString& photoPath)
