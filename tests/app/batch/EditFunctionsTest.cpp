@@ -85,8 +85,7 @@ TEST(EditFunctions, ThePreviewShowsWhatEachKeyGivesItAndEveryOverlayHasItsCall)
         EXPECT_EQ(korv::decidePreview(key, true, false), (PreviewDecision{Base::Empty, Overlay::None}));
         // The watermarks draw nothing yet; every other overlay comes from the function's call.
         const EditFunction* function = korv::editFunctionForKey(key);
-        const bool drawn = row.overlay != Overlay::None && row.overlay != Overlay::TextWatermark
-            && row.overlay != Overlay::ImageWatermark;
+        const bool drawn = row.overlay != Overlay::None && row.overlay != Overlay::TextWatermark;
         EXPECT_EQ(function->preview != nullptr, drawn);
     }
     for (const char* key : kOtherKeys) {
@@ -123,7 +122,7 @@ TEST(EditFunctions, OnlyTheFacesWriteAFilePerFaceAndEveryFunctionHoldsAFullSizeP
         const QString key = QLatin1String(function.key);
         EXPECT_EQ(function.outputs == EditFunction::Outputs::OnePerFace, key == QLatin1String("faces"));
         // The watermarks do not run in a batch yet; every other function does.
-        EXPECT_EQ(function.readPanel == nullptr, key.endsWith(QLatin1String("WM")));
+        EXPECT_EQ(function.readPanel == nullptr, key == QLatin1String("textWM"));
         // The memory a photo needs in a run counts at least the decoded photo.
         EXPECT_GE(function.fullSizeBuffers, 1);
     }
