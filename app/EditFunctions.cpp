@@ -7,6 +7,8 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Controls.h"
+#include "services/BatchRun.h"
+#include "watermark/ImageWatermarkSettings.h"
 #include "watermark/QVWatermark.h"
 
 #include <QCheckBox>
@@ -206,6 +208,32 @@ Image previewTextWatermark(EditEngines& engines, const QString& path)
     return engines.watermark.setWatermarkTextPreview(path);
 }
 
+// The Image tab of the window's panel, its watermark file decoded once for every photo; a run
+// refuses an empty path and a file that is no usable picture, naming it with the reason.
+PreparedEdit readImageWatermark(const cGUIcontrols& window)
+{
+    const QString noWatermark = QStringLiteral("Please choose a watermark image.");
+    if (!window.myQVWatermark)
+        return {{}, noWatermark};
+    const ImageWatermarkSettings settings = window.myQVWatermark->panelImageWatermark(ImageWatermarkRun::Batch);
+    PreparedEdit edit{[settings](EditEngines& engines, const EditPhoto& photo) {
+                          return engines.watermark.setWatermarkImage(settings, photo.arguments);
+                      },
+                      {}};
+    if (settings.path.isEmpty())
+        edit.refusal = noWatermark;
+    else if (settings.watermarkProblem)
+        edit.refusal = QStringLiteral("The watermark image %1 can't be used: %2.")
+                           .arg(settings.path, services::BatchRun::describe(*settings.watermarkProblem));
+    edit.fullSizeBuffers = imageWatermarkFullSizeBuffers(settings);
+    return edit;
+}
+
+Image previewImageWatermark(EditEngines& engines, const QString& path)
+{
+    return engines.watermark.setWatermarkImagePreview(path);
+}
+
 void placeProfileList(cGUIcontrols& window) { window.hLoadICCProfileList(); }
 // No filter sub-panel until a filter is chosen.
 void emptyFilterPanel(cGUIcontrols& window) { window.empty(window.vwFiltersMainView); }
@@ -228,7 +256,8 @@ const EditFunction kFunctions[] = {
      .fieldTags = {200, 299}, .overlay = Overlay::TextWatermark, .preview = previewTextWatermark,
      .readPanel = readTextWatermark, .fullSizeBuffers = 4},
     {.key = "imageWM", .menuIndex = kWatermarkMenuIndex, .panel = &cGUIcontrols::vwWatermark, .fieldTags = {300, 399},
-     .overlay = Overlay::ImageWatermark},
+     .overlay = Overlay::ImageWatermark, .preview = previewImageWatermark, .readPanel = readImageWatermark,
+     .fullSizeBuffers = kImageWatermarkMostFullSizeBuffers},
     {.key = "addTint", .menuIndex = 1, .panel = &cGUIcontrols::vwAddTint, .fieldTags = {400, kNoTagAbove},
      .overlay = Overlay::Tint, .preview = previewTint, .readPanel = readTint},
     {.key = "framing", .menuIndex = 2, .panel = &cGUIcontrols::vwFraming, .fieldTags = {151, 199},

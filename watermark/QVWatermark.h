@@ -30,7 +30,10 @@ class SegmentedControl;
 }  // namespace korv::platform
 
 struct BatchCallArguments;
+struct ImageWatermarkCanvas;
+struct ImageWatermarkSettings;
 struct TextOverlayPlacement;
+enum class ImageWatermarkRun;
 
 // Why the text renderer drew nothing.
 enum class TextWatermarkRefusal {
@@ -195,6 +198,30 @@ public:
     // tfWaterMarkImageFilePath in white, its picture into iwWaterMarkImage, and
     // "btnChooseWatermarkImageEntred" is posted once. A cancelled panel changes nothing.
     void hChooseWatermarkImage(QObject* sender);
+
+    // ---- The image watermark ----------------------------------------------------------------
+
+    // The Image tab read for a run, on the GUI thread: every value the renderer needs, and the
+    // watermark file decoded once (upright) when its path is set. A file that is missing, not an
+    // image, damaged or over the pixel limit leaves the picture null with the reason.
+    ImageWatermarkSettings panelImageWatermark(ImageWatermarkRun run);
+    // The photo with the watermark on a canvas of its upright size: placed once (the watermark
+    // faded, filtered, scaled, turned, then drawn at its position) or tiled (filtered, scaled,
+    // repeated over a layer, turned, faded, then drawn centred); the shadow falls from the photo
+    // and the watermark. Reads no control, so any object runs it on any thread.
+    ImageWatermarkCanvas hRenderImageWatermark(const QString& photoPath, const ImageWatermarkSettings& settings) const;
+    // The canvas as a bitmap of exactly its pixel size, one point per pixel; null for no canvas.
+    korv::platform::Image hFlattenWatermarkCanvas(const korv::platform::Image& canvas) const;
+    // One photo of a batch: the watermark composited on it and written through the engine's
+    // watermark writer at the output base the driver reserved, in the photo's output type, with
+    // its properties upright. Answers the writer's result, "Failed" for a photo that cannot be
+    // read or a watermark that cannot be used, BatchRun::answerFor(LayerTooLarge) for a picture
+    // on the way over the pixel limit. Reads no control: any object runs it.
+    QString setWatermarkImage(const ImageWatermarkSettings& settings, const BatchCallArguments& photo);
+    // The live preview: the panel read (the watermark file decoded for this call) and the
+    // composed photo; the photo as read when no usable watermark is set; null for a photo that
+    // cannot be read or a picture over the pixel limit (logged). Moves the main bar.
+    korv::platform::Image setWatermarkImagePreview(const QString& photoPath);
 
     // The drawing surface of the photo in hand; not owned, never released here.
     korv::platform::BitmapContext* context() const { return m_context; }

@@ -8,14 +8,24 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/SegmentedControl.h"
 
+#include "platform/ui/RadioMatrix.h"
+#include "platform/ui/SegmentedControl.h"
+#include "watermark/QVWatermark.h"
+
 #include <QAbstractButton>
 #include <QPlainTextEdit>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTabWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cmath>
 
 namespace korv::bench {
 namespace {
@@ -59,6 +69,57 @@ void edit(MainNib& nib, int index)
     setState(nib.guiControls.cbShowPreview, 0);
     pick(nib.guiControls.pubEditPhoto, index);
     output(nib.guiControls, QStringLiteral("jpeg"));
+}
+
+// The 600 × 300 logo of the image watermark rows, made once in the temporary folder: a
+// translucent disc and a bar on transparency, as logos come.
+QString benchLogo()
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("korvalume-bench-logo-600x300.png"));
+    if (QFile::exists(path))
+        return path;
+    QImage logo(600, 300, QImage::Format_ARGB32_Premultiplied);
+    logo.fill(Qt::transparent);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 220));
+    painter.drawEllipse(QRectF(20, 20, 260, 260));
+    painter.setBrush(QColor(30, 90, 200, 200));
+    painter.drawRoundedRect(QRectF(300, 110, 280, 80), 20, 20);
+    painter.end();
+    // Written under a name of its own, then renamed: runs started together never read half a file.
+    const QString part = path + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+    if (logo.save(part, "PNG"))
+        QFile::rename(part, path);
+    QFile::remove(part);
+    return path;
+}
+
+// The image watermark of the logo at the bottom right, 20 px in, opacity 50, at its own size;
+// with the effects, a shadow, a circular fade and the dot screen.
+void chooseImageWatermark(MainNib& nib, bool effects)
+{
+    edit(nib, 0);
+    QVWatermark& watermark = nib.watermark;
+    platform::selectTabAtIndex(watermark.tbvWatermarkType, 1);
+    setStringValue(watermark.tfWaterMarkImageFilePath, benchLogo());
+    platform::selectSegment(watermark.scImageWaterMarkPos, 8);
+    setStringValue(watermark.tfImageXOffset, QStringLiteral("20"));
+    setStringValue(watermark.tfImageYOffset, QStringLiteral("20"));
+    setStringValue(watermark.tfImageTransparancy, QStringLiteral("50"));
+    setStringValue(watermark.tfImageScalePC, QStringLiteral("100"));
+    platform::selectCellAtRow(watermark.mxImageScaleProperty, 0);
+    selectItemAtIndex(watermark.pubRenderMethod, 0);
+    if (!effects)
+        return;
+    setState(watermark.cbImageShadowCheck, 1);
+    setStringValue(watermark.tfImageShadowXOffset, QStringLiteral("5"));
+    setStringValue(watermark.tfImageShadowYOffset, QStringLiteral("-5"));
+    setStringValue(watermark.tfImageShadowRadius, QStringLiteral("6"));
+    setState(watermark.cbImageFadeOut, 1);
+    setState(watermark.cbCircularFadeOut, 1);
+    selectItemAtIndex(watermark.pubWatermarkFilterType, 3);
 }
 
 // vips writes JPEG at quality 80 with this suffix on the output name.
@@ -187,6 +248,45 @@ const std::vector<BatchFunction> kFunctions{
          return eachFile(s.output, QStringLiteral("/usr/bin/convert \"$f\" -font DejaVu-Sans -pointsize 96 -fill white "
                                                   "-gravity southeast -annotate +20+20 'Korvalume 2024' -quality 80 "
                                                   "\"$o.jpg\""));
+     }},
+    {"imagewm", "Image watermark (600 x 300 PNG logo, bottom right, 20 px in, opacity 50)",
+     [](MainNib& nib) { chooseImageWatermark(nib, false); },
+     "composite -dissolve 50 -gravity southeast -geometry +20+20",
+     [](const PeerSetting& s) {
+         return eachFile(s.output, QStringLiteral("/usr/bin/composite -dissolve 50 -gravity southeast -geometry +20+20 "
+                                                  "%1 \"$f\" -quality 80 \"$o.jpg\"")
+                                       .arg(shellQuoted(benchLogo())));
+     }},
+    {"imagewm-tiled", "Image watermark tiled (600 x 300 PNG logo, turned 30 degrees, opacity 50)",
+     [](MainNib& nib) {
+         chooseImageWatermark(nib, false);
+         QVWatermark& watermark = nib.watermark;
+         setState(watermark.cbPatternCheck, 1);
+         setStringValue(watermark.tfImageWMAngle, QStringLiteral("30"));
+         setStringValue(watermark.tfImageXOffset, QStringLiteral("0"));
+         setStringValue(watermark.tfImageYOffset, QStringLiteral("0"));
+     },
+     "convert tile:logo -rotate 30 | composite -dissolve 50",
+     [](const PeerSetting& s) {
+         // The logo tiled over a square that covers the photo at any turn, turned and cut to it.
+         const int side = 2 * int(std::hypot(s.width / 2.0, s.height / 2.0)) + 2;
+         return eachFile(s.output,
+                         QStringLiteral("/usr/bin/convert -size %1x%1 tile:%2 -background none -rotate 30 -gravity "
+                                        "center -extent %3x%4 miff:- | /usr/bin/composite -dissolve 50 - \"$f\" "
+                                        "-quality 80 \"$o.jpg\"")
+                             .arg(side)
+                             .arg(shellQuoted(benchLogo()))
+                             .arg(s.width)
+                             .arg(s.height));
+     }},
+    {"imagewm-effects",
+     "Image watermark effects (the logo bottom right, opacity 50, shadow (5, -5) blur 6, circular fade, dot screen)",
+     [](MainNib& nib) { chooseImageWatermark(nib, true); },
+     "composite -dissolve 50 -gravity southeast -geometry +20+20",
+     [](const PeerSetting& s) {
+         return eachFile(s.output, QStringLiteral("/usr/bin/composite -dissolve 50 -gravity southeast -geometry +20+20 "
+                                                  "%1 \"$f\" -quality 80 \"$o.jpg\"")
+                                       .arg(shellQuoted(benchLogo())));
      }},
     {"png", "Conversion to PNG",
      [](MainNib& nib) {

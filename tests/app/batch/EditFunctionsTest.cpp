@@ -84,9 +84,9 @@ TEST(EditFunctions, ThePreviewShowsWhatEachKeyGivesItAndEveryOverlayHasItsCall)
         EXPECT_EQ(korv::decidePreview(key, true, true), (PreviewDecision{row.base, row.overlay}));
         EXPECT_EQ(korv::decidePreview(key, false, true), (PreviewDecision{Base::Photo, Overlay::None}));
         EXPECT_EQ(korv::decidePreview(key, true, false), (PreviewDecision{Base::Empty, Overlay::None}));
-        // The image watermark draws nothing yet; every other overlay comes from the function's call.
+        // Every overlay comes from the function's call.
         const EditFunction* function = korv::editFunctionForKey(key);
-        const bool drawn = row.overlay != Overlay::None && row.overlay != Overlay::ImageWatermark;
+        const bool drawn = row.overlay != Overlay::None;
         EXPECT_EQ(function->preview != nullptr, drawn);
     }
     for (const char* key : kOtherKeys) {
@@ -122,8 +122,8 @@ TEST(EditFunctions, OnlyTheFacesWriteAFilePerFaceAndEveryFunctionHoldsAFullSizeP
         SCOPED_TRACE(function.key);
         const QString key = QLatin1String(function.key);
         EXPECT_EQ(function.outputs == EditFunction::Outputs::OnePerFace, key == QLatin1String("faces"));
-        // The image watermark does not run in a batch yet; every other function does.
-        EXPECT_EQ(function.readPanel == nullptr, key == QLatin1String("imageWM"));
+        // Every function runs in a batch.
+        EXPECT_NE(function.readPanel, nullptr);
         // The memory a photo needs in a run counts at least the decoded photo.
         EXPECT_GE(function.fullSizeBuffers, 1);
     }

@@ -1,0 +1,55 @@
+// The image watermark's runs: one photo of a batch written, and the live preview.
+#include "watermark/QVWatermark.h"
+
+#include "engine/BatchCallArguments.h"
+#include "engine/QVImageHandling.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/log/Log.h"
+#include "services/BatchRun.h"
+#include "watermark/ImageWatermarkCanvas.h"
+#include "watermark/ImageWatermarkSettings.h"
+
+using korv::platform::Image;
+using korv::platform::ImageSource;
+using korv::services::BatchRun;
+using Outcome = ImageWatermarkCanvas::Outcome;
+
+QString QVWatermark::setWatermarkImage(const ImageWatermarkSettings& settings, const BatchCallArguments& photo)
+{
+    const ImageWatermarkCanvas drawn = hRenderImageWatermark(photo.sourcePath, settings);
+    switch (drawn.outcome) {
+    case Outcome::NoWatermarkFile:
+    case Outcome::UnreadablePhoto:
+        return QStringLiteral("Failed");
+    case Outcome::LayerTooLarge:
+        return BatchRun::answerFor(BatchRun::Reason::LayerTooLarge);
+    case Outcome::Composed:
+        break;
+    }
+    const Image flat = hFlattenWatermarkCanvas(drawn.canvas);
+    if (flat.isNull())
+        return QStringLiteral("Failed");
+    // The canvas is upright: the copied properties say so.
+    const ImageSource source(photo.sourcePath);
+    return QVImageHandling().hSaveToNewImageFileMPR(photo.outputBasePath, photo.outputTypeIdentifier, photo.fileExtension, &flat,
+                                                    source.properties().uprightCopy(), photo.jpegQualityString,
+                                                    photo.outputTypeTitle);
+}
+
+Image QVWatermark::setWatermarkImagePreview(const QString& photoPath)
+{
+    hInitialisePB();
+    hProgressPB(5);
+    const ImageWatermarkSettings settings = panelImageWatermark(ImageWatermarkRun::Preview);
+    const ImageWatermarkCanvas drawn = hRenderImageWatermark(photoPath, settings);
+    hStopPB();
+    if (drawn.outcome == Outcome::NoWatermarkFile) {
+        // No usable watermark: the photo as read.
+        const ImageSource source(photoPath);
+        return source.isValid() ? source.createImage(ImageSource::Orientation::Upright) : Image();
+    }
+    if (drawn.outcome == Outcome::LayerTooLarge)
+        korv::platform::Log::line(
+            QStringLiteral("%1: %2").arg(photoPath, BatchRun::describe(BatchRun::Reason::LayerTooLarge)));
+    return drawn.canvas;
+}
