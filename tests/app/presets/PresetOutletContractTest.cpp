@@ -37,7 +37,8 @@ const QMetaObject* kindOf(Form form)
     case Form::SegmentAndTag:
     case Form::SegmentTag:
         return &korv::platform::SegmentedControl::staticMetaObject;
-    case Form::Text:
+    case Form::Text:  // a line edit or a text view: checked apart
+        return nullptr;
     case Form::Folder:
     case Form::File:
         return &QLineEdit::staticMetaObject;
@@ -69,12 +70,15 @@ TEST_F(PresetOutletContract, EveryNamedControlIsThereAsItsFormNeedsIt)
         &photoGalleryLayout()};
 
     // Each name with the kind it must have (null: any widget).
+    QStringList texts;
     QList<std::pair<QString, const QMetaObject*>> named{{"my2ndView", &QLabel::staticMetaObject},
                                                         {"cbWMSimulationMode", &QCheckBox::staticMetaObject}};
     for (const PresetLayout* layout : layouts) {
         for (const PresetColumn& column : layout->columns) {
             if (column.form != Form::Actions)
                 named.append({QLatin1String(column.outlet), kindOf(column.form)});
+            if (column.form == Form::Text)
+                texts.append(QLatin1String(column.outlet));
             for (const char* dependent : column.dependents)
                 named.append({QLatin1String(dependent), nullptr});
             if (column.hexWell)
@@ -112,6 +116,10 @@ TEST_F(PresetOutletContract, EveryNamedControlIsThereAsItsFormNeedsIt)
         EXPECT_TRUE(entry->kind->cast(bound));
         if (kind) {
             EXPECT_TRUE(kind->cast(bound)) << bound->metaObject()->className() << ", needs " << kind->className();
+        }
+        if (texts.contains(name)) {
+            EXPECT_TRUE(qobject_cast<QLineEdit*>(bound) || qobject_cast<QPlainTextEdit*>(bound))
+                << bound->metaObject()->className() << ", needs a text";
         }
     }
     // Until the preview view comes with its panel, the loaders that clear it clear nothing.
