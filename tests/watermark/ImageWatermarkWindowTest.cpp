@@ -222,3 +222,27 @@ TEST_F(ImageWatermarkWindow, TheLivePreviewAndTheTurnShowTheComposedPhoto)
 }
 
 }  // namespace
+
+namespace {
+
+// The chosen picture stays in its own row of the Image tab: the rows below it keep their places.
+TEST_F(ImageWatermarkWindow, TheChosenPictureKeepsItsRowAboveTheOpacity)
+{
+    QTabBar* bar = wm().tbvWatermarkType->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QCoreApplication::processEvents();
+    QLabel* view = wm().iwWaterMarkImage;
+    QWidget* panel = wm().tbvWatermarkType;
+    QWidget* opacity = panel->findChild<QWidget*>(QStringLiteral("tfImageTransparancy"));
+    ASSERT_NE(opacity, nullptr);
+    const auto top = [panel](QWidget* widget) { return widget->mapTo(panel, QPoint(0, 0)).y(); };
+    const int opacityTop = top(opacity);
+    chooseWatermark(redPicture(200, 400));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(korv::imageOf(view).isNull());
+    EXPECT_LE(top(view) + view->height(), top(opacity));
+    EXPECT_EQ(top(opacity), opacityTop);
+}
+
+}  // namespace
