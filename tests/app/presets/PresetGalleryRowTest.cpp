@@ -1,6 +1,6 @@
 // The web gallery row: every column round trip, the exact texts of the number-typed columns,
 // the show check boxes' groups, the opacity's "%f", the example picture of the stored model,
-// rows written elsewhere, and a preset that brings a gallery run back.
+// rows written elsewhere, and a preset that brings a gallery run back, pages and stylesheet.
 #include "PresetsTestSupport.h"
 
 #include "app/Bundle.h"
@@ -13,6 +13,7 @@
 #include "presets/PresetLayout.h"
 #include "support/CommaLocale.h"
 
+#include <QDirIterator>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 
@@ -368,6 +369,17 @@ TEST_F(PresetGalleryRow, APresetBringsAGalleryRunBack)
         QFile file(folder + QStringLiteral("/QVcss/qvGScss.css"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
+    // Every page of a gallery folder by its path inside the folder.
+    const auto pages = [](const QString& folder) {
+        QMap<QString, QByteArray> found;
+        QDirIterator it(folder, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            found.insert(QDir(folder).relativeFilePath(file.fileName()),
+                         file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        }
+        return found;
+    };
 
     click(gui().btnExportHtml);
     chooseDesign(3);
@@ -377,6 +389,7 @@ TEST_F(PresetGalleryRow, APresetBringsAGalleryRunBack)
     const QString a = root() + QStringLiteral("/A");
     processInto(a);
     ASSERT_FALSE(stylesheet(a).isEmpty());
+    ASSERT_FALSE(pages(a).isEmpty());
     QMap<QString, QString> saved = everyControl();
     openSheet();
     add(QStringLiteral("trip"));
@@ -404,6 +417,8 @@ TEST_F(PresetGalleryRow, APresetBringsAGalleryRunBack)
     const QString b = root() + QStringLiteral("/B");
     processInto(b);
     EXPECT_EQ(stylesheet(b), stylesheet(a));
+    EXPECT_EQ(pages(b), pages(a));
+    EXPECT_NE(pages(c), pages(a));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -191,22 +192,15 @@ protected:
     }
     // Every control of the text row as it shows now.
     QStringList textRowShown() { return shown(korv::presets::textWatermarkLayout()); }
-};
-
-TEST_F(PresetWatermarkWindow, EveryTextWatermarkControlReadsBackAsSaved)
-{
-    ASSERT_EQ(cSelectedFunction::sharedModel().myString(), QStringLiteral("textWM"));
-    auto* textView = watermark<QPlainTextEdit>("tvWaterMarkText");
-    auto* fonts = watermark<QComboBox>("cbFontList");
-    auto* shadow = watermark<QCheckBox>("cbShadowCheck");
-    auto* effect = watermark<QComboBox>("pubWatermarkTextEffect");
-    ASSERT_TRUE(textView && fonts && shadow && effect && fonts->count() > 1);
-    auto* tabs = watermark<QTabWidget>("tbvWatermarkType");
-    ASSERT_NE(tabs, nullptr);
-    QTabBar* bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-
-    const auto set = [&](const QString& words, int font, const QString& colour, int effectIndex) {
+    // The text tab as a person fills it: the words typed, a font by the arrow keys, the colour
+    // from its panel, the shadow box toggled and an effect chosen by the arrow keys.
+    void setTextMark(const QString& words, int font, const QString& colour, int effectIndex)
+    {
+        auto* textView = watermark<QPlainTextEdit>("tvWaterMarkText");
+        auto* fonts = watermark<QComboBox>("cbFontList");
+        auto* shadow = watermark<QCheckBox>("cbShadowCheck");
+        auto* effect = watermark<QComboBox>("pubWatermarkTextEffect");
+        ASSERT_TRUE(textView && fonts && shadow && effect && fonts->count() > font);
         QTest::mouseClick(textView->viewport(), Qt::LeftButton);
         QTest::keyClick(textView, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(textView, words);
@@ -220,8 +214,27 @@ TEST_F(PresetWatermarkWindow, EveryTextWatermarkControlReadsBackAsSaved)
         QTest::keyClick(effect, Qt::Key_Home);
         for (int i = 0; i < effectIndex; ++i)
             QTest::keyClick(effect, Qt::Key_Down);
-    };
-    set(QStringLiteral("Copyright <[IMGW]>"), 1, QStringLiteral("#1a2b3c"), 6);
+    }
+    void showTextTab()
+    {
+        auto* tabs = watermark<QTabWidget>("tbvWatermarkType");
+        ASSERT_NE(tabs, nullptr);
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        ASSERT_EQ(tabs->currentIndex(), 0);
+    }
+};
+
+TEST_F(PresetWatermarkWindow, EveryTextWatermarkControlReadsBackAsSaved)
+{
+    ASSERT_EQ(cSelectedFunction::sharedModel().myString(), QStringLiteral("textWM"));
+    auto* textView = watermark<QPlainTextEdit>("tvWaterMarkText");
+    auto* fonts = watermark<QComboBox>("cbFontList");
+    auto* shadow = watermark<QCheckBox>("cbShadowCheck");
+    auto* effect = watermark<QComboBox>("pubWatermarkTextEffect");
+    ASSERT_TRUE(textView && fonts && shadow && effect && fonts->count() > 1);
+    showTextTab();
+    setTextMark(QStringLiteral("Copyright <[IMGW]>"), 1, QStringLiteral("#1a2b3c"), 6);
     ASSERT_EQ(effect->currentIndex(), 6);
     ASSERT_EQ(fonts->currentIndex(), 1);
     const QStringList saved = textRowShown();
@@ -230,7 +243,7 @@ TEST_F(PresetWatermarkWindow, EveryTextWatermarkControlReadsBackAsSaved)
     openSheet();
     add(QStringLiteral("Signed"));
     closeSheet();
-    set(QStringLiteral("Other"), 0, QStringLiteral("#ff0000"), 2);
+    setTextMark(QStringLiteral("Other"), 0, QStringLiteral("#ff0000"), 2);
     ASSERT_NE(textRowShown(), saved);
 
     // Applying asks for no preview: no control tells that it changed.
@@ -250,6 +263,58 @@ TEST_F(PresetWatermarkWindow, EveryTextWatermarkControlReadsBackAsSaved)
     EXPECT_FALSE(isHidden(control("cwEmbossColor")));
     EXPECT_EQ(textColor(textView), QColor(Qt::white));
     EXPECT_EQ(takeAlert(), QString());
+}
+
+TEST_F(PresetWatermarkWindow, TheTextWatermarkPresetWritesTheSameFilesAgain)
+{
+    QStringList files;
+    for (const char* name : {"a", "b"}) {
+        files << photos() + QLatin1String(name) + QStringLiteral(".jpg");
+        korv::test::makeCameraJpeg(files.last(), 160, 120);
+    }
+    panels->answer(files);
+    click(nib->collectionViewController.btnChoosePhotos);
+    ASSERT_EQ(nib->photoList.count(), 2);
+    ASSERT_EQ(gui().pubEditPhoto->currentText(), QStringLiteral("Text & image watermark"));
+    const auto processInto = [this](const QString& folder) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        panels->answer({folder});
+        click(gui().btnChooseDestination);
+        click(gui().btnProcessPhotos);
+        EXPECT_EQ(takeAlert(), QString());
+    };
+
+    showTextTab();
+    setTextMark(QStringLiteral("Copyright <[IMGW]>"), 1, QStringLiteral("#1a2b3c"), 6);
+    const QString a = root() + QStringLiteral("/A");
+    processInto(a);
+    const QStringList written = QDir(a).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(written.size(), 2);
+    openSheet();
+    add(QStringLiteral("Signed"));
+    closeSheet();
+
+    setTextMark(QStringLiteral("Other"), 0, QStringLiteral("#ff0000"), 2);
+    const QString c = root() + QStringLiteral("/C");
+    processInto(c);
+    ASSERT_EQ(QDir(c).entryList(QDir::Files, QDir::Name), written);
+    EXPECT_NE(QImage(c + QLatin1Char('/') + written.first()), QImage(a + QLatin1Char('/') + written.first()));
+
+    QSignalSpy previews(&nib->collectionViewController, &cCollectionViewController::previewCalled);
+    openSheet();
+    apply(0);
+    closeSheet();
+    EXPECT_EQ(takeAlert(), QString());
+    EXPECT_EQ(previews.count(), 0);
+
+    const QString b = root() + QStringLiteral("/B");
+    processInto(b);
+    ASSERT_EQ(QDir(b).entryList(QDir::Files, QDir::Name), written);
+    for (const QString& name : written) {
+        const QImage before(a + QLatin1Char('/') + name);
+        ASSERT_FALSE(before.isNull()) << name.toStdString();
+        EXPECT_EQ(QImage(b + QLatin1Char('/') + name), before) << name.toStdString();
+    }
 }
 
 }  // namespace
