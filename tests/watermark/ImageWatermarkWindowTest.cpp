@@ -230,7 +230,12 @@ TEST_F(ImageWatermarkWindow, TheChosenPictureKeepsItsRowAboveTheOpacity)
 {
     QTabBar* bar = wm().tbvWatermarkType->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-    QCoreApplication::processEvents();
+    ASSERT_EQ(wm().tbvWatermarkType->currentIndex(), 1);
+    const auto settle = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    };
+    settle();
     QLabel* view = wm().iwWaterMarkImage;
     QWidget* panel = wm().tbvWatermarkType;
     QWidget* opacity = panel->findChild<QWidget*>(QStringLiteral("tfImageTransparancy"));
@@ -238,8 +243,7 @@ TEST_F(ImageWatermarkWindow, TheChosenPictureKeepsItsRowAboveTheOpacity)
     const auto top = [panel](QWidget* widget) { return widget->mapTo(panel, QPoint(0, 0)).y(); };
     const int opacityTop = top(opacity);
     chooseWatermark(redPicture(200, 400));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::processEvents();
+    settle();
     EXPECT_FALSE(korv::imageOf(view).isNull());
     EXPECT_LE(top(view) + view->height(), top(opacity));
     EXPECT_EQ(top(opacity), opacityTop);
