@@ -1,7 +1,7 @@
 // The image watermark end to end on the real window: a picture chosen, placed or faded, previewed
 // live and written on every marked photo by "Process photos", with the run's refusals and the
 // overlay after an in-place turn.
-#include "WatermarkWindow.h"
+#include "WatermarkRunWindow.h"
 
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/Controls.h"
@@ -14,27 +14,8 @@ namespace {
 using korv::platform::ImageSource;
 using korv::test::identify;
 
-class ImageWatermarkWindow : public korv::test::WatermarkWindow {
+class ImageWatermarkWindow : public korv::test::WatermarkRunWindow {
 protected:
-    void SetUp() override
-    {
-        WatermarkWindow::SetUp();
-        QObject::connect(&nib->collectionViewController, &cCollectionViewController::previewCalled, &m_counter,
-                         [this] { ++redraws; });
-    }
-    // Adds the files through the photo panel, as the add button opens it; they come in marked.
-    void add(const QStringList& paths)
-    {
-        panels->answer(paths);
-        click(nib->collectionViewController.btnChoosePhotos);
-        ASSERT_EQ(nib->photoList.count(), paths.size());
-    }
-    QString camera(const QString& name, int width, int height, int orientation = 1)
-    {
-        const QString path = photos() + name;
-        korv::test::makeCameraJpeg(path, width, height, orientation);
-        return path;
-    }
     // A flat red PNG of the size.
     QString redPicture(int width, int height)
     {
@@ -50,37 +31,11 @@ protected:
         click(wm().btnChooseWatermarkImage);
         ASSERT_EQ(korv::platform::stringValue(wm().tfWaterMarkImageFilePath), path);
     }
-    // The destination folder through its panel, the output type by its pop-up, then the run.
-    void processInto(const QString& folder, const QString& type)
-    {
-        QDir().mkpath(folder);
-        panels->answer({folder});
-        click(gui().btnChooseDestination);
-        pick(gui().pubFileType, type);
-        click(gui().btnProcessPhotos);
-    }
-    QImage overlay() const { return korv::imageOf(nib->collectionViewController.myTemplateOverlayPreview); }
-    static QImage upright(const QString& path)
-    {
-        return ImageSource(path).createImage(ImageSource::Orientation::Upright).toQImage().convertToFormat(
-            QImage::Format_RGB32);
-    }
-    static QImage quarter(const QImage& image, int column, int row)
-    {
-        const int w = image.width() / 2;
-        const int h = image.height() / 2;
-        return image.copy(column * w, row * h, w, h).convertToFormat(QImage::Format_RGB32);
-    }
     static bool near(QRgb a, QRgb b, int tolerance)
     {
         return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
             && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
     }
-
-    int redraws = 0;
-
-private:
-    QObject m_counter;
 };
 
 TEST_F(ImageWatermarkWindow, ProcessPhotosPutsTheChosenPictureOnEveryMarkedPhoto)
@@ -228,9 +183,7 @@ namespace {
 // The chosen picture stays in its own row of the Image tab: the rows below it keep their places.
 TEST_F(ImageWatermarkWindow, TheChosenPictureKeepsItsRowAboveTheOpacity)
 {
-    QTabBar* bar = wm().tbvWatermarkType->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-    ASSERT_EQ(wm().tbvWatermarkType->currentIndex(), 1);
+    showTab(1);
     const auto settle = [] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();

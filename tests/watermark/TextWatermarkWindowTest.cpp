@@ -1,8 +1,7 @@
 // The text watermark end to end on the real window: typed, previewed live and written on every
 // marked photo by "Process photos", with the run's refusals and the overlay after an in-place turn.
-#include "WatermarkWindow.h"
+#include "WatermarkRunWindow.h"
 
-#include "platform/imageio/ImageSource.h"
 #include "platform/ui/ImageView.h"
 
 #include <QPlainTextEdit>
@@ -10,31 +9,10 @@
 
 namespace {
 
-using korv::platform::ImageSource;
 using korv::test::identify;
 
-class TextWatermarkWindow : public korv::test::WatermarkWindow {
+class TextWatermarkWindow : public korv::test::WatermarkRunWindow {
 protected:
-    void SetUp() override
-    {
-        WatermarkWindow::SetUp();
-        QObject::connect(&nib->collectionViewController, &cCollectionViewController::previewCalled, &m_counter,
-                         [this] { ++redraws; });
-    }
-    // Adds the files through the photo panel, as the add button opens it; they come in marked.
-    void add(const QStringList& paths)
-    {
-        panels->answer(paths);
-        click(nib->collectionViewController.btnChoosePhotos);
-        ASSERT_EQ(nib->photoList.count(), paths.size());
-    }
-    QString camera(const QString& name, int width, int height, int orientation = 1)
-    {
-        const QString path = photos() + name;
-        QDir().mkpath(QFileInfo(path).path());
-        korv::test::makeCameraJpeg(path, width, height, orientation);
-        return path;
-    }
     // Replaces the watermark text as a person does: click into it, select all, type.
     void typeText(const QString& text)
     {
@@ -48,21 +26,6 @@ protected:
             QTest::keyClicks(view, text);
         ASSERT_EQ(view->toPlainText(), text);
     }
-    // The destination folder through its panel, the output type by its pop-up, then the run.
-    void processInto(const QString& folder, const QString& type)
-    {
-        QDir().mkpath(folder);
-        panels->answer({folder});
-        click(gui().btnChooseDestination);
-        choose(gui().pubFileType, type);
-        click(gui().btnProcessPhotos);
-    }
-    QImage overlay() const { return korv::imageOf(nib->collectionViewController.myTemplateOverlayPreview); }
-    static QImage upright(const QString& path)
-    {
-        return ImageSource(path).createImage(ImageSource::Orientation::Upright).toQImage().convertToFormat(
-            QImage::Format_RGB32);
-    }
     // Whether any pixel of the area is not transparent.
     static bool inkIn(const QImage& image, const QRect& area)
     {
@@ -72,17 +35,6 @@ protected:
                     return true;
         return false;
     }
-    static QImage quarter(const QImage& image, int column, int row)
-    {
-        const int w = image.width() / 2;
-        const int h = image.height() / 2;
-        return image.copy(column * w, row * h, w, h).convertToFormat(QImage::Format_RGB32);
-    }
-
-    int redraws = 0;
-
-private:
-    QObject m_counter;
 };
 
 TEST_F(TextWatermarkWindow, ProcessPhotosWritesTheTypedTextOnEveryMarkedPhoto)
