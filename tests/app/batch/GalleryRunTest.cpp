@@ -1,10 +1,8 @@
 // The web gallery as a person exports it: photos added, "Web gallery", a design and the pane's
 // values picked and typed, a folder chosen, "Process photos". So far the run writes the folder,
 // the images and the stylesheet.
-#include "BatchTestSupport.h"
+#include "GalleryWindow.h"
 #include "gallery/GalleryAssets.h"
-#include "gallery/GalleryPaneNames.h"
-#include "gallery/cResponsiveDesign.h"
 #include "platform/imageio/ImageFormats.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/SegmentedControl.h"
@@ -21,11 +19,11 @@ using korv::test::goldenStylesheet;
 
 namespace {
 
-class GalleryPane : public korv::test::BatchWindow {
+class GalleryPane : public korv::test::GalleryWindow {
 protected:
     void SetUp() override
     {
-        BatchWindow::SetUp();
+        GalleryWindow::SetUp();
         launch();
     }
     // The photos chosen with the Add button.
@@ -33,34 +31,6 @@ protected:
     {
         panels->answer(paths);
         click(nib->collectionViewController.btnChoosePhotos);
-    }
-
-    cResponsiveDesign& gallery() { return nib->responsiveDesign; }
-    template <class T>
-    T* pane(const char* name)
-    {
-        T* control = nib->form(QStringLiteral("vwHtmlExport"))->findChild<T*>(korv::gallery::formName(QLatin1String(name)));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-    void typeInPane(const char* name, const QString& text)
-    {
-        QLineEdit* field = pane<QLineEdit>(name);
-        type(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-    }
-    // Picks an item with the arrow keys, as the keyboard does where a title holds a blank (a
-    // blank typed on a pop-up opens its list).
-    static void choose(QComboBox* popUp, const QString& title)
-    {
-        ASSERT_NE(popUp, nullptr);
-        ASSERT_TRUE(popUp->isVisible()) << popUp->objectName().toStdString();
-        const int index = popUp->findText(title);
-        ASSERT_GE(index, 0) << title.toStdString();
-        QTest::keyClick(popUp, Qt::Key_Home);
-        for (int i = 0; i < index; ++i)
-            QTest::keyClick(popUp, Qt::Key_Down);
-        ASSERT_EQ(popUp->currentText(), title);
     }
     static void clickSegment(korv::platform::SegmentedControl* control, int segment)
     {
