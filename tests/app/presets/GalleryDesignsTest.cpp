@@ -1,6 +1,6 @@
 // The four built-in gallery designs: every value they set, the positions they select, the
 // controls they leave alone, the indexes that do nothing, and the model pop-up that loads them.
-#include "PresetsTestSupport.h"
+#include "PresetRowTables.h"
 
 #include "app/Bundle.h"
 #include "platform/ui/ColorWell.h"
@@ -54,24 +54,7 @@ protected:
                 return &c;
         return nullptr;
     }
-    QString shown(const PresetColumn& c)
-    {
-        QObject* control = pane(QLatin1String(c.outlet));
-        switch (c.form) {
-        case Form::State:
-            return QString::number(state(control));
-        case Form::Index:
-            return QString::number(indexOfSelectedItem(control));
-        case Form::Segment:
-            return QString::number(selectedSegment(control));
-        case Form::KeyedColor:
-            return color(control).name(QColor::HexArgb);
-        case Form::Opacity:
-            return QString::number(doubleValue(control));
-        default:
-            return stringValue(control);
-        }
-    }
+    QString shown(const PresetColumn& c) { return korv::test::presetValueShown(pane(QLatin1String(c.outlet)), c.form); }
     // Every control of the pane the presets reach, with its enabled state, and the picture.
     QMap<QString, QString> everything()
     {
@@ -96,10 +79,12 @@ TEST_F(GalleryDesigns, EveryPositionTheDesignsSelectIsInThePane)
         QObject* control = pane(QLatin1String(value.outlet));
         ASSERT_NE(control, nullptr) << value.outlet;
         for (const QString& text : value.values) {
-            if (c->form == Form::Index)
+            if (c->form == Form::Index) {
                 EXPECT_LT(text.toInt(), numberOfItems(control)) << value.outlet;
-            if (c->form == Form::Segment)
+            }
+            if (c->form == Form::Segment) {
                 EXPECT_LT(text.toInt(), qobject_cast<SegmentedControl*>(control)->segmentCount()) << value.outlet;
+            }
         }
     }
     for (const GalleryDesignWell& well : designs.wells)

@@ -1,7 +1,7 @@
 // The web gallery row: every column round trip, the exact texts of the number-typed columns,
 // the show check boxes' groups, the opacity's "%f", the example picture of the stored model,
 // rows written elsewhere, and a preset that brings a gallery run back, pages and stylesheet.
-#include "PresetsTestSupport.h"
+#include "PresetRowTables.h"
 
 #include "app/Bundle.h"
 #include "platform/log/Log.h"
@@ -48,24 +48,7 @@ protected:
     QObject* pane(const QString& name) { return control(name.toLatin1().constData()); }
 
     // A control's value as its column keeps it, colours as #AARRGGBB.
-    QString shown(const PresetColumn& column)
-    {
-        QObject* c = control(column.outlet);
-        switch (column.form) {
-        case Form::State:
-            return QString::number(state(c));
-        case Form::Index:
-            return QString::number(indexOfSelectedItem(c));
-        case Form::Segment:
-            return QString::number(selectedSegment(c));
-        case Form::KeyedColor:
-            return color(c).name(QColor::HexArgb);
-        case Form::Opacity:
-            return QString::number(doubleValue(c));
-        default:
-            return stringValue(c);
-        }
-    }
+    QString shown(const PresetColumn& column) { return korv::test::presetValueShown(control(column.outlet), column.form); }
     QMap<QString, QString> everyControl()
     {
         QMap<QString, QString> values;

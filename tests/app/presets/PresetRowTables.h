@@ -16,6 +16,42 @@
 
 namespace korv::test {
 
+// What a control shows, in the form its column keeps (colours of keyed columns with their alpha).
+inline QString presetValueShown(const QObject* c, presets::Form form)
+{
+    using presets::Form;
+    switch (form) {
+    case Form::State:
+        return QString::number(platform::state(c));
+    case Form::Index:
+    case Form::IndexAndTitle:
+    case Form::ListEntry:
+        return QString::number(platform::indexOfSelectedItem(c));
+    case Form::Row:
+        return QString::number(platform::selectedRow(c));
+    case Form::Segment:
+    case Form::SegmentAndTag:
+    case Form::SegmentTag:
+        return QString::number(platform::selectedSegment(c));
+    case Form::Color:
+        return platform::color(c).name();
+    case Form::KeyedColor:
+        return platform::color(c).name(QColor::HexArgb);
+    case Form::Opacity:
+        return QString::number(platform::doubleValue(c));
+    case Form::Text:
+    case Form::PlainText:
+    case Form::Folder:
+    case Form::File:
+    case Form::ItemValue:
+        return platform::stringValue(c);
+    case Form::Actions:
+    case Form::Tab:
+        break;
+    }
+    return {};
+}
+
 struct RowTable {
     const char* process;
     const char* action;
@@ -140,7 +176,11 @@ protected:
                 platform::selectSegment(c, other * 2);
                 break;
             case Form::Color:
+            case Form::KeyedColor:
                 platform::setColor(c, variant == 1 ? QColor(10, 20, 30) : QColor(200, 100, 50));
+                break;
+            case Form::Opacity:
+                platform::setFloatValue(c, variant == 1 ? 25.5f : 80.0f);
                 break;
             case Form::Folder:
                 platform::setStringValue(c, folderFor(column.field, variant));
@@ -168,43 +208,10 @@ protected:
         QStringList values;
         for (const presets::PresetColumn& column : layout.columns) {
             const QObject* c = control(column.outlet);
-            QString value;
-            switch (column.form) {
-            case Form::Text:
-            case Form::PlainText:
-            case Form::Folder:
-            case Form::File:
-                value = platform::stringValue(c);
-                break;
-            case Form::State:
-                value = QString::number(platform::state(c));
-                break;
-            case Form::Index:
-            case Form::IndexAndTitle:
-            case Form::ListEntry:
-                value = QString::number(platform::indexOfSelectedItem(c));
-                break;
-            case Form::ItemValue:
-                value = platform::stringValue(c);
-                break;
-            case Form::Row:
-                value = QString::number(platform::selectedRow(c));
-                break;
-            case Form::Segment:
-            case Form::SegmentAndTag:
-            case Form::SegmentTag:
-                value = QString::number(platform::selectedSegment(c));
-                break;
-            case Form::Color:
-                value = platform::color(c).name();
-                break;
-            case Form::Actions:
+            QString value = presetValueShown(c, column.form);
+            if (column.form == Form::Actions)
                 for (const QString& entry : nib->renameActions.valuesForKey(QStringLiteral("cActions")))
                     value += entry.section(QLatin1Char('\t'), 2) + QLatin1Char(';');
-                break;
-            case Form::Tab:
-                break;
-            }
             if (column.applied)
                 values << QLatin1String(column.outlet) + QLatin1Char('=') + value;
         }
