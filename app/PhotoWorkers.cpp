@@ -65,7 +65,7 @@ qint64 PhotoWorkers::memoryBudget()
 
 void PhotoWorkers::prepare()
 {
-    m_threads.setMaxThreadCount(workerCount());
+    m_threads.setMaximum(workerCount());
     m_budget = memoryBudget();
 }
 
@@ -86,20 +86,6 @@ void PhotoWorkers::giveBack(qint64 bytes)
     sharePhotoCores(m_photos);
 }
 
-void PhotoWorkers::runOne()
-{
-    Queued next;
-    {
-        const std::lock_guard<std::mutex> lock(m_queueLock);
-        next = std::move(m_queue.front());
-        m_queue.pop_front();
-    }
-    next.task();
-    // What the task captured goes before its caller may stop waiting.
-    next.task = nullptr;
-    next.owner->finished();
-}
-
 PhotoWorkers::Tasks::~Tasks() { wait(); }
 
 void PhotoWorkers::Tasks::start(std::function<void()> task)
@@ -108,13 +94,12 @@ void PhotoWorkers::Tasks::start(std::function<void()> task)
         const std::lock_guard<std::mutex> lock(m_lock);
         ++m_running;
     }
-    PhotoWorkers& workers = shared();
-    {
-        const std::lock_guard<std::mutex> lock(workers.m_queueLock);
-        workers.m_queue.push_back({this, std::move(task)});
-    }
-    // One pool task per queued task; each runs the oldest waiting, so tasks start in order.
-    workers.m_threads.start([] { shared().runOne(); });
+    shared().m_threads.run([this, task = std::move(task)]() mutable {
+        task();
+        // What the task captured goes before its caller may stop waiting.
+        task = nullptr;
+        finished();
+    });
 }
 
 void PhotoWorkers::Tasks::wait()

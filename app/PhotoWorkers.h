@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QThreadPool>
+#include "app/WorkerThreads.h"
+
 #include <QtGlobal>
 
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
 
@@ -57,17 +57,8 @@ public:
 
 private:
     PhotoWorkers() = default;
-    void runOne();
 
-    struct Queued {
-        Tasks* owner = nullptr;
-        std::function<void()> task;
-    };
-    // Tasks travel through our own queue under our own lock rather than inside the pool's, so
-    // that a checking build (ThreadSanitizer) sees each handoff: Qt is built without it.
-    std::mutex m_queueLock;
-    std::deque<Queued> m_queue;
-    QThreadPool m_threads;
+    WorkerThreads m_threads;
     qint64 m_budget = 0;
     qint64 m_taken = 0;
     int m_photos = 0;

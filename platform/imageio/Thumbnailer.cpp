@@ -127,8 +127,9 @@ struct ArgbRows {
     int height = 0;
     int bands = 0;
     const HorizontalLanczos* across = nullptr;
-    // Orders the reducer's tables and the rows between the workers and the caller.
-    SinkHandoff* handoff = nullptr;
+    // Orders the reducer's tables and the rows between the workers and the caller. Held here
+    // rather than pointed to: a worker reaches it without reading anything the caller wrote.
+    mutable SinkHandoff handoff;
 
     // Rows top to top + count - 1 of libvips' picture, inWidth pixels each, rowBytes apart.
     void put(const std::uint8_t* first, size_t rowBytes, int top, int count, int inWidth) const
@@ -156,10 +157,10 @@ int putStrip(VipsRegion* region, void*, void*, void* user, gboolean*)
 {
     const VipsRect& area = region->valid;
     const auto* rows = static_cast<const ArgbRows*>(user);
-    rows->handoff->enter();
+    rows->handoff.enter();
     rows->put(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region, 0, area.top)),
               size_t(VIPS_REGION_LSKIP(region)), area.top, area.height, area.width);
-    rows->handoff->leave();
+    rows->handoff.leave();
     return 0;
 }
 
@@ -176,16 +177,15 @@ Image exactPicture(VipsImage* small, int width, int height, const HorizontalLanc
     Image image = Image::uninitialized(width, height);
     if (image.isNull() || smallWidth < 1 || smallHeight < 1)
         return {};
-    SinkHandoff handoff;
-    ArgbRows rows{image.bits(), width, height, vips_image_get_bands(small), across, &handoff};
+    ArgbRows rows{image.bits(), width, height, vips_image_get_bands(small), across};
     int tileWidth = 0;
     int tileHeight = 0;
     int lines = 0;
     vips_get_tile_size(small, &tileWidth, &tileHeight, &lines);
     if (tileWidth >= smallWidth) {
-        handoff.publish();
+        rows.handoff.publish();
         const bool failed = vips_sink(small, nullptr, putStrip, nullptr, nullptr, &rows) != 0;
-        handoff.collect();
+        rows.handoff.collect();
         if (failed)
             return {};
     } else {

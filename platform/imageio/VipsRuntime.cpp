@@ -61,6 +61,12 @@ void ensureVips()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // liborc's start releases its lock in a tail call, which a ThreadSanitizer build sees as
+        // made by the caller: made by libvips, whose own calls it does not follow
+        // (tools/tsan.supp), liborc's lock would count as held for good. Started from here,
+        // libvips then finds liborc started.
+        if (const auto start = liborc<void (*)()>("orc_init"))
+            start();
         VIPS_INIT("korvalume");
         // Our pictures are decoded once and dropped: libvips' operation cache would only hold memory.
         vips_cache_set_max(0);
