@@ -303,7 +303,7 @@ QByteArray exifAsTiff(const Exiv2::ExifData& exif)
 // Makes the new content of the file in memory, checks it and puts it in place while it is still
 // the file that was read.
 bool rewrite(const QString& path, const QByteArray& original, const FileIdentity& identity,
-             const MetadataChanges& changes, QString* error)
+             const MetadataChanges& changes, QString* error, FolderFlushes* folderFlushes)
 {
     // Only the formats whose pictures PictureData tells apart from their metadata.
     const ImageFormat* format = ImageFormats::ofContent(original);
@@ -359,7 +359,7 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
         return fail(error, QStringLiteral("the picture would change (%1)").arg(difference));
     if (!readsBack(result, changes, icc, kept, cause, error))
         return false;
-    if (!AtomicFile::replaceInPlace(path, result, identity, error))
+    if (!AtomicFile::replaceInPlace(path, result, identity, error, folderFlushes))
         return false;
     // What could not be read could not be carried over.
     if (!unreadable.isEmpty())
@@ -370,7 +370,8 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
 
 }  // namespace
 
-bool MetadataWriter::write(const QString& path, const MetadataChanges& changes, QString* error)
+bool MetadataWriter::write(const QString& path, const MetadataChanges& changes, QString* error,
+                           FolderFlushes* folderFlushes)
 {
     ensureExiv2();
     FileIdentity identity;
@@ -378,7 +379,7 @@ bool MetadataWriter::write(const QString& path, const MetadataChanges& changes, 
     if (!original)
         return false;
     try {
-        return rewrite(path, *original, identity, changes, error);
+        return rewrite(path, *original, identity, changes, error, folderFlushes);
     } catch (const std::exception& e) {
         return fail(error, QStringLiteral("the metadata cannot be written: %1").arg(QString::fromUtf8(e.what())));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/imageio/ImageFormats.h"
+#include "platform/paths/FolderFlushes.h"
 
 #include <QList>
 #include <QString>
@@ -54,7 +55,10 @@ struct MetadataChanges {
 // *error, when given, says why in plain words. Nothing here throws.
 class MetadataWriter {
 public:
-    static bool write(const QString& path, const MetadataChanges& changes, QString* error = nullptr);
+    // With folderFlushes the file's folder is flushed when the caller flushes those, not here
+    // (a run writing many photos of one folder).
+    static bool write(const QString& path, const MetadataChanges& changes, QString* error = nullptr,
+                      FolderFlushes* folderFlushes = nullptr);
     // True for the formats whose metadata can change in place: JPEG, PNG and TIFF.
     static bool writesInPlace(FileFormat format);
 };

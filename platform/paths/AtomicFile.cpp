@@ -206,7 +206,7 @@ bool stillTheSameFile(int folder, const QByteArray& name, const FileIdentity& ex
 }  // namespace
 
 bool AtomicFile::replaceInPlace(const QString& path, const QByteArray& bytes, const FileIdentity& expected,
-                                QString* error)
+                                QString* error, FolderFlushes* folderFlushes)
 {
     const std::optional<Location> location = locationOf(path);
     if (!location)
@@ -264,7 +264,10 @@ bool AtomicFile::replaceInPlace(const QString& path, const QByteArray& bytes, co
         ::unlinkat(folder.get(), temporary.constData(), 0);
         return fail(error, reason);
     }
-    syncFolder(folder.get());
+    if (folderFlushes)
+        folderFlushes->note(location->folder);
+    else
+        syncFolder(folder.get());
     return true;
 }
 

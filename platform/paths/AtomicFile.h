@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/paths/FileIdentity.h"
+#include "platform/paths/FolderFlushes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -55,8 +56,10 @@ public:
     // changed meanwhile ("changed by another program while it was written"), a file with other
     // hard links, which a new file would split from this name ("it has other names (hard links);
     // a new copy would split them"), a protected file, and anything but a regular file.
+    // With folderFlushes the folder is noted there to be flushed once for a whole run instead of
+    // after this rename.
     static bool replaceInPlace(const QString& path, const QByteArray& bytes, const FileIdentity& expected,
-                               QString* error = nullptr);
+                               QString* error = nullptr, FolderFlushes* folderFlushes = nullptr);
 
     static NameState stateOf(const QString& path);
     // True when a write may put a file at path: nothing lies there, or a regular file does.
