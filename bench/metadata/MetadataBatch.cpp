@@ -124,9 +124,6 @@ int main(int argc, char** argv)
     gui.btnFileManagement->click();
     gui.pubFileManagementSelect->setCurrentIndex(1);
     Q_EMIT gui.pubFileManagementSelect->activated(1);
-    nib.meta.tfExifUserComment->setText(kComment);
-    nib.meta.tfIPTCTitle->setText(kTitle);
-    nib.meta.tfIPTCKeyWords->setText(QStringLiteral("animals;savanna"));
 
     // From the start: the list takes the photos and shows their thumbnails, then the click.
     QElapsedTimer fromStart;
@@ -138,6 +135,10 @@ int main(int argc, char** argv)
     const double listSeconds = fromStart.nsecsElapsed() / 1e9;
     const double listCpu = ownCpuSeconds() - cpuAtStart;
     const long listPeak = korv::bench::ownPeakKilobytes();
+    // Typed once the list stands: selecting a photo shows its own comment in the field.
+    nib.meta.tfExifUserComment->setText(kComment);
+    nib.meta.tfIPTCTitle->setText(kTitle);
+    nib.meta.tfIPTCKeyWords->setText(QStringLiteral("animals;savanna"));
 
     QElapsedTimer fromClick;
     fromClick.start();
@@ -168,8 +169,10 @@ int main(int argc, char** argv)
         wideScript += QLatin1Char(' ') + korv::bench::shellQuoted(argument);
     const Run exiftoolWide = korv::bench::runWide(wideScript + QStringLiteral(" \"$@\""), files);
 
-    std::printf("Comment, title and two keywords written in place into %d copies of %s%s\n", copies, qPrintable(photo),
-                oursWritten && theirsWritten ? "" : " (some writes missing!)");
+    std::printf("Comment, title and two keywords written in place into %d copies of %s%s%s%s\n", copies,
+                qPrintable(photo), failures ? " (Korvalume named failures!)" : "",
+                !failures && !oursWritten ? " (Korvalume's writes missing!)" : "",
+                theirsWritten ? "" : " (exiftool's writes missing!)");
     std::printf("%-44s %9s %9s %14s %9s\n", "tool", "wall s", "CPU s", "photos/second", "peak MB");
     auto row = [&](const char* name, const Run& r) {
         std::printf("%-44s %9.2f %9.2f %14.2f %9.1f\n", name, r.seconds, r.cpuSeconds, copies / r.seconds,
@@ -180,6 +183,7 @@ int main(int argc, char** argv)
     row("exiftool -overwrite_original", exiftool);
     row("exiftool, then sync of the files", exiftoolFlushed);
     row(qPrintable(QStringLiteral("exiftool -overwrite_original %1-wide").arg(korv::bench::cores())), exiftoolWide);
+    std::printf("The window said: %s\n", gui.lbRunSummary ? qPrintable(gui.lbRunSummary->text()) : "");
     std::printf("The list of %d photos with its thumbnails: %.2f s wall, %.2f s CPU; peak %.1f MB before the click.\n",
                 copies, listSeconds, listCpu, listPeak / 1024.0);
     const double wall = korv.seconds / exiftool.seconds;

@@ -27,8 +27,10 @@ struct MetadataChanges {
 
 // Writes metadata into a JPEG, PNG or TIFF file in place, without touching its pictures.
 //
-// The file is read whole, its EXIF, IPTC and XMP blocks are changed in memory by Exiv2, and the
-// result replaces the file through AtomicFile::replaceInPlace: a new file in the same folder,
+// The file is read whole, its EXIF, IPTC and XMP blocks are changed in memory by Exiv2 (of a
+// JPEG only the header before its first scan goes through Exiv2; the scans and what follows
+// them are written after the new header as they were read), and the result replaces the file
+// through AtomicFile::replaceInPlace: a new file in the same folder,
 // given the old one's owner, group, mode, extended attributes (its colour label among them) and
 // access control list, renamed over the old one only while that is still the file that was read,
 // so the name holds the old file or the complete new one and a change another program made

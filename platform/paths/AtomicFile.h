@@ -4,6 +4,8 @@
 #include "platform/paths/FolderFlushes.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 namespace korv::platform {
@@ -59,6 +61,10 @@ public:
     // With folderFlushes the folder is noted there to be flushed once for a whole run instead of
     // after this rename.
     static bool replaceInPlace(const QString& path, const QByteArray& bytes, const FileIdentity& expected,
+                               QString* error = nullptr, FolderFlushes* folderFlushes = nullptr);
+    // The same with the new content in pieces, written one after the other (a new header before
+    // the old file's own pictures, without joining them in memory first).
+    static bool replaceInPlace(const QString& path, const QList<QByteArrayView>& pieces, const FileIdentity& expected,
                                QString* error = nullptr, FolderFlushes* folderFlushes = nullptr);
 
     static NameState stateOf(const QString& path);
