@@ -17,7 +17,7 @@ using namespace korv::platform;
 
 namespace {
 
-// A photo in the works holds the file, Exiv2's rewrite of it and the copy read back.
+// A photo in the works holds the file and, for a PNG or TIFF, Exiv2's rewrite and the result.
 constexpr qint64 kFileCopiesInWork = 3;
 
 struct CommentResult {

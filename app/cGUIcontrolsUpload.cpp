@@ -24,7 +24,7 @@ using korv::services::BatchRun;
 
 namespace {
 
-// A copy in the works holds the photo, Exiv2's rewrite of it and the rewrite read back.
+// A copy in the works holds the photo and, for a PNG or TIFF, Exiv2's rewrite and the result.
 constexpr qint64 kFileCopiesInWork = 3;
 
 // The answers of a run's uploads, which come from the library's thread.
