@@ -628,14 +628,17 @@ private:
     QList<std::pair<QString, QString>> m_plannedCopies;
     void copyRenamed(const QString& destination);
     // The comment run (cGUIcontrolsComment.cpp): the metadata panel's comment and IPTC fields
-    // written into every marked photo in place. Needs no destination. `planned` hears how many
-    // photos the run takes, `done` whether each was written and, when not, the writer's reason
-    // (possibly empty).
+    // written into every marked photo in place, side by side on the batch pool. Needs no
+    // destination. `planned` hears how many photos the run takes, `done` in list order whether
+    // each was written and, when not, the writer's reason (possibly empty); `stopRequested`,
+    // asked before each photo starts, ends the run early.
     using PhotoSink = std::function<void(const QString& path, bool written, const QString& failure)>;
-    void runComment(const PhotoSink& done, const std::function<void(int)>& planned);
+    void runComment(const PhotoSink& done, const std::function<void(int)>& planned,
+                    const std::function<bool()>& stopRequested);
     // The upload run (cGUIcontrolsUpload.cpp): a copy of every marked photo, with the upload
     // panel's keywords, title and description, into the album selected in the panel. Needs no
-    // destination. It waits for the library's answers and then tells `done` what became of
+    // destination. The copies are made side by side on the batch pool and handed to the library
+    // in list order. It waits for the library's answers and then tells `done` what became of
     // each photo (no failure: imported), in list order; `planned` hears how many it takes.
     // Answers the library's folder, where the photos went.
     using UploadSink =

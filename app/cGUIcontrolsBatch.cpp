@@ -283,7 +283,7 @@ void cGUIcontrols::hLoadImages(QObject*)
                     run.guard.failed(path, BatchRun::Reason::MetadataNotWritten, failure);
                 else
                     run.guard.failed(path, reason);
-            }, [&run](int planned) { run.planned = planned; });
+            }, [&run](int planned) { run.planned = planned; }, [&run] { return run.stopHere(); });
             // The photos themselves changed: no folder was written into.
             showRunResults(run.guard, run.function, QString(), run.planned, run.stopped, &commentWrittenLine);
         } else if (key == QLatin1String("batchUploadPhotos")) {

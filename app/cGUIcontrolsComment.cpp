@@ -1,6 +1,8 @@
 // The comment run: the metadata panel's comment and IPTC fields written into the marked photos.
+#include "app/BatchPool.h"
 #include "app/PhotoListModel.h"
 #include "app/cGUIcontrols.h"
+#include "platform/paths/FolderFlushes.h"
 #include "platform/ui/Controls.h"
 #include "services/mMeta.h"
 
@@ -9,25 +11,52 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <vector>
+
 using namespace korv::platform;
 
-void cGUIcontrols::runComment(const PhotoSink& done, const std::function<void(int)>& planned)
+namespace {
+
+// A photo in the works holds the file and, for a PNG or TIFF, Exiv2's rewrite and the result.
+constexpr qint64 kFileCopiesInWork = 3;
+
+struct CommentResult {
+    bool written = false;
+    QString failure;
+};
+
+}  // namespace
+
+void cGUIcontrols::runComment(const PhotoSink& done, const std::function<void(int)>& planned,
+                              const std::function<bool()>& stopRequested)
 {
     const QStringList photos = mymMeta ? markedPhotoList() : QStringList();
     planned(int(photos.size()));
     hInitialisePB();
     if (!photos.isEmpty()) {
         const double step = double(1000 / photos.size());
-        // The comment and the check box are read once, as the panel stands when the run starts.
-        const QString comment = stringValue(mymMeta->tfExifUserComment);
-        const int clearBeforeAdd = state(mymMeta->cbClearBeforeAdd);
-        for (int number = 0; number < int(photos.size()); ++number) {
-            const QString& path = photos[number];
-            showProgressStatus(number + 1, int(photos.size()), path);
-            hProgressPB(step);
-            const bool written = mymMeta->hSetExifData(path, comment, clearBeforeAdd) == QLatin1String("OK");
-            done(path, written, written ? QString() : mymMeta->lastFailure());
-        }
+        // The panel is read once, as it stands when the run starts.
+        const mMeta::CommentWrite write =
+            mymMeta->panelCommentWrite(stringValue(mymMeta->tfExifUserComment), state(mymMeta->cbClearBeforeAdd));
+        std::vector<CommentResult> results(size_t(photos.size()));
+        // Each photo is flushed before its rename; its folder once, when the run is over.
+        FolderFlushes folders;
+        korv::BatchPool::Plan plan;
+        plan.count = int(photos.size());
+        plan.workingBytes = [&photos](int index) { return QFileInfo(photos[index]).size() * kFileCopiesInWork; };
+        plan.work = [&](int index, int) {
+            CommentResult& result = results[size_t(index)];
+            result.written = mMeta::writeComment(photos[index], write, &result.failure, &folders) == QLatin1String("OK");
+        };
+        plan.finished = [&](int index) {
+            showProgressStatus(index + 1, int(photos.size()), photos[index]);
+            advanceCollectedPB(step);
+            const CommentResult& result = results[size_t(index)];
+            done(photos[index], result.written, result.written ? QString() : result.failure);
+        };
+        plan.stopRequested = stopRequested;
+        korv::BatchPool::run(plan);
+        folders.flush();
     }
     hStopPB();
 }

@@ -1,24 +1,31 @@
 // The upload run: copies of the marked photos, with the upload panel's texts, into an album of
 // the photo library.
+#include "app/BatchPool.h"
 #include "app/cGUIcontrols.h"
+#include "platform/paths/FolderFlushes.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/RunLoop.h"
 #include "services/cPhotosLink.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 using korv::platform::RunLoop;
 using korv::services::BatchRun;
 
 namespace {
+
+// A copy in the works holds the photo and, for a PNG or TIFF, Exiv2's rewrite and the result.
+constexpr qint64 kFileCopiesInWork = 3;
 
 // The answers of a run's uploads, which come from the library's thread.
 class UploadAnswers {
@@ -84,17 +91,28 @@ QString cGUIcontrols::runUpload(const UploadSink& done, const std::function<void
     if (!photos.isEmpty()) {
         cPhotosLink& link = *cPhotosLinkOutlet;
         const double step = double(1000 / photos.size());
-        for (int number = 0; number < int(photos.size()); ++number) {
-            const QString& path = photos[number];
-            showProgressStatus(number + 1, int(photos.size()), path);
-            hProgressPB(step);
-            // The panel is read again for every photo, the album row included.
-            link.uploadToPhotos(path, link.selectedAlbumTitle(), korv::platform::stringValue(link.tfAddKeyword),
-                                korv::platform::stringValue(link.tfAddTitle),
-                                korv::platform::stringValue(link.tfAddDescription),
-                                QString::asprintf("%ld", long(korv::platform::state(link.cbAddToFavorite))),
-                                [answers, number](cPhotosLink::UploadResult result) { answers->set(number, result); });
-        }
+        // The texts go into the copies on the workers, as the panel stands when the run starts.
+        const QString keywords = korv::platform::stringValue(link.tfAddKeyword);
+        const QString title = korv::platform::stringValue(link.tfAddTitle);
+        const QString description = korv::platform::stringValue(link.tfAddDescription);
+        std::vector<std::optional<cPhotosLink::UploadCopy>> copies(size_t(photos.size()));
+        korv::platform::FolderFlushes folders;
+        korv::BatchPool::Plan plan;
+        plan.count = int(photos.size());
+        plan.workingBytes = [&photos](int index) { return QFileInfo(photos[index]).size() * kFileCopiesInWork; };
+        plan.work = [&](int index, int) {
+            copies[size_t(index)] = cPhotosLink::copyForUpload(photos[index], keywords, title, description, &folders);
+        };
+        plan.finished = [&](int index) {
+            showProgressStatus(index + 1, int(photos.size()), photos[index]);
+            advanceCollectedPB(step);
+            // The album row and the favourite box are read again for every photo.
+            link.importCopy(copies[size_t(index)], link.selectedAlbumTitle(),
+                            QString::asprintf("%ld", long(korv::platform::state(link.cbAddToFavorite))),
+                            [answers, index](cPhotosLink::UploadResult result) { answers->set(index, result); });
+        };
+        korv::BatchPool::run(plan);
+        folders.flush();
         // The library imports on its own thread; the window stays live meanwhile.
         while (!answers->waitForAll(std::chrono::milliseconds(20)))
             RunLoop::spin(0);

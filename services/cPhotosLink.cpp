@@ -101,7 +101,6 @@ std::optional<QString> firstRegularAlbum(const PhotoLibrary& library, const QStr
 // One upload on its way through the library's completions.
 struct cPhotosLink::Upload {
     PhotoLibrary* library = nullptr;
-    QString photo;
     // The copy the upload works on, in a folder of its own in the scratch folder.
     QString folder;
     QString copy;
@@ -285,26 +284,40 @@ void cPhotosLink::uploadToPhotos(const QString& path, const QString& albumTitle,
                                  const QString& title, const QString& description, const QString& favourite,
                                  UploadCompletion completion)
 {
-    auto upload = std::make_shared<Upload>();
-    upload->library = library().get();
-    upload->photo = path;
-    upload->albumTitle = albumTitle;
-    upload->favourite = favourite == QLatin1String("1");
-    upload->completion = std::move(completion);
+    importCopy(copyForUpload(path, keywords, title, description), albumTitle, favourite, std::move(completion));
+}
 
+std::optional<cPhotosLink::UploadCopy> cPhotosLink::copyForUpload(const QString& path, const QString& keywords,
+                                                                 const QString& title, const QString& description,
+                                                                 korv::platform::FolderFlushes* folderFlushes)
+{
     // The person's photo is never written: without a copy nothing is uploaded.
     const std::optional<std::pair<QString, QString>> copy = scratchCopy(path);
     if (!copy) {
         Log::line(QStringLiteral("%1: not added to the photo library, no copy of it could be made in %2")
                       .arg(path, cToolBox::hGetTempDir()));
+        return std::nullopt;
+    }
+    // A copy whose entries cannot be written (a type that cannot take them in place) goes as it
+    // is; mMeta logs why.
+    mMeta::writeIptcEntries(copy->second, keywords, title, description, folderFlushes);
+    return UploadCopy{copy->first, copy->second};
+}
+
+void cPhotosLink::importCopy(const std::optional<UploadCopy>& copy, const QString& albumTitle,
+                             const QString& favourite, UploadCompletion completion)
+{
+    auto upload = std::make_shared<Upload>();
+    upload->library = library().get();
+    upload->albumTitle = albumTitle;
+    upload->favourite = favourite == QLatin1String("1");
+    upload->completion = std::move(completion);
+    if (!copy) {
         upload->finish(UploadResult::NotCopied);
         return;
     }
-    upload->folder = copy->first;
-    upload->copy = copy->second;
-    // A copy whose entries cannot be written (a type that cannot take them in place) goes as it
-    // is; mMeta logs why.
-    mMeta::writeIptcEntries(upload->copy, keywords, title, description);
+    upload->folder = copy->folder;
+    upload->copy = copy->copy;
 
     if (albumTitle.isEmpty()) {
         import(upload, QString());

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -16,6 +17,7 @@ class QWidget;
 
 namespace korv::platform {
 class ArrayController;
+class FolderFlushes;
 class OutletBinder;
 class PhotoLibrary;
 }
@@ -87,6 +89,21 @@ public:
     // the favourite change, after which the copy is removed.
     void uploadToPhotos(const QString& path, const QString& albumTitle, const QString& keywords, const QString& title,
                         const QString& description, const QString& favourite, UploadCompletion completion = {});
+    // uploadToPhotos in two halves, so that a batch makes its copies side by side.
+    // The first, on any thread: the copy in a folder of its own in the scratch folder, the
+    // keywords, title and description written into it. Nothing when no copy could be made (then
+    // logged, and nothing is left); the folder is flushed when the caller flushes folderFlushes.
+    struct UploadCopy {
+        QString folder;
+        QString copy;
+    };
+    static std::optional<UploadCopy> copyForUpload(const QString& path, const QString& keywords, const QString& title,
+                                                   const QString& description,
+                                                   korv::platform::FolderFlushes* folderFlushes = nullptr);
+    // The second, on this object's thread: the copy into the library as uploadToPhotos says;
+    // without a copy the completion hears NotCopied at once.
+    void importCopy(const std::optional<UploadCopy>& copy, const QString& albumTitle, const QString& favourite,
+                    UploadCompletion completion = {});
     // Imports the picture as a new photo; logs "Successfully added photo as favorite" or "Error
     // adding photo as favorite: <reason>".
     void addPhotoAsFavorite(const QImage& image);

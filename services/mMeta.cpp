@@ -241,13 +241,14 @@ MetadataChanges mMeta::panelIptcChanges() const
     return changes;
 }
 
-QString mMeta::write(const QString& path, const MetadataChanges& changes, QString* failure)
+QString mMeta::write(const QString& path, const MetadataChanges& changes, QString* failure,
+                     korv::platform::FolderFlushes* folderFlushes)
 {
     if (changes.isEmpty())
         return kOK;
     QString reason;
     korv::platform::removeLeftoverTemporaries(QFileInfo(path).path());
-    if (korv::platform::MetadataWriter::write(path, changes, &reason))
+    if (korv::platform::MetadataWriter::write(path, changes, &reason, folderFlushes))
         return kOK;
     Log::line(QStringLiteral("%1: metadata not written, %2").arg(QFileInfo(path).fileName(), reason));
     if (failure)
@@ -258,19 +259,30 @@ QString mMeta::write(const QString& path, const MetadataChanges& changes, QStrin
 QString mMeta::hSetExifData(const QString& path, const QString& comment, int clearBeforeAdd)
 {
     m_lastFailure.clear();
+    return writeComment(path, panelCommentWrite(comment, clearBeforeAdd), &m_lastFailure);
+}
+
+mMeta::CommentWrite mMeta::panelCommentWrite(const QString& comment, int clearBeforeAdd) const
+{
+    return {comment, clearBeforeAdd, panelIptcChanges()};
+}
+
+QString mMeta::writeComment(const QString& path, const CommentWrite& write, QString* failure,
+                            korv::platform::FolderFlushes* folderFlushes)
+{
     const ImageSource source(path);
     if (!source.isValid()) {
         Log::line(QStringLiteral("%1: metadata not written, %2").arg(QFileInfo(path).fileName(), source.errorString()));
         return kFailed;
     }
-    MetadataChanges changes = panelIptcChanges();
-    changes.userComment =
-        mergedComment(source.properties().groupValue(ImageProperties::kExif, kUserComment), comment, clearBeforeAdd != 0);
-    QString failure;
-    const QString result = write(path, changes, &failure);
+    MetadataChanges changes = write.iptc;
+    changes.userComment = mergedComment(source.properties().groupValue(ImageProperties::kExif, kUserComment),
+                                        write.comment, write.clearBeforeAdd != 0);
+    QString reason;
+    const QString result = mMeta::write(path, changes, &reason, folderFlushes);
     // A type that never takes its metadata in place needs no more words than its type.
-    if (source.format() && korv::platform::MetadataWriter::writesInPlace(source.format()->format))
-        m_lastFailure = failure;
+    if (failure && source.format() && korv::platform::MetadataWriter::writesInPlace(source.format()->format))
+        *failure = reason;
     return result;
 }
 
@@ -287,7 +299,7 @@ QString mMeta::hAddIPTCdata(const QString& path, int mode)
 }
 
 QString mMeta::writeIptcEntries(const QString& path, const QString& keywords, const QString& title,
-                                const QString& description)
+                                const QString& description, korv::platform::FolderFlushes* folderFlushes)
 {
     MetadataChanges changes;
     if (const QStringList list = keywordList(keywords); !list.isEmpty())
@@ -296,7 +308,7 @@ QString mMeta::writeIptcEntries(const QString& path, const QString& keywords, co
         changes.iptc.append({QStringLiteral("ObjectName"), {title}});
     if (!description.isEmpty())
         changes.iptc.append({QStringLiteral("CaptionAbstract"), {description}});
-    return write(path, changes);
+    return write(path, changes, nullptr, folderFlushes);
 }
 
 QString mMeta::hGetMetaData(const QString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/imageio/ImageSource.h"
+#include "platform/imageio/MetadataWriter.h"
 
 #include <QList>
 #include <QObject>
@@ -22,7 +23,6 @@ namespace korv::platform {
 class DictionaryTableModel;
 class DictionaryTreeModel;
 class OutletBinder;
-struct MetadataChanges;
 }
 
 // The metadata of image files. It serves the metadata panel (the EXIF user comment and the
@@ -81,6 +81,19 @@ public:
     // change made meanwhile, ...); empty when it answered "OK" or when the file is of a type
     // whose metadata is never changed in place (HEIC, GIF, BMP, ...).
     const QString& lastFailure() const { return m_lastFailure; }
+    // What hSetExifData writes, with the panel's IPTC fields read once: a run reads the panel
+    // before its first photo and writes the photos on other threads.
+    struct CommentWrite {
+        QString comment;
+        int clearBeforeAdd = 0;
+        korv::platform::MetadataChanges iptc;
+    };
+    CommentWrite panelCommentWrite(const QString& comment, int clearBeforeAdd) const;
+    // hSetExifData for a prepared write, on any thread: no control is read and nothing of an mMeta
+    // is kept. failure, when given, receives what lastFailure() would; the file's folder is left
+    // to folderFlushes when given (MetadataWriter::write).
+    static QString writeComment(const QString& path, const CommentWrite& write, QString* failure = nullptr,
+                                korv::platform::FolderFlushes* folderFlushes = nullptr);
     // Writes the panel's nine IPTC fields: an empty field leaves its entry alone; the keyword
     // field is split at every ";", each piece trimmed of surrounding blanks, one keyword per
     // piece that is not empty then. Mode other than 1: "OK" and nothing written.
@@ -88,8 +101,10 @@ public:
     // Writes IPTC entries in place as an upload to the photo library gives them: the keywords
     // split and trimmed as the panel's keyword field is, the title as ObjectName and the
     // description as CaptionAbstract; an empty text leaves its entry alone. "OK" or "Failed".
+    // Safe on any thread; the file's folder is left to folderFlushes when given.
     static QString writeIptcEntries(const QString& path, const QString& keywords, const QString& title,
-                                    const QString& description);
+                                    const QString& description,
+                                    korv::platform::FolderFlushes* folderFlushes = nullptr);
     // Fills the panel from the file: the comment field with the user comment, the twelve IPTC
     // fields with their entries (keywords each followed by ";"), all of them emptied when the
     // file has no IPTC. Answers "OK".
@@ -169,7 +184,7 @@ private:
     korv::platform::MetadataChanges panelIptcChanges() const;
     static QStringList keywordList(const QString& text);
     static QString write(const QString& path, const korv::platform::MetadataChanges& changes,
-                         QString* failure = nullptr);
+                         QString* failure = nullptr, korv::platform::FolderFlushes* folderFlushes = nullptr);
     void showCommentStatus(const QString& key);
     QString activeFilePath() const;
 

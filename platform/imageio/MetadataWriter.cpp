@@ -24,6 +24,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace korv::platform {
 namespace {
@@ -300,10 +301,27 @@ QByteArray exifAsTiff(const Exiv2::ExifData& exif)
     return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
 }
 
+// A JPEG's metadata all lies before its first scan. Exiv2 is given that header with this stand-in
+// for the scans, which it copies as it would copy them, so that the megabytes of a photo's scans
+// never pass through Exiv2's memory; the file's own scans follow the new header when it is
+// written.
+const QByteArray kStandInScans("\xFF\xDA\xFF\xD9", 4);
+
+// Where the first scan of a JPEG starts; nothing when it does not follow the header's last
+// segment at once (fill bytes before it, say): the whole file goes through Exiv2 then.
+std::optional<qsizetype> firstScanAt(const QByteArray& jpeg)
+{
+    const std::vector<JpegSegments::Segment> segments = JpegSegments::header(jpeg);
+    const qsizetype at = segments.empty() ? 2 : segments.back().at + segments.back().size;
+    if (at + 2 > jpeg.size() || uchar(jpeg[at]) != 0xFF || uchar(jpeg[at + 1]) != 0xDA)
+        return std::nullopt;
+    return at;
+}
+
 // Makes the new content of the file in memory, checks it and puts it in place while it is still
 // the file that was read.
 bool rewrite(const QString& path, const QByteArray& original, const FileIdentity& identity,
-             const MetadataChanges& changes, QString* error)
+             const MetadataChanges& changes, QString* error, FolderFlushes* folderFlushes)
 {
     // Only the formats whose pictures PictureData tells apart from their metadata.
     const ImageFormat* format = ImageFormats::ofContent(original);
@@ -312,8 +330,12 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
                                           "encoded again"));
     if (format->format == FileFormat::Jpeg && hasSplitExif(original))
         return fail(error, QStringLiteral("its EXIF spans several segments, which Exiv2 cannot write back whole"));
-    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(original.constData()),
-                                           long(original.size()));
+    const std::optional<qsizetype> scans =
+        format->format == FileFormat::Jpeg ? firstScanAt(original) : std::optional<qsizetype>();
+    // What Exiv2 works on: the whole file, or a JPEG's header before the stand-in scans.
+    const QByteArray worked = scans ? original.left(*scans) + kStandInScans : original;
+    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(worked.constData()),
+                                           long(worked.size()));
     if (!image.get())
         return fail(error, QStringLiteral("the file cannot be read"));
     QStringList unreadable;
@@ -354,12 +376,17 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
         if (result.isEmpty())
             return fail(error, QStringLiteral("the written file cannot be read"));
     }
+    if (scans && !result.endsWith(kStandInScans))
+        return fail(error, QStringLiteral("the written file cannot be read"));
     QString difference;
-    if (!PictureData::same(original, result, &difference))
+    if (!PictureData::same(worked, result, &difference))
         return fail(error, QStringLiteral("the picture would change (%1)").arg(difference));
     if (!readsBack(result, changes, icc, kept, cause, error))
         return false;
-    if (!AtomicFile::replaceInPlace(path, result, identity, error))
+    const QList<QByteArrayView> pieces = scans ? QList<QByteArrayView>{QByteArrayView(result).chopped(kStandInScans.size()),
+                                                                       QByteArrayView(original).sliced(*scans)}
+                                               : QList<QByteArrayView>{result};
+    if (!AtomicFile::replaceInPlace(path, pieces, identity, error, folderFlushes))
         return false;
     // What could not be read could not be carried over.
     if (!unreadable.isEmpty())
@@ -370,7 +397,8 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
 
 }  // namespace
 
-bool MetadataWriter::write(const QString& path, const MetadataChanges& changes, QString* error)
+bool MetadataWriter::write(const QString& path, const MetadataChanges& changes, QString* error,
+                           FolderFlushes* folderFlushes)
 {
     ensureExiv2();
     FileIdentity identity;
@@ -378,7 +406,7 @@ bool MetadataWriter::write(const QString& path, const MetadataChanges& changes, 
     if (!original)
         return false;
     try {
-        return rewrite(path, *original, identity, changes, error);
+        return rewrite(path, *original, identity, changes, error, folderFlushes);
     } catch (const std::exception& e) {
         return fail(error, QStringLiteral("the metadata cannot be written: %1").arg(QString::fromUtf8(e.what())));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/imageio/ImageFormats.h"
+#include "platform/paths/FolderFlushes.h"
 
 #include <QList>
 #include <QString>
@@ -26,8 +27,10 @@ struct MetadataChanges {
 
 // Writes metadata into a JPEG, PNG or TIFF file in place, without touching its pictures.
 //
-// The file is read whole, its EXIF, IPTC and XMP blocks are changed in memory by Exiv2, and the
-// result replaces the file through AtomicFile::replaceInPlace: a new file in the same folder,
+// The file is read whole, its EXIF, IPTC and XMP blocks are changed in memory by Exiv2 (of a
+// JPEG only the header before its first scan goes through Exiv2; the scans and what follows
+// them are written after the new header as they were read), and the result replaces the file
+// through AtomicFile::replaceInPlace: a new file in the same folder,
 // given the old one's owner, group, mode, extended attributes (its colour label among them) and
 // access control list, renamed over the old one only while that is still the file that was read,
 // so the name holds the old file or the complete new one and a change another program made
@@ -54,7 +57,10 @@ struct MetadataChanges {
 // *error, when given, says why in plain words. Nothing here throws.
 class MetadataWriter {
 public:
-    static bool write(const QString& path, const MetadataChanges& changes, QString* error = nullptr);
+    // With folderFlushes the file's folder is flushed when the caller flushes those, not here
+    // (a run writing many photos of one folder).
+    static bool write(const QString& path, const MetadataChanges& changes, QString* error = nullptr,
+                      FolderFlushes* folderFlushes = nullptr);
     // True for the formats whose metadata can change in place: JPEG, PNG and TIFF.
     static bool writesInPlace(FileFormat format);
 };

@@ -75,7 +75,7 @@ QByteArray temporaryName()
     return QByteArray(name);
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
+bool writeAll(int fd, QByteArrayView bytes)
 {
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
@@ -206,7 +206,13 @@ bool stillTheSameFile(int folder, const QByteArray& name, const FileIdentity& ex
 }  // namespace
 
 bool AtomicFile::replaceInPlace(const QString& path, const QByteArray& bytes, const FileIdentity& expected,
-                                QString* error)
+                                QString* error, FolderFlushes* folderFlushes)
+{
+    return replaceInPlace(path, QList<QByteArrayView>{bytes}, expected, error, folderFlushes);
+}
+
+bool AtomicFile::replaceInPlace(const QString& path, const QList<QByteArrayView>& pieces,
+                                const FileIdentity& expected, QString* error, FolderFlushes* folderFlushes)
 {
     const std::optional<Location> location = locationOf(path);
     if (!location)
@@ -241,7 +247,9 @@ bool AtomicFile::replaceInPlace(const QString& path, const QByteArray& bytes, co
         return failWithErrno(error, errno);
     FileDescriptor file(fd);
     QString reason;
-    bool ok = writeAll(file.get(), bytes);
+    bool ok = true;
+    for (const QByteArrayView piece : pieces)
+        ok = ok && writeAll(file.get(), piece);
     if (!ok)
         reason = QString::fromLocal8Bit(std::strerror(errno));
     ok = ok && FileAttributes::carryIdentity(original.get(), existing, file.get(), &reason);
@@ -264,7 +272,10 @@ bool AtomicFile::replaceInPlace(const QString& path, const QByteArray& bytes, co
         ::unlinkat(folder.get(), temporary.constData(), 0);
         return fail(error, reason);
     }
-    syncFolder(folder.get());
+    if (folderFlushes)
+        folderFlushes->note(location->folder);
+    else
+        syncFolder(folder.get());
     return true;
 }
 

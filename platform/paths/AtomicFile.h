@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/paths/FileIdentity.h"
+#include "platform/paths/FolderFlushes.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 namespace korv::platform {
@@ -55,8 +58,14 @@ public:
     // changed meanwhile ("changed by another program while it was written"), a file with other
     // hard links, which a new file would split from this name ("it has other names (hard links);
     // a new copy would split them"), a protected file, and anything but a regular file.
+    // With folderFlushes the folder is noted there to be flushed once for a whole run instead of
+    // after this rename.
     static bool replaceInPlace(const QString& path, const QByteArray& bytes, const FileIdentity& expected,
-                               QString* error = nullptr);
+                               QString* error = nullptr, FolderFlushes* folderFlushes = nullptr);
+    // The same with the new content in pieces, written one after the other (a new header before
+    // the old file's own pictures, without joining them in memory first).
+    static bool replaceInPlace(const QString& path, const QList<QByteArrayView>& pieces, const FileIdentity& expected,
+                               QString* error = nullptr, FolderFlushes* folderFlushes = nullptr);
 
     static NameState stateOf(const QString& path);
     // True when a write may put a file at path: nothing lies there, or a regular file does.

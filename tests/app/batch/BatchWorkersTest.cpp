@@ -1,5 +1,5 @@
 // Photos worked on side by side: the same files under the same names as one at a time, and a
-// damaged photo among many costs only itself.
+// damaged photo among many costs only itself; the same for metadata written in place.
 #include "BatchTestSupport.h"
 
 #include "platform/ui/ProgressIndicator.h"
@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 
 namespace {
@@ -28,6 +31,50 @@ protected:
         QDir().mkpath(QFileInfo(path).path());
         korv::test::makeCameraJpeg(path, width, height, orientation);
         return path;
+    }
+    // The metadata function with a comment, a title and two keywords typed into its panel.
+    void chooseCommentAndTitle()
+    {
+        chooseFileManagement(1);
+        mMeta& meta = nib->meta;
+        type(meta.tfExifUserComment, QStringLiteral("Trip"));
+        type(meta.tfIPTCTitle, QStringLiteral("Elephants"));
+        type(meta.tfIPTCKeyWords, QStringLiteral("sea; sun"));
+    }
+    // What the watcher saw of the bar and the line beside it while the run went on.
+    struct Progress {
+        double furthest = 0;
+        QString lastStatus;
+    };
+    Progress processWatchingProgress()
+    {
+        Progress seen;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            seen.furthest = std::max(seen.furthest, gui().myProgressBar->doubleValue());
+            if (!gui().lbProgressStatus->text().isEmpty())
+                seen.lastStatus = gui().lbProgressStatus->text();
+        });
+        watcher.start(0);
+        click(gui().btnProcessPhotos);
+        watcher.stop();
+        return seen;
+    }
+    // The comment, title and keywords of each file, as one exiftool call reads them.
+    static QStringList commentTitleAndKeywords(const QStringList& paths)
+    {
+        const korv::test::ToolResult r = korv::test::runTool(
+            QStringLiteral("exiftool"), QStringList{"-j", "-EXIF:UserComment", "-IPTC:ObjectName", "-IPTC:Keywords"} + paths);
+        QStringList tags;
+        for (const QJsonValue& file : QJsonDocument::fromJson(r.out).array()) {
+            const QJsonObject o = file.toObject();
+            QStringList keywords;
+            for (const QJsonValue& keyword : o.value("Keywords").toArray())
+                keywords << keyword.toString();
+            tags << QStringLiteral("%1 | %2 | %3").arg(o.value("UserComment").toString(), o.value("ObjectName").toString(),
+                                                       keywords.join(QLatin1Char(',')));
+        }
+        return tags;
     }
     // Every file of a folder with its sha256, by name.
     QMap<QString, QString> sums(const QString& folder) const
@@ -160,6 +207,81 @@ TEST_F(BatchWorkers, ARunStartedWhileTheListFillsSharesTheWorkersAndBothFinish)
     for (const QString& path : later)
         expected << QFileInfo(path).fileName();
     EXPECT_EQ(listed, expected);
+}
+
+// Metadata written in place side by side: each photo gets the same bytes as one at a time, the
+// comment merged with the photo's own, in folders of photos of one name.
+TEST_F(BatchWorkers, TheCommentRunWritesTheSameBytesWithOneWorkerAsWithEight)
+{
+    const QString a = photos() + QStringLiteral("a/");
+    const QString b = photos() + QStringLiteral("b/");
+    QStringList list{camera(a + "x.jpg", 900, 600), camera(a + "y.jpg", 640, 960, 6), camera(b + "x.jpg", 700, 500),
+                     camera(b + "y.jpg", 800, 800, 3), camera(a + "z.jpg", 1200, 300)};
+    korv::test::exiftoolWrite(list[2], {QStringLiteral("-UserComment=Old")});
+    korv::test::convert({QStringLiteral("-size"), QStringLiteral("60x40"), QStringLiteral("xc:#3366cc"), b + "w.png"});
+    list << b + "w.png";
+    // The photos as they were, to put back before each run.
+    const QString kept = root() + QStringLiteral("/kept/");
+    for (const QString& path : list) {
+        QDir().mkpath(kept + QFileInfo(path).dir().dirName());
+        ASSERT_TRUE(QFile::copy(path, kept + QFileInfo(path).dir().dirName() + "/" + QFileInfo(path).fileName()));
+    }
+    addPhotos(list);
+    chooseCommentAndTitle();
+
+    QMap<QString, QString> byWorkers[2];
+    for (int run = 0; run < 2; ++run) {
+        for (const QString& path : list) {
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::copy(kept + QFileInfo(path).dir().dirName() + "/" + QFileInfo(path).fileName(), path));
+        }
+        useWorkers(run == 0 ? 1 : 8);
+        click(gui().btnProcessPhotos);
+        EXPECT_EQ(runSummary(), "Comment and IPTC written into 6 photos in place");
+        byWorkers[run] = sums(a);
+        const QMap<QString, QString> second = sums(b);
+        for (auto it = second.cbegin(); it != second.cend(); ++it)
+            byWorkers[run].insert("b/" + it.key(), it.value());
+    }
+    EXPECT_EQ(byWorkers[0].keys(), (QStringList{"b/w.png", "b/x.jpg", "b/y.jpg", "x.jpg", "y.jpg", "z.jpg"}));
+    EXPECT_EQ(byWorkers[0], byWorkers[1]);
+    EXPECT_EQ(commentTitleAndKeywords(list),
+              (QStringList{"Trip | Elephants | sea,sun", "Trip | Elephants | sea,sun", "Old; Trip | Elephants | sea,sun",
+                           "Trip | Elephants | sea,sun", "Trip | Elephants | sea,sun", "Trip | Elephants | sea,sun"}));
+}
+
+TEST_F(BatchWorkers, ADamagedPhotoAmongTwentyFailsAloneWhenTheCommentIsWritten)
+{
+    QStringList list;
+    for (int i = 1; i <= 20; ++i)
+        list << camera(photos() + QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), 600, 400);
+    const QString damaged = list[9];
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.resize(500);
+    file.close();
+    const QString damagedSum = korv::test::sha256(damaged);
+    addPhotos(list);
+    chooseCommentAndTitle();
+    useWorkers(8);
+
+    korv::test::LogCapture log;
+    const Progress seen = processWatchingProgress();
+
+    QStringList sound = list;
+    sound.removeAt(9);
+    EXPECT_EQ(commentTitleAndKeywords(sound), QStringList(19, QStringLiteral("Trip | Elephants | sea,sun")));
+    EXPECT_EQ(korv::test::sha256(damaged), damagedSum);
+    EXPECT_EQ(seen.furthest, 1000);
+    EXPECT_EQ(seen.lastStatus, QStringLiteral("20 of 20 — p20.jpg"));
+    EXPECT_EQ(runSummary(), "Comment and IPTC written into 19 photos in place. 1 photo was not processed.");
+    EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+    EXPECT_TRUE(alertMessage().startsWith("1 of 20 photos could not be processed:\n" + damaged + ": damaged file\n"))
+        << alertMessage().toStdString();
+    for (const QString& line : log.lines())
+        EXPECT_TRUE(line.contains("p10.jpg")) << line.toStdString();
+    EXPECT_TRUE(gui().myProgressBar->isHidden());
+    EXPECT_TRUE(gui().btnProcessPhotos->isEnabled());
 }
 
 }  // namespace

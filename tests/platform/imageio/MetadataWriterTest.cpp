@@ -113,6 +113,41 @@ TEST_F(MetadataWriterTest, WritesCommentAndIptcIntoJpegPngAndTiffWithoutTouching
     }
 }
 
+// The scans and whatever follows them (a second picture, a phone's video) stay the file's own
+// bytes, for one scan, for many (progressive) and with bytes after the picture's end.
+TEST_F(MetadataWriterTest, AJpegKeepsTheBytesOfItsScansAndWhatFollowsThem)
+{
+    const QString progressive = camera(QStringLiteral("progressive.jpg"));
+    convert({progressive, QStringLiteral("-interlace"), QStringLiteral("JPEG"), progressive});
+    const QString trailing = camera(QStringLiteral("trailing.jpg"));
+    {
+        QFile file(trailing);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QByteArray(3000, 'v'));
+    }
+    for (const QString& path : {camera(QStringLiteral("baseline.jpg")), progressive, trailing}) {
+        SCOPED_TRACE(path.toStdString());
+        const auto bytes = [](const QString& p) {
+            QFile file(p);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const auto bare = [](const QString& p) {
+            return runTool(QStringLiteral("jpegtran"), {QStringLiteral("-copy"), QStringLiteral("none"), p}).out;
+        };
+        const QByteArray before = bytes(path);
+        const QByteArray bareBefore = bare(path);
+        ASSERT_FALSE(bareBefore.isEmpty());
+        QString error;
+        ASSERT_TRUE(MetadataWriter::write(path, everything(), &error)) << error.toStdString();
+        const QByteArray after = bytes(path);
+        EXPECT_NE(after, before);
+        // The metadata lies in the first few kilobytes, the scans make up the rest.
+        EXPECT_TRUE(after.endsWith(before.right(before.size() / 2)));
+        EXPECT_EQ(bare(path), bareBefore);
+        EXPECT_EQ(exiftoolRead(path).value("EXIF:UserComment").toString(), "Grüße aus Tromsø 🐘");
+    }
+}
+
 TEST_F(MetadataWriterTest, ChangesOnlyTheEntriesItIsGiven)
 {
     const QString path = camera(QStringLiteral("camera.jpg"));
