@@ -56,16 +56,23 @@ private:
 QString FileStructure::pngProblem(const QString& path, QList<QByteArray>* types)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return QStringLiteral("the file cannot be read");
     const qint64 size = file.size();
+    // The heads come through one buffer: a large photo's pixels lie in thousands of chunks, and
+    // a seek and a read for each head take longer than reading past the pixels.
+    ByteReader bytes(file);
     qint64 at = 8;
+    if (!bytes.skip(at))
+        return QStringLiteral("the file cannot be read");
     while (at + 12 <= size) {
-        if (!file.seek(at))
-            return QStringLiteral("the file cannot be read");
-        const QByteArray head = file.read(8);
-        if (head.size() < 8)
-            return {};
+        QByteArray head(8, '\0');
+        for (char& byte : head) {
+            const int next = bytes.next();
+            if (next < 0)
+                return {};
+            byte = char(next);
+        }
         const quint32 length = bigEndian(head, 0, 4);
         const QByteArray type = head.mid(4, 4);
         if (types)
@@ -81,6 +88,8 @@ QString FileStructure::pngProblem(const QString& path, QList<QByteArray>* types)
         }
         if (type == "IEND")
             return {};
+        if (!bytes.skip(qint64(length) + 4))
+            return QStringLiteral("the file cannot be read");
         at += 12 + qint64(length);
     }
     return {};
