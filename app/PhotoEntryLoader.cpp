@@ -2,6 +2,7 @@
 
 #include "engine/QVImageHandling.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/imageio/Resample.h"
 #include "platform/imageio/Thumbnailer.h"
 #include "platform/log/Log.h"
 #include "services/BatchRun.h"
@@ -59,6 +60,17 @@ QSize thumbnailSize(const ImageSource& source, qreal ratio)
 
 qreal usableRatio(qreal pixelRatio) { return pixelRatio > 0 ? pixelRatio : 1; }
 
+// The preview's size when the thumbnail is to be made from it: a photo that reduces only from
+// every pixel, whose preview is at least the thumbnail's size; empty otherwise.
+QSize sharedPreviewSize(const ImageSource& source, const QSize& thumbnail, const QSize& previewRoom)
+{
+    if (previewRoom.isEmpty() || thumbnail.isEmpty() || !platform::reducesOnlyFromEveryPixel(source))
+        return {};
+    const QSize preview =
+        platform::fittedSize(QSize(source.uprightWidth(), source.uprightHeight()), previewRoom);
+    return preview.width() >= thumbnail.width() && preview.height() >= thumbnail.height() ? preview : QSize();
+}
+
 // Asked only of a file whose header does not read, so a file that reads costs nothing more.
 QString problemOf(const QString& path)
 {
@@ -84,6 +96,8 @@ QImage thumbnailOf(const ImageSource& source, qreal pixelRatio)
     return thumbnail;
 }
 
+QSize pictureRoomOf(const QWidget* view) { return view ? view->size() * view->devicePixelRatio() : QSize(); }
+
 qreal pixelRatioOf(const QWidget* view)
 {
     if (view)
@@ -100,6 +114,7 @@ OpenedPhoto openPhoto(const QString& path)
         const QFileInfo file(path);
         photo.fileBytes = file.isFile() ? file.size() : 0;
         photo.fileSizeText = QVImageHandling().hNSFileSizeToHumanNotification(double(photo.fileBytes));
+        photo.fileState = FileStamp::of(path);
         auto source = std::make_unique<ImageSource>(path);
         if (!source->isValid()) {
             photo.problem = problemOf(path);
@@ -116,17 +131,28 @@ OpenedPhoto openPhoto(const QString& path)
     return opened;
 }
 
-void addThumbnail(OpenedPhoto& opened, qreal pixelRatio)
+void addThumbnail(OpenedPhoto& opened, qreal pixelRatio, const QSize& previewRoom)
 {
     if (!opened.source)
         return;
     try {
-        opened.photo.thumbnail = thumbnailOf(*opened.source, pixelRatio);
+        const qreal ratio = usableRatio(pixelRatio);
+        const QSize size = thumbnailSize(*opened.source, ratio);
+        const QSize preview = sharedPreviewSize(*opened.source, size, previewRoom);
+        if (preview.isEmpty()) {
+            opened.photo.thumbnail = thumbnailOf(*opened.source, ratio);
+        } else {
+            const platform::Image picture = platform::scaledPicture(*opened.source, preview.width(), preview.height());
+            opened.photo.preview = picture.toQImage();
+            opened.photo.thumbnail = platform::resample(picture, size.width(), size.height()).toQImage();
+            opened.photo.thumbnail.setDevicePixelRatio(ratio);
+        }
     } catch (const std::exception& error) {
         platform::Log::line(QStringLiteral("Photo list: cannot read %1: %2")
                                 .arg(opened.source->path(), QString::fromUtf8(error.what())));
         opened.photo.shownSize = QSize();
         opened.photo.thumbnail = QImage();
+        opened.photo.preview = QImage();
     }
     // The header read and the pixels did not: decoding them again to ask why would cost a
     // full-size picture for a format without shrink-on-load.
@@ -143,12 +169,19 @@ qint64 headerWorkingBytes(const QString& path)
     return std::clamp(2 * QFileInfo(path).size(), kLeast, kMost);
 }
 
-qint64 thumbnailWorkingBytes(const OpenedPhoto& opened, qreal pixelRatio)
+qint64 thumbnailWorkingBytes(const OpenedPhoto& opened, qreal pixelRatio, const QSize& previewRoom)
 {
     if (!opened.source)
         return 0;
     const QSize size = thumbnailSize(*opened.source, usableRatio(pixelRatio));
-    return size.isEmpty() ? 0 : platform::scaledPictureWorkingBytes(*opened.source, size.width(), size.height());
+    if (size.isEmpty())
+        return 0;
+    const QSize preview = sharedPreviewSize(*opened.source, size, previewRoom);
+    if (preview.isEmpty())
+        return platform::scaledPictureWorkingBytes(*opened.source, size.width(), size.height());
+    // The preview as the decode makes it, and the thumbnail reduced from it (libvips' copy and ours).
+    return platform::scaledPictureWorkingBytes(*opened.source, preview.width(), preview.height())
+           + qint64(size.width()) * size.height() * 4 * 2;
 }
 
 LoadedPhoto loadPhoto(const QString& path, bool withThumbnail, qreal pixelRatio)
@@ -182,6 +215,9 @@ QString orientationOf(const QSize& size)
 
 QImage uprightPicture(const QString& path, const QSize& room)
 {
+    const QImage kept = PreviewPictures::shared().pictureFor(path, room);
+    if (!kept.isNull())
+        return kept;
     const ImageSource source(path);
     return platform::fittedPicture(source, room).toQImage();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PreviewPictures.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -24,6 +26,11 @@ struct LoadedPhoto {
     // Why the file shows no picture, in the words of a run's failures ("damaged file", "not an
     // image", ...); empty when it reads.
     QString problem;
+    // The photo upright, fitted to the preview pane's room, made from the thumbnail's own decode
+    // where every picture of the photo costs a pass over all its pixels; null otherwise.
+    QImage preview;
+    // The file's state when it was opened, which the preview was made of.
+    FileStamp fileState;
 };
 
 // pixelRatio is the device pixels per logical pixel of the screen the list is shown on.
@@ -31,18 +38,20 @@ LoadedPhoto loadPhoto(const QString& path, bool withThumbnail = true, qreal pixe
 
 // loadPhoto() in two steps, so that the memory the thumbnail takes can be known before it is
 // made: the file's attributes and header (source null when it is not a readable image), then
-// the thumbnail, which closes the file. Neither throws.
+// the thumbnail, which closes the file. Neither throws. With a preview room (device pixels), the
+// thumbnail of a photo that reduces only from every pixel (reducesOnlyFromEveryPixel()) is made
+// from the preview it makes in the same pass.
 struct OpenedPhoto {
     LoadedPhoto photo;
     std::unique_ptr<korv::platform::ImageSource> source;
 };
 OpenedPhoto openPhoto(const QString& path);
-void addThumbnail(OpenedPhoto& opened, qreal pixelRatio);
+void addThumbnail(OpenedPhoto& opened, qreal pixelRatio, const QSize& previewRoom = {});
 // An estimate of the bytes openPhoto() holds while it reads a file's header: its metadata blocks,
 // which the decoders copy once or twice (the file's structure is checked to fit the file first).
 qint64 headerWorkingBytes(const QString& path);
 // An estimate of the bytes addThumbnail() holds while it works, from the header.
-qint64 thumbnailWorkingBytes(const OpenedPhoto& opened, qreal pixelRatio);
+qint64 thumbnailWorkingBytes(const OpenedPhoto& opened, qreal pixelRatio, const QSize& previewRoom = {});
 
 // The thumbnail of a photo: 94 logical pixels on its long side, the short side in proportion,
 // made with 94 × pixelRatio device pixels and carrying that ratio, so that it is drawn sharp.
@@ -50,6 +59,8 @@ qint64 thumbnailWorkingBytes(const OpenedPhoto& opened, qreal pixelRatio);
 QImage thumbnailOf(const korv::platform::ImageSource& source, qreal pixelRatio = 1);
 // Device pixels per logical pixel where view is shown (the primary screen's without a view).
 qreal pixelRatioOf(const QWidget* view);
+// The view's size in device pixels: the room of a picture shown in it; empty without a view.
+QSize pictureRoomOf(const QWidget* view);
 
 // "4000x3000px | 2.35MB" of the upright size. The first prints nothing for a zero side
 // ("xpx | 5bytes"), the second prints the 0 (photos added one by one or opened on the program).
@@ -59,7 +70,7 @@ QString sizeTextWithZeros(const LoadedPhoto& photo);
 QString orientationOf(const QSize& size);
 
 // The photo upright, reduced to fit room (never enlarged) without a full-size decode; null
-// when unreadable.
+// when unreadable. The photo list's picture of it when it kept one (PreviewPictures).
 QImage uprightPicture(const QString& path, const QSize& room);
 
 }  // namespace korv

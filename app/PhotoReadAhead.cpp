@@ -21,6 +21,8 @@ struct PhotoReadAhead::Reading {
     // GUI thread only.
     Stage stage = Stage::Header;
     bool withThumbnail = true;
+    // Where the preview pane would show the photo, as the file started.
+    QSize previewRoom;
     // What the task in work took from the budget.
     qint64 taken = 0;
     // Written by the task in work; read on the GUI thread once `finished` says that task is done.
@@ -29,8 +31,8 @@ struct PhotoReadAhead::Reading {
     std::atomic<bool> finished{false};
 };
 
-PhotoReadAhead::PhotoReadAhead(QList<File> files, qreal pixelRatio)
-    : m_files(std::move(files)), m_pixelRatio(pixelRatio)
+PhotoReadAhead::PhotoReadAhead(QList<File> files, qreal pixelRatio, std::function<QSize()> previewRoom)
+    : m_files(std::move(files)), m_pixelRatio(pixelRatio), m_previewRoom(std::move(previewRoom))
 {
     PhotoWorkers::shared().prepare();
     m_depth = std::clamp(PhotoWorkers::workerCount(), 1, kMostReadAhead);
@@ -93,13 +95,14 @@ void PhotoReadAhead::startMore()
         ++m_headersInWork;
         auto reading = std::make_shared<Reading>();
         reading->withThumbnail = file.withThumbnail;
+        reading->previewRoom = m_previewRoom ? m_previewRoom() : QSize();
         reading->taken = headerBytes;
         m_readings.push_back(reading);
         m_tasks.start([reading, path = file.path, ratio] {
             try {
                 reading->opened = openPhoto(path);
                 if (reading->withThumbnail)
-                    reading->bytes = thumbnailWorkingBytes(reading->opened, ratio);
+                    reading->bytes = thumbnailWorkingBytes(reading->opened, ratio, reading->previewRoom);
             } catch (...) {
                 reading->opened = {};
             }
@@ -120,7 +123,7 @@ void PhotoReadAhead::startMore()
         ++m_thumbnailsInWork;
         m_tasks.start([reading, ratio] {
             try {
-                addThumbnail(reading->opened, ratio);
+                addThumbnail(reading->opened, ratio, reading->previewRoom);
             } catch (...) {
                 reading->opened = {};
             }

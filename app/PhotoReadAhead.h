@@ -4,8 +4,10 @@
 #include "app/PhotoWorkers.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,7 +24,9 @@ public:
         bool withThumbnail = true;
     };
 
-    PhotoReadAhead(QList<File> files, qreal pixelRatio);
+    // previewRoom answers the preview pane's room (device pixels) as each file starts: a photo
+    // whose decode passes over every pixel makes its preview with its thumbnail (addThumbnail()).
+    PhotoReadAhead(QList<File> files, qreal pixelRatio, std::function<QSize()> previewRoom = {});
     // Waits for the files still being read; the budget they took is given back.
     ~PhotoReadAhead();
     PhotoReadAhead(const PhotoReadAhead&) = delete;
@@ -41,6 +45,7 @@ private:
 
     QList<File> m_files;
     qreal m_pixelRatio;
+    std::function<QSize()> m_previewRoom;
     int m_depth;
     // One per file started, by its index.
     std::vector<std::shared_ptr<Reading>> m_readings;

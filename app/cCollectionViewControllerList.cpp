@@ -7,6 +7,7 @@
 #include "app/PhotoEntryLoader.h"
 #include "app/PhotoListModel.h"
 #include "app/PhotoReadAhead.h"
+#include "app/PreviewPictures.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/paths/InputFile.h"
 #include "platform/paths/NativeNames.h"
@@ -211,15 +212,20 @@ void cCollectionViewController::addEntries(const QList<QUrl>& urls, AddMode mode
         const QString path = url.toLocalFile();
         files.append({path, mode != AddMode::Renaming || isPhotoType(path)});
     }
-    korv::PhotoReadAhead reading(std::move(files), korv::pixelRatioOf(myPhotoCollectionView));
+    // Large photos whose every picture costs a pass over all their pixels bring their preview
+    // along, so that selecting one after the fill shows it at once.
+    korv::PreviewPictures::shared().clear();
+    korv::PhotoReadAhead reading(std::move(files), korv::pixelRatioOf(myPhotoCollectionView),
+                                 [this] { return korv::pictureRoomOf(myTemplatePreview); });
 
     for (int i = 0; i < total; ++i) {
         hProgressPB(step);
         while (!reading.nextIsRead())
             RunLoop::spin(kSpinSeconds);
         const korv::LoadedPhoto photo = reading.takeNext();
-
         const QUrl& url = urls.at(i);
+        korv::PreviewPictures::shared().keep(url.toLocalFile(), photo.fileState, photo.shownSize, photo.preview);
+
         cCollectionViewItem item = entryFor(url, photo);
         switch (mode) {
         case AddMode::Renaming:
@@ -290,9 +296,8 @@ void cCollectionViewController::showSelectedPhoto()
     const int index = selectedIndex();
     if (index < 0)
         return;
-    const QSize room = myTemplatePreview ? myTemplatePreview->size() * myTemplatePreview->devicePixelRatio() : QSize();
-    korv::setImage(myTemplatePreview,
-                   korv::uprightPicture(myPhotoSelectionArrController->itemAt(index).myPhotoDescription, room));
+    korv::setImage(myTemplatePreview, korv::uprightPicture(myPhotoSelectionArrController->itemAt(index).myPhotoDescription,
+                                                           korv::pictureRoomOf(myTemplatePreview)));
 }
 
 void cCollectionViewController::hRemoveAllPhoto(QObject*)
@@ -301,6 +306,7 @@ void cCollectionViewController::hRemoveAllPhoto(QObject*)
         return;
     setState(cbShowPreview, 0);
     myPhotoSelectionArrController->removeAll();
+    korv::PreviewPictures::shared().clear();
     showCount();
     showEmptyPreview();
 }

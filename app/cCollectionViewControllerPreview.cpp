@@ -29,8 +29,7 @@ const QString kEmptyPreview = QStringLiteral("BasisEmpty.png");
 // The photo upright, no larger than the view needs.
 QImage pictureFor(const QString& path, const QLabel* view)
 {
-    const QSize room = view ? view->size() * view->devicePixelRatio() : QSize();
-    return korv::uprightPicture(path, room);
+    return korv::uprightPicture(path, korv::pictureRoomOf(view));
 }
 
 void swapTexts(QLineEdit* a, QLineEdit* b)

@@ -5,6 +5,7 @@
 // LargePhotos.h).
 // Usage: bench_browser [copies]   (run bench/prepare-photos first; KORV_BENCH_PHOTO names another
 // photo; without the photo only the large PNGs are measured)
+//        bench_browser --large-lists   (only the six large PNGs listed, 8-bit and 16-bit)
 #include "bench/browser/LargePhotos.h"
 #include "bench/support/BenchSupport.h"
 #include "platform/graphics/PictureMemory.h"
@@ -93,6 +94,8 @@ int main(int argc, char** argv)
     const int step = korv::bench::runLargePhotoStep(app.arguments().mid(1));
     if (step >= 0)
         return step;
+    if (app.arguments().value(1) == QLatin1String("--large-lists"))
+        return korv::bench::benchLargePhotos(QCoreApplication::applicationFilePath(), false) ? 0 : 1;
     const int copies = argc > 1 ? std::atoi(argv[1]) : 200;
     if (copies < 1) {
         std::fprintf(stderr, "Usage: bench_browser [copies]\n");
@@ -105,6 +108,6 @@ int main(int argc, char** argv)
     else
         std::fprintf(stderr, "No photo at %s: run bench/prepare-photos first to measure camera photos.\n",
                      qPrintable(photo));
-    good = korv::bench::benchLargePhotos(QCoreApplication::applicationFilePath()) && good;
+    good = korv::bench::benchLargePhotos(QCoreApplication::applicationFilePath(), true) && good;
     return good ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "bench/support/BenchSupport.h"
 #include "bench/support/LargePngs.h"
 #include "app/MainNib.h"
+#include "app/PhotoWorkers.h"
 #include "app/mainAppWindow.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -26,23 +28,45 @@ namespace {
 constexpr int kCopies = 6;
 
 // The step's own time, for the parent to read: the process's time includes starting the window.
+// Then the memory budget the window's photo workers had.
 void reportSeconds(const QElapsedTimer& timer)
 {
-    std::printf("%.3f\n", timer.nsecsElapsed() / 1e9);
+    std::printf("%.3f\nbudget %lld\n", timer.nsecsElapsed() / 1e9,
+                static_cast<long long>(PhotoWorkers::memoryBudget() / (1024 * 1024)));
     std::fflush(stdout);
 }
 
+struct Step {
+    Run run;
+    // The step's own seconds; the run's are the whole process's.
+    double seconds = 0;
+    long budgetMegabytes = 0;
+};
+
 // Step timings come on the child's standard output.
-Run measuredStep(const QString& program, const QStringList& arguments)
+Step measuredStep(const QString& program, const QStringList& arguments)
 {
     QByteArray output;
-    Run run = runTool(program, arguments, &output);
+    Step step{runTool(program, arguments, &output)};
+    step.seconds = step.run.seconds;
     const QList<QByteArray> lines = output.trimmed().split('\n');
-    bool number = false;
-    const double seconds = lines.last().trimmed().toDouble(&number);
-    if (number)
-        run.seconds = seconds;
-    return run;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        if (!line.startsWith("budget "))
+            continue;
+        bool number = false;
+        const double seconds = lines.at(i - 1).trimmed().toDouble(&number);
+        if (number)
+            step.seconds = seconds;
+        step.budgetMegabytes = line.mid(7).toLong();
+    }
+    return step;
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0;
 }
 
 int listStep(const QStringList& files)
@@ -84,14 +108,14 @@ int resizeStep(const QString& file, const QString& folder)
     return QDir(folder).entryList(QDir::Files).size() == 1 ? 0 : 1;
 }
 
-void printRow(const char* name, const Run& r)
+void printRow(const QString& name, double seconds, const Run& r, const QString& budget = {})
 {
-    std::printf("%-58s %10.2f %12.1f%s\n", name, r.seconds, r.peakKilobytes / 1024.0,
-                r.succeeded ? "" : "  (failed!)");
+    std::printf("%-62s %8.2f %8.2f %9.1f %10s%s\n", qPrintable(name), seconds, r.cpuSeconds,
+                r.peakKilobytes / 1024.0, qPrintable(budget), r.succeeded ? "" : "  (failed!)");
 }
 
 // Lists six copies of the photo, then resizes it, each beside vipsthumbnail.
-bool measure(const QString& program, const QString& folder, const QString& photo, const char* depth)
+bool measure(const QString& program, const QString& folder, const QString& photo, const char* depth, bool withResize)
 {
     QStringList files{photo};
     for (int i = 1; i < kCopies; ++i) {
@@ -103,23 +127,33 @@ bool measure(const QString& program, const QString& folder, const QString& photo
     QDir().mkpath(resized);
     QDir().mkpath(vipsOut);
 
-    const Run list = measuredStep(program, QStringList{QStringLiteral("--list-large")} + files);
+    const Step list = measuredStep(program, QStringList{QStringLiteral("--list-large")} + files);
     const Run listVips = runWide(QStringLiteral("/usr/bin/vipsthumbnail -s 94 -o %1 \"$@\"")
                                      .arg(shellQuoted(vipsOut + QStringLiteral("/%s.jpg"))),
                                  files);
-    const Run resize = measuredStep(program, {QStringLiteral("--resize-large"), photo, resized});
-    const Run resizeVips = runTool(QStringLiteral("/usr/bin/vipsthumbnail"),
-                                   {QStringLiteral("-s"), QStringLiteral("1600x"), QStringLiteral("-o"),
-                                    vipsOut + QStringLiteral("/%s_1600.jpg[Q=80]"), photo});
+    std::printf("%s RGB (load average %.1f):\n", depth, loadAverage());
+    printRow(QStringLiteral("  Korvalume photo list: six at once through the photo panel"), list.seconds, list.run,
+             QString::number(list.budgetMegabytes));
+    printRow(QStringLiteral("  vipsthumbnail -s 94 of the six, %1-wide").arg(std::min(cores(), kCopies)),
+             listVips.seconds, listVips);
+    std::printf("  ratio to vipsthumbnail: %.2f wall (step), %.2f wall (whole process), %.2f CPU\n",
+                list.seconds / listVips.seconds, list.run.seconds / listVips.seconds,
+                list.run.cpuSeconds / listVips.cpuSeconds);
+    bool good = list.run.succeeded;
+    if (withResize) {
+        const Step resize = measuredStep(program, {QStringLiteral("--resize-large"), photo, resized});
+        const Run resizeVips = runTool(QStringLiteral("/usr/bin/vipsthumbnail"),
+                                       {QStringLiteral("-s"), QStringLiteral("1600x"), QStringLiteral("-o"),
+                                        vipsOut + QStringLiteral("/%s_1600.jpg[Q=80]"), photo});
+        printRow(QStringLiteral("  Korvalume process button: resize one to 1600 px wide"), resize.seconds, resize.run,
+                 QString::number(resize.budgetMegabytes));
+        printRow(QStringLiteral("  vipsthumbnail -s 1600x of one"), resizeVips.seconds, resizeVips);
+        good = good && resize.run.succeeded;
+    }
+    std::fflush(stdout);
     for (int i = 1; i < kCopies; ++i)
         QFile::remove(files.at(i));
-
-    std::printf("%s RGB:\n", depth);
-    printRow("  Korvalume photo list: six at once through the photo panel", list);
-    printRow("  vipsthumbnail -s 94 of the six, one process each", listVips);
-    printRow("  Korvalume process button: resize one to 1600 px wide", resize);
-    printRow("  vipsthumbnail -s 1600x of one", resizeVips);
-    return list.succeeded && resize.succeeded;
+    return good;
 }
 
 }  // namespace
@@ -133,7 +167,7 @@ int runLargePhotoStep(const QStringList& arguments)
     return -1;
 }
 
-bool benchLargePhotos(const QString& program)
+bool benchLargePhotos(const QString& program, bool withResize)
 {
     QTemporaryDir work;
     const QString eightBit = work.filePath(QStringLiteral("large8.png"));
@@ -144,12 +178,13 @@ bool benchLargePhotos(const QString& program)
         std::fprintf(stderr, "The vips tool could not make the pictures.\n");
         return false;
     }
-    std::printf("%d PNGs of %d x %d pixels (%.0f megapixels each). Seconds are the step's own; peak memory is\n"
-                "the whole process's (starting the window, listing, the preview and the step).\n",
+    std::printf("%d PNGs of %d x %d pixels (%.0f megapixels each). Korvalume's seconds are the step's own;\n"
+                "its CPU time and peak memory the whole process's (starting the window, listing, the preview and\n"
+                "the step), beside the memory budget its photo workers had.\n",
                 kCopies, kLargeSide, kLargeSide, double(kLargeSide) * kLargeSide / 1e6);
-    std::printf("%-58s %10s %12s\n", "step", "seconds", "peak MB");
-    const bool eight = measure(program, work.path(), eightBit, "8-bit");
-    const bool sixteen = measure(program, work.path(), sixteenBit, "16-bit");
+    std::printf("%-62s %8s %8s %9s %10s\n", "step", "seconds", "CPU s", "peak MB", "budget MB");
+    const bool eight = measure(program, work.path(), eightBit, "8-bit", withResize);
+    const bool sixteen = measure(program, work.path(), sixteenBit, "16-bit", withResize);
     return eight && sixteen;
 }
 

@@ -8,7 +8,8 @@ namespace korv::bench {
 // then 16-bit, made with the vips tool: listed at once in the photo browser, and one of them
 // resized by the process button, each in a process of its own so that its peak memory is its
 // own. Prints the figures beside vipsthumbnail on the same files; false when a step failed.
-bool benchLargePhotos(const QString& program);
+// Without withResize only the lists are measured.
+bool benchLargePhotos(const QString& program, bool withResize);
 
 // The measured steps, run by benchLargePhotos() in a child process: "--list-large FILE..."
 // lists the files through the photo panel, "--resize-large FILE FOLDER" resizes one to 1600

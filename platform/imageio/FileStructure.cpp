@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace korv::platform {
 namespace {
 
@@ -31,6 +33,24 @@ public:
         }
         return quint8(m_buffer[m_at++]);
     }
+    // The next count bytes, fewer at the end of the file.
+    QByteArray read(qint64 count)
+    {
+        QByteArray bytes;
+        while (count > 0) {
+            if (m_at == m_buffer.size()) {
+                m_buffer = m_file.read(kBlock);
+                m_at = 0;
+                if (m_buffer.isEmpty())
+                    break;
+            }
+            const qsizetype part = qsizetype(std::min<qint64>(count, m_buffer.size() - m_at));
+            bytes.append(m_buffer.constData() + m_at, part);
+            m_at += part;
+            count -= part;
+        }
+        return bytes;
+    }
     bool skip(qint64 bytes)
     {
         const qint64 buffered = m_buffer.size() - m_at;
@@ -53,19 +73,30 @@ private:
 
 }  // namespace
 
-QString FileStructure::pngProblem(const QString& path, QList<QByteArray>* types)
+QString FileStructure::pngProblem(const QString& path, QList<QByteArray>* types, QByteArray* metadataFile)
 {
+    static const QList<QByteArray> kMetadataChunks{"IHDR", "tEXt", "zTXt", "iTXt", "eXIf", "iCCP", "IEND"};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return QStringLiteral("the file cannot be read");
     const qint64 size = file.size();
+    // The heads come through one buffer: a large photo's pixels lie in thousands of chunks, and
+    // a seek and a read for each head take longer than reading past the pixels.
+    ByteReader bytes(file);
     qint64 at = 8;
+    const QByteArray signature = bytes.read(at);
+    if (signature.size() < at)
+        return {};
+    if (metadataFile)
+        *metadataFile = signature;
     while (at + 12 <= size) {
-        if (!file.seek(at))
-            return QStringLiteral("the file cannot be read");
-        const QByteArray head = file.read(8);
-        if (head.size() < 8)
-            return {};
+        QByteArray head(8, '\0');
+        for (char& byte : head) {
+            const int next = bytes.next();
+            if (next < 0)
+                return {};
+            byte = char(next);
+        }
         const quint32 length = bigEndian(head, 0, 4);
         const QByteArray type = head.mid(4, 4);
         if (types)
@@ -79,8 +110,17 @@ QString FileStructure::pngProblem(const QString& path, QList<QByteArray>* types)
                 return {};
             return QStringLiteral("a chunk states %1 bytes, more than the file holds").arg(length);
         }
+        const bool kept = metadataFile && kMetadataChunks.contains(type);
+        if (kept) {
+            const QByteArray rest = bytes.read(qint64(length) + 4);
+            if (rest.size() < qint64(length) + 4)
+                return QStringLiteral("the file cannot be read");
+            *metadataFile += head + rest;
+        }
         if (type == "IEND")
             return {};
+        if (!kept && !bytes.skip(qint64(length) + 4))
+            return QStringLiteral("the file cannot be read");
         at += 12 + qint64(length);
     }
     return {};

@@ -17,8 +17,11 @@ public:
     // Why the PNG's chunks cannot be read: a stated length over 2^31 - 1 bytes, or beyond the end
     // of the file for a chunk other than the pixels (a file cut short in its pixels is left to
     // the decoder, which refuses it at no cost); empty otherwise. With types, the type of every
-    // chunk up to IEND or the end of the file.
-    static QString pngProblem(const QString& path, QList<QByteArray>* types = nullptr);
+    // chunk up to IEND or the end of the file. With metadataFile, the file without its pixels:
+    // its signature and, in order, the chunks a metadata reader takes (IHDR, tEXt, zTXt, iTXt,
+    // eXIf, iCCP, IEND), so that the reader need not walk past thousands of pixel chunks again.
+    static QString pngProblem(const QString& path, QList<QByteArray>* types = nullptr,
+                              QByteArray* metadataFile = nullptr);
     // Why the JPEG is refused before decoding: a progressive one with more than kMostJpegScans
     // scans; empty otherwise.
     static QString jpegProblem(const QString& path);

@@ -230,9 +230,11 @@ ImageSource::ImageSource(const QString& path)
 
     // Checked before a decoder follows the file's own lengths and counts.
     QList<QByteArray> pngChunks;
-    const QString structure = d->format->format == FileFormat::Png    ? FileStructure::pngProblem(path, &pngChunks)
-                            : d->format->format == FileFormat::Jpeg ? FileStructure::jpegProblem(path)
-                                                                    : QString();
+    QByteArray pngWithoutPixels;
+    const QString structure = d->format->format == FileFormat::Png
+        ? FileStructure::pngProblem(path, &pngChunks, &pngWithoutPixels)
+        : d->format->format == FileFormat::Jpeg ? FileStructure::jpegProblem(path)
+                                                : QString();
     if (!structure.isEmpty()) {
         d->fail(Problem::Damaged, QStringLiteral("Damaged file %1: %2").arg(path, structure));
         return;
@@ -288,7 +290,7 @@ ImageSource::ImageSource(const QString& path)
     values.insert(QStringLiteral("PixelHeight"), d->height);
     values.insert(QStringLiteral("DPIWidth"), d->dpiWidth);
     values.insert(QStringLiteral("DPIHeight"), d->dpiHeight);
-    MetadataCodec::read(path, d->properties);
+    MetadataCodec::read(path, d->properties, pngWithoutPixels);
     d->valid = true;
 }
 

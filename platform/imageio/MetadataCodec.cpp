@@ -260,11 +260,14 @@ void offerExif(MetadataBlockWriter& writer, const Exiv2::ExifData& exif)
 
 }  // namespace
 
-void MetadataCodec::read(const QString& path, ImageProperties& properties)
+void MetadataCodec::read(const QString& path, ImageProperties& properties, const QByteArray& pngWithoutPixels)
 {
     ensureExiv2();
     try {
-        auto image = Exiv2::ImageFactory::open(path.toStdString(), false);
+        auto image = pngWithoutPixels.isEmpty()
+            ? Exiv2::ImageFactory::open(path.toStdString(), false)
+            : Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(pngWithoutPixels.constData()),
+                                        long(pngWithoutPixels.size()));
         if (!image.get())
             return;
         image->readMetadata();

@@ -12,8 +12,9 @@ namespace korv::platform {
 class MetadataCodec {
 public:
     // Fills the groups, the orientation and the raw EXIF/IPTC/XMP blocks from the file.
-    // Blocks libvips found (for formats Exiv2 cannot read) fill the gaps.
-    static void read(const QString& path, ImageProperties& properties);
+    // Blocks libvips found (for formats Exiv2 cannot read) fill the gaps. A PNG's metadata is
+    // read from pngWithoutPixels where given (FileStructure::pngProblem()).
+    static void read(const QString& path, ImageProperties& properties, const QByteArray& pngWithoutPixels = {});
 
     // The EXIF block (TIFF structure) for an output of the given pixel size: the source's
     // EXIF with the orientation of the properties, the new pixel dimensions and no thumbnail

@@ -286,14 +286,28 @@ Image scaledPicture(const ImageSource& source, int width, int height)
     return applyOrientation(std::move(picture), orientation);
 }
 
-Image fittedPicture(const ImageSource& source, const QSize& box)
+QSize fittedSize(const QSize& upright, const QSize& box)
 {
-    const int w = source.uprightWidth();
-    const int h = source.uprightHeight();
+    const int w = upright.width();
+    const int h = upright.height();
     if (w <= 0 || h <= 0)
         return {};
     const double scale = std::min({double(std::max(box.width(), 1)) / w, double(std::max(box.height(), 1)) / h, 1.0});
-    return scaledPicture(source, std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))));
+    return {std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale)))};
+}
+
+Image fittedPicture(const ImageSource& source, const QSize& box)
+{
+    const QSize size = fittedSize(QSize(source.uprightWidth(), source.uprightHeight()), box);
+    return size.isEmpty() ? Image() : scaledPicture(source, size.width(), size.height());
+}
+
+bool reducesOnlyFromEveryPixel(const ImageSource& source)
+{
+    if (!source.isValid() || qint64(source.storedWidth()) * source.storedHeight() <= kLargePixels)
+        return false;
+    const FileFormat format = source.format()->format;
+    return format == FileFormat::Png || format == FileFormat::Gif || format == FileFormat::Bmp;
 }
 
 qint64 scaledPictureWorkingBytes(const ImageSource& source, int width, int height)

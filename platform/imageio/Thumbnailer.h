@@ -30,6 +30,14 @@ Image scaledPicture(const ImageSource& source, int width, int height);
 // at least one pixel. Null as scaledPicture().
 Image fittedPicture(const ImageSource& source, const QSize& box);
 
+// The size fittedPicture() makes of a photo of upright size within box; empty for an empty photo.
+QSize fittedSize(const QSize& upright, const QSize& box);
+
+// True for a large photo (over 32 megapixels) in a format with no reduced decode (PNG, GIF, BMP):
+// every picture made of it, however small, costs a pass over all its pixels, so a caller wanting
+// two sizes of it makes the larger and reduces that.
+bool reducesOnlyFromEveryPixel(const ImageSource& source);
+
 // An estimate from the header of the bytes scaledPicture() holds while it makes a width × height
 // picture of the photo: what its decoder keeps (a band of rows of the reduced decode when the
 // photo streams, the whole stored picture when not) and the picture made. 0 for an invalid source.

@@ -4,7 +4,10 @@
 
 #include "platform/ui/ImageView.h"
 #include "app/mainAppWindow.h"
+#include "app/PhotoEntryLoader.h"
+#include "app/PreviewPictures.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/imageio/Thumbnailer.h"
 #include "support/InPlaceKinds.h"
 
 #include <QAbstractButton>
@@ -299,6 +302,36 @@ TEST_F(RotateFlip, APhotoCutShortIsRefusedEveryTimeAndStaysByteForByte)
         }
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A PNG of 32.4 megapixels has no reduced decode: the list makes its preview with its thumbnail,
+// and the pane shows that picture until the file is turned, then the turned photo.
+TEST_F(RotateFlip, ALargePngShowsTheListsPreviewUntilItsFileIsTurned)
+{
+    const QString large = file(QStringLiteral("large.png"));
+    korv::test::convert({QStringLiteral("-size"), QStringLiteral("3000x5400"), QStringLiteral("xc:red"),
+                         QStringLiteral("xc:blue"), QStringLiteral("+append"), large});
+    add({large, picture(QStringLiteral("small.png"), 10, 10)});
+
+    const QSize room = korv::pictureRoomOf(browser().myTemplatePreview);
+    const QImage listed = korv::PreviewPictures::shared().pictureFor(large, room);
+    ASSERT_FALSE(listed.isNull());
+    const QImage shown = korv::imageOf(browser().myTemplatePreview);
+    EXPECT_EQ(shown.cacheKey(), listed.cacheKey());
+    EXPECT_EQ(shown, korv::platform::fittedPicture(korv::platform::ImageSource(large), room).toQImage());
+    EXPECT_EQ(list().itemAt(0).myPhoto.pixelColor(10, 47), QColor(Qt::red));
+    EXPECT_EQ(list().itemAt(0).myPhoto.pixelColor(80, 47), QColor(Qt::blue));
+
+    click(browser().btnRotateRight);
+
+    // Clockwise: the left half is now on top.
+    const QImage turned = korv::imageOf(browser().myTemplatePreview);
+    ASSERT_GT(turned.height(), turned.width());
+    EXPECT_EQ(turned.pixelColor(turned.width() / 2, 2), QColor(Qt::red));
+    EXPECT_EQ(turned.pixelColor(turned.width() / 2, turned.height() - 3), QColor(Qt::blue));
+    select(1);
+    select(0);
+    EXPECT_EQ(korv::imageOf(browser().myTemplatePreview), turned);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/imageio/MetadataCodec.h"
 #include "support/Fixtures.h"
 
 #include <QFile>
@@ -411,6 +412,34 @@ TEST_F(ImageSourceTest, PropertiesCarryTheCameraMetadata)
     EXPECT_EQ(upright.orientation(), 1);
     EXPECT_EQ(upright.groupValue(ImageProperties::kTIFF, QStringLiteral("Orientation")).toInt(), 1);
     EXPECT_EQ(p.orientation(), 6);
+}
+
+// A PNG's metadata chunks are read from the header's walk past its pixel chunks, not from the
+// file again: exiftool's chunks (written after the pixels) come out as a read of the whole file
+// gives them.
+TEST_F(ImageSourceTest, APngsMetadataReadsAsFromTheWholeFile)
+{
+    const QString path = file(QStringLiteral("camera.png"));
+    convert({QStringLiteral("-size"), QStringLiteral("300x200"), QStringLiteral("xc:gray"), QStringLiteral("+noise"),
+             QStringLiteral("Random"), path});
+    exiftoolWrite(path, {QStringLiteral("-Make=KorvCam"), QStringLiteral("-DateTimeOriginal=2024:05:06 07:08:09"),
+                         QStringLiteral("-Orientation#=6"), QStringLiteral("-XMP-dc:Title=Harbour at dawn"),
+                         QStringLiteral("-PNG:Comment=Quay")});
+    ImageProperties whole;
+    MetadataCodec::read(path, whole);
+
+    const ImageSource source(path);
+    ASSERT_TRUE(source.isValid());
+    const ImageProperties& p = source.properties();
+    EXPECT_EQ(p.orientation(), 6);
+    EXPECT_EQ(p.groupValue(ImageProperties::kTIFF, QStringLiteral("Make")).toString(), QStringLiteral("KorvCam"));
+    EXPECT_EQ(p.groupValue(ImageProperties::kExif, QStringLiteral("DateTimeOriginal")).toString(),
+              QStringLiteral("2024:05:06 07:08:09"));
+    EXPECT_TRUE(p.rawXmp().contains("Harbour at dawn"));
+    EXPECT_EQ(p.rawExif(), whole.rawExif());
+    EXPECT_EQ(p.rawXmp(), whole.rawXmp());
+    for (const QString& group : {ImageProperties::kTIFF, ImageProperties::kExif})
+        EXPECT_EQ(p.values().value(group), whole.values().value(group)) << group.toStdString();
 }
 
 TEST_F(ImageSourceTest, PointSizeFollowsTheResolution)
