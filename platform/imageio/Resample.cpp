@@ -31,9 +31,16 @@ Image resample(const Image& image, int width, int height, const QSizeF& extent)
         return {};
     }
     GObjectRef<VipsImage> out;
-    const double hscale = width / extent.width();
-    const double vscale = height / extent.height();
-    if (vips_resize(in.get(), out.out(), hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LANCZOS3, nullptr)) {
+    // vips_resize() scales by the sizes it rounds to; a reduced decode needs the exact factor,
+    // which vips_reduce() keeps (its shrink is at most the decode's 8 times 2, so no box
+    // pre-shrink is needed).
+    const bool exact = extent == QSizeF(image.width(), image.height());
+    const int failed = exact
+        ? vips_resize(in.get(), out.out(), double(width) / image.width(), "vscale", double(height) / image.height(),
+                      "kernel", VIPS_KERNEL_LANCZOS3, nullptr)
+        : vips_reduce(in.get(), out.out(), extent.width() / width, extent.height() / height, "kernel",
+                      VIPS_KERNEL_LANCZOS3, nullptr);
+    if (failed) {
         takeVipsError();
         return {};
     }
