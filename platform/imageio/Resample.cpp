@@ -32,10 +32,10 @@ Image resample(const Image& image, int width, int height, const QSizeF& extent)
     }
     GObjectRef<VipsImage> out;
     // vips_resize() scales by the sizes it rounds to; a reduced decode needs the exact factor,
-    // which vips_reduce() keeps (its shrink is at most the decode's 8 times 2, so no box
-    // pre-shrink is needed).
-    const bool exact = extent == QSizeF(image.width(), image.height());
-    const int failed = exact
+    // which vips_reduce() keeps. Its kernel spans the whole reduction, which costs little here:
+    // the decode was reduced already, and what is left is made small.
+    const bool ownSize = extent == QSizeF(image.width(), image.height());
+    const int failed = ownSize
         ? vips_resize(in.get(), out.out(), double(width) / image.width(), "vscale", double(height) / image.height(),
                       "kernel", VIPS_KERNEL_LANCZOS3, nullptr)
         : vips_reduce(in.get(), out.out(), extent.width() / width, extent.height() / height, "kernel",
