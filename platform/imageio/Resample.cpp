@@ -31,16 +31,9 @@ Image resample(const Image& image, int width, int height, const QSizeF& extent)
         return {};
     }
     GObjectRef<VipsImage> out;
-    // vips_resize() scales by the sizes it rounds to; a reduced decode needs the exact factor,
-    // which vips_reduce() keeps. Its kernel spans the whole reduction, which costs little here:
-    // the decode was reduced already, and what is left is made small.
-    const bool ownSize = extent == QSizeF(image.width(), image.height());
-    const int failed = ownSize
-        ? vips_resize(in.get(), out.out(), double(width) / image.width(), "vscale", double(height) / image.height(),
-                      "kernel", VIPS_KERNEL_LANCZOS3, nullptr)
-        : vips_reduce(in.get(), out.out(), extent.width() / width, extent.height() / height, "kernel",
-                      VIPS_KERNEL_LANCZOS3, nullptr);
-    if (failed) {
+    const double hscale = width / extent.width();
+    const double vscale = height / extent.height();
+    if (vips_resize(in.get(), out.out(), hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LANCZOS3, nullptr)) {
         takeVipsError();
         return {};
     }

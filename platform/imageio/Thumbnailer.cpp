@@ -202,7 +202,7 @@ Image exactPicture(VipsImage* small, int width, int height, const HorizontalLanc
 }
 
 // A JPEG of 8-bit grey or RGB reduced in both directions, the photo a batch sees most: decoded
-// at the reduced size that leaves twice the target (shrink), then reduced down the columns by libvips
+// at shrink (ImageSource::shrinkFactorForResample()), then reduced down the columns by libvips
 // (streaming) and across the rows by HorizontalLanczos, which does that part of libvips 8.14's
 // work in a fraction of its time: what libvips' thumbnail makes. Nothing when the photo is
 // another case; a null picture when it fails to decode.
@@ -225,7 +225,9 @@ std::optional<Image> reducedJpeg(const ImageSource& source, int shrink, int widt
         || space != (bands == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB) || width > inWidth
         || height > inHeight)
         return std::nullopt;
-    // Scaled by what the decode stands for, so that the pixels line up with the photo's.
+    // Scaled by what the decode stands for, not by its size (a last partial pixel dropped), so
+    // that the pixels line up with the photo's: exactly across; libvips centres its rows on the
+    // decoded ones, so down the columns the drift is smaller, not gone (see resample()).
     const double extentWidth = double(source.storedWidth()) / shrink;
     const double extentHeight = double(source.storedHeight()) / shrink;
     GObjectRef<VipsImage> down;

@@ -195,7 +195,7 @@ TEST_F(ThumbnailerTest, AJpegComesOutAsLibvipsThumbnailMakesIt)
 
 // A reduced decode of a side no shrink divides drops the last partial pixel (1331 at 1/4 is 332
 // pixels for 332.75). Reduced from it, the picture still lines up with the photo: a black bar
-// near the far edge comes out where libvips' Lanczos 3 puts it from the whole photo, not a fifth
+// near the far edge comes out where libvips' Lanczos 3 puts it from the whole photo, not a sixth
 // to a third of a pixel to the right as when the reduction was scaled by the decoded size.
 TEST_F(ThumbnailerTest, AReducedDecodeLinesUpWithTheWholePhoto)
 {
