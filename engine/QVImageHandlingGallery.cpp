@@ -45,9 +45,9 @@ QVImageHandling::Image scaledUpright(const ImageSource& source, int width, int h
 {
     if (width <= 0 || height <= 0 || qint64(width) * qint64(height) > ImageSource::pixelLimit())
         return {};
-    return korv::platform::resample(
-        source.createImage(ImageSource::Orientation::Upright, source.shrinkFactorForResample(width, height)), width,
-        height);
+    const int shrink = source.shrinkFactorForResample(width, height);
+    return korv::platform::resample(source.createImage(ImageSource::Orientation::Upright, shrink), width, height,
+                                    source.reducedExtent(shrink));
 }
 
 QVImageHandling::Image scaledImage(const QVImageHandling::Image& image, int width, int height)

@@ -7,11 +7,13 @@
 //   bench_batch [--repeat R] --growth N [function]    20 and N copies (resize unless named)
 //   bench_batch --damaged [function]                  20 copies, the 11th damaged (resize unless named)
 //   bench_batch --large [function]                    twenty 249-megapixel PNGs (resize unless named)
+//   bench_batch [--repeat R] --huge-jpeg              one 100-megapixel JPEG resized, beside vipsthumbnail
 //   --budget MB before any of them gives the window that memory budget ("BatchMemoryBudget").
 // Functions: tint frame corners profile faces rotation sepia resize crop png.
 #include "bench/batch/BatchFunctions.h"
 #include "bench/batch/BatchReports.h"
 #include "bench/batch/ButtonRun.h"
+#include "bench/batch/HugeJpegRun.h"
 #include "bench/batch/LargeRun.h"
 #include "bench/support/BenchSupport.h"
 #include "platform/graphics/PictureMemory.h"
@@ -29,7 +31,7 @@ using namespace korv::bench;
 
 namespace {
 
-enum class Mode { Table, Growth, Damaged, Large };
+enum class Mode { Table, Growth, Damaged, Large, HugeJpeg };
 
 struct Options {
     Mode mode = Mode::Table;
@@ -63,6 +65,8 @@ std::optional<Options> parse(const QStringList& arguments)
             options.mode = Mode::Damaged;
         } else if (a == QLatin1String("--large")) {
             options.mode = Mode::Large;
+        } else if (a == QLatin1String("--huge-jpeg")) {
+            options.mode = Mode::HugeJpeg;
         } else if (number && value > 0) {
             options.copies = value;
         } else if (const BatchFunction* function = batchFunction(a)) {
@@ -99,6 +103,7 @@ int main(int argc, char** argv)
                              "       bench_batch [--repeat R] --growth N [function]\n"
                              "       bench_batch --damaged [function]\n"
                              "       bench_batch [--repeat R] --large [function]\n"
+                             "       bench_batch [--repeat R] --huge-jpeg\n"
                              "       (--budget MB before any: the window's memory budget)\n");
         return 1;
     }
@@ -123,6 +128,9 @@ int main(int argc, char** argv)
         break;
     case Mode::Large:
         good = printLargeRun(setting, *options->functions.front());
+        break;
+    case Mode::HugeJpeg:
+        good = printHugeJpegRun(setting);
         break;
     }
     return good ? 0 : 1;

@@ -5,7 +5,9 @@
 // kernel to the same size. Every output is a JPEG of quality 80.
 // Usage: bench_resize_quality [scale]   (run bench/prepare-photos first; KORV_BENCH_PHOTO names
 // another photo). The camera photo is enlarged by scale (2.36: 100 megapixels) with vips; the
-// camera photo as it is follows.
+// camera photo as it is follows. For each, every libjpeg decode scale that leaves at least a few
+// target widths, resampled by the engine, beside vipsthumbnail (DecodeScales).
+#include "bench/resize/DecodeScales.h"
 #include "bench/resize/PictureCompare.h"
 #include "bench/support/BenchSupport.h"
 #include "engine/QVImageHandling.h"
@@ -54,7 +56,7 @@ QString reducedDecode(const QString& photo, const QString& folder, int* shrink)
     const int height = int(double(source.uprightHeight()) * kWidth / source.uprightWidth());
     *shrink = source.shrinkFactorForResample(kWidth, height);
     const QVImageHandling::Image picture = korv::platform::resample(
-        source.createImage(ImageSource::Orientation::Upright, *shrink), kWidth, height);
+        source.createImage(ImageSource::Orientation::Upright, *shrink), kWidth, height, source.reducedExtent(*shrink));
     const QString base = folder + QStringLiteral("/reduced");
     const auto args = BatchCallArguments::make(photo, base, QStringLiteral("jpeg"), QStringLiteral("8"));
     QVImageHandling engine;
@@ -134,8 +136,8 @@ int main(int argc, char** argv)
                 "vipsthumbnail's.\n");
     const QString folder = work.filePath(QStringLiteral("out"));
     QDir().mkpath(folder);
-    const bool large100 = compare(large, folder);
+    const bool large100 = compare(large, folder) && korv::bench::printDecodeScales(large, folder);
     QFile::remove(large);
-    const bool camera = compare(photo, folder);
+    const bool camera = compare(photo, folder) && korv::bench::printDecodeScales(photo, folder);
     return large100 && camera ? 0 : 1;
 }

@@ -49,9 +49,13 @@ int dot(const std::int16_t* w, const std::int16_t* p, int taps)
 }  // namespace
 
 HorizontalLanczos::HorizontalLanczos(int inWidth, int outWidth, int bands)
+    : HorizontalLanczos(inWidth, outWidth, bands, double(inWidth) / outWidth)
+{
+}
+
+HorizontalLanczos::HorizontalLanczos(int inWidth, int outWidth, int bands, double shrink)
     : m_inWidth(inWidth), m_outWidth(outWidth), m_bands(bands)
 {
-    const double shrink = double(inWidth) / outWidth;
     const double stretch = std::max(shrink, 1.0);
     const double support = kLobes * stretch;
     // The input pixels under the kernel; a row narrower than that gives every pixel a tap.

@@ -13,6 +13,9 @@ class HorizontalLanczos {
 public:
     // inWidth ≥ outWidth ≥ 1, bands 1 to 4.
     HorizontalLanczos(int inWidth, int outWidth, int bands);
+    // The same with shrink input pixels to an output pixel rather than inWidth ÷ outWidth, for a
+    // row that stands for a wider one (a reduced decode, its last partial pixel dropped).
+    HorizontalLanczos(int inWidth, int outWidth, int bands, double shrink);
 
     // One row: inWidth × bands samples in, outWidth × bands samples out.
     void reduce(const std::uint8_t* in, std::uint8_t* out) const;

@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <mutex>
 #include <cmath>
 #include <vector>
@@ -310,16 +309,25 @@ int ImageSource::uprightWidth() const { return orientation() >= 5 ? storedHeight
 int ImageSource::uprightHeight() const { return orientation() >= 5 ? storedWidth() : storedHeight(); }
 const ImageProperties& ImageSource::properties() const { return d->properties; }
 
+namespace {
+
+// The shrinks a decode takes: libjpeg's 1/2, 1/4 and 1/8 where the format decodes so.
+bool decodesAt(const ImageFormat& format, int shrink)
+{
+    return shrink == 1 || (format.shrinkOnLoad && (shrink == 2 || shrink == 4 || shrink == 8));
+}
+
+}  // namespace
+
 int ImageSource::shrinkFactorFor(int minWidth, int minHeight) const
 {
-    if (!d->valid || !d->format->shrinkOnLoad)
+    if (!d->valid)
         return 1;
     int shrink = 1;
     for (int candidate : {2, 4, 8}) {
-        // libjpeg's reduced decode rounds up.
-        const int w = (uprightWidth() + candidate - 1) / candidate;
-        const int h = (uprightHeight() + candidate - 1) / candidate;
-        if (w >= minWidth && h >= minHeight)
+        // libvips drops the last column and row of a reduced decode where the size does not divide.
+        if (decodesAt(*d->format, candidate) && uprightWidth() / candidate >= minWidth
+            && uprightHeight() / candidate >= minHeight)
             shrink = candidate;
     }
     return shrink;
@@ -327,10 +335,21 @@ int ImageSource::shrinkFactorFor(int minWidth, int minHeight) const
 
 int ImageSource::shrinkFactorForResample(int width, int height) const
 {
-    if (width <= 0 || height <= 0)
+    if (!d->valid || width <= 0 || height <= 0)
         return 1;
-    const auto twice = [](int side) { return int(std::min<qint64>(2 * qint64(side), INT_MAX)); };
-    return shrinkFactorFor(twice(width), twice(height));
+    int shrink = 1;
+    for (int candidate : {2, 4, 8}) {
+        const QSizeF extent = reducedExtent(candidate);
+        if (decodesAt(*d->format, candidate) && extent.width() >= 2.0 * width && extent.height() >= 2.0 * height)
+            shrink = candidate;
+    }
+    return shrink;
+}
+
+QSizeF ImageSource::reducedExtent(int shrink) const
+{
+    const double by = d->valid && decodesAt(*d->format, shrink) ? shrink : 1;
+    return {uprightWidth() / by, uprightHeight() / by};
 }
 
 Image ImageSource::createImage(Orientation orientation, int shrink) const
@@ -369,7 +388,7 @@ Image ImageSource::decoded(int move, int shrink, const QRect& storedArea) const
             image = cropped(image, storedArea);
         image = applyOrientation(std::move(image), move);
     } else {
-        if (!d->format->shrinkOnLoad || (shrink != 2 && shrink != 4 && shrink != 8))
+        if (!decodesAt(*d->format, shrink))
             shrink = 1;
         GObjectRef<VipsImage> im = load(*d->format, d->nativePath, shrink);
         if (!im) {

@@ -4,6 +4,7 @@
 #include "platform/imageio/ImageProperties.h"
 
 #include <QRect>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -76,9 +77,16 @@ public:
     int shrinkFactorFor(int minWidth, int minHeight) const;
     // The decode shrink for a picture that is then resampled to width × height (upright): the
     // largest that leaves at least twice that size on each side, as libvips' thumbnail leaves.
-    // A reduced decode averages blocks; resampled from less than that, the result comes out
-    // visibly softer. 1 where the format has no reduced decode or a side is not positive.
+    // A reduced decode is libjpeg's scaled transform, which aliases; bench_resize_quality shows
+    // every decode that leaves less than twice the target (down to the target's own size) coming
+    // out well below vipsthumbnail's PSNR and SSIM, and twice holding them. 1 where the format has
+    // no reduced decode or a side is not positive.
     int shrinkFactorForResample(int width, int height) const;
+    // The upright picture's size divided by shrink, unrounded: what a decode at that shrink
+    // stands for. The decode itself drops a last partial pixel, so a resample that should line up
+    // with the photo scales by this, not by the decoded size (see resample()). The full size
+    // where the format decodes only at full size.
+    QSizeF reducedExtent(int shrink) const;
 
     // Pictures with more pixels than this are refused (default 250 million).
     static qint64 pixelLimit();

@@ -12,9 +12,14 @@ namespace korv::platform {
 
 Image resample(const Image& image, int width, int height)
 {
-    if (image.isNull() || width <= 0 || height <= 0)
+    return resample(image, width, height, QSizeF(image.width(), image.height()));
+}
+
+Image resample(const Image& image, int width, int height, const QSizeF& extent)
+{
+    if (image.isNull() || width <= 0 || height <= 0 || extent.isEmpty())
         return {};
-    if (width == image.width() && height == image.height())
+    if (width == image.width() && height == image.height() && extent == QSizeF(image.width(), image.height()))
         return image;
     ensureVips();
     // Premultiplied pixels resample without dark fringes at transparent edges.
@@ -26,8 +31,8 @@ Image resample(const Image& image, int width, int height)
         return {};
     }
     GObjectRef<VipsImage> out;
-    const double hscale = double(width) / image.width();
-    const double vscale = double(height) / image.height();
+    const double hscale = width / extent.width();
+    const double vscale = height / extent.height();
     if (vips_resize(in.get(), out.out(), hscale, "vscale", vscale, "kernel", VIPS_KERNEL_LANCZOS3, nullptr)) {
         takeVipsError();
         return {};

@@ -202,7 +202,7 @@ Image exactPicture(VipsImage* small, int width, int height, const HorizontalLanc
 }
 
 // A JPEG of 8-bit grey or RGB reduced in both directions, the photo a batch sees most: decoded
-// at the reduced size that leaves twice the target, then reduced down the columns by libvips
+// at shrink (ImageSource::shrinkFactorForResample()), then reduced down the columns by libvips
 // (streaming) and across the rows by HorizontalLanczos, which does that part of libvips 8.14's
 // work in a fraction of its time: what libvips' thumbnail makes. Nothing when the photo is
 // another case; a null picture when it fails to decode.
@@ -225,14 +225,18 @@ std::optional<Image> reducedJpeg(const ImageSource& source, int shrink, int widt
         || space != (bands == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB) || width > inWidth
         || height > inHeight)
         return std::nullopt;
+    // Scaled by what the decode stands for, not by its size (a last partial pixel dropped), so
+    // that the pixels line up with the photo's: exactly across; libvips centres its rows on the
+    // decoded ones, so down the columns the drift is smaller, not gone (see resample()).
+    const double extentWidth = double(source.storedWidth()) / shrink;
+    const double extentHeight = double(source.storedHeight()) / shrink;
     GObjectRef<VipsImage> down;
-    if (vips_resize(in, down.out(), 1.0, "vscale", double(height) / inHeight, "kernel", VIPS_KERNEL_LANCZOS3,
-                    nullptr))
+    if (vips_resize(in, down.out(), 1.0, "vscale", height / extentHeight, "kernel", VIPS_KERNEL_LANCZOS3, nullptr))
         return Image();
     const int downWidth = vips_image_get_width(down.get());
     if (downWidth < width)
         return Image();
-    const HorizontalLanczos across(downWidth, width, bands);
+    const HorizontalLanczos across(downWidth, width, bands, extentWidth / width);
     return exactPicture(down.get(), width, height, &across);
 }
 
@@ -321,7 +325,7 @@ qint64 scaledPictureWorkingBytes(const ImageSource& source, int width, int heigh
     const qint64 made = qint64(width) * height * 4 * 2;
     if (sourceLoaderOf(source).isEmpty() || decodesWhole(source))
         return storedWidth * storedHeight * pixelBytes + made;
-    const qint64 shrink = source.shrinkFactorFor(width, height);
+    const qint64 shrink = source.shrinkFactorForResample(width, height);
     const qint64 decodedWidth = (storedWidth + shrink - 1) / shrink;
     const qint64 decodedHeight = (storedHeight + shrink - 1) / shrink;
     return decodedWidth * std::min(decodedHeight, kBandRows) * pixelBytes + made;

@@ -353,7 +353,8 @@ TEST_F(ImageSourceTest, ReducedDecodeKeepsAtLeastTheAskedSize)
 TEST_F(ImageSourceTest, ReducedDecodeForAResampleLeavesTwiceTheTarget)
 {
     // 1331 × 749 is a 100-megapixel camera's 13310 × 7486 at a tenth: to 160 px wide it decodes at
-    // 1/4, with 333 px left, where the largest decode still covering the target is 1/8.
+    // 1/4, with 332 px left, where the largest decode still covering the target is 1/8. A decode
+    // drops a last partial pixel (1331 at 1/2 is 665 px), so 333 px wide no longer decodes at 1/2.
     const QString wide = file(QStringLiteral("wide.jpg"));
     makeCameraJpeg(wide, 1331, 749);
     // Stored 800 × 600, upright 600 × 800.
@@ -366,22 +367,28 @@ TEST_F(ImageSourceTest, ReducedDecodeForAResampleLeavesTwiceTheTarget)
         int width, height, shrink;
     };
     for (const Case& c : {Case{"wide.jpg", 160, 90, 4}, Case{"wide.jpg", 83, 46, 8}, Case{"wide.jpg", 84, 46, 4},
-                          Case{"wide.jpg", 166, 93, 4}, Case{"wide.jpg", 167, 93, 2}, Case{"wide.jpg", 333, 187, 2},
-                          Case{"wide.jpg", 334, 187, 1}, Case{"wide.jpg", 1331, 749, 1},
-                          Case{"wide.jpg", 4000, 3000, 1}, Case{"wide.jpg", 0, 90, 1}, Case{"wide.jpg", 160, -1, 1},
-                          Case{"turned.jpg", 75, 100, 4}, Case{"turned.jpg", 76, 100, 2},
+                          Case{"wide.jpg", 166, 93, 4}, Case{"wide.jpg", 167, 93, 2}, Case{"wide.jpg", 332, 187, 2},
+                          Case{"wide.jpg", 333, 187, 1}, Case{"wide.jpg", 100, 93, 4}, Case{"wide.jpg", 100, 94, 2},
+                          Case{"wide.jpg", 1331, 749, 1}, Case{"wide.jpg", 4000, 3000, 1}, Case{"wide.jpg", 0, 90, 1},
+                          Case{"wide.jpg", 160, -1, 1}, Case{"turned.jpg", 75, 100, 4}, Case{"turned.jpg", 76, 100, 2},
                           Case{"turned.jpg", 100, 75, 2}, Case{"wide.png", 10, 10, 1}}) {
         SCOPED_TRACE(testing::Message() << c.file << " to " << c.width << " x " << c.height);
         const ImageSource source(file(QString::fromLatin1(c.file)));
         ASSERT_TRUE(source.isValid());
         EXPECT_EQ(source.shrinkFactorForResample(c.width, c.height), c.shrink);
+        EXPECT_EQ(source.reducedExtent(c.shrink),
+                  QSizeF(double(source.uprightWidth()) / c.shrink, double(source.uprightHeight()) / c.shrink));
+        if (c.shrink == 1)
+            continue;
+        // The decode itself is at least twice the target on each side.
+        const Image decoded = source.createImage(ImageSource::Orientation::Upright, c.shrink);
+        EXPECT_GE(decoded.width(), 2 * c.width);
+        EXPECT_GE(decoded.height(), 2 * c.height);
     }
-    // The decode a resample gets is at least twice its size.
     const ImageSource source(wide);
-    const Image decoded = source.createImage(ImageSource::Orientation::Upright, source.shrinkFactorForResample(160, 90));
-    EXPECT_GE(decoded.width(), 320);
-    EXPECT_GE(decoded.height(), 180);
     EXPECT_EQ(source.shrinkFactorFor(160, 90), 8);
+    // A PNG has no reduced decode: whatever shrink is asked, it stands for its full size.
+    EXPECT_EQ(ImageSource(png).reducedExtent(4), QSizeF(1331, 749));
 }
 
 TEST_F(ImageSourceTest, PropertiesCarryTheCameraMetadata)

@@ -29,6 +29,23 @@ struct Rgb {
                                          << "," << expected.b << ")";
 }
 
+// Where the bar of AReducedDecodeLinesUpWithTheWholePhoto is in row y: the darkness-weighted mean
+// column around it.
+double barCentre(const Image& image, int y)
+{
+    double sum = 0;
+    double weighted = 0;
+    // The bar from column 1100 to 1160 of 1331, and a few pixels either side.
+    const int from = image.width() * 1080 / 1331;
+    const int to = image.width() * 1180 / 1331;
+    for (int x = from; x <= to; ++x) {
+        const double dark = 255 - greenOf(image.pixel(x, y));
+        sum += dark;
+        weighted += dark * x;
+    }
+    return sum > 0 ? weighted / sum : -1;
+}
+
 class ThumbnailerTest : public ::testing::Test {
 protected:
     QString file(const QString& name) const { return dir.filePath(name); }
@@ -173,6 +190,40 @@ TEST_F(ThumbnailerTest, AJpegComesOutAsLibvipsThumbnailMakesIt)
             }
         EXPECT_LE(double(total) / (3.0 * c.width * c.height), 0.5);
         EXPECT_LE(largest, 4);
+    }
+}
+
+// A reduced decode of a side no shrink divides drops the last partial pixel (1331 at 1/4 is 332
+// pixels for 332.75). Reduced from it, the picture still lines up with the photo: a black bar
+// near the far edge comes out where libvips' Lanczos 3 puts it from the whole photo, not a sixth
+// to a third of a pixel to the right as when the reduction was scaled by the decoded size.
+TEST_F(ThumbnailerTest, AReducedDecodeLinesUpWithTheWholePhoto)
+{
+    const QString bar = file(QStringLiteral("bar.jpg"));
+    convert({QStringLiteral("-size"), QStringLiteral("1331x749"), QStringLiteral("xc:white"), QStringLiteral("-fill"),
+             QStringLiteral("black"), QStringLiteral("-draw"), QStringLiteral("rectangle 1100,0 1160,748"),
+             QStringLiteral("-quality"), QStringLiteral("95"), bar});
+    const ImageSource source(bar);
+    ASSERT_TRUE(source.isValid());
+    const struct {
+        int width, height;
+    } sizes[] = {{160, 90}, {150, 84}, {83, 47}, {300, 169}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << "to " << size.width << " x " << size.height);
+        ASSERT_GT(source.shrinkFactorForResample(size.width, size.height), 1);
+        const QString referenceFile = file(QStringLiteral("reference-%1.png").arg(size.width));
+        ASSERT_EQ(runTool(QStringLiteral("vips"),
+                          {QStringLiteral("resize"), bar, referenceFile, QString::number(size.width / 1331.0, 'g', 17),
+                           QStringLiteral("--vscale"), QString::number(size.height / 749.0, 'g', 17),
+                           QStringLiteral("--kernel"), QStringLiteral("lanczos3"), QStringLiteral("--gap"),
+                           QStringLiteral("0")})
+                      .exitCode,
+                  0);
+        const Image expected = ImageSource(referenceFile).createImage();
+        const Image made = scaledPicture(source, size.width, size.height);
+        ASSERT_EQ(made.width(), size.width);
+        ASSERT_EQ(made.height(), size.height);
+        EXPECT_NEAR(barCentre(made, size.height / 2), barCentre(expected, size.height / 2), 0.05);
     }
 }
 
