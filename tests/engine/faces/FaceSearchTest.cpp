@@ -86,7 +86,7 @@ TEST_F(FaceSearchTest, ReducedSearchFindsTheFacesOfTheFullSizeSearch)
         {"PNG, no reduced decode", "large.png", QStringList(three) << QStringLiteral("-resize") << QStringLiteral("250%"),
          1, 3},
         {"two sizes on a 12-megapixel scene", "scene.jpg",
-         {QStringLiteral("-size"), QStringLiteral("4000x3000"), QStringLiteral("plasma:grey40-grey60"),
+         {QStringLiteral("-size"), QStringLiteral("4000x3000"), QStringLiteral("gradient:grey30-grey70"),
           QStringLiteral("$p"), QStringLiteral("-geometry"), QStringLiteral("+300+400"), QStringLiteral("-composite"),
           QStringLiteral("("), QStringLiteral("$p"), QStringLiteral("-resize"), QStringLiteral("200%"),
           QStringLiteral(")"), QStringLiteral("-geometry"), QStringLiteral("+1800+1200"),
