@@ -22,6 +22,19 @@ QString QVImageHandling::hGetListOfFaces(const QString& sourcePath, const QStrin
                            [](const QString& proposed) { return proposed; });
 }
 
+namespace {
+
+// The face's rectangle rounded outward to whole pixels.
+QRect outward(const QRectF& face)
+{
+    const double left = std::floor(face.left());
+    const double upper = std::floor(face.top());
+    return {truncateToInt(left), truncateToInt(upper), truncateToInt(std::ceil(face.right()) - left),
+            truncateToInt(std::ceil(face.bottom()) - upper)};
+}
+
+}  // namespace
+
 QString QVImageHandling::hGetListOfFaces(const BatchCallArguments& photo, const OutputNamer& nameOutput)
 {
     storeResult = QStringLiteral("Failed");
@@ -32,10 +45,23 @@ QString QVImageHandling::hGetListOfFaces(const BatchCallArguments& photo, const 
     imageCIImage = search.searched;
     if (search.faces.empty())
         return storeResult;
-    // The reduced picture goes before the full-size one is decoded.
-    search.searched = Image();
-    imageCIImage = search.fullSize.isNull() ? source.createImage(ImageSource::Orientation::Upright)
-                                            : std::move(search.fullSize);
+
+    // Only the part of the full-size photo that holds the faces is kept from its decode.
+    QRect area;
+    for (const QRectF& face : search.faces)
+        area |= outward(face);
+    area &= QRect(0, 0, source.uprightWidth(), source.uprightHeight());
+    if (area.isEmpty())
+        return storeResult;
+    QPoint origin;
+    if (search.fullSize.isNull()) {
+        // The reduced picture goes before the full-size decode.
+        search.searched = Image();
+        imageCIImage = source.createRegion(area);
+        origin = area.topLeft();
+    } else {
+        imageCIImage = std::move(search.fullSize);
+    }
     if (imageCIImage.isNull())
         return storeResult;
 
@@ -49,13 +75,8 @@ QString QVImageHandling::hGetListOfFaces(const BatchCallArguments& photo, const 
             storeResult = QStringLiteral("Failed");
             continue;
         }
-        // Rounded outward to whole pixels; the cut keeps only what lies on the picture.
-        const double left = std::floor(bounds.left());
-        const double upper = std::floor(bounds.top());
-        const QRect rect(truncateToInt(left), truncateToInt(upper),
-                         truncateToInt(std::ceil(bounds.right()) - left),
-                         truncateToInt(std::ceil(bounds.bottom()) - upper));
-        const Image face = korv::platform::cropped(imageCIImage, rect);
+        // The cut keeps only what lies on the picture.
+        const Image face = korv::platform::cropped(imageCIImage, outward(bounds).translated(-origin));
         storeResult = hSaveToNewImageFileX(outputPath, photo.outputTypeIdentifier, photo.fileExtension, &face,
                                            properties, photo.jpegQualityString, photo.outputTypeTitle);
     }

@@ -96,20 +96,20 @@ struct ReducedCase {
     int orientation;
     int seenWidth;
     int seenHeight;
-    // Where the face is in the full-size upright photo (top-left origin).
-    QRect face;
+    // Where the faces are in the full-size upright photo (top-left origin).
+    std::vector<QRect> faces;
 };
 
 TEST_F(FacesTest, FaceFoundOnTheReducedPhotoIsCutFromTheFullSizeOne)
 {
     const ReducedCase cases[] = {
         // No reduced decode: decoded whole and resampled.
-        {"png", "PNG", 4000, 3000, 1, 1600, 1200, {100, 2500, 300, 300}},
+        {"png", "PNG", 4000, 3000, 1, 1600, 1200, {{100, 2500, 300, 300}}},
         // Decoded at half size, then resampled.
-        {"jpeg", "JPEG", 4000, 3000, 1, 1600, 1200, {100, 2500, 300, 300}},
-        {"turned", "JPEG", 3000, 4000, 6, 1200, 1600, {600, 3250, 400, 500}},
+        {"jpeg", "JPEG", 4000, 3000, 1, 1600, 1200, {{100, 2500, 300, 300}, {3000, 540, 500, 400}}},
+        {"turned", "JPEG", 3000, 4000, 6, 1200, 1600, {{600, 3250, 400, 500}, {1850, 1050, 300, 300}}},
         // At the search size or under it: searched as it is.
-        {"small", "PNG", 1200, 900, 1, 1200, 900, {0, 600, 200, 300}},
+        {"small", "PNG", 1200, 900, 1, 1200, 900, {{0, 600, 200, 300}}},
     };
     for (const ReducedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,23 +117,28 @@ TEST_F(FacesTest, FaceFoundOnTheReducedPhotoIsCutFromTheFullSizeOne)
         makePositions(photo, c.width, c.height, c.format, c.orientation);
         const double scale = double(c.width) / c.seenWidth;
         // The detector's rectangle: origin at the bottom left of what it sees.
-        detector->faces = {{c.face.x() / scale, (c.height - c.face.y() - c.face.height()) / scale,
-                            c.face.width() / scale, c.face.height() / scale}};
+        detector->faces.clear();
+        for (const QRect& face : c.faces)
+            detector->faces.push_back({face.x() / scale, (c.height - face.y() - face.height()) / scale,
+                                       face.width() / scale, face.height() / scale});
         const QString base = QStringLiteral("out_") + QLatin1String(c.name);
         EXPECT_EQ(faces(photo, QStringLiteral("public.png"), base), QStringLiteral("OK"));
         EXPECT_EQ(detector->seenWidth, c.seenWidth);
         EXPECT_EQ(detector->seenHeight, c.seenHeight);
         EXPECT_EQ(detector->seenOrientation, 1);
-        const QImage face(outFile(QStringLiteral("f1_") + base + QStringLiteral(".png")));
-        ASSERT_EQ(face.size(), c.face.size());
         // Away from the colours' wraps at every 256 pixels; the JPEGs within their loss.
         const int tolerance = qstrcmp(c.format, "PNG") == 0 ? 0 : 10;
-        for (const auto& [x, y] : {std::pair{10, 10}, std::pair{c.face.width() - 10, c.face.height() - 10}}) {
-            const QRgb want = positionColour(c.face.x() + x, c.face.y() + y);
-            const QRgb got = face.pixel(x, y);
-            EXPECT_NEAR(qRed(got), qRed(want), tolerance) << x << "," << y;
-            EXPECT_NEAR(qGreen(got), qGreen(want), tolerance) << x << "," << y;
-            EXPECT_NEAR(qBlue(got), qBlue(want), tolerance) << x << "," << y;
+        for (size_t i = 0; i < c.faces.size(); ++i) {
+            const QRect& want = c.faces[i];
+            const QImage face(outFile(QStringLiteral("f%1_").arg(i + 1) + base + QStringLiteral(".png")));
+            ASSERT_EQ(face.size(), want.size()) << "face " << i;
+            for (const auto& [x, y] : {std::pair{10, 10}, std::pair{want.width() - 10, want.height() - 10}}) {
+                const QRgb expected = positionColour(want.x() + x, want.y() + y);
+                const QRgb got = face.pixel(x, y);
+                EXPECT_NEAR(qRed(got), qRed(expected), tolerance) << "face " << i << " " << x << "," << y;
+                EXPECT_NEAR(qGreen(got), qGreen(expected), tolerance) << "face " << i << " " << x << "," << y;
+                EXPECT_NEAR(qBlue(got), qBlue(expected), tolerance) << "face " << i << " " << x << "," << y;
+            }
         }
     }
 }
