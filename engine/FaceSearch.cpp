@@ -4,6 +4,8 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/Resample.h"
 
+#include <QSize>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
