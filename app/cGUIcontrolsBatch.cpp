@@ -1,6 +1,7 @@
 // The batch run: one click applies the chosen function to every marked photo of the list.
 #include "app/BatchPool.h"
 #include "app/EditFunctions.h"
+#include "app/ListOrderTurns.h"
 #include "app/PhotoListModel.h"
 #include "app/PhotoWorkers.h"
 #include "app/cCollectionViewController.h"
@@ -574,12 +575,24 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& destination)
     run.started = true;
     run.planned = int(marked.size());
     if (perFace) {
-        // How many face files a photo gets is known only when its faces are found: one worker
-        // takes the photos in list order, so the "_2" names fall as they would one by one.
-        runPhotos(run, tasks, buffers, 1, [&run](PhotoTask& task, korv::EditEngines& engines) {
+        // How many face files a photo gets is known only when its faces are found: the faces of
+        // several photos are looked for side by side, and each photo names its files when the
+        // photos before it are over, so the "_2" names fall as they would one by one.
+        korv::ListOrderTurns turns(int(tasks.size()));
+        for (size_t i = 0; i < tasks.size(); ++i)
+            if (tasks[i].refused)
+                turns.over(int(i));
+        runPhotos(run, tasks, buffers, 0, [&run, &turns, &tasks](PhotoTask& task, korv::EditEngines& engines) {
+            const int index = int(&task - tasks.data());
+            const korv::ListOrderTurns::Over over(turns, index);
+            bool waited = false;
             // Every face file is named by the run's guard, like every other output.
             QList<FileStamp> before;
             const auto nameOutput = [&](const QString& proposedBase) {
+                if (!waited) {
+                    turns.waitForTurn(index);
+                    waited = true;
+                }
                 const QMutexLocker lock(&run.guardLock);
                 const QString output = run.guard.claimOutput(proposedBase, task.extension);
                 if (output.isEmpty()) {

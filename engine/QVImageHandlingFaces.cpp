@@ -1,14 +1,16 @@
 #include "engine/QVImageHandling.h"
 
+#include "engine/FaceSearch.h"
 #include "engine/PixelArithmetic.h"
-#include "platform/faces/FaceDetector.h"
+#include "platform/imageio/ImageSource.h"
 #include "platform/imageio/Resample.h"
 
 #include <QFileInfo>
 
 #include <cmath>
+#include <utility>
 
-using korv::platform::FaceDetector;
+using korv::platform::ImageSource;
 
 QString QVImageHandling::hGetListOfFaces(const QString& sourcePath, const QString& outputBasePath,
                                          const QString& outputTypeTitle, const QString& jpegQualityString,
@@ -20,38 +22,61 @@ QString QVImageHandling::hGetListOfFaces(const QString& sourcePath, const QStrin
                            [](const QString& proposed) { return proposed; });
 }
 
+namespace {
+
+// The face's rectangle rounded outward to whole pixels.
+QRect outward(const QRectF& face)
+{
+    const double left = std::floor(face.left());
+    const double upper = std::floor(face.top());
+    return {truncateToInt(left), truncateToInt(upper), truncateToInt(std::ceil(face.right()) - left),
+            truncateToInt(std::ceil(face.bottom()) - upper)};
+}
+
+}  // namespace
+
 QString QVImageHandling::hGetListOfFaces(const BatchCallArguments& photo, const OutputNamer& nameOutput)
 {
     storeResult = QStringLiteral("Failed");
-    // Faces are found in, and cut from, the same upright picture, so that every rectangle lands
-    // on its face whatever the photo's orientation.
-    hNSURLtoCIImage(photo.sourcePath);
-    if (imageCIImage.isNull())
-        return storeResult;
-    const auto faces = FaceDetector::shared()->features(imageCIImage, 1);
-    if (faces.empty())
+    // Faces are found on the upright photo reduced, and cut from the full-size upright one, so
+    // that every rectangle lands on its face whatever the photo's orientation.
+    const ImageSource source(photo.sourcePath);
+    korv::FaceSearch search = korv::searchFaces(source);
+    imageCIImage = search.searched;
+    if (search.faces.empty())
         return storeResult;
 
-    const ImageProperties properties = sourceImageProperties(photo.sourcePath).uprightCopy();
+    // Only the part of the full-size photo that holds the faces is kept from its decode.
+    QRect area;
+    for (const QRectF& face : search.faces)
+        area |= outward(face);
+    area &= QRect(0, 0, source.uprightWidth(), source.uprightHeight());
+    if (area.isEmpty())
+        return storeResult;
+    QPoint origin;
+    if (search.fullSize.isNull()) {
+        // The reduced picture goes before the full-size decode.
+        search.searched = Image();
+        imageCIImage = source.createRegion(area);
+        origin = area.topLeft();
+    } else {
+        imageCIImage = std::move(search.fullSize);
+    }
+    if (imageCIImage.isNull())
+        return storeResult;
+
+    const ImageProperties properties = source.properties().uprightCopy();
     const QFileInfo base(photo.outputBasePath);
-    const int pictureHeight = imageCIImage.height();
     int number = 0;
-    for (const korv::platform::Rect& bounds : faces) {
+    for (const QRectF& bounds : search.faces) {
         ++number;
         const QString outputPath = nameOutput(base.path() + QStringLiteral("/f%1_").arg(number) + base.fileName());
         if (outputPath.isEmpty()) {
             storeResult = QStringLiteral("Failed");
             continue;
         }
-        // From the detector's bottom-left origin to the picture's top-left one, rounded outward
-        // to whole pixels; the cut keeps only what lies on the picture.
-        const double top = pictureHeight - bounds.height - bounds.y;
-        const double left = std::floor(bounds.x);
-        const double upper = std::floor(top);
-        const QRect rect(truncateToInt(left), truncateToInt(upper),
-                         truncateToInt(std::ceil(bounds.x + bounds.width) - left),
-                         truncateToInt(std::ceil(top + bounds.height) - upper));
-        const Image face = korv::platform::cropped(imageCIImage, rect);
+        // The cut keeps only what lies on the picture.
+        const Image face = korv::platform::cropped(imageCIImage, outward(bounds).translated(-origin));
         storeResult = hSaveToNewImageFileX(outputPath, photo.outputTypeIdentifier, photo.fileExtension, &face,
                                            properties, photo.jpegQualityString, photo.outputTypeTitle);
     }

@@ -175,7 +175,14 @@ const std::vector<BatchFunction> kFunctions{
          return eachFile(s.output, QStringLiteral("/usr/bin/vips icc_transform \"$f\" %1 %2 --intent perceptual")
                                        .arg(kVipsJpeg, shellQuoted(kAdobeRgbFile)));
      }},
-    {"faces", "Face crops", [](MainNib& nib) { edit(nib, 5); }, nullptr, nullptr},
+    {"faces", "Face crops", [](MainNib& nib) { edit(nib, 5); },
+     "facedetect, then vips crop for each face",
+     [](const PeerSetting& s) {
+         return eachFile(s.output, QStringLiteral("/usr/bin/facedetect \"$f\" | { n=0; while read x y w h; do "
+                                                  "n=$((n+1)); /usr/bin/vips crop \"$f\" "
+                                                  "\"${o%/*}/f${n}_${o##*/}.jpg[Q=80]\" $x $y $w $h || exit 1; "
+                                                  "done; }"));
+     }},
     {"rotation", "Rotation (90 degrees)",
      [](MainNib& nib) {
          edit(nib, 6);

@@ -70,6 +70,9 @@ struct CascadeFaceDetector::Private {
 CascadeFaceDetector::CascadeFaceDetector(const QString& cascadePath)
     : d(std::make_unique<Private>())
 {
+    // Photos are searched side by side on the photo workers, one search a worker: threads of
+    // OpenCV's own would only take turns with them.
+    cv::setNumThreads(1);
     const QString path = cascadePath.isEmpty() ? findCascade() : cascadePath;
     if (path.isEmpty()) {
         Log::line(QStringLiteral("Face detection is not available: %1 (Debian package opencv-data) was not found")

@@ -101,9 +101,18 @@ TEST_F(BatchWorkers, OneWorkerAndEightWriteTheSameBytesUnderTheSameNames)
     };
     const QStringList jpegs{"x.jpg", "x_2.jpg", "y.jpg", "y_2.jpg", "z.jpg"};
     const QStringList pngs{"x.png", "x_2.png", "y.png", "y_2.png", "z.png"};
+    // The faces' files are named in list order however the photos' searches finish.
+    const auto faces = std::make_shared<korv::test::FakeFaces>();
+    faces->facesBySize[{900, 600}] = {{10, 10, 100, 120}, {400, 300, 90, 90}};
+    faces->facesBySize[{960, 640}] = {{50, 60, 70, 80}};
+    faces->facesBySize[{700, 500}] = {{20, 30, 200, 150}};
+    faces->facesBySize[{800, 800}] = {{100, 100, 60, 60}, {500, 500, 120, 100}};
+    faces->facesBySize[{1200, 300}] = {{600, 20, 150, 150}};
+    korv::platform::FaceDetector::setShared(faces);
+    const QStringList faceFiles{"f1_x.jpg", "f1_x_2.jpg", "f1_y.jpg", "f1_y_2.jpg", "f1_z.jpg", "f2_x.jpg", "f2_y.jpg"};
     for (const Case& c : {Case{"resize", 8, "jpeg", jpegs}, Case{"filter", 7, "jpeg", jpegs},
                           Case{"frame", 2, "png", pngs}, Case{"corners", 3, "png", pngs},
-                          Case{"conversion", -1, "png", pngs}}) {
+                          Case{"conversion", -1, "png", pngs}, Case{"faces", 5, "jpeg", faceFiles}}) {
         SCOPED_TRACE(c.name);
         if (c.editIndex < 0) {
             chooseFileManagement(3);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,10 @@ protected:
                                       QStringLiteral("jpg"), QStringLiteral("public.jpeg"), type);
     }
 
-    void makePositions(const QString& path, int width, int height)
+    // The upright picture of positionColour(); orientation 6 stores it turned so that the
+    // orientation shows it upright again.
+    void makePositions(const QString& path, int width, int height, const char* format = nullptr,
+                       int orientation = 1)
     {
         QImage image(width, height, QImage::Format_RGB32);
         for (int y = 0; y < height; ++y) {
@@ -68,7 +72,11 @@ protected:
             for (int x = 0; x < width; ++x)
                 line[x] = positionColour(x, y);
         }
-        ASSERT_TRUE(image.save(path));
+        if (orientation == 6)
+            image = image.transformed(QTransform().rotate(-90));
+        ASSERT_TRUE(image.save(path, format, 98));
+        if (orientation != 1)
+            exiftoolWrite(path, {QStringLiteral("-EXIF:Orientation#=%1").arg(orientation)});
     }
 
     std::shared_ptr<FakeDetector> detector;
@@ -77,19 +85,62 @@ protected:
     QVImageHandling engine;
 };
 
-TEST_F(FacesTest, FaceIsCutAtItsRectangleCountedFromTheTop)
+// A photo searched reduced: the detector sees the upright photo at the search size and answers
+// in its pixels; the face is cut from the full-size upright photo.
+struct ReducedCase {
+    const char* name;
+    const char* format;
+    // The upright picture; orientation 6 stores it turned a quarter counter-clockwise.
+    int width;
+    int height;
+    int orientation;
+    int seenWidth;
+    int seenHeight;
+    // Where the faces are in the full-size upright photo (top-left origin).
+    std::vector<QRect> faces;
+};
+
+TEST_F(FacesTest, FaceFoundOnTheReducedPhotoIsCutFromTheFullSizeOne)
 {
-    makePositions(src("photo.png"), 4000, 3000);
-    detector->faces = {{100, 200, 300, 300}};
-    EXPECT_EQ(faces(src("photo.png"), QStringLiteral("public.png")), QStringLiteral("OK"));
-    EXPECT_EQ(written(), QStringList{QStringLiteral("f1_IMG_1.png")});
-    const QImage face(outFile(QStringLiteral("f1_IMG_1.png")));
-    ASSERT_EQ(face.size(), QSize(300, 300));
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{299, 0}, std::pair{0, 299}, std::pair{299, 299},
-                               std::pair{150, 77}})
-        EXPECT_EQ(face.pixel(x, y), positionColour(100 + x, 2500 + y)) << x << "," << y;
-    EXPECT_EQ(detector->seenWidth, 4000);
-    EXPECT_EQ(detector->seenHeight, 3000);
+    const ReducedCase cases[] = {
+        // No reduced decode: decoded whole and resampled.
+        {"png", "PNG", 4000, 3000, 1, 1600, 1200, {{100, 2500, 300, 300}}},
+        // Decoded at half size, then resampled.
+        {"jpeg", "JPEG", 4000, 3000, 1, 1600, 1200, {{100, 2500, 300, 300}, {3000, 540, 500, 400}}},
+        {"turned", "JPEG", 3000, 4000, 6, 1200, 1600, {{600, 3250, 400, 500}, {1850, 1050, 300, 300}}},
+        // At the search size or under it: searched as it is.
+        {"small", "PNG", 1200, 900, 1, 1200, 900, {{0, 600, 200, 300}}},
+    };
+    for (const ReducedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString photo = src(c.name) + (qstrcmp(c.format, "PNG") == 0 ? ".png" : ".jpg");
+        makePositions(photo, c.width, c.height, c.format, c.orientation);
+        const double scale = double(c.width) / c.seenWidth;
+        // The detector's rectangle: origin at the bottom left of what it sees.
+        detector->faces.clear();
+        for (const QRect& face : c.faces)
+            detector->faces.push_back({face.x() / scale, (c.height - face.y() - face.height()) / scale,
+                                       face.width() / scale, face.height() / scale});
+        const QString base = QStringLiteral("out_") + QLatin1String(c.name);
+        EXPECT_EQ(faces(photo, QStringLiteral("public.png"), base), QStringLiteral("OK"));
+        EXPECT_EQ(detector->seenWidth, c.seenWidth);
+        EXPECT_EQ(detector->seenHeight, c.seenHeight);
+        EXPECT_EQ(detector->seenOrientation, 1);
+        // Away from the colours' wraps at every 256 pixels; the JPEGs within their loss.
+        const int tolerance = qstrcmp(c.format, "PNG") == 0 ? 0 : 10;
+        for (size_t i = 0; i < c.faces.size(); ++i) {
+            const QRect& want = c.faces[i];
+            const QImage face(outFile(QStringLiteral("f%1_").arg(i + 1) + base + QStringLiteral(".png")));
+            ASSERT_EQ(face.size(), want.size()) << "face " << i;
+            for (const auto& [x, y] : {std::pair{10, 10}, std::pair{want.width() - 10, want.height() - 10}}) {
+                const QRgb expected = positionColour(want.x() + x, want.y() + y);
+                const QRgb got = face.pixel(x, y);
+                EXPECT_NEAR(qRed(got), qRed(expected), tolerance) << "face " << i << " " << x << "," << y;
+                EXPECT_NEAR(qGreen(got), qGreen(expected), tolerance) << "face " << i << " " << x << "," << y;
+                EXPECT_NEAR(qBlue(got), qBlue(expected), tolerance) << "face " << i << " " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(FacesTest, EveryFaceGetsAFileWithTheSourcesMetadata)
