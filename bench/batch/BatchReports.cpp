@@ -21,13 +21,6 @@ namespace {
 constexpr int kBaseCopies = 20;
 constexpr double kMegabyte = 1024.0;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 template <typename T> double medianOf(const std::vector<T>& runs, const std::function<double(const T&)>& field)
 {
     std::vector<double> values;

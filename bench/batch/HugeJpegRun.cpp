@@ -21,13 +21,6 @@ namespace {
 constexpr double kEnlargement = 2.36;
 constexpr double kMegabyte = 1024.0;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // Seconds, CPU seconds and peak memory, each the median of the runs.
 Run medianOf(const std::vector<Run>& runs)
 {

@@ -35,12 +35,6 @@ struct Stage {
     std::vector<double> cpu;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 void timed(Stage& stage, const std::function<void()>& step)
 {
     const double cpu = processCpuSeconds();

@@ -65,4 +65,13 @@ double ownCpuSeconds()
     return seconds(self.ru_utime) + seconds(self.ru_stime);
 }
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 }  // namespace korv::bench

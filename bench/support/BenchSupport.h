@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace korv::bench {
 
 struct Run {
@@ -26,6 +28,9 @@ QString shellQuoted(const QString& text);
 
 // The cores the peers are given: the machine's, as `nproc` counts them.
 int cores();
+
+// The middle of the values (the mean of the two middle ones for an even count); 0 for none.
+double median(std::vector<double> values);
 
 // Runs an outside tool to its end and measures it. peakKilobytes is the largest resident
 // memory of the tool and its descendants at once (sampled every 10 ms, shared pages counted

@@ -42,6 +42,17 @@ protected:
         type(meta.tfIPTCKeyWords, QStringLiteral("sea; sun"));
     }
     // What the watcher saw of the bar and the line beside it while the run went on.
+    // p01.jpg … p20.jpg, p10.jpg cut to 500 bytes.
+    QStringList twentyPhotosTheTenthCutShort()
+    {
+        QStringList list;
+        for (int i = 1; i <= 20; ++i)
+            list << camera(photos() + QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), 600, 400);
+        QFile file(list[9]);
+        if (file.open(QIODevice::ReadWrite))
+            file.resize(500);
+        return list;
+    }
     struct Progress {
         double furthest = 0;
         QString lastStatus;
@@ -137,41 +148,25 @@ TEST_F(BatchWorkers, OneWorkerAndEightWriteTheSameBytesUnderTheSameNames)
 
 TEST_F(BatchWorkers, ADamagedPhotoAmongTwentyCostsOnlyItself)
 {
-    QStringList list;
-    for (int i = 1; i <= 20; ++i)
-        list << camera(photos() + QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), 600, 400);
+    const QStringList list = twentyPhotosTheTenthCutShort();
     const QString damaged = list[9];
-    QFile file(damaged);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    file.resize(500);
-    file.close();
+    ASSERT_EQ(QFileInfo(damaged).size(), 500);
     addPhotos(list);
     chooseEdit(8);
     resizeToWidth(300);
     setOutput(output(), QStringLiteral("jpeg"));
     useWorkers(8);
 
-    // What the bar and the line beside it showed during the run.
-    double furthest = 0;
-    QString lastStatus;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        furthest = std::max(furthest, gui().myProgressBar->doubleValue());
-        if (!gui().lbProgressStatus->text().isEmpty())
-            lastStatus = gui().lbProgressStatus->text();
-    });
-    watcher.start(0);
     korv::test::LogCapture log;
-    process();
-    watcher.stop();
+    const Progress seen = processWatchingProgress();
 
     QStringList expected;
     for (int i = 1; i <= 20; ++i)
         if (i != 10)
             expected << QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
     EXPECT_EQ(written(), expected);
-    EXPECT_EQ(furthest, 1000);
-    EXPECT_EQ(lastStatus, QStringLiteral("20 of 20 — p20.jpg"));
+    EXPECT_EQ(seen.furthest, 1000);
+    EXPECT_EQ(seen.lastStatus, QStringLiteral("20 of 20 — p20.jpg"));
     EXPECT_EQ(alertTitle(), "Some photos were not processed.");
     EXPECT_TRUE(alertMessage().startsWith("1 of 20 photos could not be processed:\n" + damaged + ": damaged file\n"))
         << alertMessage().toStdString();
@@ -261,14 +256,9 @@ TEST_F(BatchWorkers, TheCommentRunWritesTheSameBytesWithOneWorkerAsWithEight)
 
 TEST_F(BatchWorkers, ADamagedPhotoAmongTwentyFailsAloneWhenTheCommentIsWritten)
 {
-    QStringList list;
-    for (int i = 1; i <= 20; ++i)
-        list << camera(photos() + QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), 600, 400);
+    const QStringList list = twentyPhotosTheTenthCutShort();
     const QString damaged = list[9];
-    QFile file(damaged);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    file.resize(500);
-    file.close();
+    ASSERT_EQ(QFileInfo(damaged).size(), 500);
     const QString damagedSum = korv::test::sha256(damaged);
     addPhotos(list);
     chooseCommentAndTitle();
