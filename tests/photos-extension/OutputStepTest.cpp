@@ -6,6 +6,7 @@
 #include "photos-extension/SharedStores.h"
 #include "support/Fixtures.h"
 #include "support/Permissions.h"
+#include "platform/filters/TestImages.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,14 +24,6 @@ using korv::platform::Image;
 
 namespace {
 
-Image filled(int width, int height, std::uint32_t pixel)
-{
-    Image image = Image::uninitialized(width, height);
-    for (int y = 0; y < height; ++y)
-        std::fill_n(image.scanLine(y), width, pixel);
-    return image;
-}
-
 bool storesAreEmpty()
 {
     return storeVarOrigImage::sharedInstance().mySharedImage.get().isNull()
@@ -43,7 +36,7 @@ protected:
     {
         ASSERT_TRUE(m_folder.isValid());
         input.renderingFolder = m_folder.path();
-        input.placeholderImage = filled(64, 48, 0xff336699).toQImage();
+        input.placeholderImage = korv::test::solid(64, 48, 0xff336699).toQImage();
         storeVarOrigImage::sharedInstance().mySharedImage.set(Image::fromQImage(input.placeholderImage));
     }
     void TearDown() override
@@ -73,7 +66,7 @@ protected:
 
 TEST_F(OutputStep, WritesTheLastPreviewAsJpegAtQuality90WithItsAdjustmentDataAndEmptiesTheStores)
 {
-    storeVarEditedImage::sharedInstance().mySharedEditedImage.set(filled(80, 60, 0xffc08040));
+    storeVarEditedImage::sharedInstance().mySharedEditedImage.set(korv::test::solid(80, 60, 0xffc08040));
     korv::test::LogCapture log;
     const Completed completed = run();
 
@@ -98,7 +91,7 @@ TEST_F(OutputStep, DoneWithoutAPreviewHandsBackNothingAndWritesNoFile)
 
 TEST_F(OutputStep, AFailedWriteSaysOeiHandsBackNothingAndLeavesNoPartialFile)
 {
-    storeVarEditedImage::sharedInstance().mySharedEditedImage.set(filled(80, 60, 0xffc08040));
+    storeVarEditedImage::sharedInstance().mySharedEditedImage.set(korv::test::solid(80, 60, 0xffc08040));
     korv::test::PermissionChecks checks;
     ASSERT_TRUE(checks.active());
     QFile::setPermissions(input.renderingFolder, QFile::ReadOwner | QFile::ExeOwner);
@@ -114,8 +107,8 @@ TEST_F(OutputStep, AFailedWriteSaysOeiHandsBackNothingAndLeavesNoPartialFile)
 
 TEST_F(OutputStep, AnEditTheCompletionStartsKeepsItsImage)
 {
-    storeVarEditedImage::sharedInstance().mySharedEditedImage.set(filled(80, 60, 0xffc08040));
-    const Image next = filled(32, 32, 0xff00ff00);
+    storeVarEditedImage::sharedInstance().mySharedEditedImage.set(korv::test::solid(80, 60, 0xffc08040));
+    const Image next = korv::test::solid(32, 32, 0xff00ff00);
     korv::extension::runOutputStep(input, KorvalumeForPhotos::identifier(),
                                    [&](std::optional<ContentEditingOutput>, QString) {
                                        storeVarOrigImage::sharedInstance().mySharedImage.set(next);
@@ -127,7 +120,7 @@ TEST_F(OutputStep, CancelEmptiesBothStoresAndTheNextEditsDoneOutputsNothingOfThe
 {
     PhotoEditingViewController controller(KorvalumeForPhotos::identifier());
     controller.startContentEditingWithInput(input, input.placeholderImage);
-    storeVarEditedImage::sharedInstance().mySharedEditedImage.set(filled(80, 60, 0xffc08040));
+    storeVarEditedImage::sharedInstance().mySharedEditedImage.set(korv::test::solid(80, 60, 0xffc08040));
     controller.cancelContentEditing();
     EXPECT_TRUE(storesAreEmpty());
 

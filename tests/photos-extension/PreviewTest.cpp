@@ -12,6 +12,7 @@
 #include "platform/ui/ImageView.h"
 #include "support/Fixtures.h"
 #include "support/InputSteps.h"
+#include "platform/filters/TestImages.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -33,14 +34,6 @@ using namespace korv::platform;
 using korv::test::click;
 
 namespace {
-
-Image filled(int width, int height, std::uint32_t pixel)
-{
-    Image image = Image::uninitialized(width, height);
-    for (int y = 0; y < height; ++y)
-        std::fill_n(image.scanLine(y), width, pixel);
-    return image;
-}
 
 class Preview : public ::testing::Test {
 protected:
@@ -92,7 +85,7 @@ protected:
 
 TEST_F(Preview, EachBranchPassesThePanelsValuesAndItsConstants)
 {
-    start(filled(64, 48, 0xff336699));
+    start(korv::test::solid(64, 48, 0xff336699));
     const struct {
         const char* name;
         std::function<void(qvPEEuserInteraction&)> set;
@@ -169,7 +162,7 @@ TEST_F(Preview, EachBranchPassesThePanelsValuesAndItsConstants)
 
 TEST_F(Preview, NothingChosenOrNothingToRenderOnChangesNothing)
 {
-    start(filled(64, 48, 0xff336699));
+    start(korv::test::solid(64, 48, 0xff336699));
     chooseFilter(-1);
     preview();
     EXPECT_TRUE(edited().isNull());
@@ -182,7 +175,7 @@ TEST_F(Preview, NothingChosenOrNothingToRenderOnChangesNothing)
 
 TEST_F(Preview, TheLastPreviewIsDoneAndAnEngineThatGivesNothingKeepsIt)
 {
-    start(filled(64, 48, 0xff336699));
+    start(korv::test::solid(64, 48, 0xff336699));
     selectItemAtIndex(ui.qvUiFunctionType, 0);
     selectItemAtIndex(ui.pubUiFramingPosition, 1);
     setStringValue(ui.tfUiFramingThickness, QStringLiteral("2"));
@@ -205,7 +198,7 @@ TEST_F(Preview, DoneRendersThePreviewAgainOnThePhotoAtFullSizeWithLengthsScaled)
 {
     const QString photo = folder.filePath(QStringLiteral("photo.png"));
     korv::test::convert({QStringLiteral("-size"), QStringLiteral("1200x800"), QStringLiteral("xc:#336699"), photo});
-    start(filled(600, 400, 0xff336699), photo);
+    start(korv::test::solid(600, 400, 0xff336699), photo);
     selectItemAtIndex(ui.qvUiFunctionType, 0);
     selectItemAtIndex(ui.pubUiFramingPosition, 1);
     setStringValue(ui.tfUiFramingThickness, QStringLiteral("10"));
@@ -223,7 +216,7 @@ TEST_F(Preview, APhotoRemovedOrDamagedSinceTheEditBeganIsNamedAndNothingIsHanded
          }) {
         SCOPED_TRACE(name);
         korv::test::makeCameraJpeg(photo, 120, 80);
-        start(filled(60, 40, 0xff336699), photo);
+        start(korv::test::solid(60, 40, 0xff336699), photo);
         selectItemAtIndex(ui.qvUiFunctionType, 0);
         preview();
         spoil();
@@ -254,7 +247,7 @@ TEST_F(Preview, TheSquareCanvasCentresThePhotoScaledToItsSide)
     const std::uint32_t photoColour = 0xffff0000;
     for (const CanvasCase& c : cases) {
         SCOPED_TRACE(c.name);
-        start(filled(c.width, c.height, photoColour));
+        start(korv::test::solid(c.width, c.height, photoColour));
         chooseFilter(c.item);
         setColor(ui.cwInstagramT1BgColor, QColor(0, 0, 255));
         korv::test::LogCapture log;
@@ -280,7 +273,7 @@ TEST_F(Preview, TheSquareCanvasCentresThePhotoScaledToItsSide)
 TEST_F(Preview, TheShadowDarkensTheCanvasJustOutsideThePhoto)
 {
     for (int shadow : {0, 1}) {
-        start(filled(2160, 1080, 0xffff0000));
+        start(korv::test::solid(2160, 1080, 0xffff0000));
         chooseFilter(11);
         setColor(ui.cwInstagramT1BgColor, QColor(255, 255, 255));
         setState(ui.cbInstagramT1ShadowEffect, shadow);

@@ -2,6 +2,7 @@
 
 // Steps a person takes with the mouse and the keyboard, as real input events on visible controls.
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,6 +45,26 @@ inline void pick(QComboBox* popUp, int index)
     for (int i = from; i > index; --i)
         QTest::keyClick(items, Qt::Key_Up);
     QTest::keyClick(items, Qt::Key_Return);
+    ASSERT_EQ(popUp->currentIndex(), index);
+}
+
+// A check box is clicked on its box: the row may be wider than what the box answers to.
+inline void tick(QAbstractButton* box)
+{
+    ASSERT_TRUE(box && box->isVisible() && box->isEnabled());
+    QStyleOptionButton option;
+    option.initFrom(box);
+    QTest::mouseClick(box, Qt::LeftButton, {},
+                      box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
+}
+
+// Moves a closed pop-up to one of its items with the arrow keys, as the keyboard does.
+inline void arrowTo(QComboBox* popUp, int index)
+{
+    ASSERT_TRUE(popUp && popUp->isVisible() && popUp->isEnabled());
+    QTest::keyClick(popUp, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(popUp, Qt::Key_Down);
     ASSERT_EQ(popUp->currentIndex(), index);
 }
 

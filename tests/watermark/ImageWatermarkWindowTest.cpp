@@ -13,6 +13,7 @@ namespace {
 
 using korv::platform::ImageSource;
 using korv::test::identify;
+using korv::test::tick;
 
 class ImageWatermarkWindow : public korv::test::WatermarkRunWindow {
 protected:

@@ -10,6 +10,7 @@
 namespace {
 
 using korv::test::identify;
+using korv::test::tick;
 
 class TextWatermarkWindow : public korv::test::WatermarkRunWindow {
 protected:

@@ -13,6 +13,7 @@
 using korv::platform::Notification;
 using korv::platform::NotificationCenter;
 using namespace korv::platform;
+using korv::test::tick;
 
 namespace {
 

@@ -18,6 +18,7 @@
 
 using korv::platform::ImageProperties;
 using korv::platform::ImageSource;
+using korv::test::tick;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/ui/RadioMatrix.h"
 #include "platform/ui/SegmentedControl.h"
 #include "watermark/QVWatermark.h"
+#include "support/InputSteps.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -66,15 +67,6 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
         ASSERT_EQ(popUp->currentText(), title);
         ASSERT_FALSE(list->isVisible());
-    }
-    // A check box is clicked on its box: the row may be wider than what the box answers to.
-    static void tick(QCheckBox* box)
-    {
-        ASSERT_TRUE(box && box->isVisible() && box->isEnabled());
-        QStyleOptionButton option;
-        option.initFrom(box);
-        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-        QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
     }
     static void clickSegment(platform::SegmentedControl* segments, int index)
     {

@@ -12,6 +12,7 @@
 using korv::platform::UserDefaults;
 using korv::services::SupportFolders;
 using korv::test::sha256;
+using korv::test::tick;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Sheets.h"
 #include "services/QVFileSorterRoutine.h"
 #include "support/Permissions.h"
+#include "support/InputSteps.h"
 
 #include <QDialog>
 #include <QFile>
@@ -22,6 +23,9 @@
 #include <unistd.h>
 
 using korv::Bundle;
+
+using korv::test::tick;
+using korv::test::arrowTo;
 
 namespace {
 
@@ -90,24 +94,6 @@ protected:
         ASSERT_EQ(cSelectedFunction::sharedModel().myString(), QStringLiteral("batchSort"));
         ASSERT_TRUE(sorter().btnChooseFiles->isVisible());
     }
-    // A check box takes the click on its box.
-    static void tick(QAbstractButton* box)
-    {
-        ASSERT_TRUE(box && box->isVisible() && box->isEnabled());
-        QStyleOptionButton option;
-        option.initFrom(box);
-        QTest::mouseClick(box, Qt::LeftButton, {},
-                          box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
-    }
-    // Moves a pop-up to the item with its arrow keys.
-    static void choose(QComboBox* popUp, int index)
-    {
-        ASSERT_TRUE(popUp && popUp->isVisible() && popUp->isEnabled());
-        QTest::keyClick(popUp, Qt::Key_Home);
-        for (int i = 0; i < index; ++i)
-            QTest::keyClick(popUp, Qt::Key_Down);
-        ASSERT_EQ(popUp->currentIndex(), index);
-    }
     void chooseDestination(const QString& folder)
     {
         panels->answer({folder});
@@ -163,10 +149,10 @@ TEST_F(BatchSort, ChooseFilesAndSortMovesTheMatchingFilesIntoTheChosenFolder)
     openBatchMode();
     EXPECT_FALSE(sorter().tfFileNameVar->isEnabled());
     tick(sorter().btnFileNameChoice);
-    choose(sorter().puFileName, 0);
-    choose(sorter().puFileNameSelector, 0);
+    arrowTo(sorter().puFileName, 0);
+    arrowTo(sorter().puFileNameSelector, 0);
     type(sorter().tfFileNameVar, QStringLiteral("IMG"));
-    choose(sorter().puFileHandlingSelector, kMove);
+    arrowTo(sorter().puFileHandlingSelector, kMove);
     chooseDestination(dest());
     EXPECT_EQ(sorter().tfDestFolder->text(), dest() + "/");
 
@@ -219,7 +205,7 @@ TEST_F(BatchSort, MissingValuesAreNamedInOneSheetBeforeAnyPanel)
     tick(sorter().btnImagePropChoice);
     tick(sorter().btnFileNameChoice);
     type(sorter().tfFileNameVar, QStringLiteral("old"));
-    choose(sorter().puFileHandlingSelector, kTrash);
+    arrowTo(sorter().puFileHandlingSelector, kTrash);
     sortFiles({old, keep});
     EXPECT_FALSE(sheetShown());
     EXPECT_FALSE(QFileInfo::exists(old));
@@ -227,7 +213,7 @@ TEST_F(BatchSort, MissingValuesAreNamedInOneSheetBeforeAnyPanel)
     EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/old.jpg"));
 
     // Only the name value missing, the destination set: the text starts with the line break.
-    choose(sorter().puFileHandlingSelector, 0);
+    arrowTo(sorter().puFileHandlingSelector, 0);
     chooseDestination(dest());
     QTest::keyClick(sorter().tfFileNameVar, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(sorter().tfFileNameVar, Qt::Key_Delete);
@@ -249,7 +235,7 @@ TEST_F(BatchSort, AFirstFileInTheDestinationIsRefusedHoweverTheFolderIsNamed)
     tick(sorter().btnFileNameChoice);
     type(sorter().tfFileNameVar, QStringLiteral("x"));
     for (int action : {0, kMove}) {
-        choose(sorter().puFileHandlingSelector, action);
+        arrowTo(sorter().puFileHandlingSelector, action);
         for (const QString& folder : {photos(), linkToPhotos}) {
             SCOPED_TRACE(folder.toStdString());
             chooseDestination(folder);
@@ -271,7 +257,7 @@ TEST_F(BatchSort, WithNoCriterionOnTheBarRunsThroughEveryFileAndNothingIsTouched
 {
     const QStringList files{file("a.jpg"), file("b.jpg"), file("c.txt")};
     openBatchMode();
-    choose(sorter().puFileHandlingSelector, kMove);
+    arrowTo(sorter().puFileHandlingSelector, kMove);
     chooseDestination(dest());
     ProgressWatch progress(sorter().showSortProgress);
     sortFiles(files);
@@ -295,15 +281,15 @@ TEST_F(BatchSort, SameNamedFilesFromTwoFoldersBothArriveAndFailuresAreNamed)
 
     openBatchMode();
     tick(sorter().btnFileNameChoice);
-    choose(sorter().puFileName, 1);
-    choose(sorter().puFileNameSelector, 3);
+    arrowTo(sorter().puFileName, 1);
+    arrowTo(sorter().puFileNameSelector, 3);
     type(sorter().tfFileNameVar, QStringLiteral("jpg"));
     // Every file that is not labelled red, and so every file whose label cannot be read: the
     // label is asked for each, after its name passed.
     tick(sorter().btnFileTagChoice);
-    choose(sorter().puFileTagIsNot, 1);
-    choose(sorter().puFileTag, 6);
-    choose(sorter().puFileHandlingSelector, 0);
+    arrowTo(sorter().puFileTagIsNot, 1);
+    arrowTo(sorter().puFileTag, 6);
+    arrowTo(sorter().puFileHandlingSelector, 0);
     chooseDestination(dest());
     {
         const korv::test::PermissionChecks checks;
@@ -339,17 +325,17 @@ TEST_F(BatchSort, LabelsAndPixelWidthsPickTheirFiles)
 
     openBatchMode();
     tick(sorter().btnFileTagChoice);
-    choose(sorter().puFileTag, 6);
+    arrowTo(sorter().puFileTag, 6);
     chooseDestination(dest());
     sortFiles({red, plain});
     EXPECT_EQ(everything(dest()), QStringList({"red.jpg"}));
 
     tick(sorter().btnFileTagChoice);
     tick(sorter().btnImagePropChoice);
-    choose(sorter().puImageProp, 1);
-    choose(sorter().puImagePropSelector, 3);
+    arrowTo(sorter().puImageProp, 1);
+    arrowTo(sorter().puImagePropSelector, 3);
     type(sorter().tfImagePropVar, QStringLiteral("1920"));
-    choose(sorter().puFileHandlingSelector, 2);
+    arrowTo(sorter().puFileHandlingSelector, 2);
     sortFiles({wide, narrow, red});
     EXPECT_EQ(everything(dest()), QStringList({"red.jpg", "wide.jpg"}));
     EXPECT_EQ(QFile::symLinkTarget(dest() + "/wide.jpg"), wide);
@@ -373,10 +359,10 @@ TEST_F(BatchSort, AFifoOrANameThatIsNotUtf8AmongTheFilesIsNamedAndNothingWaits)
 
     openBatchMode();
     tick(sorter().btnImagePropChoice);
-    choose(sorter().puImageProp, 1);
-    choose(sorter().puImagePropSelector, 3);
+    arrowTo(sorter().puImageProp, 1);
+    arrowTo(sorter().puImagePropSelector, 3);
     type(sorter().tfImagePropVar, QStringLiteral("1920"));
-    choose(sorter().puFileHandlingSelector, kMove);
+    arrowTo(sorter().puFileHandlingSelector, kMove);
     chooseDestination(dest());
     sortFiles({wide, pipe, QFile::decodeName(hidden)});
     korv::platform::Alerts::setSink(previousAlerts);

@@ -3,6 +3,7 @@
 #include "BatchTestSupport.h"
 
 #include "platform/ui/NotificationCenter.h"
+#include "support/InputSteps.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -10,6 +11,8 @@
 #include <QSettings>
 
 using korv::platform::NotificationCenter;
+
+using korv::test::arrowTo;
 
 namespace {
 
@@ -28,15 +31,6 @@ protected:
     {
         NotificationCenter::instance().removeObserver(m_token);
         BatchWindow::TearDown();
-    }
-    // Moves the pop-up to the item with its arrow keys.
-    static void choose(QComboBox* popUp, int index)
-    {
-        ASSERT_TRUE(popUp && popUp->isVisible() && popUp->isEnabled());
-        QTest::keyClick(popUp, Qt::Key_Home);
-        for (int i = 0; i < index; ++i)
-            QTest::keyClick(popUp, Qt::Key_Down);
-        ASSERT_EQ(popUp->currentIndex(), index);
     }
     int posted = 0;
 
@@ -73,7 +67,7 @@ TEST_F(WatermarkActions, ThePropertyTagIsAppendedAndThePreviewAskedFor)
     QString expected = typed;
     int expectedPosts = 0;
     for (const Case& c : cases) {
-        choose(gui().pubPhotoProperties, c.index);
+        arrowTo(gui().pubPhotoProperties, c.index);
         click(gui().btnInsertPhotoProperty);
         expected += QLatin1String(c.appended);
         EXPECT_EQ(name->toPlainText(), expected) << c.index;

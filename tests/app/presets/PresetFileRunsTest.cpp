@@ -5,6 +5,7 @@
 
 #include "services/QVFileSorterRoutine.h"
 #include "support/Fixtures.h"
+#include "support/InputSteps.h"
 
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -13,6 +14,9 @@
 
 using korv::test::RowTablesWindow;
 using korv::test::runTool;
+
+using korv::test::tick;
+using korv::test::arrowTo;
 
 namespace {
 
@@ -31,24 +35,6 @@ protected:
         return QDir(path).canonicalPath();
     }
     QVFileSorterRoutine& sorter() { return nib->fileSorterRoutine; }
-    // A check box takes the click on its box.
-    static void tick(QAbstractButton* box)
-    {
-        ASSERT_TRUE(box && box->isVisible() && box->isEnabled());
-        QStyleOptionButton option;
-        option.initFrom(box);
-        QTest::mouseClick(box, Qt::LeftButton, {},
-                          box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
-    }
-    // Moves a pop-up to the item with its arrow keys.
-    static void choose(QComboBox* popUp, int index)
-    {
-        ASSERT_TRUE(popUp && popUp->isVisible() && popUp->isEnabled());
-        QTest::keyClick(popUp, Qt::Key_Home);
-        for (int i = 0; i < index; ++i)
-            QTest::keyClick(popUp, Qt::Key_Down);
-        ASSERT_EQ(popUp->currentIndex(), index);
-    }
     void clickTab(QTabWidget* tabs, const QString& label)
     {
         QTabBar* bar = tabs->tabBar();
@@ -95,14 +81,14 @@ TEST_F(PresetFileRuns, ABatchSortPresetSortsTheSameFilesAgain)
     clickTab(gui().mySortTabView, QStringLiteral("Batch mode"));
     ASSERT_EQ(cSelectedFunction::sharedModel().myString(), QStringLiteral("batchSort"));
     tick(sorter().btnImagePropChoice);
-    choose(sorter().puImageProp, 1);
-    choose(sorter().puImagePropSelector, 3);
+    arrowTo(sorter().puImageProp, 1);
+    arrowTo(sorter().puImagePropSelector, 3);
     type(sorter().tfImagePropVar, QStringLiteral("1920"));
     tick(sorter().btnFileNameChoice);
-    choose(sorter().puFileName, 0);
-    choose(sorter().puFileNameSelector, 1);
+    arrowTo(sorter().puFileName, 0);
+    arrowTo(sorter().puFileNameSelector, 1);
     type(sorter().tfFileNameVar, QStringLiteral("IMG"));
-    choose(sorter().puFileHandlingSelector, 0);
+    arrowTo(sorter().puFileHandlingSelector, 0);
     QAbstractButton* destinationButton =
         nib->form(QStringLiteral("vwFileManagementSorting"))->findChild<QAbstractButton*>(QStringLiteral("btnChooseDestFolder"));
     panels->answer({a});
@@ -115,8 +101,8 @@ TEST_F(PresetFileRuns, ABatchSortPresetSortsTheSameFilesAgain)
     tick(sorter().btnImagePropChoice);
     tick(sorter().btnFileNameChoice);
     tick(sorter().btnFileTagChoice);
-    choose(sorter().puFileTag, 2);
-    choose(sorter().puFileHandlingSelector, 2);
+    arrowTo(sorter().puFileTag, 2);
+    arrowTo(sorter().puFileHandlingSelector, 2);
     panels->answer({c});
     click(destinationButton);
     applyKept();

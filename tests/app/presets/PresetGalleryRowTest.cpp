@@ -341,13 +341,6 @@ TEST_F(PresetGalleryRow, APresetBringsAGalleryRunBack)
         type(field, text);
         QTest::keyClick(field, Qt::Key_Return);
     };
-    const auto processInto = [this](const QString& folder) {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        panels->answer({folder});
-        click(gui().btnChooseDestination);
-        click(gui().btnProcessPhotos);
-        EXPECT_EQ(takeAlert(), QString());
-    };
     const auto stylesheet = [](const QString& folder) {
         QFile file(folder + QStringLiteral("/QVcss/qvGScss.css"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

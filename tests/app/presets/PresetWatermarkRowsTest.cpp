@@ -276,13 +276,6 @@ TEST_F(PresetWatermarkWindow, TheTextWatermarkPresetWritesTheSameFilesAgain)
     click(nib->collectionViewController.btnChoosePhotos);
     ASSERT_EQ(nib->photoList.count(), 2);
     ASSERT_EQ(gui().pubEditPhoto->currentText(), QStringLiteral("Text & image watermark"));
-    const auto processInto = [this](const QString& folder) {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        panels->answer({folder});
-        click(gui().btnChooseDestination);
-        click(gui().btnProcessPhotos);
-        EXPECT_EQ(takeAlert(), QString());
-    };
 
     showTextTab();
     setTextMark(QStringLiteral("Copyright <[IMGW]>"), 1, QStringLiteral("#1a2b3c"), 6);

@@ -76,6 +76,16 @@ protected:
     }
     void closeSheet() { click(sheetButton("btnClosePresetsSheet")); }
 
+    // Chooses folder as the destination and runs the function into it, with no alert.
+    void processInto(const QString& folder)
+    {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        panels->answer({folder});
+        click(gui().btnChooseDestination);
+        click(gui().btnProcessPhotos);
+        EXPECT_EQ(takeAlert(), QString());
+    }
+
     // Rows of the presets file read with SQLite itself.
     QList<QStringList> stored(const QString& sql)
     {
