@@ -60,15 +60,17 @@ QSize thumbnailSize(const ImageSource& source, qreal ratio)
 
 qreal usableRatio(qreal pixelRatio) { return pixelRatio > 0 ? pixelRatio : 1; }
 
-// The preview's size when the thumbnail is to be made from it: a photo that reduces only from
-// every pixel, whose preview is at least the thumbnail's size; empty otherwise.
+// The preview's size when the thumbnail is to be made from it: a large photo that decodes for
+// both alike, whose preview is at least the thumbnail's size; empty otherwise.
 QSize sharedPreviewSize(const ImageSource& source, const QSize& thumbnail, const QSize& previewRoom)
 {
-    if (previewRoom.isEmpty() || thumbnail.isEmpty() || !platform::reducesOnlyFromEveryPixel(source))
+    if (previewRoom.isEmpty() || thumbnail.isEmpty())
         return {};
     const QSize preview =
         platform::fittedSize(QSize(source.uprightWidth(), source.uprightHeight()), previewRoom);
-    return preview.width() >= thumbnail.width() && preview.height() >= thumbnail.height() ? preview : QSize();
+    if (preview.width() < thumbnail.width() || preview.height() < thumbnail.height())
+        return {};
+    return platform::decodesBothAlike(source, preview, thumbnail) ? preview : QSize();
 }
 
 // Asked only of a file whose header does not read, so a file that reads costs nothing more.

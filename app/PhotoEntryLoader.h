@@ -39,8 +39,8 @@ LoadedPhoto loadPhoto(const QString& path, bool withThumbnail = true, qreal pixe
 // loadPhoto() in two steps, so that the memory the thumbnail takes can be known before it is
 // made: the file's attributes and header (source null when it is not a readable image), then
 // the thumbnail, which closes the file. Neither throws. With a preview room (device pixels), the
-// thumbnail of a photo that reduces only from every pixel (reducesOnlyFromEveryPixel()) is made
-// from the preview it makes in the same pass.
+// thumbnail of a large photo that decodes for both alike (decodesBothAlike()) is made from the
+// preview it makes in the same pass.
 struct OpenedPhoto {
     LoadedPhoto photo;
     std::unique_ptr<korv::platform::ImageSource> source;

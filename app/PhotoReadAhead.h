@@ -24,8 +24,8 @@ public:
         bool withThumbnail = true;
     };
 
-    // previewRoom answers the preview pane's room (device pixels) as each file starts: a photo
-    // whose decode passes over every pixel makes its preview with its thumbnail (addThumbnail()).
+    // previewRoom answers the preview pane's room (device pixels) as each file starts: a large
+    // photo that decodes for both alike makes its preview with its thumbnail (addThumbnail()).
     PhotoReadAhead(QList<File> files, qreal pixelRatio, std::function<QSize()> previewRoom = {});
     // Waits for the files still being read; the budget they took is given back.
     ~PhotoReadAhead();

@@ -23,7 +23,7 @@ struct FileStamp {
 };
 
 // Pictures for the preview pane that the photo list made with a photo's thumbnail from one decode
-// (see reducesOnlyFromEveryPixel()), so that selecting a large photo the list has just read shows
+// (see decodesBothAlike()), so that selecting a large photo the list has just read shows
 // it without a second pass over all its pixels. A fill starts it afresh and keeps the pictures of
 // its first photos, as many as kMostBytes holds. Safe to use from several threads.
 class PreviewPictures {

@@ -177,7 +177,7 @@ Image exactPicture(VipsImage* small, int width, int height, const HorizontalLanc
     Image image = Image::uninitialized(width, height);
     if (image.isNull() || smallWidth < 1 || smallHeight < 1)
         return {};
-    ArgbRows rows{image.bits(), width, height, vips_image_get_bands(small), across};
+    ArgbRows rows{image.bits(), width, height, vips_image_get_bands(small), across, {}};
     int tileWidth = 0;
     int tileHeight = 0;
     int lines = 0;
@@ -306,12 +306,19 @@ Image fittedPicture(const ImageSource& source, const QSize& box)
     return size.isEmpty() ? Image() : scaledPicture(source, size.width(), size.height());
 }
 
-bool reducesOnlyFromEveryPixel(const ImageSource& source)
+bool decodesBothAlike(const ImageSource& source, const QSize& larger, const QSize& smaller)
 {
     if (!source.isValid() || qint64(source.storedWidth()) * source.storedHeight() <= kLargePixels)
         return false;
-    const FileFormat format = source.format()->format;
-    return format == FileFormat::Png || format == FileFormat::Gif || format == FileFormat::Bmp;
+    switch (source.format()->format) {
+    case FileFormat::Png:
+    case FileFormat::Gif:
+    case FileFormat::Bmp: return true;
+    case FileFormat::Jpeg:
+        return source.shrinkFactorForResample(larger.width(), larger.height())
+            == source.shrinkFactorForResample(smaller.width(), smaller.height());
+    default: return false;
+    }
 }
 
 qint64 scaledPictureWorkingBytes(const ImageSource& source, int width, int height)

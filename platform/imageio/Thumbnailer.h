@@ -33,10 +33,11 @@ Image fittedPicture(const ImageSource& source, const QSize& box);
 // The size fittedPicture() makes of a photo of upright size within box; empty for an empty photo.
 QSize fittedSize(const QSize& upright, const QSize& box);
 
-// True for a large photo (over 32 megapixels) in a format with no reduced decode (PNG, GIF, BMP):
-// every picture made of it, however small, costs a pass over all its pixels, so a caller wanting
-// two sizes of it makes the larger and reduces that.
-bool reducesOnlyFromEveryPixel(const ImageSource& source);
+// True for a large photo (over 32 megapixels) whose picture of size smaller costs the same pass
+// over its pixels as one of size larger: a format with no reduced decode (PNG, GIF, BMP), or a
+// JPEG that both sizes decode at the same scale. A caller wanting both makes the larger and
+// reduces that.
+bool decodesBothAlike(const ImageSource& source, const QSize& larger, const QSize& smaller);
 
 // An estimate from the header of the bytes scaledPicture() holds while it makes a width × height
 // picture of the photo: what its decoder keeps (a band of rows of the reduced decode when the

@@ -304,34 +304,50 @@ TEST_F(RotateFlip, APhotoCutShortIsRefusedEveryTimeAndStaysByteForByte)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
-// A PNG of 32.4 megapixels has no reduced decode: the list makes its preview with its thumbnail,
-// and the pane shows that picture until the file is turned, then the turned photo.
-TEST_F(RotateFlip, ALargePngShowsTheListsPreviewUntilItsFileIsTurned)
+// The colour at x, y is about expected: JPEG's blocks blur the edge and shift the colours a little.
+::testing::AssertionResult about(const QImage& picture, int x, int y, const QColor& expected)
 {
-    const QString large = file(QStringLiteral("large.png"));
-    korv::test::convert({QStringLiteral("-size"), QStringLiteral("3000x5400"), QStringLiteral("xc:red"),
-                         QStringLiteral("xc:blue"), QStringLiteral("+append"), large});
-    add({large, picture(QStringLiteral("small.png"), 10, 10)});
+    const QColor c = picture.pixelColor(x, y);
+    if (std::abs(c.red() - expected.red()) <= 12 && std::abs(c.green() - expected.green()) <= 12
+        && std::abs(c.blue() - expected.blue()) <= 12)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at " << x << "," << y << ": " << c.name().toStdString();
+}
 
-    const QSize room = korv::pictureRoomOf(browser().myTemplatePreview);
-    const QImage listed = korv::PreviewPictures::shared().pictureFor(large, room);
-    ASSERT_FALSE(listed.isNull());
-    const QImage shown = korv::imageOf(browser().myTemplatePreview);
-    EXPECT_EQ(shown.cacheKey(), listed.cacheKey());
-    EXPECT_EQ(shown, korv::platform::fittedPicture(korv::platform::ImageSource(large), room).toQImage());
-    EXPECT_EQ(list().itemAt(0).myPhoto.pixelColor(10, 47), QColor(Qt::red));
-    EXPECT_EQ(list().itemAt(0).myPhoto.pixelColor(80, 47), QColor(Qt::blue));
+// Photos of 32.4 megapixels whose thumbnail costs the same pass over their pixels as their
+// preview (a PNG has no reduced decode; the JPEG decodes at 1/8 for both): the list makes the
+// preview with the thumbnail, and the pane shows that picture until the file is turned, then the
+// turned photo.
+TEST_F(RotateFlip, ALargePhotoShowsTheListsPreviewUntilItsFileIsTurned)
+{
+    for (const QString& name : {QStringLiteral("large.png"), QStringLiteral("large.jpg")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString large = file(name);
+        korv::test::convert({QStringLiteral("-size"), QStringLiteral("3000x5400"), QStringLiteral("xc:red"),
+                             QStringLiteral("xc:blue"), QStringLiteral("+append"), large});
+        click(browser().btnRemoveAll);
+        add({large, picture(QStringLiteral("small.png"), 10, 10)});
 
-    click(browser().btnRotateRight);
+        const QSize room = korv::pictureRoomOf(browser().myTemplatePreview);
+        const QImage listed = korv::PreviewPictures::shared().pictureFor(large, room);
+        ASSERT_FALSE(listed.isNull());
+        const QImage shown = korv::imageOf(browser().myTemplatePreview);
+        EXPECT_EQ(shown.cacheKey(), listed.cacheKey());
+        EXPECT_EQ(shown, korv::platform::fittedPicture(korv::platform::ImageSource(large), room).toQImage());
+        EXPECT_TRUE(about(list().itemAt(0).myPhoto, 10, 47, Qt::red));
+        EXPECT_TRUE(about(list().itemAt(0).myPhoto, 80, 47, Qt::blue));
 
-    // Clockwise: the left half is now on top.
-    const QImage turned = korv::imageOf(browser().myTemplatePreview);
-    ASSERT_GT(turned.height(), turned.width());
-    EXPECT_EQ(turned.pixelColor(turned.width() / 2, 2), QColor(Qt::red));
-    EXPECT_EQ(turned.pixelColor(turned.width() / 2, turned.height() - 3), QColor(Qt::blue));
-    select(1);
-    select(0);
-    EXPECT_EQ(korv::imageOf(browser().myTemplatePreview), turned);
+        click(browser().btnRotateRight);
+
+        // Clockwise: the left half is now on top.
+        const QImage turned = korv::imageOf(browser().myTemplatePreview);
+        ASSERT_GT(turned.height(), turned.width());
+        EXPECT_TRUE(about(turned, turned.width() / 2, 2, Qt::red));
+        EXPECT_TRUE(about(turned, turned.width() / 2, turned.height() - 3, Qt::blue));
+        select(1);
+        select(0);
+        EXPECT_EQ(korv::imageOf(browser().myTemplatePreview), turned);
+    }
 }
 
 }  // namespace
