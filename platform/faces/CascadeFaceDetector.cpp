@@ -22,6 +22,9 @@ const QString kCascadeName = QStringLiteral("haarcascade_frontalface_alt2.xml");
 // a full-size camera photo would take seconds.
 constexpr int kWorkingSide = 2048;
 
+// The smallest face the cascade is asked for at any setting, a little over its own 20 pixels.
+constexpr int kCascadeSide = 24;
+
 // The grey picture turned as the orientation says it is to be seen.
 cv::Mat turnedUpright(const cv::Mat& stored, int orientation)
 {
@@ -64,12 +67,14 @@ Point storedPoint(double u, double v, int orientation, double w, double h)
 
 struct CascadeFaceDetector::Private {
     cv::CascadeClassifier classifier;
+    CascadeSearch search;
     bool available = false;
 };
 
-CascadeFaceDetector::CascadeFaceDetector(const QString& cascadePath)
+CascadeFaceDetector::CascadeFaceDetector(const QString& cascadePath, const CascadeSearch& search)
     : d(std::make_unique<Private>())
 {
+    d->search = search;
     // Photos are searched side by side on the photo workers, one search a worker: threads of
     // OpenCV's own would only take turns with them.
     cv::setNumThreads(1);
@@ -131,7 +136,9 @@ std::vector<Rect> CascadeFaceDetector::features(const Image& image, int orientat
         cv::Mat upright = turnedUpright(grey, orientation);
         cv::equalizeHist(upright, upright);
         std::vector<cv::Rect> found;
-        d->classifier.detectMultiScale(upright, found, 1.1, 4, 0, cv::Size(24, 24));
+        const int smallest = std::max(
+            kCascadeSide, int(std::lround(d->search.smallestFace * std::max(upright.cols, upright.rows))));
+        d->classifier.detectMultiScale(upright, found, d->search.sizeStep, 4, 0, cv::Size(smallest, smallest));
         for (const cv::Rect& r : found) {
             double minX = grey.cols, minY = grey.rows, maxX = 0, maxY = 0;
             for (const auto& [u, v] : {std::pair{r.x, r.y}, std::pair{r.x + r.width, r.y},

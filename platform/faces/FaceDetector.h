@@ -32,12 +32,20 @@ public:
     static void sortFaces(std::vector<Rect>& faces);
 };
 
+// How thoroughly the cascade looks: the factor between the face sizes it tries one after the
+// other, and the smallest face as a share of the searched picture's longer side (never under the
+// cascade's own 24 pixels). Most of the search's time goes to the smallest sizes.
+struct CascadeSearch {
+    double sizeStep = 1.2;
+    double smallestFace = 1.0 / 40;
+};
+
 // OpenCV's Haar cascade for frontal faces, as Debian's opencv-data package installs it.
 class CascadeFaceDetector final : public FaceDetector {
 public:
     // Loads the cascade file; an empty path looks it up with findCascade(). When none can be
     // loaded, a log line says so and the detector finds no faces.
-    explicit CascadeFaceDetector(const QString& cascadePath = QString());
+    explicit CascadeFaceDetector(const QString& cascadePath = QString(), const CascadeSearch& search = {});
     ~CascadeFaceDetector() override;
     CascadeFaceDetector(const CascadeFaceDetector&) = delete;
     CascadeFaceDetector& operator=(const CascadeFaceDetector&) = delete;

@@ -142,8 +142,9 @@ TEST_F(TextWatermarkWindow, ARunRefusesAnEmptyTextOrASizeTheTextCannotTakeAndABa
         EXPECT_EQ(alertMessage(), QLatin1String(r.message));
         closeAlert();
         EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
-        if (QLatin1String(r.text).isEmpty())
+        if (QLatin1String(r.text).isEmpty()) {
             EXPECT_FALSE(log.lines().filter(QStringLiteral("no watermark text")).isEmpty());
+        }
     }
 
     // A damaged photo in the middle fails alone, named with its reason.

@@ -179,12 +179,15 @@ TEST_F(PresetFilterRow, EveryFilterIndexKeepsItsGroupAndShowsItsSubPanel)
             EXPECT_EQ(stringValue(control("tfFilterColorConvWidth")), "31");
             EXPECT_EQ(state(control("cbFilterColorConvMask")), 1);
         }
-        if (group == Group::Blur)
+        if (group == Group::Blur) {
             EXPECT_EQ(stringValue(control("tfFilterBlurRadiusVal")), "6");
-        if (group == Group::Mono || group == Group::MonoIntensity)
+        }
+        if (group == Group::Mono || group == Group::MonoIntensity) {
             EXPECT_EQ(color(control("cwFilterMonochromeColor")).rgba64(), QColor::fromRgbF(0.2f, 0.6f, 0.8f, 1.0f).rgba64());
-        if (group == Group::None)
+        }
+        if (group == Group::None) {
             EXPECT_EQ(stringValue(control("tfFilterColorConvWidth")), "1");
+        }
     }
 }
 

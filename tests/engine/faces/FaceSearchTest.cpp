@@ -58,12 +58,13 @@ protected:
         return path;
     }
 
-    // The faces as the detector finds them on the full-size upright photo, top-left origin.
+    // The faces as the thorough search finds them on the full-size upright photo (every size from
+    // 24 pixels, 1.1 apart), top-left origin.
     static std::vector<QRectF> fullSizeFaces(const ImageSource& source)
     {
         const auto picture = source.createImage(ImageSource::Orientation::Upright);
         std::vector<QRectF> faces;
-        for (const auto& r : CascadeFaceDetector().features(picture, 1))
+        for (const auto& r : CascadeFaceDetector(QString(), {1.1, 0}).features(picture, 1))
             faces.emplace_back(r.x, picture.height() - r.y - r.height, r.width, r.height);
         return faces;
     }
