@@ -17,7 +17,8 @@ namespace korv {
 constexpr int kFaceSearchSide = 1600;
 
 // Where the faces of a photo are, found by the program's face detector on the upright photo
-// reduced on load to kFaceSearchSide on its longer side (never enlarged).
+// reduced on load to kFaceSearchSide on its longer side (never enlarged); a reduced decode within
+// an eighth of that size is searched as it is decoded.
 struct FaceSearch {
     // Each face in the full-size upright photo's pixels, origin at the top left, in the
     // detector's order.

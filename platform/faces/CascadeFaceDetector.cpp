@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <opencv2/core.hpp>
@@ -12,6 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace korv::platform {
 namespace {
@@ -65,10 +70,45 @@ Point storedPoint(double u, double v, int orientation, double w, double h)
 
 }  // namespace
 
+// OpenCV's classifier keeps the picture it is searching inside itself, so two searches at once
+// need two classifiers: each search takes an idle one, or loads another, and gives it back.
 struct CascadeFaceDetector::Private {
-    cv::CascadeClassifier classifier;
+    using Classifier = std::unique_ptr<cv::CascadeClassifier>;
+
+    std::string path;
     CascadeSearch search;
     bool available = false;
+    std::mutex lock;
+    std::vector<Classifier> idle;
+
+    // Null when the cascade cannot be loaded.
+    Classifier load() const
+    {
+        auto classifier = std::make_unique<cv::CascadeClassifier>();
+        try {
+            if (classifier->load(path))
+                return classifier;
+        } catch (const cv::Exception&) {
+        }
+        return nullptr;
+    }
+    Classifier take()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            if (!idle.empty()) {
+                Classifier classifier = std::move(idle.back());
+                idle.pop_back();
+                return classifier;
+            }
+        }
+        return load();
+    }
+    void giveBack(Classifier classifier)
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        idle.push_back(std::move(classifier));
+    }
 };
 
 CascadeFaceDetector::CascadeFaceDetector(const QString& cascadePath, const CascadeSearch& search)
@@ -84,10 +124,10 @@ CascadeFaceDetector::CascadeFaceDetector(const QString& cascadePath, const Casca
                       .arg(kCascadeName));
         return;
     }
-    try {
-        d->available = d->classifier.load(QFile::encodeName(path).toStdString());
-    } catch (const cv::Exception&) {
-        d->available = false;
+    d->path = QFile::encodeName(path).toStdString();
+    if (Private::Classifier classifier = d->load()) {
+        d->available = true;
+        d->idle.push_back(std::move(classifier));
     }
     if (!d->available)
         Log::line(QStringLiteral("Face detection is not available: the cascade %1 cannot be loaded").arg(path));
@@ -116,6 +156,14 @@ std::vector<Rect> CascadeFaceDetector::features(const Image& image, int orientat
 {
     if (!d->available || image.isNull())
         return {};
+    Private::Classifier classifier = d->take();
+    if (!classifier) {
+        Log::line(QStringLiteral("Face detection failed: the cascade %1 cannot be loaded again")
+                      .arg(QFile::decodeName(d->path.c_str())));
+        return {};
+    }
+    // Given back on every way out, a failed search included.
+    const auto giveBack = qScopeGuard([&] { d->giveBack(std::move(classifier)); });
     std::vector<Rect> faces;
     try {
         const cv::Mat bgra(image.height(), image.width(), CV_8UC4, const_cast<std::uint8_t*>(image.constBits()),
@@ -138,7 +186,7 @@ std::vector<Rect> CascadeFaceDetector::features(const Image& image, int orientat
         std::vector<cv::Rect> found;
         const int smallest = std::max(
             kCascadeSide, int(std::lround(d->search.smallestFace * std::max(upright.cols, upright.rows))));
-        d->classifier.detectMultiScale(upright, found, d->search.sizeStep, 4, 0, cv::Size(smallest, smallest));
+        classifier->detectMultiScale(upright, found, d->search.sizeStep, 4, 0, cv::Size(smallest, smallest));
         for (const cv::Rect& r : found) {
             double minX = grey.cols, minY = grey.rows, maxX = 0, maxY = 0;
             for (const auto& [u, v] : {std::pair{r.x, r.y}, std::pair{r.x + r.width, r.y},

@@ -80,6 +80,8 @@ TEST_F(FaceSearchTest, ReducedSearchFindsTheFacesOfTheFullSizeSearch)
         {"under the search size", "three.png", three, 1, 3},
         {"JPEG, reduced decode", "large.jpg", QStringList(three) << QStringLiteral("-resize") << QStringLiteral("300%"), 1,
          3},
+        {"JPEG whose quarter decode is searched as decoded", "quarter.jpg",
+         QStringList(three) << QStringLiteral("-resize") << QStringLiteral("375%"), 1, 3},
         {"JPEG turned, orientation 6", "turned.jpg",
          QStringList(three) << QStringLiteral("-resize") << QStringLiteral("300%") << QStringLiteral("-rotate")
                             << QStringLiteral("-90"),

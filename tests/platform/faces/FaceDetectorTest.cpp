@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using korv::platform::CascadeFaceDetector;
 using korv::platform::FaceDetector;
 using korv::platform::Image;
@@ -134,6 +137,42 @@ TEST_F(CascadeOnPortraitsTest, TurnedPictureIsSearchedUprightAndAnsweredInItsOwn
         expected.push_back(Rect{512 - r.y - r.height, r.x, r.height, r.width});
     FaceDetector::sortFaces(expected);
     expectSameRects(faces, expected);
+}
+
+// The photo workers search several photos at once with the one shared detector: each search
+// finds what it finds alone, whatever the others search meanwhile.
+TEST_F(CascadeOnPortraitsTest, SearchesSideBySideFindWhatEachFindsAlone)
+{
+    const QString three = dir.filePath(QStringLiteral("three.png"));
+    const QString large = dir.filePath(QStringLiteral("large.png"));
+    const QString plain = dir.filePath(QStringLiteral("plain.png"));
+    convert({portrait, portrait, portrait, QStringLiteral("+append"), three});
+    convert({portrait, QStringLiteral("-resize"), QStringLiteral("250%"), large});
+    convert({QStringLiteral("-size"), QStringLiteral("900x700"), QStringLiteral("plasma:fractal"), plain});
+    const std::vector<Image> pictures{load(three), load(large), load(plain)};
+
+    CascadeFaceDetector detector;
+    std::vector<std::vector<Rect>> alone;
+    for (const Image& picture : pictures)
+        alone.push_back(detector.features(picture, 1));
+    ASSERT_EQ(alone[0].size(), 3u);
+
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 6;
+    std::vector<std::vector<std::vector<Rect>>> found(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round)
+                found[t].push_back(detector.features(pictures[(t + round) % pictures.size()], 1));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(testing::Message() << "thread " << t << ", round " << round);
+            expectSameRects(found[t][round], alone[(t + round) % pictures.size()]);
+        }
 }
 
 }  // namespace
