@@ -2,6 +2,7 @@
 #include "app/BatchPool.h"
 #include "app/PhotoListModel.h"
 #include "app/cGUIcontrols.h"
+#include "platform/imageio/MetadataWriter.h"
 #include "platform/paths/FolderFlushes.h"
 #include "platform/ui/Controls.h"
 #include "services/mMeta.h"
@@ -16,9 +17,6 @@
 using namespace korv::platform;
 
 namespace {
-
-// A photo in the works holds the file and, for a PNG or TIFF, Exiv2's rewrite and the result.
-constexpr qint64 kFileCopiesInWork = 3;
 
 struct CommentResult {
     bool written = false;
@@ -43,7 +41,7 @@ void cGUIcontrols::runComment(const PhotoSink& done, const std::function<void(in
         FolderFlushes folders;
         korv::BatchPool::Plan plan;
         plan.count = int(photos.size());
-        plan.workingBytes = [&photos](int index) { return QFileInfo(photos[index]).size() * kFileCopiesInWork; };
+        plan.workingBytes = [&photos](int index) { return MetadataWriter::workingBytes(photos[index]); };
         plan.work = [&](int index, int) {
             CommentResult& result = results[size_t(index)];
             result.written = mMeta::writeComment(photos[index], write, &result.failure, &folders) == QLatin1String("OK");

@@ -2,6 +2,7 @@
 // the photo library.
 #include "app/BatchPool.h"
 #include "app/cGUIcontrols.h"
+#include "platform/imageio/MetadataWriter.h"
 #include "platform/paths/FolderFlushes.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/Controls.h"
@@ -9,7 +10,6 @@
 #include "services/cPhotosLink.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QLineEdit>
 
 #include <chrono>
@@ -23,9 +23,6 @@ using korv::platform::RunLoop;
 using korv::services::BatchRun;
 
 namespace {
-
-// A copy in the works holds the photo and, for a PNG or TIFF, Exiv2's rewrite and the result.
-constexpr qint64 kFileCopiesInWork = 3;
 
 // The answers of a run's uploads, which come from the library's thread.
 class UploadAnswers {
@@ -99,7 +96,7 @@ QString cGUIcontrols::runUpload(const UploadSink& done, const std::function<void
         korv::platform::FolderFlushes folders;
         korv::BatchPool::Plan plan;
         plan.count = int(photos.size());
-        plan.workingBytes = [&photos](int index) { return QFileInfo(photos[index]).size() * kFileCopiesInWork; };
+        plan.workingBytes = [&photos](int index) { return korv::platform::MetadataWriter::workingBytes(photos[index]); };
         plan.work = [&](int index, int) {
             copies[size_t(index)] = cPhotosLink::copyForUpload(photos[index], keywords, title, description, &folders);
         };

@@ -3,11 +3,11 @@
 #include "platform/faces/FaceDetector.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/Resample.h"
+#include "platform/imageio/Thumbnailer.h"
 
 #include <QSize>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace korv {
@@ -17,13 +17,6 @@ using platform::Image;
 using platform::ImageSource;
 
 namespace {
-
-// The upright size with its longer side at most side, the ratio kept.
-QSize sizeWithin(int width, int height, double side)
-{
-    const double factor = std::min(1.0, side / std::max(width, height));
-    return {std::max(1, int(std::lround(width * factor))), std::max(1, int(std::lround(height * factor)))};
-}
 
 // A decode whose longer side lies within an eighth of the search size is searched as decoded:
 // the detector looks for faces in proportion to the picture, and resampling would cost more
@@ -39,8 +32,9 @@ FaceSearch searchFaces(const ImageSource& source)
         return search;
     const int width = source.uprightWidth();
     const int height = source.uprightHeight();
-    const QSize target = sizeWithin(width, height, kFaceSearchSide);
-    const QSize least = sizeWithin(width, height, kFaceSearchSide * (1 - kSearchSideLeeway));
+    const int leastSide = int(kFaceSearchSide * (1 - kSearchSideLeeway));
+    const QSize target = platform::fittedSize({width, height}, {kFaceSearchSide, kFaceSearchSide});
+    const QSize least = platform::fittedSize({width, height}, {leastSide, leastSide});
     // The reduced decode (JPEG) keeps at least the search size, less the leeway; beyond the
     // leeway the resample makes it the search size.
     int shrink = source.shrinkFactorFor(least.width(), least.height());

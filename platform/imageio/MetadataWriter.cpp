@@ -307,14 +307,14 @@ QByteArray exifAsTiff(const Exiv2::ExifData& exif)
 // written.
 const QByteArray kStandInScans("\xFF\xDA\xFF\xD9", 4);
 
-// Where the first scan of a JPEG starts; nothing when it does not follow the header's last
-// segment at once (fill bytes before it, say): the whole file goes through Exiv2 then.
-std::optional<qsizetype> firstScanAt(const QByteArray& jpeg)
+// Where the first scan of a JPEG starts; 0 when it does not follow the header's last segment
+// at once (fill bytes before it, say): the whole file goes through Exiv2 then.
+qsizetype firstScanAt(const QByteArray& jpeg)
 {
     const std::vector<JpegSegments::Segment> segments = JpegSegments::header(jpeg);
     const qsizetype at = segments.empty() ? 2 : segments.back().at + segments.back().size;
     if (at + 2 > jpeg.size() || uchar(jpeg[at]) != 0xFF || uchar(jpeg[at + 1]) != 0xDA)
-        return std::nullopt;
+        return 0;
     return at;
 }
 
@@ -330,10 +330,9 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
                                           "encoded again"));
     if (format->format == FileFormat::Jpeg && hasSplitExif(original))
         return fail(error, QStringLiteral("its EXIF spans several segments, which Exiv2 cannot write back whole"));
-    const std::optional<qsizetype> scans =
-        format->format == FileFormat::Jpeg ? firstScanAt(original) : std::optional<qsizetype>();
+    const qsizetype scans = format->format == FileFormat::Jpeg ? firstScanAt(original) : 0;
     // What Exiv2 works on: the whole file, or a JPEG's header before the stand-in scans.
-    const QByteArray worked = scans ? original.left(*scans) + kStandInScans : original;
+    const QByteArray worked = scans > 0 ? original.left(scans) + kStandInScans : original;
     auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(worked.constData()),
                                            long(worked.size()));
     if (!image.get())
@@ -376,16 +375,16 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
         if (result.isEmpty())
             return fail(error, QStringLiteral("the written file cannot be read"));
     }
-    if (scans && !result.endsWith(kStandInScans))
+    if (scans > 0 && !result.endsWith(kStandInScans))
         return fail(error, QStringLiteral("the written file cannot be read"));
     QString difference;
     if (!PictureData::same(worked, result, &difference))
         return fail(error, QStringLiteral("the picture would change (%1)").arg(difference));
     if (!readsBack(result, changes, icc, kept, cause, error))
         return false;
-    const QList<QByteArrayView> pieces = scans ? QList<QByteArrayView>{QByteArrayView(result).chopped(kStandInScans.size()),
-                                                                       QByteArrayView(original).sliced(*scans)}
-                                               : QList<QByteArrayView>{result};
+    QList<QByteArrayView> pieces{result};
+    if (scans > 0)
+        pieces = {QByteArrayView(result).chopped(kStandInScans.size()), QByteArrayView(original).sliced(scans)};
     if (!AtomicFile::replaceInPlace(path, pieces, identity, error, folderFlushes))
         return false;
     // What could not be read could not be carried over.
@@ -415,6 +414,12 @@ bool MetadataWriter::write(const QString& path, const MetadataChanges& changes, 
 bool MetadataWriter::writesInPlace(FileFormat format)
 {
     return format == FileFormat::Jpeg || format == FileFormat::Png || format == FileFormat::Tiff;
+}
+
+qint64 MetadataWriter::workingBytes(const QString& path)
+{
+    constexpr qint64 kFileCopies = 3;
+    return QFileInfo(path).size() * kFileCopies;
 }
 
 }  // namespace korv::platform

@@ -63,6 +63,9 @@ public:
                       FolderFlushes* folderFlushes = nullptr);
     // True for the formats whose metadata can change in place: JPEG, PNG and TIFF.
     static bool writesInPlace(FileFormat format);
+    // The most memory a write of the file at path holds: the file and, for a PNG or TIFF,
+    // Exiv2's rewrite and the result.
+    static qint64 workingBytes(const QString& path);
 };
 
 }  // namespace korv::platform

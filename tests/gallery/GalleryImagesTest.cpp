@@ -125,8 +125,9 @@ TEST_F(GalleryImages, ThumbnailsFillTheirBoxOrLimitTheHeightAndLightboxesSetTheL
         // The position decides which quadrant the cut's corner shows.
         const QString corner = c.position == 8 ? colourAt(j.thumbnailOutput, 89, 59) : colourAt(j.thumbnailOutput, 0, 0);
         EXPECT_EQ(corner, c.position == 8 ? "110" : c.thumbnailTopLeft) << c.name;
-        if (c.frame == 0)
+        if (c.frame == 0) {
             EXPECT_NE(colourAt(j.thumbnailOutput, 0, 0), "111") << c.name;
+        }
         EXPECT_EQ(j.myScaleType, 5) << c.name;
         EXPECT_EQ(QDir(folder + "QVimages_s").entryList(QDir::Files), QStringList{"p.png"}) << c.name;
         EXPECT_TRUE(scratchLeft().isEmpty()) << c.name << ": " << scratchLeft().join(' ').toStdString();
