@@ -40,8 +40,12 @@ ColorArchive archiveOf(Form form) { return form == Form::KeyedColor ? ColorArchi
 constexpr qsizetype kLongestNumber = 64;
 constexpr qsizetype kLongestLine = 32767;
 constexpr qsizetype kLongestPathReference = 8192;
-constexpr qsizetype kLongestActions = 1024 * 1024;
-static_assert(kLongestActions * 3 < dbViewController::kLongestText, "a text cut by the reader is still too long");
+constexpr qsizetype kLongestActions = 64 * 1024;
+// A text the reader cut short (at a byte count, a UTF-16 unit per three bytes or fewer) is
+// still longer than any control holds, so it is refused, never applied cut.
+static_assert(std::max({kLongestNumber, kLongestLine, kLongestPathReference, kLongestActions, kLongestColorText}) * 3
+                  < dbViewController::kLongestText,
+              "a text cut by the reader must stay too long for every control");
 
 qsizetype longestValue(Form form)
 {

@@ -35,9 +35,9 @@ class dbViewController {
 public:
     static constexpr int kFieldCount = 102;
     // A stored text longer than this many bytes comes back cut to them: no control holds a
-    // value anywhere near as long (the loaders refuse one over a quarter of it), and a damaged
-    // or hostile file does not fill the memory.
-    static constexpr int kLongestText = 4 * 1024 * 1024;
+    // value anywhere near as long (the loaders refuse one over a third of it), and a damaged or
+    // hostile file neither fills the memory nor stalls the window that shows it.
+    static constexpr int kLongestText = 512 * 1024;
     static inline const QString kPresetsTable = QStringLiteral("Presets");
     static inline const QString kBookmarksTable = QStringLiteral("AppBookmarks");
 
