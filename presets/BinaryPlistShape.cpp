@@ -18,13 +18,9 @@ public:
     Shape(const QByteArray& bytes, const PlistBounds& bounds)
         : m_bytes(bytes)
         , m_bounds(bounds)
-    {
-    }
+    { }
 
-    bool isWithinBounds()
-    {
-        return readTrailer() && readObjects() && unfoldsWithinBounds();
-    }
+    bool isWithinBounds() { return readTrailer() && readObjects() && unfoldsWithinBounds(); }
 
 private:
     quint64 bigEndian(qsizetype at, int width) const

@@ -127,8 +127,7 @@ class Reader {
 public:
     explicit Reader(const QByteArray& bytes)
         : m_bytes(bytes)
-    {
-    }
+    { }
 
     bool header()
     {
@@ -137,7 +136,7 @@ public:
         QByteArray signature;
         qint64 system = 0;
         return byte(version) && version == kStreamVersion && integer(length) && length == kSignature.size()
-            && raw(length, signature) && signature == kSignature && integer(system);
+               && raw(length, signature) && signature == kSignature && integer(system);
     }
 
     // The root array of numbers, and nothing after it.

@@ -35,8 +35,8 @@ int numberOf(const QString& text) { return cNSStringHandling::intValue(text); }
 ColorArchive archiveOf(Form form) { return form == Form::KeyedColor ? ColorArchive::Keyed : ColorArchive::Typed; }
 
 // What a control of each form holds, in characters: a number, a line of text (a line edit's
-// own limit), a path's reference, the rename-action list. A stored value
-// beyond it is damage and is left out before it reaches the control.
+// own limit), a path's reference, the rename-action list. A stored value beyond it is damage
+// and is left out before it reaches the control.
 constexpr qsizetype kLongestNumber = 64;
 constexpr qsizetype kLongestLine = 32767;
 constexpr qsizetype kLongestPathReference = 8192;

@@ -32,7 +32,10 @@ QByteArray assemble(const QList<QByteArray>& objects, int referenceWidth)
     return bytes;
 }
 
-int widthFor(int objects) { return objects < 0x100 ? 1 : objects < 0x10000 ? 2 : 3; }
+int widthFor(int objects)
+{
+    return objects < 0x100 ? 1 : objects < 0x10000 ? 2 : 3;
+}
 
 // An array marker for a count, with the count as an integer object when it does not fit in it.
 QByteArray arrayOf(quint64 count)
@@ -55,9 +58,15 @@ QByteArray nestedArraysPlist(int depth)
     return assemble(objects, width);
 }
 
-QByteArray cyclicPlist() { return assemble({arrayOf(1) + bigEndian(1, 1), arrayOf(1) + bigEndian(0, 1)}, 1); }
+QByteArray cyclicPlist()
+{
+    return assemble({arrayOf(1) + bigEndian(1, 1), arrayOf(1) + bigEndian(0, 1)}, 1);
+}
 
-QByteArray hugeCountPlist() { return assemble({arrayOf(quint64(1) << 40) + bigEndian(0, 1)}, 1); }
+QByteArray hugeCountPlist()
+{
+    return assemble({arrayOf(quint64(1) << 40) + bigEndian(0, 1)}, 1);
+}
 
 QByteArray manyObjectsPlist(int count)
 {

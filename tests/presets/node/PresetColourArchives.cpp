@@ -18,16 +18,26 @@ int main()
         const PresetLayout& (*layout)();
     };
     const Layout layouts[] = {
-        {"TextWM", textWatermarkLayout},     {"ImageWM", imageWatermarkLayout},
-        {"addTint", tintLayout},             {"framing", framingLayout},
-        {"roundings", roundingsLayout},      {"profileConversion", profileConversionLayout},
-        {"rotatePhotos", rotatePhotosLayout}, {"resizePhotos", resizePhotosLayout},
-        {"cropPhotos", cropPhotosLayout},    {"filters", filterPhotosLayout},
-        {"manSort", manSortLayout},          {"batchSort", batchSortLayout},
-        {"Strip", stripFilenameLayout},      {"Replace", replaceFilenameLayout},
-        {"Prefix", prefixFilenameLayout},    {"Postfix", postfixFilenameLayout},
-        {"Numbering", numberingFilenameLayout}, {"addExif", exifLayout},
-        {"batchUploadPhotos", uploadPhotosLayout}, {"batchQR", codeImageLayout},
+        {"TextWM", textWatermarkLayout},
+        {"ImageWM", imageWatermarkLayout},
+        {"addTint", tintLayout},
+        {"framing", framingLayout},
+        {"roundings", roundingsLayout},
+        {"profileConversion", profileConversionLayout},
+        {"rotatePhotos", rotatePhotosLayout},
+        {"resizePhotos", resizePhotosLayout},
+        {"cropPhotos", cropPhotosLayout},
+        {"filters", filterPhotosLayout},
+        {"manSort", manSortLayout},
+        {"batchSort", batchSortLayout},
+        {"Strip", stripFilenameLayout},
+        {"Replace", replaceFilenameLayout},
+        {"Prefix", prefixFilenameLayout},
+        {"Postfix", postfixFilenameLayout},
+        {"Numbering", numberingFilenameLayout},
+        {"addExif", exifLayout},
+        {"batchUploadPhotos", uploadPhotosLayout},
+        {"batchQR", codeImageLayout},
         {"htmlExport", photoGalleryLayout},
     };
     QJsonArray colours;
@@ -42,7 +52,8 @@ int main()
             const QColor own = QColor::fromRgbF(float(made * 37 % 101) / 100.0f, float(made * 53 % 101) / 100.0f,
                                                 float(made * 71 % 101) / 100.0f);
             for (const QColor& colour : {own, made % 2 ? QColor(Qt::white) : QColor(Qt::black)}) {
-                const ColorArchive archive = column.form == Form::KeyedColor ? ColorArchive::Keyed : ColorArchive::Typed;
+                const ColorArchive archive = column.form == Form::KeyedColor ? ColorArchive::Keyed
+                                                                             : ColorArchive::Typed;
                 colours.append(QJsonObject{
                     {QStringLiteral("row"), QLatin1String(layout.row)},
                     {QStringLiteral("column"), QLatin1String(column.outlet)},
