@@ -2,6 +2,8 @@
 // $top entry MY_ARRAY leads, by UID, to an NSArray of three reals in $objects.
 #include "presets/PresetColor.h"
 
+#include "presets/BinaryPlistShape.h"
+
 #include <plist/plist.h>
 
 #include <cmath>
@@ -14,6 +16,9 @@ namespace {
 const QByteArray kBinaryMagic("bplist00");
 constexpr const char* kArrayKey = "MY_ARRAY";
 constexpr quint64 kArchiverVersion = 100000;
+// A colour's archive holds some thirty objects, four levels deep below its leaves; libplist
+// parses recursively, so nothing much beyond that reaches it.
+constexpr PlistBounds kColorArchiveBounds{64, 8, 256};
 
 struct PlistFree {
     void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
@@ -115,7 +120,8 @@ QByteArray keyedArchiveOfComponents(float red, float green, float blue)
 
 std::optional<QColor> colorFromKeyedArchive(const QByteArray& bytes)
 {
-    if (!bytes.startsWith(kBinaryMagic))
+    if (bytes.size() > kLongestColorArchive || !bytes.startsWith(kBinaryMagic)
+        || !hasPlistShapeWithin(bytes, kColorArchiveBounds))
         return std::nullopt;
     plist_t parsed = nullptr;
     plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &parsed);

@@ -17,6 +17,8 @@ QString presetColorString(const QColor& color, ColorArchive archive)
 
 std::optional<QColor> colorFromPresetString(const QString& text, ColorArchive archive)
 {
+    if (text.size() > kLongestColorText)
+        return std::nullopt;
     const std::optional<QByteArray> bytes = cNSStringHandling().hConvertNSstrToNSd(text);
     if (!bytes || bytes->isEmpty())
         return std::nullopt;

@@ -11,13 +11,20 @@
 // always comes back opaque.
 //
 // Two archive forms exist. Most rows keep a typed stream ("streamtyped", system version 1000:
-// an NSArray of three NSNumber of type "f"); the gallery row keeps a binary property list keyed
-// archive ($top MY_ARRAY → NSArray of three reals). The writers use one fixed layout each; the
-// readers follow object references, take float, double or integer numbers and check every
-// bound, so any other bytes, garbage and truncated archives included, give no colour.
+// an NSArray of three NSNumber of type "f", laid out as Foundation's non-keyed archiver lays it
+// out; the layout of earlier builds, with a bare C string, is read too); the gallery row keeps a
+// binary property list keyed archive ($top MY_ARRAY → NSArray of three reals). The writers use
+// one fixed layout each; the readers follow object references, take float, double or integer
+// numbers and check every bound, so any other bytes, garbage, truncated archives and archives
+// larger, deeper or with more objects than a colour needs included, give no colour.
 namespace korv::presets {
 
 enum class ColorArchive { Typed, Keyed };
+
+// A colour archive is a few hundred bytes; a larger one is refused before it is parsed.
+constexpr qsizetype kLongestColorArchive = 64 * 1024;
+// The Base64 text of the longest archive.
+constexpr qsizetype kLongestColorText = (kLongestColorArchive + 2) / 3 * 4;
 
 // The Base64 text of the colour's archive; a colour outside RGB is converted to RGB first.
 QString presetColorString(const QColor& color, ColorArchive archive = ColorArchive::Typed);

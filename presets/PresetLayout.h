@@ -23,8 +23,8 @@ enum class Form {
     // the loader selects the title when the list holds it, else the position.
     IndexAndTitle,
     Row,            // radio matrix: the selected row, "-1" for none; applied in column 0
-    // Editable combo box: the list entry while it is the text shown, else ""; applied as the
-    // text shown, the list left alone.
+    // Editable combo box: the list entry while it is the text shown, else ""; applied by
+    // selecting that entry (the text shown follows), so that what the panel uses is what it shows.
     ItemValue,
     ListEntry,      // combo box: the selected entry, applied by selecting that entry
     SegmentAndTag,  // segmented control: the selected segment, applied by index, then by tag

@@ -1,9 +1,13 @@
 // The typed-stream form of a preset colour: a non-keyed archive of an NSArray of three NSNumber.
 //
 // A typed stream is a header (version 4, "streamtyped", system version) and groups, each a type
-// text followed by its values. Texts (types, class names, C strings) and objects (instances and
-// classes) each get a number when first written; later they are written as a reference to that
-// number. Small integers are one signed byte; larger ones carry a tag.
+// text followed by its values. Two tables number what is written once and referred to later:
+// shared strings (type texts, class names) and objects (instances, classes, and C strings, each
+// C string being an object around a shared string). Small integers are one signed byte; larger
+// ones carry a tag, and so does a float that is not a whole number.
+//
+// Earlier builds wrote the NSNumber's C string as a bare shared string and numbered no object
+// for it; the reader tells that layout by the first C string and reads it too.
 #include "presets/PresetColor.h"
 
 #include <QList>
@@ -24,8 +28,9 @@ constexpr quint8 kTagFloat = 0x83;
 constexpr quint8 kTagNew = 0x84;
 constexpr quint8 kTagNil = 0x85;
 constexpr quint8 kTagEndOfObject = 0x86;
-// References are numbered from this byte up.
-constexpr quint8 kReferenceBase = 0x92;
+// The first reference number, as a signed byte (0x92).
+constexpr int kFirstReference = -110;
+constexpr int kLastTag = -111;
 
 // ---- Writing ---------------------------------------------------------------------------------
 
@@ -33,73 +38,88 @@ class Writer {
 public:
     QByteArray bytes;
 
-    void integer(int value)
+    void integer(qint64 value)
     {
-        if (value >= -110 && value < 128) {
+        if (value > kLastTag && value < 128) {
             bytes.append(char(value));
-        } else {
+        } else if (value >= -32768 && value < 32768) {
             bytes.append(char(kTagInteger2));
-            bytes.append(char(value & 0xff));
-            bytes.append(char((value >> 8) & 0xff));
+            littleEndian(quint64(value), 2);
+        } else {
+            bytes.append(char(kTagInteger4));
+            littleEndian(quint64(value), 4);
         }
     }
-    // A shared text: new the first time, a reference afterwards.
-    void text(const QByteArray& value)
+    void sharedString(const QByteArray& value)
     {
-        const qsizetype known = m_texts.indexOf(value);
-        if (known >= 0) {
-            bytes.append(char(kReferenceBase + known));
-            return;
-        }
-        m_texts << value;
+        const qsizetype known = m_strings.indexOf(value);
+        if (known >= 0)
+            return reference(known);
+        m_strings << value;
         bytes.append(char(kTagNew));
-        integer(int(value.size()));
+        integer(value.size());
         bytes.append(value);
     }
-    // A class chain, most derived first; a class written before is a reference.
+    // A class chain, most derived first, each class version 0; a class written before ends the
+    // chain as a reference, the root class's superclass as nil.
     void classChain(const QList<QByteArray>& chain)
     {
         for (const QByteArray& name : chain) {
-            const qsizetype known = m_classes.indexOf(name);
-            if (known >= 0) {
-                bytes.append(char(kReferenceBase + m_classObjects.at(known)));
-                return;
-            }
-            m_classes << name;
-            m_classObjects << m_objects++;
+            const QByteArray key = "class " + name;
+            if (m_objects.contains(key))
+                return reference(m_objects.indexOf(key));
             bytes.append(char(kTagNew));
-            text(name);
+            sharedString(name);
             integer(0);
+            m_objects << key;
         }
         bytes.append(char(kTagNil));
     }
-    void newObject()
+    void beginObject()
     {
-        ++m_objects;
         bytes.append(char(kTagNew));
+        m_objects << QByteArray();
     }
     void endObject() { bytes.append(char(kTagEndOfObject)); }
+    // The same C string again is a reference to its object.
+    void cString(const QByteArray& value)
+    {
+        const QByteArray key = "C string " + value;
+        if (m_objects.contains(key))
+            return reference(m_objects.indexOf(key));
+        bytes.append(char(kTagNew));
+        m_objects << key;
+        sharedString(value);
+    }
     void floatValue(float value)
     {
+        if (value == std::trunc(value) && std::abs(value) < 32768.0f)
+            return integer(qint64(value));
         bytes.append(char(kTagFloat));
-        char raw[4];
-        std::memcpy(raw, &value, 4);
-        for (char byte : raw)
-            bytes.append(byte);
+        quint32 bits = 0;
+        std::memcpy(&bits, &value, 4);
+        littleEndian(bits, 4);
     }
 
 private:
-    QList<QByteArray> m_texts;
-    QList<QByteArray> m_classes;
-    QList<int> m_classObjects;
-    int m_objects = 0;
+    void reference(qsizetype number) { integer(kFirstReference + number); }
+    void littleEndian(quint64 value, int size)
+    {
+        for (int index = 0; index < size; ++index)
+            bytes.append(char((value >> (8 * index)) & 0xff));
+    }
+
+    QList<QByteArray> m_strings;
+    // What each object number stands for: a class, a C string, or an instance (empty).
+    QList<QByteArray> m_objects;
 };
 
 // ---- Reading ---------------------------------------------------------------------------------
 
-// What an object of the stream was read as: a class (its name) or a number.
+// What an object number stands for once read.
 struct Object {
-    QByteArray className;
+    enum class Kind { Instance, Class, CString } kind = Kind::Instance;
+    QByteArray name;  // the class's name or the C string
     std::optional<double> number;
 };
 
@@ -107,59 +127,47 @@ class Reader {
 public:
     explicit Reader(const QByteArray& bytes)
         : m_bytes(bytes)
-    {
-    }
+    { }
 
     bool header()
     {
         quint8 version = 0;
-        if (!byte(version) || version != kStreamVersion)
-            return false;
         qint64 length = 0;
-        if (!integer(length) || length != kSignature.size() || !raw(length, m_scratch) || m_scratch != kSignature)
-            return false;
+        QByteArray signature;
         qint64 system = 0;
-        return integer(system);
+        return byte(version) && version == kStreamVersion && integer(length) && length == kSignature.size()
+               && raw(length, signature) && signature == kSignature && integer(system);
     }
 
-    // A group's type text, which must be the expected one.
-    bool expectType(const QByteArray& type)
-    {
-        std::optional<QByteArray> read = text();
-        return read && *read == type;
-    }
-
-    // The root array: its count, then each element, numbers only.
+    // The root array of numbers, and nothing after it.
     std::optional<QList<double>> numberArray()
     {
-        if (!expectType("@"))
-            return std::nullopt;
         quint8 tag = 0;
-        if (!byte(tag) || tag != kTagNew)
+        if (!expectType("@") || !byte(tag) || tag != kTagNew)
             return std::nullopt;
         m_objects << Object{};
         const std::optional<QByteArray> className = classChain();
         if (!className || (*className != "NSArray" && *className != "NSMutableArray"))
             return std::nullopt;
-        const std::optional<QByteArray> countType = text();
+        const std::optional<QByteArray> countType = sharedString();
         qint64 count = 0;
-        if (!countType || !isIntegerType(*countType) || !integer(count) || count < 0 || count > 3)
+        if (!countType || !isIntegerType(*countType) || !integer(count) || count != 3)
             return std::nullopt;
         QList<double> numbers;
         for (qint64 index = 0; index < count; ++index) {
-            if (!expectType("@"))
-                return std::nullopt;
-            const std::optional<double> value = numberObject();
+            const std::optional<double> value = expectType("@") ? numberObject() : std::nullopt;
             if (!value)
                 return std::nullopt;
             numbers << *value;
         }
-        if (!byte(tag) || tag != kTagEndOfObject)
+        if (!byte(tag) || tag != kTagEndOfObject || m_at != m_bytes.size())
             return std::nullopt;
         return numbers;
     }
 
 private:
+    enum class Layout { Unknown, Objects, BareStrings };
+
     static bool isIntegerType(const QByteArray& type)
     {
         return type.size() == 1 && QByteArray("cCsSiIlLqQ").contains(type.at(0));
@@ -171,6 +179,10 @@ private:
             return false;
         value = quint8(m_bytes.at(m_at++));
         return true;
+    }
+    std::optional<quint8> peek() const
+    {
+        return m_at < m_bytes.size() ? std::optional<quint8>(quint8(m_bytes.at(m_at))) : std::nullopt;
     }
     bool raw(qint64 count, QByteArray& out)
     {
@@ -190,113 +202,142 @@ private:
             value = (value << 8) | quint8(data.at(index));
         return true;
     }
-    bool integerAfter(quint8 tag, qint64& value)
+    bool integerAfter(quint8 head, qint64& value)
     {
-        quint64 raw = 0;
-        if (tag == kTagInteger2) {
-            if (!littleEndian(2, raw))
-                return false;
-            value = qint16(raw);
+        quint64 bits = 0;
+        if (head == kTagInteger2 && littleEndian(2, bits)) {
+            value = qint16(bits);
             return true;
         }
-        if (tag == kTagInteger4) {
-            if (!littleEndian(4, raw))
-                return false;
-            value = qint32(raw);
+        if (head == kTagInteger4 && littleEndian(4, bits)) {
+            value = qint32(bits);
             return true;
         }
-        if (tag >= kTagInteger2 && tag < kReferenceBase)
-            return false;
-        value = qint8(tag);
-        return true;
+        value = qint8(head);
+        return value > kLastTag;
     }
     bool integer(qint64& value)
     {
-        quint8 tag = 0;
-        return byte(tag) && integerAfter(tag, value);
+        quint8 head = 0;
+        return byte(head) && integerAfter(head, value);
     }
-    // A reference number after its first byte.
-    bool reference(quint8 tag, qint64& number)
+    // A reference's table index after its head byte.
+    bool reference(quint8 head, qint64& index)
     {
-        if (!integerAfter(tag, number))
+        if (!integerAfter(head, index))
             return false;
-        number -= qint8(kReferenceBase);
-        return number >= 0;
+        index -= kFirstReference;
+        return index >= 0;
     }
 
-    // A shared text, new or by reference.
-    std::optional<QByteArray> text()
+    // A shared string, new or by reference; never nil.
+    std::optional<QByteArray> sharedString()
     {
-        quint8 tag = 0;
-        if (!byte(tag))
+        quint8 head = 0;
+        if (!byte(head))
             return std::nullopt;
-        if (tag == kTagNew) {
+        if (head == kTagNew) {
             qint64 length = 0;
             QByteArray value;
             if (!integer(length) || !raw(length, value))
                 return std::nullopt;
-            m_texts << value;
+            m_strings << value;
             return value;
         }
-        qint64 number = 0;
-        if (!reference(tag, number) || number >= m_texts.size())
+        qint64 index = 0;
+        if (!reference(head, index) || index >= m_strings.size())
             return std::nullopt;
-        return m_texts.at(number);
+        return m_strings.at(index);
+    }
+    bool expectType(const QByteArray& type)
+    {
+        const std::optional<QByteArray> read = sharedString();
+        return read && *read == type;
     }
 
-    // A class chain ending in nil or a known class; the most derived class's name.
+    // A class chain ending in nil or a class read before; the most derived class's name.
     std::optional<QByteArray> classChain()
     {
         std::optional<QByteArray> first;
         for (int depth = 0; depth < 8; ++depth) {
-            quint8 tag = 0;
-            if (!byte(tag))
+            quint8 head = 0;
+            if (!byte(head))
                 return std::nullopt;
-            if (tag == kTagNil)
+            if (head == kTagNil)
                 return first;
-            if (tag == kTagNew) {
-                const std::optional<QByteArray> name = text();
+            if (head == kTagNew) {
+                const std::optional<QByteArray> name = sharedString();
                 qint64 version = 0;
                 if (!name || !integer(version))
                     return std::nullopt;
-                m_objects << Object{*name, std::nullopt};
+                m_objects << Object{Object::Kind::Class, *name, std::nullopt};
                 if (!first)
                     first = name;
                 continue;
             }
-            qint64 number = 0;
-            if (!reference(tag, number) || number >= m_objects.size() || m_objects.at(number).className.isEmpty())
+            qint64 index = 0;
+            if (!reference(head, index) || index >= m_objects.size() || m_objects.at(index).kind != Object::Kind::Class)
                 return std::nullopt;
-            return first ? first : m_objects.at(number).className;
+            return first ? first : m_objects.at(index).name;
         }
         return std::nullopt;
+    }
+
+    // The value of a "*" group: an object around a shared string, a reference to such an object,
+    // or, as earlier builds wrote it, a bare shared string.
+    std::optional<QByteArray> cString()
+    {
+        const std::optional<quint8> head = peek();
+        if (!head)
+            return std::nullopt;
+        if (m_layout == Layout::Unknown) {
+            // The first C string is new in both layouts. After its tag an object holds a shared
+            // string's head (a tag or a reference, 0x81 and up); a bare string holds its length.
+            if (*head != kTagNew || m_at + 1 >= m_bytes.size())
+                return std::nullopt;
+            m_layout = quint8(m_bytes.at(m_at + 1)) < 0x80 ? Layout::BareStrings : Layout::Objects;
+        }
+        if (m_layout == Layout::BareStrings)
+            return sharedString();
+        quint8 tag = 0;
+        byte(tag);
+        if (tag == kTagNew) {
+            m_objects << Object{Object::Kind::CString, {}, std::nullopt};
+            const qsizetype slot = m_objects.size() - 1;
+            const std::optional<QByteArray> value = sharedString();
+            if (value)
+                m_objects[slot].name = *value;
+            return value;
+        }
+        qint64 index = 0;
+        if (!reference(tag, index) || index >= m_objects.size() || m_objects.at(index).kind != Object::Kind::CString)
+            return std::nullopt;
+        return m_objects.at(index).name;
     }
 
     // An NSNumber, new or by reference to one read before.
     std::optional<double> numberObject()
     {
-        quint8 tag = 0;
-        if (!byte(tag))
+        quint8 head = 0;
+        if (!byte(head))
             return std::nullopt;
-        if (tag != kTagNew) {
-            qint64 number = 0;
-            if (!reference(tag, number) || number >= m_objects.size())
+        if (head != kTagNew) {
+            qint64 index = 0;
+            if (!reference(head, index) || index >= m_objects.size())
                 return std::nullopt;
-            return m_objects.at(number).number;
+            return m_objects.at(index).number;
         }
         const qsizetype slot = m_objects.size();
         m_objects << Object{};
         const std::optional<QByteArray> className = classChain();
-        if (!className || *className != "NSNumber")
+        if (!className || *className != "NSNumber" || !expectType("*"))
             return std::nullopt;
         // The value's type as a C string, then the value in that type.
-        const std::optional<QByteArray> cString = text();
-        if (!cString || *cString != "*")
-            return std::nullopt;
-        const std::optional<QByteArray> objCType = text();
+        const std::optional<QByteArray> objCType = cString();
         if (!objCType || !expectType(*objCType))
             return std::nullopt;
         const std::optional<double> value = numberOfType(*objCType);
+        quint8 tag = 0;
         if (!value || !byte(tag) || tag != kTagEndOfObject)
             return std::nullopt;
         m_objects[slot].number = value;
@@ -305,36 +346,36 @@ private:
 
     std::optional<double> numberOfType(const QByteArray& type)
     {
-        quint8 tag = 0;
-        if (!byte(tag))
-            return std::nullopt;
         const bool isFloat = type == "f";
-        if ((isFloat || type == "d") && tag == kTagFloat) {
-            quint64 raw = 0;
-            if (!littleEndian(isFloat ? 4 : 8, raw))
+        if (!isFloat && type != "d" && !isIntegerType(type))
+            return std::nullopt;
+        quint8 head = 0;
+        if (!byte(head))
+            return std::nullopt;
+        if ((isFloat || type == "d") && head == kTagFloat) {
+            quint64 bits = 0;
+            if (!littleEndian(isFloat ? 4 : 8, bits))
                 return std::nullopt;
             if (isFloat) {
-                const auto bits = quint32(raw);
+                const auto narrow = quint32(bits);
                 float value = 0;
-                std::memcpy(&value, &bits, 4);
+                std::memcpy(&value, &narrow, 4);
                 return double(value);
             }
             double value = 0;
-            std::memcpy(&value, &raw, 8);
+            std::memcpy(&value, &bits, 8);
             return value;
         }
-        if (!isFloat && type != "d" && !isIntegerType(type))
-            return std::nullopt;
         qint64 value = 0;
-        if (!integerAfter(tag, value))
+        if (!integerAfter(head, value))
             return std::nullopt;
         return double(value);
     }
 
     const QByteArray& m_bytes;
     qsizetype m_at = 0;
-    QByteArray m_scratch;
-    QList<QByteArray> m_texts;
+    Layout m_layout = Layout::Unknown;
+    QList<QByteArray> m_strings;
     QList<Object> m_objects;
 };
 
@@ -344,21 +385,21 @@ QByteArray typedStreamOfComponents(float red, float green, float blue)
 {
     Writer out;
     out.bytes.append(kStreamVersion);
-    out.integer(int(kSignature.size()));
+    out.integer(kSignature.size());
     out.bytes.append(kSignature);
     out.integer(kSystemVersion);
-    out.text("@");
-    out.newObject();
+    out.sharedString("@");
+    out.beginObject();
     out.classChain({"NSArray", "NSObject"});
-    out.text("i");
+    out.sharedString("i");
     out.integer(3);
     for (float component : {red, green, blue}) {
-        out.text("@");
-        out.newObject();
+        out.sharedString("@");
+        out.beginObject();
         out.classChain({"NSNumber", "NSValue", "NSObject"});
-        out.text("*");
-        out.text("f");
-        out.text("f");
+        out.sharedString("*");
+        out.cString("f");
+        out.sharedString("f");
         out.floatValue(component);
         out.endObject();
     }
@@ -368,11 +409,13 @@ QByteArray typedStreamOfComponents(float red, float green, float blue)
 
 std::optional<QColor> colorFromTypedStream(const QByteArray& bytes)
 {
+    if (bytes.size() > kLongestColorArchive)
+        return std::nullopt;
     Reader in(bytes);
     if (!in.header())
         return std::nullopt;
     const std::optional<QList<double>> numbers = in.numberArray();
-    if (!numbers || numbers->size() != 3)
+    if (!numbers)
         return std::nullopt;
     for (double component : *numbers)
         if (!std::isfinite(component) || component < 0.0 || component > 1.0)

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <limits>
 
 using namespace korv::platform;
 using namespace korv::presets;
@@ -32,6 +33,51 @@ const QString kNoActions = QStringLiteral("NO ACTIONS");
 int numberOf(const QString& text) { return cNSStringHandling::intValue(text); }
 
 ColorArchive archiveOf(Form form) { return form == Form::KeyedColor ? ColorArchive::Keyed : ColorArchive::Typed; }
+
+// What a control of each form holds, in characters: a number, a line of text (a line edit's
+// own limit), a path's reference, the rename-action list. A stored value beyond it is damage
+// and is left out before it reaches the control.
+constexpr qsizetype kLongestNumber = 64;
+constexpr qsizetype kLongestLine = 32767;
+constexpr qsizetype kLongestPathReference = 8192;
+constexpr qsizetype kLongestActions = 64 * 1024;
+// A text the reader cut short (at a byte count, a UTF-16 unit per three bytes or fewer) is
+// still longer than any control holds, so it is refused, never applied cut.
+static_assert(std::max({kLongestNumber, kLongestLine, kLongestPathReference, kLongestActions, kLongestColorText}) * 3
+                  < dbViewController::kLongestText,
+              "a text cut by the reader must stay too long for every control");
+
+qsizetype longestValue(Form form)
+{
+    switch (form) {
+    case Form::State:
+    case Form::Index:
+    case Form::IndexAndTitle:
+    case Form::Segment:
+    case Form::Row:
+    case Form::SegmentAndTag:
+    case Form::SegmentTag:
+    case Form::Opacity:
+        return kLongestNumber;
+    case Form::Text:
+    case Form::Tab:
+    case Form::ItemValue:
+    case Form::ListEntry:
+    case Form::PlainText:
+        return kLongestLine;
+    case Form::Color:
+    case Form::KeyedColor:
+        // The colour's reader refuses a text beyond an archive's bound, undecoded, as a colour
+        // that does not decode.
+        return std::numeric_limits<qsizetype>::max();
+    case Form::Folder:
+    case Form::File:
+        return kLongestPathReference;
+    case Form::Actions:
+        return kLongestActions;
+    }
+    return 0;
+}
 
 // A text of fewer digits than the column's width, as a number column of an older file gives it
 // back, with its leading zeros again.
@@ -196,6 +242,14 @@ void cPresetManager::applyValue(const PresetColumn& column, const QString& value
     const QString name = QLatin1String(column.outlet);
     QObject* control = outlet(name);
     const auto leftAsItWas = [this, &name](const QString& why) { m_unapplied << QStringLiteral("%1: %2").arg(name, why); };
+    const auto tooLong = [&leftAsItWas](const QString& text, qsizetype longest) {
+        if (text.size() <= longest)
+            return false;
+        leftAsItWas(QStringLiteral("the stored value is too long (%1 characters)").arg(text.size()));
+        return true;
+    };
+    if (tooLong(value, longestValue(column.form)))
+        return;
     switch (column.form) {
     case Form::State:
         setState(control, numberOf(value));
@@ -207,6 +261,8 @@ void cPresetManager::applyValue(const PresetColumn& column, const QString& value
         return;
     case Form::IndexAndTitle: {
         const QString title = m_row.value(fieldColumn(column.titleField));
+        if (tooLong(title, kLongestLine))
+            return;
         if (!title.isEmpty() && itemTitles(control).contains(title))
             selectItemWithTitle(control, title);
         else
@@ -271,7 +327,12 @@ void cPresetManager::applyValue(const PresetColumn& column, const QString& value
         return;
     }
     case Form::ItemValue:
-        setObjectValue(control, value);
+        // The entry itself is selected, not only its text shown: renaming and the saver read
+        // the selected entry.
+        if (itemTitles(control).contains(value))
+            selectItemWithTitle(control, value);
+        else
+            leftAsItWas(QStringLiteral("the list has no entry \"%1\"").arg(value));
         return;
     case Form::ListEntry:
         if (value.isEmpty())

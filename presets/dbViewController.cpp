@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -24,6 +25,9 @@ const QString kReadFailed = QStringLiteral("Presets Db failed to read.");
 // The AppBookmarks row that keeps the destination folder's reference, and where.
 const QString kDestinationBookmark = QStringLiteral("myAppDestBookmark");
 const QString kBookmarkColumn = QStringLiteral("StrField1");
+// Another window may hold the file for the few milliseconds of its write: wait that long
+// rather than fail at once.
+constexpr int kBusyTimeoutMs = 5000;
 
 QString fieldColumn(int index) { return QStringLiteral("StrField%1").arg(index); }
 
@@ -102,13 +106,14 @@ public:
     int columnCount() const { return sqlite3_column_count(m_statement); }
     QString columnName(int column) const { return QString::fromUtf8(sqlite3_column_name(m_statement, column)); }
 
-    // A NULL reads as the empty text.
+    // A NULL reads as the empty text; a text over kLongestText bytes is cut there.
     QString text(int column) const
     {
         if (sqlite3_column_type(m_statement, column) == SQLITE_NULL)
             return {};
         const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        return data ? QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column)) : QString();
+        const int bytes = std::min(sqlite3_column_bytes(m_statement, column), dbViewController::kLongestText);
+        return data ? QString::fromUtf8(data, bytes) : QString();
     }
 
     // The value's bytes as stored; a NULL reads as no bytes.
@@ -120,6 +125,35 @@ public:
 
 private:
     sqlite3_stmt* m_statement = nullptr;
+};
+
+// One write transaction, taken at once so that a busy file is waited for before anything is
+// done; rolled back when it goes uncommitted. It follows the owner's connection, which a failure
+// closes (closing rolls back too).
+class Transaction {
+public:
+    explicit Transaction(sqlite3*& db)
+        : m_db(db)
+        , m_begun(db && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+    {
+    }
+    ~Transaction()
+    {
+        if (m_begun && m_db && !sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool isBegun() const { return m_begun; }
+    bool commit()
+    {
+        return m_begun && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3*& m_db;
+    bool m_begun;
 };
 
 // Opens the file for one query; closes it when it goes.
@@ -202,8 +236,10 @@ bool dbViewController::open()
     }
     const QByteArray path = QFile::encodeName(file);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
-    if (sqlite3_open_v2(path.constData(), &myDb, flags, nullptr) == SQLITE_OK)
+    if (sqlite3_open_v2(path.constData(), &myDb, flags, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(myDb, kBusyTimeoutMs);
         return true;
+    }
     m_reason = myDb ? QString::fromUtf8(sqlite3_errmsg(myDb)) : QStringLiteral("out of memory");
     closeDb();
     return false;
@@ -242,19 +278,26 @@ bool dbViewController::linkToPresetsDB()
     m_failure.clear();
     if (!openmyPresetsDb())
         return false;
+    // Two launches at once make the tables and the seed row once. A file that cannot take the
+    // transaction (no database, or held too long) cannot take the tables either.
+    Transaction setUp(myDb);
+    if (!setUp.isBegun())
+        return fail("createTableNamed", kCreateFailed);
     const bool hadBookmarks = tableExists(kBookmarksTable);
     if (!createTableNamed(kPresetsTable, presetColumnNames()) || !createTableNamed(kBookmarksTable, bookmarkColumnNames()))
         return false;
+    if (!hadBookmarks) {
+        const QStringList columns = bookmarkColumnNames();
+        Row seed;
+        for (int index = 0; index < kFieldCount; ++index)
+            seed.withField(index, columns.at(index), index == 0 ? kDestinationBookmark : QString());
+        if (!insertRow("linkToPresetsDB", kBookmarksTable, seed))
+            return false;
+    }
+    if (!setUp.commit())
+        return fail("linkToPresetsDB", kInsertFailed);
     closeDb();
-    if (hadBookmarks)
-        return true;
-    const QStringList columns = bookmarkColumnNames();
-    Row seed;
-    for (int index = 0; index < kFieldCount; ++index)
-        seed.withField(index, columns.at(index), index == 0 ? kDestinationBookmark : QString());
-    const bool inserted = insertRecordIntoTableNamed(kBookmarksTable, seed);
-    closeDb();
-    return inserted;
+    return true;
 }
 
 dbViewController::Row& dbViewController::Row::withField(int field, const QString& column, const QString& value)
@@ -270,24 +313,36 @@ bool dbViewController::insertRecordIntoTableNamed(const QString& table, const Ro
 {
     if (!open())
         return fail("insertRecordIntoTableNamed", kOpenFailed);
-    if (!row.isComplete())
+    Transaction write(myDb);
+    if (!write.isBegun())
         return fail("insertRecordIntoTableNamed", kInsertFailed);
+    if (!insertRow("insertRecordIntoTableNamed", table, row))
+        return false;
+    if (!write.commit())
+        return fail("insertRecordIntoTableNamed", kInsertFailed);
+    return true;
+}
+
+bool dbViewController::insertRow(const char* operation, const QString& table, const Row& row)
+{
+    if (!row.isComplete())
+        return fail(operation, kInsertFailed);
     QStringList columns;
     QStringList parameters;
     for (const auto& field : row.fields()) {
         if (!isKnownColumn(table, field.first) || field.first == QLatin1String("ID"))
-            return fail("insertRecordIntoTableNamed", kInsertFailed);
+            return fail(operation, kInsertFailed);
         columns << field.first;
         parameters << QStringLiteral("?%1").arg(parameters.size() + 1);
     }
     Statement insert(myDb, QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
                                .arg(table, columns.join(QStringLiteral(", ")), parameters.join(QStringLiteral(", "))));
     if (!insert.isPrepared())
-        return fail("insertRecordIntoTableNamed", kInsertFailed);
+        return fail(operation, kInsertFailed);
     for (int index = 0; index < row.fields().size(); ++index)
         insert.bind(index + 1, row.fields().at(index).first, row.fields().at(index).second);
     if (insert.step() != SQLITE_DONE)
-        return fail("insertRecordIntoTableNamed", kInsertFailed);
+        return fail(operation, kInsertFailed);
     return true;
 }
 

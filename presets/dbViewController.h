@@ -26,11 +26,18 @@ struct sqlite3;
 // queries keep failure() too when the file cannot be opened or read, so that "none found" (an
 // empty failure()) and "cannot read" differ; reason() then holds SQLite's own words.
 //
+// Every connection waits a few seconds for a file another window is writing, and each write is
+// one transaction, so that windows saving and listing at once all land.
+//
 // The file is opened only where it is a regular file: a link at its name (not followed) or any
 // other kind of item there fails to open, and nothing is written through it.
 class dbViewController {
 public:
     static constexpr int kFieldCount = 102;
+    // A stored text longer than this many bytes comes back cut to them: no control holds a
+    // value anywhere near as long (the loaders refuse one over a third of it), and a damaged or
+    // hostile file neither fills the memory nor stalls the window that shows it.
+    static constexpr int kLongestText = 512 * 1024;
     static inline const QString kPresetsTable = QStringLiteral("Presets");
     static inline const QString kBookmarksTable = QStringLiteral("AppBookmarks");
 
@@ -71,8 +78,8 @@ public:
         bool m_spoiled = false;
     };
 
-    // One INSERT OR REPLACE of a complete row of the table's own columns; opens its own
-    // connection and leaves it open for the caller to close.
+    // One INSERT OR REPLACE of a complete row of the table's own columns, in a transaction of
+    // its own; opens its own connection and leaves it open for the caller to close.
     bool insertRecordIntoTableNamed(const QString& table, const Row& row);
     // Stores one preset row from the 102 texts of field indexes 0 to 101 (missing ones empty).
     bool insertSortingPresetToDB01(const QStringList& values);
@@ -155,6 +162,8 @@ private:
     bool fail(const char* operation, const QString& description);
     bool tableExists(const QString& table);
     bool insertPreset(const QStringList& values);
+    // One INSERT of a complete row on the open connection; false, with failure(), otherwise.
+    bool insertRow(const char* operation, const QString& table, const Row& row);
 
     // Records a query that could not open or read the file.
     void readFailure(const char* operation);

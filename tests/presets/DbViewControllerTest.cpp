@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -256,6 +258,43 @@ TEST_F(PresetsDatabase, RowsAreAddedNeverReplacedAndListedOldestFirst)
     const Result stored = query(QStringLiteral("SELECT StrField3, StrField21, StrField101 FROM Presets "
                                                "WHERE NameOfPreset = 'Short'"));
     EXPECT_EQ(stored.rows, (QList<QStringList>{{QString(), QString(), QString()}}));
+}
+
+TEST_F(PresetsDatabase, TwoProcessesAddingAndListingAtOnceAllLand)
+{
+    ASSERT_TRUE(dbViewController().linkToPresetsDB());
+    // As two windows do: each adds 100 presets and lists its function's presets after each.
+    const auto addAndList = [](const char* who) {
+        int failures = 0;
+        for (int index = 0; index < 100; ++index) {
+            if (!store(preset(QStringLiteral("%1 %2").arg(QLatin1String(who)).arg(index), QStringLiteral("addTint"))))
+                ++failures;
+            if (!dbViewController().presetsOfProcess(QStringLiteral("addTint")))
+                ++failures;
+        }
+        return failures;
+    };
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0)
+        _exit(addAndList("other") == 0 ? 0 : 1);
+    EXPECT_EQ(addAndList("this"), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM Presets")).rows, (QList<QStringList>{{QStringLiteral("200")}}));
+}
+
+TEST_F(PresetsDatabase, AValueLongerThanAnyControlHoldsComesBackCutShort)
+{
+    ASSERT_TRUE(dbViewController().linkToPresetsDB());
+    QStringList values = preset(QStringLiteral("Huge"), QStringLiteral("addTint"));
+    values[20] = QString(50'000'000, QLatin1Char('A'));
+    ASSERT_TRUE(store(values));
+    const QMap<QString, QString> read =
+        dbViewController().getSelectedPreset(QStringLiteral("Presets"), QStringLiteral("Huge"), QStringLiteral("addTint"));
+    EXPECT_EQ(read.value(QStringLiteral("StrField20")).size(), dbViewController::kLongestText);
+    EXPECT_EQ(read.value(QStringLiteral("StrField19")), QStringLiteral("v19"));
 }
 
 TEST_F(PresetsDatabase, TextsComeBackExactlyAsWritten)

@@ -2,6 +2,7 @@
 #include "presets/PresetValues.h"
 
 #include "support/Fixtures.h"
+#include "support/HostilePlists.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,6 +129,76 @@ TEST(PresetColor, TheTypedReaderFollowsReferencesAndTakesEveryNumberKind)
     // A reference to an object not read yet, or to a class where a number belongs, is no colour.
     EXPECT_FALSE(colorFromTypedStream(header + arrayStart + firstNumber + raw("\x92\x9f\x92\x95\x86")));
     EXPECT_FALSE(colorFromTypedStream(header + arrayStart + firstNumber + raw("\x92\x93\x92\x95\x86")));
+}
+
+// The typed stream of (0.2, 0.4, 0.6) up to its numbers, as Foundation's non-keyed archiver
+// writes it: the header, "@" and the NSArray with its class chain, "i" 3, then the first
+// NSNumber with its class chain and "*" and its C string: a new object around the new shared
+// string "f".
+const char kArrayHead[] = "040b73747265616d747970656481e803"
+                          "840140" "84" "8484074e534172726179" "00" "8484084e534f626a656374" "00" "85"
+                          "84016903";
+const char kFirstNumberHead[] = "92" "84" "8484084e534e756d626572" "00" "8484074e5356616c7565" "00" "94" "84012a";
+
+TEST(PresetColor, TheTypedStreamIsFoundationsLayoutByteForByte)
+{
+    // Later numbers refer to the NSNumber class (object 4), the shared string "*" (6), the C
+    // string (object 6) and the shared string "f" (7). Whole numbers are written as integers.
+    struct Case {
+        float red, green, blue;
+        const char* numbers;
+    };
+    const Case cases[] = {
+        {0.2f, 0.4f, 0.6f,
+         "84840166" "99" "83cdcc4c3e" "86" "92849698989983cdcccc3e86" "928496989899839a99193f86" "86"},
+        {1.0f, 0.0f, 0.5f, "84840166" "99" "01" "86" "928496989899" "00" "86" "928496989899" "830000003f" "86" "86"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.numbers);
+        const QByteArray expected =
+            QByteArray::fromHex(QByteArray(kArrayHead) + kFirstNumberHead + QByteArray(c.numbers));
+        EXPECT_EQ(typedStreamOfComponents(c.red, c.green, c.blue).toHex(), expected.toHex());
+        const std::optional<QColor> read = colorFromTypedStream(expected);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->rgba64(), QColor::fromRgbF(c.red, c.green, c.blue).rgba64());
+    }
+}
+
+TEST(PresetColor, ColoursOfEarlierBuildsStillRead)
+{
+    // The layout written until now: the C string bare, numbered as no object, every number
+    // tagged as a float.
+    const QByteArray earlier = QByteArray::fromHex(QByteArray(kArrayHead) + kFirstNumberHead
+                                                   + "840166" "99" "83cdcc4c3e" "86"
+                                                     "92849698999983cdcccc3e86"
+                                                     "928496989999839a99193f86" "86");
+    const std::optional<QColor> read = colorFromPresetString(QString::fromLatin1(earlier.toBase64()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->rgba64(), QColor::fromRgbF(0.2f, 0.4f, 0.6f).rgba64());
+}
+
+TEST(PresetColor, KeyedArchivesLargerDeeperOrWiderThanAColourAreRefusedUnparsed)
+{
+    // A parser that recursed into any of these would overflow its stack, loop or fill the
+    // memory; the bounds refuse them from their trailer and offset table.
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"100,000 nested arrays", korv::test::nestedArraysPlist(100000)},
+        {"1,000,000 nested arrays", korv::test::nestedArraysPlist(1000000)},
+        {"20 nested arrays in a few hundred bytes", korv::test::nestedArraysPlist(20)},
+        {"two arrays holding each other", korv::test::cyclicPlist()},
+        {"a count of 2^40", korv::test::hugeCountPlist()},
+        {"100 objects", korv::test::manyObjectsPlist(100)},
+        {"six objects unfolding to 60^5 nodes", korv::test::fanOutPlist(6, 60)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(colorFromKeyedArchive(c.bytes));
+        EXPECT_FALSE(colorFromPresetString(QString::fromLatin1(c.bytes.toBase64()), ColorArchive::Keyed));
+    }
 }
 
 TEST(PresetValues, AFolderComesBackOnlyWhileItIsTheSameFolder)

@@ -7,6 +7,7 @@
 #include "support/Fixtures.h"
 #include "support/InputSteps.h"
 
+#include <QComboBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -162,6 +163,52 @@ TEST_F(PresetFileRuns, ANumberingPresetNamesTheSameFilesAgain)
     click(gui().btnChooseDestination);
     click(gui().btnProcessPhotos);
     EXPECT_EQ(files(b), named);
+    EXPECT_EQ(takeAlert(), QString());
+}
+
+TEST_F(PresetFileRuns, APrefixPresetRenamesWithItsAttributeAndKeepsItWhenSavedAgain)
+{
+    const QString a = folder("A");
+    const QString b = folder("B");
+    QStringList chosen;
+    for (const char* name : {"first.jpg", "second.jpg"}) {
+        chosen << photos() + QLatin1String(name);
+        korv::test::makeCameraJpeg(chosen.last(), 64, 48);
+    }
+    click(gui().btnFileManagement);
+    pick(gui().pubFileManagementSelect, QStringLiteral("Rename files"));
+    panels->answer(chosen);
+    click(nib->collectionViewController.btnChoosePhotos);
+    if (korv::platform::state(gui().cbShowPreview) == 1)
+        QTest::keyClick(gui().cbShowPreview, Qt::Key_Space);
+
+    // Each photo's own name goes into its new name, chosen in the attribute list by the keyboard.
+    clickTab(gui().tbvFileRenaming, QStringLiteral("Pre"));
+    type(gui().tfPrefixToAdd, QStringLiteral("w"));
+    QComboBox* attribute = gui().cbxPrefixMetaData;
+    const int fileName = korv::platform::itemTitles(attribute).indexOf(QStringLiteral("FSName"));
+    ASSERT_GT(fileName, 0);
+    while (attribute->currentIndex() < fileName)
+        QTest::keyClick(attribute, Qt::Key_Down);
+    panels->answer({a});
+    click(gui().btnChooseDestination);
+    click(gui().btnProcessPhotos);
+    const QStringList named = files(a);
+    ASSERT_EQ(named, (QStringList{QStringLiteral("first.jpgwfirst.jpg"), QStringLiteral("second.jpgwsecond.jpg")}));
+
+    keep(QStringLiteral("Own name"));
+    while (attribute->currentIndex() > 0)
+        QTest::keyClick(attribute, Qt::Key_Up);
+    applyKept();
+    EXPECT_EQ(attribute->currentText(), QStringLiteral("FSName"));
+    panels->answer({b});
+    click(gui().btnChooseDestination);
+    click(gui().btnProcessPhotos);
+    EXPECT_EQ(files(b), named);
+
+    keep(QStringLiteral("Again"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT StrField5 FROM Presets WHERE NameOfPreset = 'Again'")),
+              (QList<QStringList>{{QStringLiteral("FSName")}}));
     EXPECT_EQ(takeAlert(), QString());
 }
 

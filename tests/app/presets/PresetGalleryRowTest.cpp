@@ -12,6 +12,7 @@
 #include "presets/PresetColor.h"
 #include "presets/PresetLayout.h"
 #include "support/CommaLocale.h"
+#include "support/HostilePlists.h"
 
 #include <QDirIterator>
 #include <QPlainTextEdit>
@@ -290,6 +291,34 @@ TEST_F(PresetGalleryRow, ColourTextsThatAnOlderFileGivesBackAsNumbersGetTheirZer
         presets().loadPhotoGalleryValuesToDB(row);
         EXPECT_EQ(stringValue(control("tfHTMLPhotoNameColor")), c.applied) << c.stored;
         EXPECT_EQ(stringValue(control("tfHTMLUserExifCommentColor")), c.applied) << c.stored;
+    }
+}
+
+TEST_F(PresetGalleryRow, AHostileColourArchiveIsNamedAndTheRestApplied)
+{
+    struct Case {
+        const char* name;
+        QByteArray archive;
+    };
+    const QList<Case> cases{{"deep", korv::test::nestedArraysPlist(100000)},
+                            {"cyclic", korv::test::cyclicPlist()},
+                            {"counted", korv::test::hugeCountPlist()}};
+    for (const Case& c : cases)
+        insertRaw(QStringLiteral("INSERT INTO Presets (NameOfPreset, Process, Action, StrField6, StrField12, StrField74) "
+                                 "VALUES ('%1', 'htmlExport', 'photoGallery', '9', '0', '%2')")
+                      .arg(QLatin1String(c.name), QString::fromLatin1(c.archive.toBase64())));
+    openSheet();
+    for (int index = 0; index < cases.size(); ++index) {
+        SCOPED_TRACE(cases.at(index).name);
+        setColor(control("myPresetNSColorWellObjBGCt"), QColor(200, 100, 50));
+        setStringValue(control("tfNumberOfRows"), QStringLiteral("3"));
+        apply(index);
+        const QString alert = takeAlert();
+        EXPECT_TRUE(alert.startsWith(QStringLiteral("Preset applied in part.\n"))) << alert.toStdString();
+        EXPECT_TRUE(alert.contains(QStringLiteral("myPresetNSColorWellObjBGCt: the stored colour does not decode")))
+            << alert.toStdString();
+        EXPECT_EQ(color(control("myPresetNSColorWellObjBGCt")), QColor(200, 100, 50));
+        EXPECT_EQ(stringValue(control("tfNumberOfRows")), "9");
     }
 }
 

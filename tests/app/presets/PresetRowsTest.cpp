@@ -330,6 +330,62 @@ TEST_F(PresetRows, ARowAppliedInPartSetsTheRestAndNamesWhatItLeft)
     EXPECT_FALSE(alert.contains(QLatin1String("pubAddTintAngle")));
 }
 
+TEST_F(PresetRows, AColourOfEitherLayoutIsAppliedAndAValueTooLongForItsControlIsLeftOut)
+{
+    // A tint row per case, as an earlier build or a damaged file left it; the control each
+    // value goes to shows (9, 8, 7), "5" or item 1 before, and keeps it when the value is left out.
+    const QString earlierLayout = QString::fromLatin1(
+        QByteArray::fromHex("040b73747265616d747970656481e80384014084848407"
+                            "4e534172726179008484084e534f626a6563740085840169039284848408"
+                            "4e534e756d626572008484074e5356616c75650094840" "12a840166"
+                            "9983cdcc4c3e8692849698999983cdcccc3e86928496989999839a99193f8686")
+            .toBase64());
+    struct Case {
+        const char* name;
+        int field;
+        QString stored;
+        const char* leftOut;  // the control named in the alert; null: applied
+    };
+    const QList<Case> cases{
+        {"Earlier", 20, earlierLayout, nullptr},
+        {"Huge colour", 20, QString(50'000'000, QLatin1Char('A')), "cwAddTint: the stored colour does not decode"},
+        {"Huge text", 6, QString(100'000, QLatin1Char('7')), "tfAddTintOpacity: the stored value is too long"},
+        {"Huge index", 7, QString(100, QLatin1Char('0')), "pubAddTintRenderMethod: the stored value is too long"},
+    };
+    for (const Case& c : cases) {
+        QStringList values{QLatin1String(c.name), QStringLiteral("addTint"), QStringLiteral("Edit")};
+        for (int field = 3; field < dbViewController::kFieldCount; ++field)
+            values << QString();
+        values[c.field] = c.stored;
+        ASSERT_TRUE(dbViewController().insertSortingPresetToDB01(values));
+    }
+
+    chooseEdit(1);
+    openSheet();
+    for (int index = 0; index < cases.size(); ++index) {
+        const Case& c = cases.at(index);
+        SCOPED_TRACE(c.name);
+        setColor(control("cwAddTint"), QColor(9, 8, 7));
+        setStringValue(control("tfAddTintOpacity"), QStringLiteral("5"));
+        selectItemAtIndex(control("pubAddTintRenderMethod"), 1);
+        apply(index);
+        const QString alert = takeAlert();
+        if (!c.leftOut) {
+            EXPECT_EQ(alert, QString());
+            EXPECT_EQ(color(control("cwAddTint")).rgba64(), QColor::fromRgbF(0.2f, 0.4f, 0.6f).rgba64());
+            continue;
+        }
+        EXPECT_TRUE(alert.startsWith(QLatin1String("Preset applied in part.\n"))) << alert.left(300).toStdString();
+        EXPECT_TRUE(alert.contains(QLatin1String(c.leftOut))) << alert.left(300).toStdString();
+        if (c.field == 20)
+            EXPECT_EQ(color(control("cwAddTint")), QColor(9, 8, 7));
+        else if (c.field == 6)
+            EXPECT_EQ(stringValue(control("tfAddTintOpacity")), QStringLiteral("5"));
+        else
+            EXPECT_EQ(indexOfSelectedItem(control("pubAddTintRenderMethod")), 1);
+    }
+}
+
 TEST_F(PresetRows, APresetBringsBackTheRunItWasSavedFrom)
 {
     const QString folderA = root() + QStringLiteral("/A/");
