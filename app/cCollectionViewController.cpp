@@ -122,7 +122,10 @@ void cCollectionViewController::awakeFromNib()
 
 void cCollectionViewController::hInitialisePB() { kListBar.start(myProgressBar); }
 
-void cCollectionViewController::hProgressPB(double step) { kListBar.advance(myProgressBar, step); }
+void cCollectionViewController::hProgressPB(int done, int count)
+{
+    kListBar.advanceTo(myProgressBar, done, count);
+}
 
 void cCollectionViewController::hStopPB() { kListBar.stop(myProgressBar); }
 

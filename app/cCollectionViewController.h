@@ -88,7 +88,8 @@ public:
 
     // The browser's own bar runs from 0 to 100 with a short spin around each step.
     void hInitialisePB();
-    void hProgressPB(double step);
+    // A step: the bar at done of count files, full after the last.
+    void hProgressPB(int done, int count);
     void hStopPB();
 
     // Redraws the preview pane for the selected photo: "BasisEmpty.png" when nothing that is

@@ -200,7 +200,6 @@ void cCollectionViewController::addEntries(const QList<QUrl>& urls, AddMode mode
     m_filling = true;
     hInitialisePB();
     const int total = int(urls.size());
-    const double step = double(100 / total);
     const auto isPhotoType = [](const QString& path) {
         return photoTypes().contains(QFileInfo(path).suffix().toLower());
     };
@@ -219,7 +218,7 @@ void cCollectionViewController::addEntries(const QList<QUrl>& urls, AddMode mode
                                  [this] { return korv::pictureRoomOf(myTemplatePreview); });
 
     for (int i = 0; i < total; ++i) {
-        hProgressPB(step);
+        hProgressPB(i + 1, total);
         while (!reading.nextIsRead())
             RunLoop::spin(kSpinSeconds);
         const korv::LoadedPhoto photo = reading.takeNext();
