@@ -88,7 +88,8 @@ void cCollectionViewController::awakeFromNib()
     myPhotoCollectionView->setDragDropMode(QAbstractItemView::DragOnly);
     myPhotoCollectionView->setDefaultDropAction(Qt::CopyAction);
     myPhotoCollectionView->viewport()->setAcceptDrops(true);
-    myPhotoCollectionView->viewport()->installEventFilter(this);
+    m_listViewport = myPhotoCollectionView->viewport();
+    m_listViewport->installEventFilter(this);
     // The empty list says how photos come in; clicks and drags pass through the text.
     m_emptyListText = new QLabel(QStringLiteral("Add photos or drop them here"), myPhotoCollectionView->viewport());
     m_emptyListText->setObjectName(QStringLiteral("lbEmptyList"));

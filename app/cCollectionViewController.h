@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -210,4 +211,7 @@ private:
     QStringList m_droppedWhileFilling;
     // "Add photos or drop them here", over the list's viewport while the list is empty.
     QLabel* m_emptyListText = nullptr;
+    // The list's viewport, whose events the controller filters. Kept to compare with, since
+    // the list cannot be asked for it while it is being destroyed.
+    QPointer<QWidget> m_listViewport;
 };

@@ -425,10 +425,10 @@ bool cCollectionViewController::acceptDrop(const QList<int>& indexes, int dropIn
 
 bool cCollectionViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!myPhotoCollectionView || watched != myPhotoCollectionView->viewport())
+    if (!m_listViewport || watched != m_listViewport)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::Resize && m_emptyListText)
-        m_emptyListText->setGeometry(myPhotoCollectionView->viewport()->rect());
+        m_emptyListText->setGeometry(m_listViewport->rect());
     const bool dragEvent = event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove
                            || event->type() == QEvent::Drop;
     if (!dragEvent)
