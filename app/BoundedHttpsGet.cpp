@@ -3,6 +3,9 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 
+#include <limits>
+#include <optional>
+
 namespace {
 
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
@@ -12,6 +15,37 @@ constexpr qsizetype kMaximumChunkLine = 1024;
 constexpr qint64 kSocketBuffer = 32 * 1024;
 
 QString kilobytes(qsizetype bytes) { return QString::number(bytes / 1024); }
+
+QString longerThan(qsizetype bound) { return QStringLiteral("the answer is longer than %1 KB").arg(kilobytes(bound)); }
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The size a chunk-size line gives in hex digits; nullopt when it gives none. A size past 64
+// bits is past every bound: it reads as the largest one instead of wrapping round.
+std::optional<quint64> chunkSize(const QByteArray& digits)
+{
+    if (digits.isEmpty())
+        return std::nullopt;
+    quint64 size = 0;
+    for (const char c : digits) {
+        const int digit = hexDigit(c);
+        if (digit < 0)
+            return std::nullopt;
+        if (size > (std::numeric_limits<quint64>::max() >> 4))
+            return std::numeric_limits<quint64>::max();
+        size = size << 4 | quint64(digit);
+    }
+    return size;
+}
 
 }  // namespace
 
@@ -131,7 +165,7 @@ bool BoundedHttpsGet::readHeaders(const QByteArray& block)
         }
     }
     if (!m_chunked && m_length > m_maximumBody) {
-        end(QStringLiteral("the answer is longer than %1 KB").arg(kilobytes(m_maximumBody)));
+        end(longerThan(m_maximumBody));
         return false;
     }
     return true;
@@ -144,7 +178,7 @@ bool BoundedHttpsGet::takeBody()
     m_body += m_buffer;
     m_buffer.clear();
     if (m_body.size() > m_maximumBody || (m_length >= 0 && m_body.size() > m_length)) {
-        end(QStringLiteral("the answer is longer than %1 KB").arg(kilobytes(m_maximumBody)));
+        end(longerThan(m_maximumBody));
         return false;
     }
     if (m_length >= 0 && m_body.size() == m_length) {
@@ -165,28 +199,32 @@ bool BoundedHttpsGet::takeChunks()
                 end(QStringLiteral("the answer is no HTTP answer"));
                 return false;
             }
-            const QByteArray size = m_buffer.left(lineEnd).split(';').first().trimmed();
+            const std::optional<quint64> size = chunkSize(m_buffer.left(lineEnd).split(';').first().trimmed());
             m_buffer.remove(0, lineEnd + 2);
-            bool number = false;
-            m_chunkLeft = size.toLongLong(&number, 16);
-            if (!number || m_chunkLeft < 0) {
+            if (!size) {
                 end(QStringLiteral("the answer is no HTTP answer"));
                 return false;
             }
-            if (m_chunkLeft == 0) {
+            if (*size == 0) {
                 // Trailers, if any, are not needed.
                 end({});
                 return false;
             }
-            if (m_body.size() + m_chunkLeft > m_maximumBody) {
-                end(QStringLiteral("the answer is longer than %1 KB").arg(kilobytes(m_maximumBody)));
+            // The body never holds more than the bound, so the room left is no negative number.
+            if (*size > quint64(m_maximumBody - m_body.size())) {
+                end(longerThan(m_maximumBody));
                 return false;
             }
+            m_chunkLeft = qint64(*size);
         }
         const qsizetype taken = qsizetype(std::min<qint64>(m_chunkLeft, m_buffer.size()));
         m_body += m_buffer.left(taken);
         m_buffer.remove(0, taken);
         m_chunkLeft -= taken;
+        if (m_body.size() > m_maximumBody) {
+            end(longerThan(m_maximumBody));
+            return false;
+        }
         if (m_chunkLeft > 0 || m_buffer.size() < 2)
             return true;
         if (!m_buffer.startsWith(kLineEnd)) {

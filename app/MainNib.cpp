@@ -99,9 +99,10 @@ MainNib::MainNib()
                      &cCollectionViewController::hDroppedPhotos, Qt::QueuedConnection);
     fileSorterRoutine.showRunLine = [this](const QString& line) { guiControls.showRunSummary(line); };
     // Pages, files and folders that nothing on the machine opens say so.
-    korv::platform::Desktop::setNoProgramHandler([this](const QString& what) {
+    korv::platform::Desktop::setNoProgramHandler([this](const QString& what, const QString& reason) {
+        const QString message = QStringLiteral("No program was found to open %1.").arg(what);
         guiControls.hAlertWindow(QStringLiteral("Nothing was opened."),
-                                 QStringLiteral("No program was found to open %1.").arg(what));
+                                 reason.isEmpty() ? message : message + QLatin1Char('\r') + reason);
     });
     guiControls.cResponsiveDesignOutlet = &responsiveDesign;
     responsiveDesign.myPhotoArrayController = [this] {

@@ -88,7 +88,8 @@ void cCollectionViewController::awakeFromNib()
     myPhotoCollectionView->setDragDropMode(QAbstractItemView::DragOnly);
     myPhotoCollectionView->setDefaultDropAction(Qt::CopyAction);
     myPhotoCollectionView->viewport()->setAcceptDrops(true);
-    myPhotoCollectionView->viewport()->installEventFilter(this);
+    m_listViewport = myPhotoCollectionView->viewport();
+    m_listViewport->installEventFilter(this);
     // The empty list says how photos come in; clicks and drags pass through the text.
     m_emptyListText = new QLabel(QStringLiteral("Add photos or drop them here"), myPhotoCollectionView->viewport());
     m_emptyListText->setObjectName(QStringLiteral("lbEmptyList"));
@@ -122,7 +123,10 @@ void cCollectionViewController::awakeFromNib()
 
 void cCollectionViewController::hInitialisePB() { kListBar.start(myProgressBar); }
 
-void cCollectionViewController::hProgressPB(double step) { kListBar.advance(myProgressBar, step); }
+void cCollectionViewController::hProgressPB(int done, int count)
+{
+    kListBar.advanceTo(myProgressBar, done, count);
+}
 
 void cCollectionViewController::hStopPB() { kListBar.stop(myProgressBar); }
 

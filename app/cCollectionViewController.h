@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -88,7 +89,8 @@ public:
 
     // The browser's own bar runs from 0 to 100 with a short spin around each step.
     void hInitialisePB();
-    void hProgressPB(double step);
+    // A step: the bar at done of count files, full after the last.
+    void hProgressPB(int done, int count);
     void hStopPB();
 
     // Redraws the preview pane for the selected photo: "BasisEmpty.png" when nothing that is
@@ -209,4 +211,7 @@ private:
     QStringList m_droppedWhileFilling;
     // "Add photos or drop them here", over the list's viewport while the list is empty.
     QLabel* m_emptyListText = nullptr;
+    // The list's viewport, whose events the controller filters. Kept to compare with, since
+    // the list cannot be asked for it while it is being destroyed.
+    QPointer<QWidget> m_listViewport;
 };

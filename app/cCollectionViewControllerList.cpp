@@ -200,7 +200,6 @@ void cCollectionViewController::addEntries(const QList<QUrl>& urls, AddMode mode
     m_filling = true;
     hInitialisePB();
     const int total = int(urls.size());
-    const double step = double(100 / total);
     const auto isPhotoType = [](const QString& path) {
         return photoTypes().contains(QFileInfo(path).suffix().toLower());
     };
@@ -219,7 +218,7 @@ void cCollectionViewController::addEntries(const QList<QUrl>& urls, AddMode mode
                                  [this] { return korv::pictureRoomOf(myTemplatePreview); });
 
     for (int i = 0; i < total; ++i) {
-        hProgressPB(step);
+        hProgressPB(i + 1, total);
         while (!reading.nextIsRead())
             RunLoop::spin(kSpinSeconds);
         const korv::LoadedPhoto photo = reading.takeNext();
@@ -426,10 +425,10 @@ bool cCollectionViewController::acceptDrop(const QList<int>& indexes, int dropIn
 
 bool cCollectionViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!myPhotoCollectionView || watched != myPhotoCollectionView->viewport())
+    if (!m_listViewport || watched != m_listViewport)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::Resize && m_emptyListText)
-        m_emptyListText->setGeometry(myPhotoCollectionView->viewport()->rect());
+        m_emptyListText->setGeometry(m_listViewport->rect());
     const bool dragEvent = event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove
                            || event->type() == QEvent::Drop;
     if (!dragEvent)

@@ -87,9 +87,9 @@ public:
     // ---- Progress and alerts -----------------------------------------------------------------
 
     // The main bar runs from 0 to 1000; each step lets the window paint for a moment before
-    // and after it.
+    // and after it, and sets the bar to done of count photos, full after the last.
     void hInitialisePB();
-    void hProgressPB(double step);
+    void hProgressPB(int done, int count);
     void hStopPB();
     // Shows the alert sheet on the main window and returns at once; while it is shown, a
     // further alert replaces its texts. "\r" in the texts breaks the line.
@@ -688,9 +688,9 @@ private:
     // the bar, and at the end the photos not processed with their reasons, in the alert sheet
     // and the run log, or, when every photo was written, a line under the bar.
     void showProgressStatus(int number, int count, const QString& photo);
-    // A photo collected from the workers moves the bar on; the window's own event loop runs
-    // meanwhile, so the step needs no turn of it.
-    void advanceCollectedPB(double step);
+    // A photo collected from the workers moves the bar to done of count; the window's own event
+    // loop runs meanwhile, so the step needs no turn of it.
+    void advanceCollectedPB(int done, int count);
     // The metadata run's line: "Comment and IPTC written into 3 photos in place".
     static QString commentWrittenLine(int count);
     // writtenLine, when given, words the count of written photos in place of "N photos written

@@ -354,7 +354,6 @@ void cGUIcontrols::runPhotos(RunContext& run, std::vector<PhotoTask>& tasks, int
                              const PhotoWork& work, const PhotoOutcome& outcome)
 {
     hInitialisePB();
-    const double step = tasks.empty() ? 0 : double(1000 / tasks.size());
     // The photos' pictures are freed on the workers and serve the next photos of the run.
     const korv::platform::PictureReuse reuse;
     korv::BatchPool::Plan plan;
@@ -378,7 +377,7 @@ void cGUIcontrols::runPhotos(RunContext& run, std::vector<PhotoTask>& tasks, int
     plan.finished = [&](int index) {
         PhotoTask& task = tasks[size_t(index)];
         showProgressStatus(index + 1, run.planned, task.path);
-        advanceCollectedPB(step);
+        advanceCollectedPB(index + 1, int(tasks.size()));
         const QMutexLocker lock(&run.guardLock);
         if (task.refused)
             run.guard.failed(task.path, *task.refused);

@@ -32,7 +32,6 @@ void cGUIcontrols::runComment(const PhotoSink& done, const std::function<void(in
     planned(int(photos.size()));
     hInitialisePB();
     if (!photos.isEmpty()) {
-        const double step = double(1000 / photos.size());
         // The panel is read once, as it stands when the run starts.
         const mMeta::CommentWrite write =
             mymMeta->panelCommentWrite(stringValue(mymMeta->tfExifUserComment), state(mymMeta->cbClearBeforeAdd));
@@ -48,7 +47,7 @@ void cGUIcontrols::runComment(const PhotoSink& done, const std::function<void(in
         };
         plan.finished = [&](int index) {
             showProgressStatus(index + 1, int(photos.size()), photos[index]);
-            advanceCollectedPB(step);
+            advanceCollectedPB(index + 1, int(photos.size()));
             const CommentResult& result = results[size_t(index)];
             done(photos[index], result.written, result.written ? QString() : result.failure);
         };

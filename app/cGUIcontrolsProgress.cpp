@@ -30,12 +30,15 @@ QString shownText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1
 
 void cGUIcontrols::hInitialisePB() { kMainBar.start(myProgressBar); }
 
-void cGUIcontrols::hProgressPB(double step) { kMainBar.advance(myProgressBar, step); }
+void cGUIcontrols::hProgressPB(int done, int count)
+{
+    kMainBar.advanceTo(myProgressBar, done, count);
+}
 
-void cGUIcontrols::advanceCollectedPB(double step)
+void cGUIcontrols::advanceCollectedPB(int done, int count)
 {
     if (myProgressBar)
-        myProgressBar->incrementBy(step);
+        myProgressBar->setDoubleValue(kMainBar.valueAfter(done, count));
 }
 
 void cGUIcontrols::hStopPB()

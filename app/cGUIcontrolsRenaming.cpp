@@ -199,9 +199,9 @@ void cGUIcontrols::runRenaming(int previewState, const QString& destination)
     }
     m_plannedCopies.clear();
     hInitialisePB();
-    const double step = marked.isEmpty() ? 0.0 : double(1000 / marked.size());
+    int done = 0;
     for (const auto& [path, index] : marked) {
-        hProgressPB(step);
+        hProgressPB(++done, int(marked.size()));
         hCalledRenameFilesFunc(path, preview, index);
     }
     hStopPB();
@@ -228,9 +228,9 @@ void cGUIcontrols::copyRenamed(const QString& destination)
         return;
 
     hInitialisePB();
-    const double step = copies.isEmpty() ? 0.0 : double(1000 / copies.size());
+    int done = 0;
     for (const auto& [path, name] : copies) {
-        hProgressPB(step);
+        hProgressPB(++done, int(copies.size()));
         if (name.isEmpty()) {
             guard.failed(path, BatchRun::Reason::NoUsableName);
             continue;

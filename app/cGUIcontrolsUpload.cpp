@@ -87,7 +87,6 @@ QString cGUIcontrols::runUpload(const UploadSink& done, const std::function<void
     hInitialisePB();
     if (!photos.isEmpty()) {
         cPhotosLink& link = *cPhotosLinkOutlet;
-        const double step = double(1000 / photos.size());
         // The texts go into the copies on the workers, as the panel stands when the run starts.
         const QString keywords = korv::platform::stringValue(link.tfAddKeyword);
         const QString title = korv::platform::stringValue(link.tfAddTitle);
@@ -102,7 +101,7 @@ QString cGUIcontrols::runUpload(const UploadSink& done, const std::function<void
         };
         plan.finished = [&](int index) {
             showProgressStatus(index + 1, int(photos.size()), photos[index]);
-            advanceCollectedPB(step);
+            advanceCollectedPB(index + 1, int(photos.size()));
             // The album row and the favourite box are read again for every photo.
             link.importCopy(copies[size_t(index)], link.selectedAlbumTitle(),
                             QString::asprintf("%ld", long(korv::platform::state(link.cbAddToFavorite))),

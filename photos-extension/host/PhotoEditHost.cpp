@@ -138,8 +138,9 @@ bool PhotoEditHost::open(const QString& photoPath, bool alert)
 
 void PhotoEditHost::done()
 {
-    if (!m_controller || m_ended)
+    if (!m_controller || m_ended || m_rendering)
         return;
+    m_rendering = true;
     m_done->setEnabled(false);
     m_cancel->setEnabled(false);
     m_status->setText(QStringLiteral("Rendering the edit…"));
@@ -248,7 +249,7 @@ void PhotoEditHost::closeAfterMessage()
 void PhotoEditHost::closeEvent(QCloseEvent* event)
 {
     // Closing the window during an edit cancels it; while Done renders, it waits.
-    if (!m_ended && m_controller && !m_done->isEnabled()) {
+    if (!m_ended && m_rendering) {
         event->ignore();
         return;
     }

@@ -69,6 +69,8 @@ private:
     QPushButton* m_cancel;
     QLabel* m_status;
     int m_exitStatus = 0;
+    // From Done until the edit has ended: a second Done meanwhile is no second edit.
+    bool m_rendering = false;
     bool m_ended = false;
 };
 

@@ -19,9 +19,18 @@ public:
     QString path() const { return m_path; }
     QString errorString() const { return m_error; }
 
+    // Removes the folders that editors no longer running left (one killed while Done rendered,
+    // say): those whose lock nobody holds and that were last changed before this process
+    // started, so that an editor starting alongside keeps the folder it has just made. Only
+    // folders of this name and of this user go; answers how many.
+    static int removeLeftovers();
+
 private:
     QString m_path;
     QString m_error;
+    // The folder held open and locked while it is in use; the lock ends with the process,
+    // however that ends.
+    int m_lock = -1;
 };
 
 }  // namespace korv::host

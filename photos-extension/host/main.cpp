@@ -2,13 +2,18 @@
 // lies beside this program. Without a photo an open panel asks for one.
 
 #include "photos-extension/host/PhotoEditHost.h"
+#include "photos-extension/host/PrivateFolder.h"
 #include "platform/graphics/PictureMemory.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/log/Log.h"
+#include "platform/paths/NativeNames.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/UserDefaults.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 int main(int argc, char* argv[])
 {
@@ -16,12 +21,21 @@ int main(int argc, char* argv[])
     korv::platform::reusePictureMemory();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
+    korv::host::PrivateFolder::removeLeftovers();
     // Pictures with more pixels than this are refused as damaged or hostile files.
     const qint64 pixelLimit = korv::platform::UserDefaults::standard().integerForKey(QStringLiteral("MaxPixels"));
     if (pixelLimit > 0)
         korv::platform::ImageSource::setPixelLimit(pixelLimit);
 
-    QString photo = QApplication::arguments().value(1);
+    // The name as its bytes (QApplication has taken out its own options): one that its text does
+    // not give back would open another file, or none.
+    const QByteArray named = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    QString photo = QFile::decodeName(named);
+    if (!korv::platform::NativeNames::isFaithful(named)) {
+        korv::platform::Log::standardError(
+            QStringLiteral("%1: %2\n").arg(QFileInfo(photo).absoluteFilePath(), korv::platform::NativeNames::kRefusal));
+        return 1;
+    }
     const bool chosen = photo.isEmpty();
     if (chosen) {
         korv::platform::OpenPanelOptions options;

@@ -31,15 +31,15 @@ bool isTemporaryName(const char* name)
     return true;
 }
 
-bool changedBeforeStart(const struct stat& info)
+}  // namespace
+
+bool changedBeforeThisProcessStarted(const struct stat& info)
 {
     const auto changed = std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
     return changed < g_started;
 }
-
-}  // namespace
 
 int removeLeftoverTemporaries(const QString& folder)
 {
@@ -66,7 +66,7 @@ int removeLeftoverTemporaries(const QString& folder)
             continue;
         struct stat info {};
         if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
-            || !changedBeforeStart(info))
+            || !changedBeforeThisProcessStarted(info))
             continue;
         if (::unlinkat(fd, entry->d_name, 0) == 0)
             ++removed;

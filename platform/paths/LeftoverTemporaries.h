@@ -2,7 +2,13 @@
 
 #include <QString>
 
+struct stat;
+
 namespace korv::platform {
+
+// True when the item was last changed before this process started: what a run killed earlier
+// left, as opposed to the work of a run going on now.
+bool changedBeforeThisProcessStarted(const struct stat& info);
 
 // Removes the temporary files that AtomicFile writes (".korv-" and 16 hex digits) from a folder
 // when a run killed before its rename left them there: regular files only, last changed before

@@ -1,12 +1,12 @@
 #include "platform/ui/Desktop.h"
 
 #include "platform/log/Log.h"
+#include "platform/ui/Launcher.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QFileInfo>
 
 #include <utility>
@@ -20,22 +20,26 @@ std::shared_ptr<DesktopService>& installedService()
     return service;
 }
 
-std::function<void(const QString&)>& noProgramHandler()
+std::function<void(const QString&, const QString&)>& noProgramHandler()
 {
-    static std::function<void(const QString&)> handler;
+    static std::function<void(const QString&, const QString&)> handler;
     return handler;
-}
-
-bool openFolderOf(const QString& path)
-{
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
 QString shownName(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : url.toDisplayString(); }
 
+// False when no launcher is there; a launcher that fails later is told as no program.
+bool launch(const QUrl& url)
+{
+    const QString what = shownName(url);
+    return Launcher::open(url, [what](const QString& reason) { Desktop::noProgramFor(what, reason); });
+}
+
+bool openFolderOf(const QString& path) { return launch(QUrl::fromLocalFile(QFileInfo(path).absolutePath())); }
+
 }  // namespace
 
-bool SystemDesktop::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool SystemDesktop::openUrl(const QUrl& url) { return launch(url); }
 
 bool SystemDesktop::revealFile(const QString& path)
 {
@@ -92,16 +96,17 @@ bool Desktop::revealFile(const QString& path)
     return false;
 }
 
-void Desktop::setNoProgramHandler(std::function<void(const QString& what)> handler)
+void Desktop::setNoProgramHandler(std::function<void(const QString& what, const QString& reason)> handler)
 {
     noProgramHandler() = std::move(handler);
 }
 
-void Desktop::noProgramFor(const QString& what)
+void Desktop::noProgramFor(const QString& what, const QString& reason)
 {
-    Log::line(QStringLiteral("No program was found to open %1").arg(what));
+    Log::line(reason.isEmpty() ? QStringLiteral("No program was found to open %1").arg(what)
+                               : QStringLiteral("No program was found to open %1: %2").arg(what, reason));
     if (noProgramHandler())
-        noProgramHandler()(what);
+        noProgramHandler()(what, reason);
 }
 
 DesktopService& Desktop::service() { return *installedService(); }

@@ -19,9 +19,9 @@ public:
     virtual bool revealFile(const QString& path) = 0;
 };
 
-// The program's desktop: QDesktopServices for URLs; for files the file manager's
-// org.freedesktop.FileManager1 ShowItems call on the session bus, or, where no file manager
-// answers it, the file's folder opened as a URL.
+// The program's desktop: the desktop's launcher for URLs (Launcher); for files the file
+// manager's org.freedesktop.FileManager1 ShowItems call on the session bus, or, where no file
+// manager answers it, the file's folder opened as a URL.
 class SystemDesktop final : public DesktopService {
 public:
     bool openUrl(const QUrl& url) override;
@@ -56,9 +56,10 @@ public:
 
     // Told what could not be opened (a web address, or a file's or folder's path) whenever no
     // program on the machine took it, also when that shows only after the call has answered
-    // (no file manager answered, and nothing opened the folder either).
-    static void setNoProgramHandler(std::function<void(const QString& what)> handler);
-    static void noProgramFor(const QString& what);
+    // (no file manager answered, or the launcher failed); reason is the launcher's, when it
+    // gave one.
+    static void setNoProgramHandler(std::function<void(const QString& what, const QString& reason)> handler);
+    static void noProgramFor(const QString& what, const QString& reason = {});
 
     static DesktopService& service();
     // Installs a service and answers the previous one; null restores the system desktop.

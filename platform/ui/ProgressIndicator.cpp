@@ -70,9 +70,25 @@ void ProgressSteps::start(ProgressIndicator* bar) const
 
 void ProgressSteps::advance(ProgressIndicator* bar, double step) const
 {
+    moveBar(bar, [step](ProgressIndicator& shown) { shown.incrementBy(step); });
+}
+
+void ProgressSteps::advanceTo(ProgressIndicator* bar, qsizetype done, qsizetype count) const
+{
+    const double value = valueAfter(done, count);
+    moveBar(bar, [value](ProgressIndicator& shown) { shown.setDoubleValue(value); });
+}
+
+double ProgressSteps::valueAfter(qsizetype done, qsizetype count) const
+{
+    return count > 0 ? m_maximum * double(done) / double(count) : 0.0;
+}
+
+void ProgressSteps::moveBar(ProgressIndicator* bar, const std::function<void(ProgressIndicator&)>& move) const
+{
     RunLoop::spin(m_spinBefore);
     if (bar) {
-        bar->incrementBy(step);
+        move(*bar);
         bar->repaint();
     }
     if (m_spinAfter > 0)

@@ -2,6 +2,8 @@
 
 #include <QProgressBar>
 
+#include <functional>
+
 namespace korv::platform {
 
 // A determinate progress bar whose range and value are doubles, so that fractional steps
@@ -53,10 +55,18 @@ public:
     // The event loop turns for the time before, the bar moves on by the step and paints at
     // once, then the loop turns for the time after (not at all when that is 0).
     void advance(ProgressIndicator* bar, double step) const;
+    // As advance(), with the bar set to where done of count items put it.
+    void advanceTo(ProgressIndicator* bar, qsizetype done, qsizetype count) const;
+    // Where done of count items put the bar: the maximum exactly after the last one, whatever
+    // the count. Equal fractional steps added up can end a hair short of it, which the bar
+    // shows a unit short; 0 when there is nothing to count.
+    double valueAfter(qsizetype done, qsizetype count) const;
     // Hidden and back at 0.
     void stop(ProgressIndicator* bar) const;
 
 private:
+    void moveBar(ProgressIndicator* bar, const std::function<void(ProgressIndicator&)>& move) const;
+
     double m_maximum;
     double m_spinBefore;
     double m_spinAfter;

@@ -80,7 +80,7 @@ void LocalHttpsServer::serve(QTcpSocket* socket, bool encrypted)
         if (m_answer.endless) {
             socket->write("HTTP/1.1 " + QByteArray::number(m_answer.status)
                           + " Answer\r\nContent-Type: text/plain\r\nConnection: close\r\n" + m_answer.headers
-                          + "\r\n");
+                          + "\r\n" + m_answer.body);
             // Queued, so that a write never calls itself while the connection takes the bytes.
             connect(socket, &QTcpSocket::bytesWritten, socket, [socket] { pour(socket); }, Qt::QueuedConnection);
             if (auto* encrypted = qobject_cast<QSslSocket*>(socket))

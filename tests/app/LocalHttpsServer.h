@@ -24,8 +24,8 @@ public:
         // Further header lines, each ending in "\r\n".
         QByteArray headers;
         bool silent = false;
-        // The body never ends: no length is announced and bytes come as fast as they are taken,
-        // until the client lets go.
+        // The body never ends: no length is announced and bytes come, after the body set, as
+        // fast as they are taken, until the client lets go.
         bool endless = false;
     };
 

@@ -37,10 +37,11 @@ TEST_F(ProgressAndAlert, TheBarRunsToAThousandAndHidesWhenStopped)
     EXPECT_DOUBLE_EQ(bar->maxValue(), 1000);
     EXPECT_DOUBLE_EQ(bar->doubleValue(), 0);
 
-    // Three photos step by 1000 / 3 in whole numbers; a step of 0 leaves the bar where it is.
-    for (double step : {333.0, 333.0, 333.0, 0.0})
-        gui().hProgressPB(step);
-    EXPECT_DOUBLE_EQ(bar->doubleValue(), 999);
+    // Three photos: a third of the bar each, full after the last.
+    for (int done = 1; done <= 3; ++done)
+        gui().hProgressPB(done, 3);
+    EXPECT_DOUBLE_EQ(bar->doubleValue(), 1000);
+    EXPECT_EQ(bar->value(), bar->maximum());
 
     gui().hStopPB();
     EXPECT_TRUE(bar->isHidden());
@@ -55,7 +56,7 @@ TEST_F(ProgressAndAlert, AStepLetsTheWindowHandleWhatWaits)
     gui().hInitialisePB();
     bool handled = false;
     QTimer::singleShot(0, [&handled] { handled = true; });
-    gui().hProgressPB(10);
+    gui().hProgressPB(1, 100);
     EXPECT_TRUE(handled);
 }
 

@@ -7,6 +7,8 @@
 #include "platform/photos/ExtensionLoader.h"
 #include "platform/ui/UserDefaults.h"
 
+#include <QThreadPool>
+
 using namespace korv::test;
 
 namespace {
@@ -50,6 +52,28 @@ TEST_F(EditPreview, AFramePreviewedOnThePlaceholderIsDoneAtTheFullSizeOfThePhoto
     previewOutsideFrame(QStringLiteral("10"));
     endWith("btnDone");
     EXPECT_EQ(identify(beside(QStringLiteral("Harbour_edited_2.jpg")), QStringLiteral("%w %h")), QStringLiteral("1576 2088"));
+}
+
+// Done asked again while the first renders (the button is off by then; code can still ask):
+// one edit is written and told, and nothing says it failed.
+TEST_F(EditPreview, ASecondDoneWhileTheFirstRendersIsIgnored)
+{
+    openWindow();
+    previewOutsideFrame(QStringLiteral("10"));
+    auto* done = control<QPushButton>("btnDone");
+    click(done);
+    Q_EMIT done->clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->hasEnded(); }, 60000));
+    // Whatever was rendered has been handed back.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(host->exitStatus(), 0);
+    ASSERT_EQ(alerts->alerts().size(), 1);
+    EXPECT_EQ(lastMessage(),
+              QStringLiteral("The edit of Harbour.jpg went to %1").arg(beside(QStringLiteral("Harbour_edited.jpg"))));
+    EXPECT_EQ(QDir(m_photos.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("Harbour.jpg"), QStringLiteral("Harbour_edited.jpg"),
+                           QStringLiteral("Harbour_edited.jpg.adjustment")}));
 }
 
 TEST_F(EditPreview, AFilterIsDoneAtThePhotosSize)

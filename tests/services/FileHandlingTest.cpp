@@ -1,11 +1,10 @@
 #include "FileTestHelpers.h"
-#include "UrlCatcher.h"
 
 #include "services/cNSFileHandling.h"
 #include "support/Fixtures.h"
 #include "support/Permissions.h"
+#include "support/StandInLauncher.h"
 
-#include <QDesktopServices>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -388,14 +387,13 @@ TEST_F(FileHandling, DatesAsFileNameText)
 TEST_F(FileHandling, RevealOpensTheFolderWithoutAFileManagerService)
 {
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    const StandInLauncher launcher(0);
     ASSERT_TRUE(writeFile(path("shown/a.jpg"), "a"));
     m_files.hShowInFinder(path("shown/a.jpg"));
     m_files.hShowInFinder(path("missing.jpg"));
     m_files.hShowInFinder("");
-    QDesktopServices::unsetUrlHandler("file");
-    EXPECT_EQ(catcher.urls, QList<QUrl>({QUrl::fromLocalFile(path("shown"))}));
+    ASSERT_TRUE(StandInLauncher::waitForLaunchers());
+    EXPECT_EQ(launcher.opened(), QStringList{QUrl::fromLocalFile(path("shown")).toString(QUrl::FullyEncoded)});
 }
 
 TEST_F(FileHandling, CustomIconWithoutDesktopMetadataChangesNothing)

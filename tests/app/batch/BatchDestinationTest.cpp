@@ -2,6 +2,9 @@
 // manager behind "Show", and texts that reach the run with or without their final "/".
 #include "BatchTestSupport.h"
 
+#include "platform/ui/ProgressIndicator.h"
+#include "support/StandInLauncher.h"
+
 #include <QFile>
 
 using korv::test::identify;
@@ -78,6 +81,81 @@ TEST_F(Destination, ShowRevealsTheFolderInTheFileManager)
     ASSERT_EQ(desktop->revealedFiles().size(), 1);
     EXPECT_EQ(QFileInfo(desktop->revealedFiles().first()).canonicalFilePath(),
               QFileInfo(output()).canonicalFilePath());
+}
+
+// The highest value a bar shows while it lives.
+class HighestValue {
+public:
+    explicit HighestValue(QProgressBar* bar)
+    {
+        QObject::connect(bar, &QProgressBar::valueChanged, &m_context,
+                         [this](int value) { m_highest = std::max(m_highest, value); });
+    }
+    int highest() const { return m_highest; }
+
+private:
+    QObject m_context;
+    int m_highest = 0;
+};
+
+// Three photos: the list's bar and the run's bar each end full, not a third of a unit short.
+TEST_F(Destination, TheBarsEndFullAfterTheLastPhoto)
+{
+    QStringList three;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        three << camera(QString::fromLatin1(name), 64, 48);
+    panels->answer(three);
+    launch();
+    korv::platform::ProgressIndicator* listBar = nib->collectionViewController.myProgressBar;
+    korv::platform::ProgressIndicator* runBar = gui().myProgressBar;
+    ASSERT_TRUE(listBar && runBar);
+    const HighestValue listed(listBar);
+    click(nib->collectionViewController.btnChoosePhotos);
+    ASSERT_EQ(nib->photoList.count(), 3);
+    EXPECT_EQ(listed.highest(), 100);
+
+    pick(gui().pubEditPhoto, QStringLiteral("Resize"));
+    pick(gui().pubScaleMaxType, QStringLiteral("Width in pixels"));
+    type(gui().tfScaleMaxVal, QStringLiteral("32"));
+    panels->answer({QDir::cleanPath(output())});
+    click(gui().btnChooseDestination);
+    const HighestValue run(runBar);
+    click(gui().btnProcessPhotos);
+    EXPECT_EQ(written(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(run.highest(), 1000);
+}
+
+// "Show" hands the folder that holds the destination to the desktop's launcher when no file
+// manager answers: one that fails says so, naming the folder and the launcher's reason; one that
+// opens it says nothing.
+TEST_F(Destination, ShowSaysSoWhenTheLauncherFails)
+{
+    // No file manager answers on a session bus.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    korv::platform::Desktop::setService(nullptr);
+    const QString destination = output() + QStringLiteral("rename");
+    ASSERT_TRUE(QDir().mkpath(destination));
+    const QString holder = QDir::cleanPath(output());
+    panels->answer({destination});
+    launch();
+    click(gui().btnChooseDestination);
+    ASSERT_EQ(gui().tfImageDestinationFolder->text(), destination + "/");
+    for (const int status : {3, 0}) {
+        SCOPED_TRACE(status);
+        const korv::test::StandInLauncher launcher(status);
+        click(gui().btnShowDestination);
+        ASSERT_TRUE(korv::test::StandInLauncher::waitForLaunchers());
+        EXPECT_EQ(launcher.opened(), QStringList{QUrl::fromLocalFile(holder).toString(QUrl::FullyEncoded)});
+        if (status == 0) {
+            EXPECT_FALSE(gui().wwAlertWindow->isVisible());
+            continue;
+        }
+        EXPECT_EQ(alertTitle(), QStringLiteral("Nothing was opened."));
+        EXPECT_EQ(alertMessage(), QStringLiteral("No program was found to open %1.\nxdg-open: no method available for "
+                                                 "opening '%2'")
+                                      .arg(holder, QUrl::fromLocalFile(holder).toString(QUrl::FullyEncoded)));
+        closeAlert();
+    }
 }
 
 // A destination that comes from a preset or an older setting may lack its final "/", or have

@@ -1,5 +1,7 @@
 #include "platform/ui/Desktop.h"
 
+#include "support/StandInLauncher.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,7 +44,7 @@ TEST(Desktop, WhatNoProgramOpensIsHandedToTheHandler)
     recorder->setNoProgram(true);
     const std::shared_ptr<DesktopService> previous = Desktop::setService(recorder);
     QStringList told;
-    Desktop::setNoProgramHandler([&told](const QString& what) { told << what; });
+    Desktop::setNoProgramHandler([&told](const QString& what, const QString&) { told << what; });
 
     QTemporaryDir dir;
     const QString folder = QDir(dir.path()).absolutePath();
@@ -56,4 +58,28 @@ TEST(Desktop, WhatNoProgramOpensIsHandedToTheHandler)
     Desktop::setNoProgramHandler({});
     Desktop::setService(previous);
     EXPECT_EQ(told, (QStringList{QStringLiteral("https://example.org/help"), folder, folder}));
+}
+
+TEST(Desktop, ALauncherThatFailsIsToldWithItsReasonAndOneThatOpensIsNot)
+{
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).absolutePath();
+    const QUrl url = QUrl::fromLocalFile(folder);
+    for (const int status : {3, 0}) {
+        SCOPED_TRACE(status);
+        const korv::test::StandInLauncher launcher(status);
+        using Told = QList<std::pair<QString, QString>>;
+        Told told;
+        Desktop::setNoProgramHandler([&told](const QString& what, const QString& reason) {
+            told.append({what, reason});
+        });
+        // The launcher started: the answer comes before its end.
+        EXPECT_TRUE(Desktop::openUrl(url));
+        ASSERT_TRUE(korv::test::StandInLauncher::waitForLaunchers());
+        Desktop::setNoProgramHandler({});
+        EXPECT_EQ(launcher.opened(), QStringList{url.toString(QUrl::FullyEncoded)});
+        const QString reason =
+            QStringLiteral("xdg-open: no method available for opening '%1'").arg(url.toString(QUrl::FullyEncoded));
+        EXPECT_EQ(told, (status == 0 ? Told{} : Told{{folder, reason}}));
+    }
 }

@@ -47,6 +47,31 @@ TEST(ProgressSteps, StartStepAndStopFollowTheClassesRange)
     }
 }
 
+TEST(ProgressSteps, CountedStepsFillTheBarExactlyAfterTheLastItemWhateverTheCount)
+{
+    for (const double maximum : {1000.0, 100.0}) {
+        for (const int count : {1, 3, 300, 1001, 100000}) {
+            SCOPED_TRACE(testing::Message() << count << " of " << maximum);
+            const ProgressSteps steps(maximum, 0, 0);
+            ProgressIndicator bar;
+            steps.start(&bar);
+            // As the runs collected from the workers move it, without a turn of the event loop.
+            double before = 0;
+            for (int done = 1; done < count; ++done) {
+                bar.setDoubleValue(steps.valueAfter(done, count));
+                ASSERT_GT(bar.doubleValue(), before);
+                ASSERT_LT(bar.value(), bar.maximum());
+                before = bar.doubleValue();
+            }
+            // The last step as a run with its own loop takes it.
+            steps.advanceTo(&bar, count, count);
+            EXPECT_EQ(bar.doubleValue(), maximum);
+            EXPECT_EQ(bar.value(), bar.maximum());
+        }
+    }
+    EXPECT_EQ(ProgressSteps(1000, 0, 0).valueAfter(0, 0), 0);
+}
+
 TEST(ProgressSteps, AStepHandlesWhatWaitsAlsoWithoutABar)
 {
     const ProgressSteps steps(100, 0.001, 0);

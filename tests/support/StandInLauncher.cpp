@@ -1,0 +1,41 @@
+#include "support/StandInLauncher.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace korv::test {
+
+StandInLauncher::StandInLauncher(int exitStatus)
+    : m_path(qgetenv("PATH"))
+{
+    const QString script = m_dir.filePath(QStringLiteral("xdg-open"));
+    QFile file(script);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(
+            "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(m_dir.filePath(QStringLiteral("opened")))
+            + "\"\nstatus=" + QByteArray::number(exitStatus)
+            + "\n[ $status -eq 0 ] || echo \"xdg-open: no method available for opening '$1'\" >&2\nexit $status\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_path);
+}
+
+StandInLauncher::~StandInLauncher() { qputenv("PATH", m_path); }
+
+QStringList StandInLauncher::opened() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("opened")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool StandInLauncher::waitForLaunchers()
+{
+    return QTest::qWaitFor([] { return QCoreApplication::instance()->findChildren<QProcess*>().isEmpty(); }, 20000);
+}
+
+}  // namespace korv::test
