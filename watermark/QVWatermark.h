@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+
+#include <optional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -138,9 +141,14 @@ public:
     // EXIF and IPTC entries as stored (the first creator and job title, the keywords joined
     // with "; "), gone when the entry is missing, the tag left as typed when the entry is there
     // but empty; top-level properties as their description (4000, 72, 299.5; gone when
-    // missing); "<[IMGFN]>" by fileName. Only tags of the text as given are looked up.
+    // missing); "<[IMGFN]>" by fileName. Only tags of the text as given are looked up, each
+    // occurrence replaced once: a value goes in as it stands, tags inside it included.
     QString hExpandPhotoPropertyTags(const QString& text, const korv::platform::ImageProperties& properties,
                                      const QString& fileName) const;
+    // The same, given up (nothing) as soon as the expanded text would pass limit characters.
+    std::optional<QString> expandedPhotoPropertyTags(const QString& text,
+                                                     const korv::platform::ImageProperties& properties,
+                                                     const QString& fileName, qsizetype limit) const;
 
     // ---- Text placement -----------------------------------------------------------------------
 
@@ -312,8 +320,13 @@ private:
     void connectActions();
     // The placeholder, library and chooser buttons.
     void connectButtons();
+    // A person's edits of the watermark text (the view has the focus; a preset's text does not).
+    void followTyping();
     // Dark fields with white text, so that white placeholders and paths show.
     void showOnDarkBase();
 
     korv::platform::BitmapContext* m_context = nullptr;
+    // Typing into the watermark text redraws the live preview ("cbTextEntred") at most once
+    // each 300 ms while the keys come, and once after the last.
+    QTimer m_typingRedraw;
 };
