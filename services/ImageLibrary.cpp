@@ -1,5 +1,6 @@
 #include "services/ImageLibrary.h"
 
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/log/Log.h"
 #include "platform/paths/InputFile.h"
@@ -127,10 +128,8 @@ bool ImageLibrary::chooseImage(QWidget* window, int lookUpIndex, QLineEdit* path
     options.canChooseFiles = true;
     options.canChooseDirectories = false;
     options.allowsMultipleSelection = false;
-    options.allowedTypes = {QStringLiteral("pdf"),  QStringLiteral("png"), QStringLiteral("jpg"),
-                            QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("tif"),
-                            QStringLiteral("tiff"), QStringLiteral("tga"), QStringLiteral("targa"),
-                            QStringLiteral("psd")};
+    // Only what a run can use as a watermark: no document, no format that is not read.
+    options.allowedTypes = ImageFormats::readExtensions();
     const QStringList chosen = Dialogs::openFiles(window, options);
     if (chosen.isEmpty())
         return false;

@@ -33,7 +33,8 @@ public:
     // asked); true when the file is in place.
     static bool copyInto(const QString& source, const QString& folder, QString* reason = nullptr);
 
-    // Lets a person pick one image; the panel starts in its own default folder for look-up
+    // Lets a person pick one image of a format the program reads (ImageFormats::readExtensions);
+    // the panel starts in its own default folder for look-up
     // index 0, in Watermarks for 1 and in Patterns for any other (none selected included), or
     // in its own default folder when that key holds no path. The chosen path goes into
     // pathField in pathColour, its picture (none when the file does not decode) into view, and
