@@ -45,7 +45,7 @@ struct PreparedEdit {
     // the function's count for its heaviest settings (EditFunction::fullSizeBuffers); 0 for that.
     int fullSizeBuffers = 0;
     // A sentence the run's summary adds (BatchRun::note); empty for none.
-    QString notice;
+    QString notice{};
 };
 
 // The text fields whose tags choose the function when editing ends, first to last; a first
