@@ -1,6 +1,5 @@
 #include "services/ImageLibrary.h"
 
-#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/log/Log.h"
 #include "platform/paths/InputFile.h"
@@ -118,8 +117,13 @@ bool ImageLibrary::copyInto(const QString& source, const QString& folder, QStrin
     return true;
 }
 
+const QStringList ImageLibrary::kChooseTypes{QStringLiteral("pdf"), QStringLiteral("png"),  QStringLiteral("jpg"),
+                                             QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("tif"),
+                                             QStringLiteral("tiff"), QStringLiteral("tga"), QStringLiteral("targa"),
+                                             QStringLiteral("psd")};
+
 bool ImageLibrary::chooseImage(QWidget* window, int lookUpIndex, QLineEdit* pathField, QLabel* view,
-                               const QColor& pathColour)
+                               const QColor& pathColour, const QStringList& types)
 {
     OpenPanelOptions options;
     if (lookUpIndex != 0)
@@ -128,8 +132,7 @@ bool ImageLibrary::chooseImage(QWidget* window, int lookUpIndex, QLineEdit* path
     options.canChooseFiles = true;
     options.canChooseDirectories = false;
     options.allowsMultipleSelection = false;
-    // Only what a run can use as a watermark: no document, no format that is not read.
-    options.allowedTypes = ImageFormats::readExtensions();
+    options.allowedTypes = types;
     const QStringList chosen = Dialogs::openFiles(window, options);
     if (chosen.isEmpty())
         return false;

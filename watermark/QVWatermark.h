@@ -137,7 +137,7 @@ public:
     // the insertion point is (nothing with no placeholder chosen), and posts
     // "cbTextWatermarkMetaDataEntred" in every case.
     void hInsertPhotoProperty(QObject* sender);
-    // The text with the tags it holds replaced, in the order above, by the photo's values:
+    // The text with the tags it holds replaced by the photo's values:
     // EXIF and IPTC entries as stored (the first creator and job title, the keywords joined
     // with "; "), gone when the entry is missing, the tag left as typed when the entry is there
     // but empty; top-level properties as their description (4000, 72, 299.5; gone when
@@ -201,8 +201,9 @@ public:
     // file of the same name there is replaced. Nothing is posted.
     void hImportPatternImages(QObject* sender);
     void hImportWatermarkImages(QObject* sender);
-    // The watermark image: the panel starts where pubImageLookUp says (0 its own start, 1 the
-    // watermark library, else the pattern library); the chosen file's path goes into
+    // The watermark image, of a kind the program reads (ImageFormats::readExtensions): the panel
+    // starts where pubImageLookUp says (0 its own start, 1 the watermark library, else the
+    // pattern library); the chosen file's path goes into
     // tfWaterMarkImageFilePath in white, its picture into iwWaterMarkImage, and
     // "btnChooseWatermarkImageEntred" is posted once. A cancelled panel changes nothing.
     void hChooseWatermarkImage(QObject* sender);
