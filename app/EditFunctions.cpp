@@ -184,6 +184,9 @@ PreparedEdit readTextWatermark(const cGUIcontrols& window)
                || settings.size > TextWatermarkSettings::kLargestSize) {
         edit.refusal = QStringLiteral("Font size can't be below 0 or above 10000.");
     }
+    if (!settings.fontInstead.isEmpty())
+        edit.notice = QStringLiteral("The font \u201c%1\u201d is not installed: the watermark was drawn with %2.")
+                          .arg(settings.fontName, settings.fontInstead);
     // The photo is drawn on in place and written; the tiled layer and the pattern of the
     // photo's own pixels come on top.
     edit.fullSizeBuffers = 2 + (settings.tiled ? 1 : 0) + (settings.filledWithPhoto() ? 1 : 0);

@@ -44,6 +44,8 @@ struct PreparedEdit {
     // The full-size pictures a call holds at its peak with these settings when that is fewer than
     // the function's count for its heaviest settings (EditFunction::fullSizeBuffers); 0 for that.
     int fullSizeBuffers = 0;
+    // A sentence the run's summary adds (BatchRun::note); empty for none.
+    QString notice{};
 };
 
 // The text fields whose tags choose the function when editing ends, first to last; a first

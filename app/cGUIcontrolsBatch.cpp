@@ -560,6 +560,8 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& destination)
         return;
     }
 
+    if (!run.prepared.notice.isEmpty())
+        run.guard.note(run.prepared.notice);
     const bool perFace = run.edit->outputs == korv::EditFunction::Outputs::OnePerFace;
     const int buffers = run.prepared.fullSizeBuffers > 0 ? run.prepared.fullSizeBuffers : run.edit->fullSizeBuffers;
     std::vector<PhotoTask> tasks;

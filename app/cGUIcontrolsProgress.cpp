@@ -80,6 +80,7 @@ void cGUIcontrols::showRunResults(const korv::services::BatchRun& run, const QSt
         lines << run.noFaceLine();
     if (!run.renamedLine().isEmpty())
         lines << run.renamedLine();
+    lines << run.notes();
     if (stopped)
         lines << QStringLiteral("Stopped when the window was closed, after %1 of %2 photos.")
                      .arg(QString::number(run.handledCount()), QString::number(planned));
@@ -102,6 +103,7 @@ void cGUIcontrols::showRunResults(const korv::services::BatchRun& run, const QSt
         more << run.noFaceLine();
     if (!run.renamedLine().isEmpty())
         more << run.renamedLine();
+    more << run.notes();
     const QString summary = more.isEmpty() ? written : written + QStringLiteral(". ") + more.join(QLatin1Char(' '));
     showRunSummary(summary);
     if (run.failedCount() == 0)

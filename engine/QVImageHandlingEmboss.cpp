@@ -3,6 +3,7 @@
 #include "engine/QVColorConversions.h"
 #include "platform/filters/Filter.h"
 #include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/BlendMode.h"
 #include "platform/graphics/TextLayout.h"
 
 #include <QColor>
@@ -99,11 +100,17 @@ QVImageHandling::Image QVImageHandling::embossTextWatermarkEffect(const Image& t
         material.setImage(QStringLiteral("inputImage"), heightField.outputImage());
         material.setImage(QStringLiteral("inputShadingImage"), shading);
         material.setValue(QStringLiteral("inputScale"), scale);
-        const Image shaded = material.outputImage();
+        Image shaded = material.outputImage();
         if (shaded.isNull())
             return {};
+        // Only the letters are embossed: the shading stays where the text has coverage, its
+        // edges included, and the ground around and between the letters stays clear.
+        const Rect whole{0, 0, double(shaded.width()), double(shaded.height())};
+        BitmapContext letters(std::move(shaded));
+        letters.setBlendMode(BlendMode::DestinationIn);
+        letters.drawImage(textImage, whole);
         // The shaded picture has the text image's pixels; it takes its size in points too.
-        return shaded.withPointSize(textImage.pointWidth(), textImage.pointHeight());
+        return letters.takeImage().withPointSize(textImage.pointWidth(), textImage.pointHeight());
     } catch (const std::exception&) {
         return {};
     }

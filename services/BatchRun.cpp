@@ -275,6 +275,12 @@ QString BatchRun::renamedLine() const
                                      .arg(m_renamedCount);
 }
 
+void BatchRun::note(const QString& sentence)
+{
+    if (!m_notes.contains(sentence))
+        m_notes << sentence;
+}
+
 QString BatchRun::writtenLine(int count, const QString& destination)
 {
     // A run without a destination changes the photos themselves.

@@ -138,6 +138,10 @@ public:
     // "1 file went under a new name, as its name was taken." / "3 files went under new names, as
     // their names were taken."; empty when every output kept its name.
     QString renamedLine() const;
+    // A sentence about the whole run that its summary adds (the watermark's font drawn in place
+    // of one not installed), once however often it is given.
+    void note(const QString& sentence);
+    const QStringList& notes() const { return m_notes; }
     // "1 photo written to /x/out/" / "20 photos written to /x/out/"; the folder as given. With
     // no folder: "1 photo changed in place" / "20 photos changed in place".
     static QString writtenLine(int count, const QString& destination);
@@ -157,6 +161,7 @@ private:
     int m_renamedCount = 0;
     QList<Failure> m_failures;
     QStringList m_noFace;
+    QStringList m_notes;
     int m_written = 0;
 };
 

@@ -117,8 +117,13 @@ bool ImageLibrary::copyInto(const QString& source, const QString& folder, QStrin
     return true;
 }
 
+const QStringList ImageLibrary::kChooseTypes{QStringLiteral("pdf"), QStringLiteral("png"),  QStringLiteral("jpg"),
+                                             QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("tif"),
+                                             QStringLiteral("tiff"), QStringLiteral("tga"), QStringLiteral("targa"),
+                                             QStringLiteral("psd")};
+
 bool ImageLibrary::chooseImage(QWidget* window, int lookUpIndex, QLineEdit* pathField, QLabel* view,
-                               const QColor& pathColour)
+                               const QColor& pathColour, const QStringList& types)
 {
     OpenPanelOptions options;
     if (lookUpIndex != 0)
@@ -127,10 +132,7 @@ bool ImageLibrary::chooseImage(QWidget* window, int lookUpIndex, QLineEdit* path
     options.canChooseFiles = true;
     options.canChooseDirectories = false;
     options.allowsMultipleSelection = false;
-    options.allowedTypes = {QStringLiteral("pdf"),  QStringLiteral("png"), QStringLiteral("jpg"),
-                            QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("tif"),
-                            QStringLiteral("tiff"), QStringLiteral("tga"), QStringLiteral("targa"),
-                            QStringLiteral("psd")};
+    options.allowedTypes = types;
     const QStringList chosen = Dialogs::openFiles(window, options);
     if (chosen.isEmpty())
         return false;

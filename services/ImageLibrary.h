@@ -33,14 +33,18 @@ public:
     // asked); true when the file is in place.
     static bool copyInto(const QString& source, const QString& folder, QString* reason = nullptr);
 
-    // Lets a person pick one image; the panel starts in its own default folder for look-up
-    // index 0, in Watermarks for 1 and in Patterns for any other (none selected included), or
-    // in its own default folder when that key holds no path. The chosen path goes into
+    // The file types the pattern pickers offer.
+    static const QStringList kChooseTypes;
+
+    // Lets a person pick one image of the types given (file-name extensions); the panel starts
+    // in its own default folder for look-up index 0, in Watermarks for 1 and in Patterns for
+    // any other (none selected included), or in its own default folder when that key holds no
+    // path. The chosen path goes into
     // pathField in pathColour, its picture (none when the file does not decode) into view, and
     // "btnChooseWatermarkImageEntred" is posted. Cancelling changes nothing and posts nothing.
     // True when a file was chosen.
     static bool chooseImage(QWidget* window, int lookUpIndex, QLineEdit* pathField, QLabel* view,
-                            const QColor& pathColour);
+                            const QColor& pathColour, const QStringList& types = kChooseTypes);
 };
 
 }  // namespace korv::services

@@ -1,5 +1,6 @@
 #include "services/cToolBox.h"
 
+#include "platform/graphics/TextLayout.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AppFolders.h"
 #include "platform/paths/AtomicFile.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QStringDecoder>
 #include <QWidget>
 
@@ -208,7 +208,9 @@ QString cToolBox::hReadNSDataInFile(const QString& startFolder)
 
 QStringList cToolBox::hGetAllInstalledFonts()
 {
-    QStringList fonts = QFontDatabase::families();
+    // The names the watermark's text drawing resolves: one entry a family, however many
+    // foundries offer it.
+    QStringList fonts = korv::platform::TextLayout::availableFontFamilies();
     fonts.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
     return fonts;
 }

@@ -64,7 +64,8 @@ public:
     // the refusal is logged.
     QString hReadNSDataInFile(const QString& startFolder);
 
-    // The installed font families, without names that begin with ".".
+    // The installed font families as the text drawing resolves them, one entry a family, without
+    // names that begin with ".".
     QStringList hGetAllInstalledFonts();
 
     // The application's private scratch folder ($XDG_DATA_HOME/Korvalume/Temp) and its private

@@ -5,6 +5,7 @@
 #include "platform/ui/ArrayController.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/FloatSlider.h"
+#include "platform/ui/NotificationCenter.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/RadioMatrix.h"
@@ -24,6 +25,7 @@ using namespace korv::platform;
 namespace {
 
 const QColor kDarkBase(0x2b, 0x2b, 0x2b);
+constexpr int kTypingRedrawMs = 300;
 
 }  // namespace
 
@@ -44,6 +46,7 @@ void QVWatermark::bindOutlets(OutletBinder& panel, OutletBinder& mainContent)
     showOnDarkBase();
     connectActions();
     connectButtons();
+    followTyping();
 }
 
 void QVWatermark::bindTextTab(OutletBinder& panel)
@@ -194,4 +197,19 @@ void QVWatermark::connectButtons()
     onClick(btnChooseWatermarkImage, &QVWatermark::hChooseWatermarkImage);
     onClick(btnImportWatermarks, &QVWatermark::hImportWatermarkImages);
     onClick(btnImportPatterns, &QVWatermark::hImportPatternImages);
+}
+
+void QVWatermark::followTyping()
+{
+    if (!tvWaterMarkText)
+        return;
+    m_typingRedraw.setSingleShot(true);
+    m_typingRedraw.setInterval(kTypingRedrawMs);
+    connect(&m_typingRedraw, &QTimer::timeout, this,
+            [] { NotificationCenter::instance().post(QStringLiteral("cbTextEntred")); });
+    // A redraw already due takes in the keys typed meanwhile.
+    connect(tvWaterMarkText, &QPlainTextEdit::textChanged, this, [this] {
+        if (tvWaterMarkText->hasFocus() && !m_typingRedraw.isActive())
+            m_typingRedraw.start();
+    });
 }

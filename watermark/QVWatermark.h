@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+
+#include <optional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -134,13 +137,18 @@ public:
     // the insertion point is (nothing with no placeholder chosen), and posts
     // "cbTextWatermarkMetaDataEntred" in every case.
     void hInsertPhotoProperty(QObject* sender);
-    // The text with the tags it holds replaced, in the order above, by the photo's values:
+    // The text with the tags it holds replaced by the photo's values:
     // EXIF and IPTC entries as stored (the first creator and job title, the keywords joined
     // with "; "), gone when the entry is missing, the tag left as typed when the entry is there
     // but empty; top-level properties as their description (4000, 72, 299.5; gone when
-    // missing); "<[IMGFN]>" by fileName. Only tags of the text as given are looked up.
+    // missing); "<[IMGFN]>" by fileName. Only tags of the text as given are looked up, each
+    // occurrence replaced once: a value goes in as it stands, tags inside it included.
     QString hExpandPhotoPropertyTags(const QString& text, const korv::platform::ImageProperties& properties,
                                      const QString& fileName) const;
+    // The same, given up (nothing) as soon as the expanded text would pass limit characters.
+    std::optional<QString> expandedPhotoPropertyTags(const QString& text,
+                                                     const korv::platform::ImageProperties& properties,
+                                                     const QString& fileName, qsizetype limit) const;
 
     // ---- Text placement -----------------------------------------------------------------------
 
@@ -193,8 +201,9 @@ public:
     // file of the same name there is replaced. Nothing is posted.
     void hImportPatternImages(QObject* sender);
     void hImportWatermarkImages(QObject* sender);
-    // The watermark image: the panel starts where pubImageLookUp says (0 its own start, 1 the
-    // watermark library, else the pattern library); the chosen file's path goes into
+    // The watermark image, of a kind the program reads (ImageFormats::readExtensions): the panel
+    // starts where pubImageLookUp says (0 its own start, 1 the watermark library, else the
+    // pattern library); the chosen file's path goes into
     // tfWaterMarkImageFilePath in white, its picture into iwWaterMarkImage, and
     // "btnChooseWatermarkImageEntred" is posted once. A cancelled panel changes nothing.
     void hChooseWatermarkImage(QObject* sender);
@@ -312,8 +321,13 @@ private:
     void connectActions();
     // The placeholder, library and chooser buttons.
     void connectButtons();
+    // A person's edits of the watermark text (the view has the focus; a preset's text does not).
+    void followTyping();
     // Dark fields with white text, so that white placeholders and paths show.
     void showOnDarkBase();
 
     korv::platform::BitmapContext* m_context = nullptr;
+    // Typing into the watermark text redraws the live preview ("cbTextEntred") at most once
+    // each 300 ms while the keys come, and once after the last.
+    QTimer m_typingRedraw;
 };

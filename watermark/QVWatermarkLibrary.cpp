@@ -1,6 +1,7 @@
 // The watermark and pattern image library as the Image tab reaches it.
 #include "watermark/QVWatermark.h"
 
+#include "platform/imageio/ImageFormats.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/Controls.h"
 #include "services/ImageLibrary.h"
@@ -42,6 +43,8 @@ void QVWatermark::hImportWatermarkImages(QObject* sender)
 
 void QVWatermark::hChooseWatermarkImage(QObject* sender)
 {
+    // Only what a run can use as a watermark: no document, no format that is not read.
     ImageLibrary::chooseImage(windowOf(sender), korv::platform::indexOfSelectedItem(pubImageLookUp),
-                              tfWaterMarkImageFilePath, iwWaterMarkImage, Qt::white);
+                              tfWaterMarkImageFilePath, iwWaterMarkImage, Qt::white,
+                              korv::platform::ImageFormats::readExtensions());
 }

@@ -12,6 +12,9 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <array>
+#include <cstring>
+#include <limits>
 #include <optional>
 
 using korv::platform::ImageProperties;
@@ -117,30 +120,62 @@ void QVWatermark::hInsertPhotoProperty(QObject*)
 QString QVWatermark::hExpandPhotoPropertyTags(const QString& text, const ImageProperties& properties,
                                               const QString& fileName) const
 {
-    QString expanded = text;
-    for (const PlaceholderTag& entry : kTags) {
-        const QString tag = QLatin1String(entry.tag);
-        // A value is read only for a tag the text held as it came in.
-        if (!text.contains(tag))
-            continue;
-        std::optional<QString> value;
+    return *expandedPhotoPropertyTags(text, properties, fileName, std::numeric_limits<qsizetype>::max());
+}
+
+std::optional<QString> QVWatermark::expandedPhotoPropertyTags(const QString& text, const ImageProperties& properties,
+                                                              const QString& fileName, qsizetype limit) const
+{
+    // Each tag's value is looked up once, at its first occurrence; nullopt inside: the tag stays.
+    std::array<std::optional<std::optional<QString>>, std::size(kTags)> values;
+    const auto valueOf = [&](std::size_t index) -> const std::optional<QString>& {
+        std::optional<std::optional<QString>>& value = values[index];
+        if (value)
+            return *value;
+        const PlaceholderTag& entry = kTags[index];
         switch (entry.rule) {
         case Rule::FileName:
-            value = fileName;
+            value.emplace(fileName);
             break;
         case Rule::Property: {
             const QVariant property = properties.value(QLatin1String(entry.key));
-            value = property.isValid() ? description(property) : QString();
+            value.emplace(property.isValid() ? description(property) : QString());
             break;
         }
         case Rule::Text:
         case Rule::FirstEntry:
         case Rule::AllEntries:
-            value = metadataText(properties.groupValue(QLatin1String(entry.group), QLatin1String(entry.key)), entry.rule);
+            value.emplace(
+                metadataText(properties.groupValue(QLatin1String(entry.group), QLatin1String(entry.key)), entry.rule));
             break;
         }
-        if (value)
-            expanded.replace(tag, *value);
+        return *value;
+    };
+
+    // One pass over the text as typed: a value goes in as text and is never looked at for tags,
+    // so metadata holding tags cannot multiply itself.
+    QString expanded;
+    qsizetype copied = 0;
+    for (qsizetype at = text.indexOf(u"<["); at >= 0; at = text.indexOf(u"<[", at)) {
+        std::size_t index = 0;
+        while (index < std::size(kTags) && !QStringView(text).sliced(at).startsWith(QLatin1String(kTags[index].tag)))
+            ++index;
+        if (index == std::size(kTags)) {
+            at += 2;
+            continue;
+        }
+        const qsizetype length = qsizetype(std::strlen(kTags[index].tag));
+        const std::optional<QString>& value = valueOf(index);
+        const QStringView replacement = value ? QStringView(*value) : QStringView(text).sliced(at, length);
+        if (expanded.size() + (at - copied) + replacement.size() > limit)
+            return std::nullopt;
+        expanded += QStringView(text).sliced(copied, at - copied);
+        expanded += replacement;
+        at += length;
+        copied = at;
     }
+    if (expanded.size() + (text.size() - copied) > limit)
+        return std::nullopt;
+    expanded += QStringView(text).sliced(copied);
     return expanded;
 }

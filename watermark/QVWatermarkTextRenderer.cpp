@@ -29,14 +29,13 @@ namespace {
 // Pango measures in 1/1024 points in 32 bits: a line wider than this cannot be laid out.
 constexpr double kWidestLine = 2.0e6;
 
-// A family fontconfig knows, alone or followed by style words.
-bool knownFamily(const QString& name)
+// Whether the name is drawn with its own family, alone or followed by style words.
+bool drawnAsNamed(const QString& name)
 {
-    const QStringList families = TextLayout::availableFontFamilies();
-    return std::any_of(families.begin(), families.end(), [&name](const QString& family) {
-        return name.compare(family, Qt::CaseInsensitive) == 0
-            || name.startsWith(family + QLatin1Char(' '), Qt::CaseInsensitive);
-    });
+    const QString family = TextLayout::familyDrawnFor(name);
+    return !family.isEmpty()
+        && (name.compare(family, Qt::CaseInsensitive) == 0
+            || name.startsWith(family + QLatin1Char(' '), Qt::CaseInsensitive));
 }
 
 // Text from a photo's metadata may hold what no font draws: NUL and unpaired surrogates become
@@ -69,10 +68,17 @@ bool layoutFits(const QString& text, const TextStyle& style)
     return double(longest) * (2 * style.size + std::abs(style.kerning)) < kWidestLine;
 }
 
+// The most characters the largest layer the pixel limit allows can show at this size: a line is
+// at least an em high and no character narrower than a tenth of an em.
+qsizetype expandedTextLimit(double pointSize)
+{
+    return qsizetype(double(ImageSource::pixelLimit()) * 10 / (pointSize * pointSize));
+}
+
 TextStyle styleOf(const TextWatermarkSettings& s, const Color& fill)
 {
     TextStyle style;
-    style.fontName = s.fontName;
+    style.fontName = s.fontInstead.isEmpty() ? s.fontName : s.fontInstead;
     style.size = s.pointSize();
     style.bold = s.bold;
     style.color = fill;
@@ -156,9 +162,11 @@ TextWatermarkSettings QVWatermark::panelTextWatermark(PanelUse use)
     s.outlineWidth = QString::number(indexOfSelectedItem(pubOutlineThickness));
     if (!s.text.isEmpty() && s.fontName.isEmpty())
         Log::line(QStringLiteral("No font is chosen: the watermark is drawn with the default font."));
-    else if (!s.text.isEmpty() && !knownFamily(s.fontName))
-        Log::line(QStringLiteral("The font \"%1\" is not installed: the watermark is drawn with the default font.")
-                      .arg(s.fontName));
+    else if (!s.text.isEmpty() && !drawnAsNamed(s.fontName)) {
+        s.fontInstead = TextLayout::familyDrawnFor(TextStyle().fontName);
+        Log::line(QStringLiteral("The font \"%1\" is not installed: the watermark is drawn with %2.")
+                      .arg(s.fontName, s.fontInstead));
+    }
     return s;
 }
 
@@ -175,7 +183,15 @@ TextWatermarkDrawing QVWatermark::hRenderTextWatermark(const TextWatermarkSettin
     if (!source.isValid())
         return {{}, TextWatermarkRefusal::Unreadable};
     step(2);
-    QString text = drawable(hExpandPhotoPropertyTags(s.text, source.properties(), fileName));
+    const std::optional<QString> expanded =
+        expandedPhotoPropertyTags(s.text, source.properties(), fileName, expandedTextLimit(s.pointSize()));
+    if (!expanded) {
+        Log::line(QStringLiteral("%1: the watermark text with its placeholders filled would make a watermark "
+                                 "larger than the pixel limit: nothing drawn.")
+                      .arg(source.path()));
+        return {{}, TextWatermarkRefusal::LayerTooLarge};
+    }
+    QString text = drawable(*expanded);
     if (s.slant)
         text += QLatin1Char(' ');
     const double fraction = s.fraction();

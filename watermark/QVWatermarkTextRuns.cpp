@@ -52,6 +52,9 @@ Image QVWatermark::setWatermarkTextPreview(const QString& photoPath)
     const TextWatermarkDrawing drawing =
         hRenderTextWatermark(settings, source, QFileInfo(photoPath).fileName(), true);
     hStopPB();
+    if (drawing.refusal == TextWatermarkRefusal::LayerTooLarge)
+        korv::platform::Log::line(
+            QStringLiteral("%1: %2").arg(photoPath, BatchRun::describe(BatchRun::Reason::LayerTooLarge)));
     return drawing.canvas;
 }
 

@@ -9,9 +9,11 @@
 // at 24 points, the opacity's fraction, the shadow's defaults).
 struct TextWatermarkSettings {
     QString text;
-    // A fontconfig family, or a family with style words; an unknown one falls back to
-    // fontconfig's choice.
+    // A fontconfig family, or a family with style words, as the panel shows it.
     QString fontName;
+    // The family drawn in its place when fontName is not installed (the default font); empty
+    // when it is.
+    QString fontInstead;
     int size = 0;
     int kerning = 0;
     int leading = 0;

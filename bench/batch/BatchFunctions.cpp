@@ -96,6 +96,28 @@ QString benchLogo()
     return path;
 }
 
+// The peer's layer for a photo of width × height: the logo at half opacity at the bottom right,
+// 20 px in, on transparency; made once, as a batch tool is given a prepared layer.
+QString benchLayer(int width, int height)
+{
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("korvalume-bench-layer-%1x%2.png").arg(width).arg(height));
+    if (QFile::exists(path))
+        return path;
+    const QImage logo(benchLogo());
+    QImage layer(width, height, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter painter(&layer);
+    painter.setOpacity(0.5);
+    painter.drawImage(width - logo.width() - 20, height - logo.height() - 20, logo);
+    painter.end();
+    const QString part = path + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+    if (layer.save(part, "PNG"))
+        QFile::rename(part, path);
+    QFile::remove(part);
+    return path;
+}
+
 // The image watermark of the logo at the bottom right, 20 px in, opacity 50, at its own size;
 // with the effects, a shadow, a circular fade and the dot screen.
 void chooseImageWatermark(MainNib& nib, bool effects)
@@ -258,11 +280,10 @@ const std::vector<BatchFunction> kFunctions{
      }},
     {"imagewm", "Image watermark (600 x 300 PNG logo, bottom right, 20 px in, opacity 50)",
      [](MainNib& nib) { chooseImageWatermark(nib, false); },
-     "composite -dissolve 50 -gravity southeast -geometry +20+20",
+     "vips composite2 PHOTO LAYER over, the logo at half opacity on a layer made once",
      [](const PeerSetting& s) {
-         return eachFile(s.output, QStringLiteral("/usr/bin/composite -dissolve 50 -gravity southeast -geometry +20+20 "
-                                                  "%1 \"$f\" -quality 80 \"$o.jpg\"")
-                                       .arg(shellQuoted(benchLogo())));
+         return eachFile(s.output, QStringLiteral("/usr/bin/vips composite2 \"$f\" %1 %2 over")
+                                       .arg(shellQuoted(benchLayer(s.width, s.height)), kVipsJpeg));
      }},
     {"imagewm-tiled", "Image watermark tiled (600 x 300 PNG logo, turned 30 degrees, opacity 50)",
      [](MainNib& nib) {

@@ -134,15 +134,12 @@ void BitmapContext::Private::emit(cairo_t* cr, const DrawItem& item, const cairo
             break;
         }
         case DrawItem::Source::Pattern:
-            if (alpha >= 1) {
-                cairo_set_source(cr, item.pattern);
-            } else {
-                // A picture's alpha cannot be scaled in its pattern: fold it in through a group.
-                cairo_push_group(cr);
-                cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-                cairo_set_source(cr, item.pattern);
-                cairo_paint_with_alpha(cr, alpha);
-                cairo_pop_group_to_source(cr);
+            cairo_set_source(cr, item.pattern);
+            // A picture's alpha cannot be scaled in its pattern: it is painted with the alpha.
+            if (alpha < 1) {
+                paintWithAlpha(cr, item, alpha);
+                cairo_restore(cr);
+                return;
             }
             break;
         }
@@ -163,6 +160,41 @@ void BitmapContext::Private::emit(cairo_t* cr, const DrawItem& item, const cairo
         break;
     }
     cairo_restore(cr);
+}
+
+void BitmapContext::Private::paintWithAlpha(cairo_t* cr, const DrawItem& item, double alpha) const
+{
+    switch (item.shape) {
+    case DrawItem::Shape::Paint:
+        cairo_paint_with_alpha(cr, alpha);
+        return;
+    case DrawItem::Shape::Fill:
+        // Straight onto the target through the shape as a clip: no picture of the target's size
+        // is made for a small one.
+        buildShape(cr, item);
+        cairo_set_fill_rule(cr, item.rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
+        return;
+    case DrawItem::Shape::Stroke: {
+        // A stroke cannot clip: its alpha goes in through a group only as large as the stroke.
+        applyStroke(cr);
+        buildShape(cr, item);
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, x1, y1, x2 - x1, y2 - y1);
+        cairo_clip(cr);
+        cairo_push_group(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_set_source(cr, item.pattern);
+        cairo_paint_with_alpha(cr, alpha);
+        cairo_pop_group_to_source(cr);
+        buildShape(cr, item);
+        cairo_stroke(cr);
+        return;
+    }
+    }
 }
 
 DeviceRect BitmapContext::Private::extents(const DrawItem* items, size_t count, const DeviceRect& clip)

@@ -120,6 +120,8 @@ struct BitmapContext::Private {
 private:
     void emit(cairo_t* cr, const DrawItem& item, const cairo_matrix_t& deviceMatrix, double alpha,
               bool coverageOnly) const;
+    // A picture's item with the alpha folded in, drawn with the source set to its pattern.
+    void paintWithAlpha(cairo_t* cr, const DrawItem& item, double alpha) const;
     DeviceRect extents(const DrawItem* items, size_t count, const DeviceRect& clip);
     void drawThroughLayer(const DrawItem* items, size_t count, std::optional<cairo_operator_t> op);
 };

@@ -249,3 +249,20 @@ QStringList TextLayout::availableFontFamilies()
 }
 
 }  // namespace korv::platform
+
+namespace korv::platform {
+
+QString TextLayout::familyDrawnFor(const QString& fontName)
+{
+    TextStyle style;
+    style.fontName = fontName;
+    const FontDescriptionPtr description = fontDescription(style);
+    const ContextPtr context = newContext();
+    const GObjectRef<PangoFont> font(pango_context_load_font(context.get(), description.get()));
+    if (!font)
+        return {};
+    const FontDescriptionPtr drawn(pango_font_describe(font.get()));
+    return QString::fromUtf8(pango_font_description_get_family(drawn.get()));
+}
+
+}  // namespace korv::platform

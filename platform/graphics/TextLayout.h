@@ -59,8 +59,12 @@ public:
     // Draws with the top left of the layout box at the rectangle's top left corner.
     void drawInRect(BitmapContext& context, const Rect& rect) const;
 
-    // Font families fontconfig knows, sorted.
+    // Font families fontconfig knows, sorted, each once (a family two foundries offer is drawn
+    // with the one fontconfig picks first).
     static QStringList availableFontFamilies();
+    // The family a text of that font name is drawn with: the family itself when it is installed,
+    // otherwise the one fontconfig puts in its place.
+    static QString familyDrawnFor(const QString& fontName);
 
 private:
     TextStyle m_style;

@@ -147,6 +147,16 @@ QString ImageFormats::extensionForIdentifier(const QString& identifier)
     return type ? type->extensions.value(0) : QString();
 }
 
+QStringList ImageFormats::readExtensions()
+{
+    QStringList extensions;
+    for (const ImageFormat& f : all())
+        if (f.image && !f.refused)
+            for (const ImageFormat::Type& type : f.types)
+                extensions << type.extensions;
+    return extensions;
+}
+
 const ImageFormat* ImageFormats::ofContent(QByteArrayView head)
 {
     for (const ImageFormat& f : all())

@@ -82,6 +82,10 @@ public:
     // The preferred extension of an identifier, without the dot; empty when it has none.
     static QString extensionForIdentifier(const QString& identifier);
 
+    // The file-name extensions of every format read as a picture (not the documents the engine
+    // refuses), in the table's order, without the dot.
+    static QStringList readExtensions();
+
     // The format the content shows, from the first bytes of a file (kHeadBytes are enough);
     // null when no format's signature is there, whatever a name may say.
     static const ImageFormat* ofContent(QByteArrayView head);

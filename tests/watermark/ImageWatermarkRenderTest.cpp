@@ -208,6 +208,13 @@ TEST_F(ImageWatermarkRender, TheResolutionOfThePhotoChangesNoPixel)
     ASSERT_EQ(at300.width(), 200);
     ASSERT_EQ(at300.height(), 100);
     EXPECT_EQ(at72.toQImage(), at300.toQImage());
+    // Faded, the fade takes the resolution stage's picture, its pixels as they are: the watermark
+    // keeps its size on the 300-dpi photo as it does unfaded.
+    s.effects.fadeOut = true;
+    s.effects.fadeOutLength = 1;
+    const Image faded72 = render(photo(200, 100, 72), s);
+    EXPECT_NE(faded72.toQImage(), at72.toQImage());
+    EXPECT_EQ(faded72.toQImage(), render(photo(200, 100, 300), s).toQImage());
 }
 
 TEST_F(ImageWatermarkRender, AnOrientedPhotoIsComposedUpright)

@@ -242,6 +242,40 @@ TEST_F(TextWatermarkRenderer, EmbossedEffectsShadeTheirOwnTexture)
     EXPECT_EQ(eight, nine);
 }
 
+TEST_F(TextWatermarkRenderer, EmbossedEffectsLeaveThePhotoAsItWasOutsideTheLetters)
+{
+    // A black photo: any coverage of the white plain text changes its pixel.
+    const QString photo = path(QStringLiteral("black.png"));
+    korv::test::convert({QStringLiteral("-size"), QStringLiteral("360x200"), QStringLiteral("xc:black"), photo});
+    const QImage black(photo);
+    const auto written = [&](const TextWatermarkSettings& s, const QString& base) {
+        EXPECT_EQ(QVWatermark().setWatermarkText(
+                      s, BatchCallArguments::make(photo, path(base), QStringLiteral("png"), QStringLiteral("8"))),
+                  QStringLiteral("OK"));
+        return QImage(path(base + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32);
+    };
+    TextWatermarkSettings s = plainText(QStringLiteral("W I L"));
+    s.size = 70;
+    s.angle = 15;
+    const QImage letters = written(s, QStringLiteral("plain"));
+    for (const char* effect : {"1", "2", "3", "4", "5", "6", "9"}) {
+        SCOPED_TRACE(effect);
+        s.effect = QLatin1String(effect);
+        const QImage embossed = written(s, QStringLiteral("embossed") + QLatin1String(effect));
+        int shaded = 0;
+        int outside = 0;
+        for (int y = 0; y < black.height(); ++y)
+            for (int x = 0; x < black.width(); ++x) {
+                if (embossed.pixel(x, y) == black.pixel(x, y))
+                    continue;
+                ++shaded;
+                outside += letters.pixel(x, y) == black.pixel(x, y);
+            }
+        EXPECT_GT(shaded, 500);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
 TEST_F(TextWatermarkRenderer, APhotoLyingOnItsSideIsWrittenUprightWithItsMetadata)
 {
     const QString photo = path(QStringLiteral("cam.jpg"));

@@ -1,5 +1,6 @@
 // The text watermark end to end on the real window: typed, previewed live and written on every
 // marked photo by "Process photos", with the run's refusals and the overlay after an in-place turn.
+#include "TwinFonts.h"
 #include "WatermarkRunWindow.h"
 
 #include "platform/ui/ImageView.h"
@@ -26,6 +27,13 @@ protected:
         else
             QTest::keyClicks(view, text);
         ASSERT_EQ(view->toPlainText(), text);
+    }
+    // The text typed, in the font chosen from the pop-up, written on the photo as PNG.
+    QImage writtenIn(const QString& font, const QString& folder)
+    {
+        choose(wm().cbFontList, font);
+        processInto(root() + QLatin1Char('/') + folder, QStringLiteral("png"));
+        return QImage(root() + QLatin1Char('/') + folder + QStringLiteral("/a.png"));
     }
     // Whether any pixel of the area is not transparent.
     static bool inkIn(const QImage& image, const QRect& area)
@@ -172,6 +180,132 @@ TEST_F(TextWatermarkWindow, ALongTagValueFailsItsPhotoWithTheLayerReason)
     EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(alertMessage().contains(photo + ": the watermark would be larger than the 250-megapixel limit"))
         << alertMessage().toStdString();
+}
+
+TEST_F(TextWatermarkWindow, TheDefaultFormPutsTheTextInsideThePhoto)
+{
+    const QString photo = camera(QStringLiteral("a.jpg"), 400, 200);
+    add({photo});
+    showTab(0);
+    typeText(QStringLiteral("Mark"));
+    const QString out = root() + QStringLiteral("/out");
+    processInto(out, QStringLiteral("png"));
+    const QImage written = QImage(out + QStringLiteral("/a.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage original = upright(photo);
+    // At the bottom right, clear of the right and bottom edges.
+    EXPECT_NE(quarter(written, 1, 1), quarter(original, 1, 1));
+    EXPECT_EQ(written.copy(390, 0, 10, 200), original.copy(390, 0, 10, 200));
+    EXPECT_EQ(written.copy(0, 190, 400, 10), original.copy(0, 190, 400, 10));
+}
+
+TEST_F(TextWatermarkWindow, MetadataHoldingTagsFailsItsPhotoAloneInTheRunAndThePreview)
+{
+    const QString nested = camera(QStringLiteral("nested.jpg"), 320, 200);
+    QStringList tags{QStringLiteral("-UserComment=") + QStringLiteral("<[IPTCCAP]>").repeated(5000),
+                     QStringLiteral("-IPTC:Caption-Abstract=") + QStringLiteral("<[IPTCKEYW]>").repeated(150)};
+    for (int i = 0; i < 20; ++i)
+        tags << QStringLiteral("-IPTC:Keywords=<[IMGEUC]><[IPTCCAP]>");
+    korv::test::exiftoolWrite(nested, tags);
+    // Two copies of one photo: a tag in the comment of the first, the same text as the caption
+    // of the second.
+    const QString tagged = camera(QStringLiteral("tagged.jpg"), 320, 200);
+    const QString literal = photos() + QStringLiteral("literal.jpg");
+    ASSERT_TRUE(QFile::copy(tagged, literal));
+    korv::test::exiftoolWrite(tagged, {QStringLiteral("-UserComment=<[IPTCCAP]>"),
+                                       QStringLiteral("-IPTC:Caption-Abstract=Sea")});
+    korv::test::exiftoolWrite(literal, {QStringLiteral("-IPTC:Caption-Abstract=<[IPTCCAP]> Sea")});
+    add({nested, tagged, literal});
+    showTab(0);
+    typeText(QStringLiteral("<[IMGEUC]><[IPTCCAP]><[IPTCKEYW]>"));
+    const QString out = root() + QStringLiteral("/out");
+    korv::test::LogCapture log;
+    processInto(out, QStringLiteral("png"));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{"literal.png", "tagged.png"}));
+    EXPECT_TRUE(alertMessage().contains(nested + ": the watermark would be larger than the 250-megapixel limit"))
+        << alertMessage().toStdString();
+    closeAlert();
+
+    // The live preview of the photo draws nothing and says why, naming it.
+    tick(gui().cbShowPreview);
+    EXPECT_TRUE(overlay().isNull());
+    EXPECT_FALSE(log.lines().filter(nested + QStringLiteral(": the watermark would be larger")).isEmpty())
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    tick(gui().cbShowPreview);
+
+    // A value that holds a tag is drawn as that text: "<[IPTCCAP]> Sea" on both copies.
+    typeText(QStringLiteral("<[IMGEUC]> <[IPTCCAP]>"));
+    const QString first = root() + QStringLiteral("/first");
+    processInto(first, QStringLiteral("png"));
+    closeAlert();
+    typeText(QStringLiteral("<[IPTCCAP]>"));
+    const QString second = root() + QStringLiteral("/second");
+    processInto(second, QStringLiteral("png"));
+    const QImage drawn(first + QStringLiteral("/tagged.png"));
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn, QImage(second + QStringLiteral("/literal.png")));
+}
+
+TEST_F(TextWatermarkWindow, TypingRedrawsTheLivePreview)
+{
+    add({camera(QStringLiteral("a.jpg"), 400, 200)});
+    showTab(0);
+    tick(gui().cbShowPreview);
+    const QImage bare = overlay();
+    QPlainTextEdit* view = wm().tvWaterMarkText;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(view, QStringLiteral("Mark"));
+    // No other control is touched: the keys alone bring the text into the preview.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay() != bare && inkIn(overlay(), QRect(200, 100, 200, 100)); }));
+    const QImage mark = overlay();
+    QTest::keyClicks(view, QStringLiteral("ed"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay() != mark; }));
+    EXPECT_EQ(overlay(), wm().setWatermarkTextPreview(photos() + QStringLiteral("a.jpg")).toQImage());
+}
+
+class TwinFontWindow : public TextWatermarkWindow {
+protected:
+    void SetUp() override
+    {
+        korv::test::TwinFonts::install();
+        TextWatermarkWindow::SetUp();
+    }
+};
+
+TEST_F(TwinFontWindow, AFamilyOfTwoFoundriesIsListedOnceAndDrawnAsChosen)
+{
+    using korv::test::TwinFonts;
+    const QStringList fonts = korv::platform::itemTitles(wm().cbFontList);
+    EXPECT_EQ(fonts.count(TwinFonts::kFamily), 1);
+    EXPECT_TRUE(fonts.filter(QStringLiteral("[")).isEmpty()) << fonts.filter(QStringLiteral("[")).join(", ").toStdString();
+    add({camera(QStringLiteral("a.jpg"), 300, 200)});
+    showTab(0);
+    typeText(QStringLiteral("Mark"));
+    korv::test::LogCapture log;
+    const QImage twin = writtenIn(TwinFonts::kFamily, QStringLiteral("twin"));
+    ASSERT_FALSE(twin.isNull());
+    EXPECT_EQ(twin, writtenIn(TwinFonts::kDrawnLike, QStringLiteral("like")));
+    EXPECT_NE(twin, writtenIn(QStringLiteral("DejaVu Sans"), QStringLiteral("sans")));
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("is not installed")).isEmpty());
+}
+
+TEST_F(TwinFontWindow, AFontGoneSinceIsDrawnWithTheDefaultFontAndNamedInTheSummary)
+{
+    using korv::test::TwinFonts;
+    add({camera(QStringLiteral("a.jpg"), 300, 200)});
+    showTab(0);
+    typeText(QStringLiteral("Mark"));
+    choose(wm().cbFontList, TwinFonts::kFamily);
+    TwinFonts::remove();
+    korv::test::LogCapture log;
+    processInto(root() + QStringLiteral("/gone"), QStringLiteral("png"));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("is not installed")),
+              QStringList{QStringLiteral("The font \"Korvalume Twin\" is not installed: the watermark is drawn with "
+                                         "DejaVu Sans.")});
+    EXPECT_TRUE(runSummary().endsWith(QStringLiteral(
+        "The font \u201cKorvalume Twin\u201d is not installed: the watermark was drawn with DejaVu Sans.")))
+        << runSummary().toStdString();
+    EXPECT_EQ(QImage(root() + QStringLiteral("/gone/a.png")), writtenIn(QStringLiteral("DejaVu Sans"), QStringLiteral("sans")));
 }
 
 TEST_F(TextWatermarkWindow, TheLivePreviewShowsTheTextAloneAndFollowsTheLastChange)

@@ -223,8 +223,9 @@ TEST_F(WatermarkLibrary, TheChooserStartsWhereTheLookUpSays)
         EXPECT_FALSE(asked.allowsMultipleSelection);
         EXPECT_FALSE(asked.canChooseDirectories);
         EXPECT_EQ(asked.message, QString());
-        EXPECT_EQ(asked.allowedTypes,
-                  (QStringList{"pdf", "png", "jpg", "jpeg", "gif", "tif", "tiff", "tga", "targa", "psd"}));
+        // The kinds of picture a run reads, and nothing the run would refuse as no image.
+        EXPECT_EQ(asked.allowedTypes, (QStringList{"png", "tiff", "tif", "bmp", "gif", "jpg", "jpeg", "jpe", "jp2",
+                                                   "j2k", "jpf", "heic", "heif", "webp"}));
     }
     EXPECT_EQ(posts, 0);
     EXPECT_EQ(path.text(), QString());

@@ -1,5 +1,5 @@
-// The watermark panel's actions on the real window: each control a person operates posts its
-// one preview name and keeps the controls that depend on it enabled or not; setting controls
+// The watermark panel's actions on the real window: each control a person operates (the text by
+// typing) posts its one preview name and keeps the controls that depend on it enabled or not; setting controls
 // from code posts nothing.
 #include "WatermarkWindow.h"
 
@@ -51,12 +51,20 @@ TEST_F(WatermarkPanel, EachControlPostsItsOneName)
     }
     // The 27 actions post every name but the two no control posts.
     EXPECT_EQ(everyName.size(), 27);
+    // Typing into the text posts its name once the keys have come.
+    showTab(0);
+    posted.clear();
+    QTest::mouseClick(wm().tvWaterMarkText->viewport(), Qt::LeftButton);
+    QTest::keyClicks(wm().tvWaterMarkText, QStringLiteral("Mark"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !posted.isEmpty(); }));
+    EXPECT_EQ(posted, QStringList{QStringLiteral("cbTextEntred")});
+    everyName << QStringLiteral("cbTextEntred");
     QStringList unposted = AppDelegate::WMPreviewNotification();
     for (const QString& name : everyName)
         unposted.removeAll(name);
     unposted.removeAll(QStringLiteral("btnChooseWatermarkImageEntred"));
     unposted.removeAll(QStringLiteral("cbTextWatermarkMetaDataEntred"));
-    EXPECT_EQ(unposted, (QStringList{"cbTextEntred", "pubScreenSizeEntred"}));
+    EXPECT_EQ(unposted, (QStringList{"pubScreenSizeEntred"}));
 }
 
 TEST_F(WatermarkPanel, ControlsSetFromCodePostNothing)

@@ -119,6 +119,33 @@ TEST_F(Placeholders, EmptyAndMissingEntriesDiffer)
               QStringLiteral("4000 299.5 1234567 72 ."));
 }
 
+// Each tag of the typed text is replaced once: a value that holds tags goes in as it stands.
+TEST_F(Placeholders, ValuesGoInAsTextAndAreNeverExpandedAgain)
+{
+    ImageProperties properties;
+    properties.setGroupValue(ImageProperties::kExif, QStringLiteral("UserComment"), QStringLiteral("<[IPTCCAP]>"));
+    properties.setGroupValue(QStringLiteral("{IPTC}"), QStringLiteral("CaptionAbstract"),
+                             QStringLiteral("Sea <[IMGEUC]><[IPTCKEYW]>"));
+    properties.setGroupValue(QStringLiteral("{IPTC}"), QStringLiteral("Keywords"), QStringList{QStringLiteral("<[IMGFN]>")});
+    const struct {
+        const char* text;
+        const char* expanded;
+    } cases[] = {
+        {"<[IMGEUC]> <[IPTCCAP]>", "<[IPTCCAP]> Sea <[IMGEUC]><[IPTCKEYW]>"},
+        {"<[IPTCCAP]>|<[IPTCKEYW]>|<[IMGFN]>", "Sea <[IMGEUC]><[IPTCKEYW]>|<[IMGFN]>|a.jpg"},
+        {"<[IMGEUC]><[IMGEUC]>", "<[IPTCCAP]><[IPTCCAP]>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QVWatermark().hExpandPhotoPropertyTags(QLatin1String(c.text), properties, QStringLiteral("a.jpg")),
+                  QLatin1String(c.expanded))
+            << c.text;
+    // Bounded: past the limit nothing is expanded at all.
+    const QString text = QStringLiteral("ab<[IPTCCAP]>");
+    EXPECT_EQ(QVWatermark().expandedPhotoPropertyTags(text, properties, QString(), 35),
+              std::optional<QString>(QStringLiteral("abSea <[IMGEUC]><[IPTCKEYW]>")));
+    EXPECT_EQ(QVWatermark().expandedPhotoPropertyTags(text, properties, QString(), 27), std::nullopt);
+}
+
 // Usage terms as the metadata panel writes them, and a damaged XMP block that reads as missing.
 TEST_F(Placeholders, TermsFromTheMetadataPanelAndDamagedBlocks)
 {

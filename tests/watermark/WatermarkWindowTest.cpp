@@ -92,6 +92,10 @@ TEST_F(WatermarkWindowEndToEnd, TheImageTabImportsWatermarksAndChoosesOne)
     panels->answer({watermarks + QStringLiteral("/logo.png")});
     click(wm().btnChooseWatermarkImage);
     EXPECT_EQ(panels->openRequests().constLast().directory, watermarks);
+    // Only the kinds of picture a run reads: no PDF, Photoshop or Targa file is offered.
+    EXPECT_EQ(panels->openRequests().constLast().allowedTypes,
+              (QStringList{"png", "tiff", "tif", "bmp", "gif", "jpg", "jpeg", "jpe", "jp2", "j2k", "jpf", "heic",
+                           "heif", "webp"}));
     EXPECT_EQ(wm().tfWaterMarkImageFilePath->text(), watermarks + QStringLiteral("/logo.png"));
     EXPECT_EQ(wm().tfWaterMarkImageFilePath->palette().color(QPalette::Text), QColor(Qt::white));
     EXPECT_EQ(korv::imageOf(wm().iwWaterMarkImage).size(), QSize(60, 20));
