@@ -2,7 +2,6 @@
 
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
-#include "services/BatchRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +10,7 @@ using korv::platform::AtomicFile;
 
 namespace korv::gallery {
 
-void copyAbsentFiles(const QString& from, const QString& to, services::BatchRun* results)
+void copyAbsentFiles(const QString& from, const QString& to, QStringList* notWritten)
 {
     const QDir folder(from);
     for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
@@ -26,8 +25,8 @@ void copyAbsentFiles(const QString& from, const QString& to, services::BatchRun*
             error = source.errorString();
         korv::platform::Log::line(QStringLiteral("Gallery: %1 not copied, %2").arg(target, error));
         // Taken meanwhile by something else: it stays as it is, like an asset found there.
-        if (AtomicFile::stateOf(target) == AtomicFile::NameState::Free && results)
-            results->failed(target, services::BatchRun::Reason::NotWritten);
+        if (AtomicFile::stateOf(target) == AtomicFile::NameState::Free && notWritten)
+            *notWritten << QStringLiteral("%1: %2").arg(target, error);
     }
 }
 
