@@ -113,15 +113,13 @@ public:
     void hPgClearMetaDataValue(QObject* sender);
 
     // Writes the model's pages, 1 to its page count, into its folder, each with the page icon;
-    // a page that could not be written is noted with its reason (filesNotWritten), and the
+    // a page that could not be written is noted with its reason for the run's answer, and the
     // others are written all the same; none replaces a photo of `results` (when given). Answers
     // whether page 1 was written.
     bool hCreatePages(const korv::gallery::PageModel& model, korv::services::BatchRun* results);
     // Writes "index.html", which sends the browser to page 1, into the folder (ending in "/").
     void hCreateIndexRedirectHTML(const QString& pageName, const QString& folder,
                                   korv::services::BatchRun* results = nullptr);
-    // The files of the gallery itself that the last run could not write: "<file>: <reason>".
-    const QStringList& filesNotWritten() const { return m_filesNotWritten; }
 
     // The pane read once for a run, with the refusal of the first value it cannot use.
     korv::gallery::GalleryRead panelSettings() const;
@@ -243,9 +241,12 @@ private:
                        korv::services::BatchRun* results);
     // A file of the gallery itself that was not written: logged and noted for the run's answer.
     void fileNotWritten(const QString& path, const QString& reason);
-    // The files of the gallery the run would write over, where the names of `photos` would go.
+    // The regular files in the folder that the run's images, stylesheet, pages and index page
+    // would write over, with the names the guard would give them.
     QStringList filesInTheWay(const korv::services::BatchRun& guard, const QString& folder,
                               const korv::gallery::GallerySettings& settings) const;
+    // Ends a run whose folder cannot be used: logged, told on the alert sheet, the bar stopped.
+    void refuseFolder(const QString& problem);
     // A photo collected by the batch's pool: the bar moves on without turning the event loop,
     // which the pool keeps turning.
     void advanceCollectedPB(double step);
@@ -254,5 +255,6 @@ private:
     // The marked photos' pairs, in list order.
     QList<QStringList> markedPhotos() const;
 
+    // The files of the gallery itself that the run could not write: "<file>: <reason>".
     QStringList m_filesNotWritten;
 };

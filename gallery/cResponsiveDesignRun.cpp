@@ -101,6 +101,13 @@ QStringList cResponsiveDesign::filesInTheWay(const BatchRun& guard, const QStrin
     return guard.filesInTheWay(outputs);
 }
 
+void cResponsiveDesign::refuseFolder(const QString& problem)
+{
+    korv::platform::Log::line(QStringLiteral("Gallery: no folder, %1").arg(problem));
+    showAlert(QStringLiteral("The gallery folder could not be made."), problem);
+    hStopPB();
+}
+
 void cResponsiveDesign::fileNotWritten(const QString& path, const QString& reason)
 {
     korv::platform::Log::line(QStringLiteral("Gallery: %1 not written, %2").arg(path, reason));
@@ -148,9 +155,7 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
     // A sub-folder's name held by a link or a file refuses the run before it asks or writes.
     const QString linked = korv::gallery::subFoldersRefusal(destination, kSubFolders);
     if (!linked.isEmpty()) {
-        korv::platform::Log::line(QStringLiteral("Gallery: no folder, %1").arg(linked));
-        showAlert(QStringLiteral("The gallery folder could not be made."), linked);
-        hStopPB();
+        refuseFolder(linked);
         return answer;
     }
     // Nothing of an earlier gallery or of the person's own is written over unasked.
@@ -164,10 +169,7 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
     if (choice == ExistingFiles::KeepBoth) {
         folder = korv::gallery::makeFolderBeside(destination);
         if (folder.isEmpty()) {
-            const QString problem = QStringLiteral("%1: no new folder can be made beside it").arg(destination);
-            korv::platform::Log::line(QStringLiteral("Gallery: no folder, %1").arg(problem));
-            showAlert(QStringLiteral("The gallery folder could not be made."), problem);
-            hStopPB();
+            refuseFolder(QStringLiteral("%1: no new folder can be made beside it").arg(destination));
             return answer;
         }
     }
@@ -175,9 +177,7 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
 
     const QString folderProblem = hCreateFolderStructure(folder);
     if (!folderProblem.isEmpty()) {
-        korv::platform::Log::line(QStringLiteral("Gallery: no folder, %1").arg(folderProblem));
-        showAlert(QStringLiteral("The gallery folder could not be made."), folderProblem);
-        hStopPB();
+        refuseFolder(folderProblem);
         return answer;
     }
     answer.ran = true;
