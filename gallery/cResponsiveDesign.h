@@ -92,8 +92,10 @@ public:
     // ("<folder>: <why>"), else the empty text; a link or file at a sub-folder's name refuses
     // the folder before any sub-folder is made.
     QString hCreateFolderStructure(const QString& folder);
-    // The photo's thumbnail and lightbox image at the names claimed for it, by the settings;
-    // reads no control and no field, so photos run side by side.
+    // The photo's thumbnail and lightbox image at the names claimed for it, by the settings,
+    // inside the gallery folder settings.css.galleryFolderPath, whose sub-folders are never
+    // entered through a link (a write refused so keeps its reason in the photo's
+    // notWrittenReason); reads no control and no field, so photos run side by side.
     static void hScaleImageMaxValueHTML(const korv::gallery::GallerySettings& settings,
                                         korv::gallery::GalleryImageJob& photo);
     // Sets the thumbnail height from its width by the ratio pop-up's preset.

@@ -78,7 +78,7 @@ QString cResponsiveDesign::hCreateFolderStructure(const QString& folder)
     const QImage subFolderIcon(QStringLiteral(":/gallery/Korvalume_folderIcon2.png"));
     for (const QString& name : kSubFolders)
         files.hAddIconToFile(folder + name, subFolderIcon);
-    korv::gallery::copyAbsentFiles(korv::gallery::kLightboxAssets, folder + kLightbox, &m_filesNotWritten);
+    korv::gallery::copyAbsentFiles(korv::gallery::kLightboxAssets, folder, folder + kLightbox, &m_filesNotWritten);
     files.hAddIconToFile(folder, QImage(QStringLiteral(":/gallery/Korvalume_folderIcon.png")));
     return {};
 }
@@ -241,7 +241,8 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
         const bool lightbox = guard.confirmOutput(job.lightboxOutput, photo.lightboxBefore) && job.lightboxWritten;
         if (!thumbnail || !lightbox) {
             guard.failed(job.photoPath,
-                         BatchRun::diagnose(job.photoPath, thumbnail ? job.lightboxOutput : job.thumbnailOutput));
+                         BatchRun::diagnose(job.photoPath, thumbnail ? job.lightboxOutput : job.thumbnailOutput),
+                         job.notWrittenReason);
             return;
         }
         guard.succeeded();
