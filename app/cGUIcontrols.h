@@ -617,6 +617,10 @@ private:
                        bool perFace);
     // The question itself, for `count` files in the destination; sets the guard's choice.
     bool askAboutExisting(korv::services::BatchRun& guard, int count, const QString& destination);
+    // The buttons of that question, in their order.
+    enum class ExistingFilesAnswer { KeepBoth, Replace, Cancel };
+    // Asks it, "Keep both" explained by `keepBoth`; a cancel says so in the run's summary.
+    ExistingFilesAnswer askExistingFiles(int count, const QString& destination, const QString& keepBoth);
     // Regular files in the base's folder that a face of the photo could be written over.
     static QStringList faceFilesInTheWay(const korv::services::BatchRun& guard, const QString& base,
                                          const QString& extension);

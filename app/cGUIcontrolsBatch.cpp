@@ -490,12 +490,9 @@ void cGUIcontrols::runGallery(RunContext& run, const QString& destination)
     const std::optional<QList<cCollectionViewItem>> items = photosToRun(destination);
     if (!items || !cResponsiveDesignOutlet)
         return;
+    // The gallery takes every marked photo whatever "Apply on" says, and reads them itself.
     for (const cCollectionViewItem& item : *items)
         run.guard.addSource(item.myPhotoDescription);
-    const QStringList marked = markedPhotoList();
-    if (marked.isEmpty())
-        return;
-    run.planned = int(marked.size());
     // The gallery's photos run side by side on the batch's pool, as every run's do.
     const korv::gallery::PhotoRunner runner = [this, &run](const korv::gallery::PhotoBatch& batch) {
         std::vector<PhotoTask> tasks(size_t(batch.photos.size()));
@@ -510,8 +507,41 @@ void cGUIcontrols::runGallery(RunContext& run, const QString& destination)
             [&tasks, &batch](PhotoTask& task) { batch.finished(int(&task - tasks.data())); });
         return !run.stopped;
     };
-    run.started =
-        cResponsiveDesignOutlet->hCreateResponsiveHTML(BatchRun::folderText(destination), &run.guard, runner);
+    // "Keep both" cannot put a page beside a page: the whole gallery goes into a new folder.
+    const QString folder = BatchRun::folderText(destination);
+    const auto existing = [this, &folder](int count) {
+        switch (askExistingFiles(count, folder,
+                                 QStringLiteral("Keep both writes this gallery into a new folder beside it (\"%1_2\", …).")
+                                     .arg(folder.chopped(1)))) {
+        case ExistingFilesAnswer::KeepBoth:
+            return cResponsiveDesign::ExistingFiles::KeepBoth;
+        case ExistingFilesAnswer::Replace:
+            return cResponsiveDesign::ExistingFiles::Replace;
+        case ExistingFilesAnswer::Cancel:
+            break;
+        }
+        return cResponsiveDesign::ExistingFiles::Cancel;
+    };
+    const cResponsiveDesign::Export done = cResponsiveDesignOutlet->hCreateResponsiveHTML(folder, &run.guard, runner, existing);
+    if (!done.ran)
+        return;
+    // The gallery's own files are not photos: they are told apart, after the photos' answer.
+    const auto writtenLine = [&done](int count) {
+        const QString photos = BatchRun::writtenLine(count, done.folder);
+        return done.notWritten.isEmpty() ? photos
+                                         : photos + QStringLiteral("; the gallery is incomplete, not written: ")
+                                               + done.notWritten.join(QStringLiteral("; "));
+    };
+    showRunResults(run.guard, run.function, done.folder, run.planned, run.stopped, writtenLine);
+    if (!done.notWritten.isEmpty() && !run.stopped) {
+        QStringList message{QStringLiteral("These files of the gallery in %1 could not be written:").arg(done.folder)};
+        message << done.notWritten;
+        if (run.guard.failedCount() > 0)
+            message << QString()
+                    << QStringLiteral("%1 of %2 photos could not be processed; the run log names them.")
+                           .arg(QString::number(run.guard.failedCount()), QString::number(run.guard.handledCount()));
+        hAlertWindow(QStringLiteral("The gallery is incomplete."), message.join(QLatin1Char('\r')));
+    }
 }
 
 QStringList cGUIcontrols::markedPhotoList() const

@@ -39,30 +39,40 @@ QStringList cGUIcontrols::faceFilesInTheWay(const BatchRun& guard, const QString
     return found;
 }
 
-bool cGUIcontrols::askAboutExisting(BatchRun& guard, int count, const QString& destination)
+cGUIcontrols::ExistingFilesAnswer cGUIcontrols::askExistingFiles(int count, const QString& destination,
+                                                                 const QString& keepBoth)
 {
-    if (count == 0)
-        return true;
     const QString folder = BatchRun::folderText(destination);
     const QString text = count == 1
                              ? QStringLiteral("1 file in %1 already has the name of one of this run's outputs.").arg(folder)
                              : QStringLiteral("%1 files in %2 already have the names of this run's outputs.")
                                    .arg(QString::number(count), folder);
-    const QString message = QStringLiteral("Keep both writes this run's files under the next free names "
-                                           "(\"_2\", \"_3\", …). Replace writes over the files that are there.");
-    enum { KeepBoth, Replace, Cancel };
-    switch (Question::ask(wwMainWindow, text, message,
-                          {{QStringLiteral("Keep both"), true, false},
-                           {QStringLiteral("Replace"), false, false},
-                           {QStringLiteral("Cancel"), false, true}})) {
-    case KeepBoth:
+    const QString message = keepBoth + QStringLiteral(" Replace writes over the files that are there.");
+    const int answer = Question::ask(wwMainWindow, text, message,
+                                     {{QStringLiteral("Keep both"), true, false},
+                                      {QStringLiteral("Replace"), false, false},
+                                      {QStringLiteral("Cancel"), false, true}});
+    if (answer == int(ExistingFilesAnswer::KeepBoth) || answer == int(ExistingFilesAnswer::Replace))
+        return ExistingFilesAnswer(answer);
+    showRunSummary(QStringLiteral("Cancelled: nothing was written to %1").arg(folder));
+    return ExistingFilesAnswer::Cancel;
+}
+
+bool cGUIcontrols::askAboutExisting(BatchRun& guard, int count, const QString& destination)
+{
+    if (count == 0)
+        return true;
+    switch (askExistingFiles(count, destination,
+                             QStringLiteral("Keep both writes this run's files under the next free names "
+                                            "(\"_2\", \"_3\", …)."))) {
+    case ExistingFilesAnswer::KeepBoth:
         guard.setExistingFiles(BatchRun::ExistingFiles::KeepBoth);
         return true;
-    case Replace:
+    case ExistingFilesAnswer::Replace:
         guard.setExistingFiles(BatchRun::ExistingFiles::Replace);
         return true;
-    default:
-        showRunSummary(QStringLiteral("Cancelled: nothing was written to %1").arg(folder));
-        return false;
+    case ExistingFilesAnswer::Cancel:
+        break;
     }
+    return false;
 }

@@ -13,7 +13,8 @@ struct GalleryImageJob {
     QString photoPath;
     QString photoFileName;  // with its extension
     QString photoBaseName;  // without it
-    // The full paths claimed for the photo in "QVimages_s/" and "QVimages_b/".
+    // The full paths claimed for the photo in "QVimages_s/" and "QVimages_b/", written with the
+    // gallery folder opened as given and those sub-folders never entered through a link.
     QString thumbnailOutput;
     QString lightboxOutput;
 
@@ -22,6 +23,8 @@ struct GalleryImageJob {
     QString myImgToHandleNSStr;
     bool thumbnailWritten = false;
     bool lightboxWritten = false;
+    // Why an image was not written, when its write said so ("<folder> is a link, not a folder").
+    QString notWrittenReason;
 };
 
 // The photos of one export and what is done with each: work(i) makes photo i's images on any

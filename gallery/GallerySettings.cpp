@@ -23,8 +23,21 @@ QString pageNameOf(const QString& field)
     if (field.isEmpty() || field == QLatin1String(" "))
         return kDefaultPageName;
     const std::optional<QString> safe = korv::platform::SafeName::sanitize(field);
-    if (!safe)
+    // A page name is one line that a person can read and a file that a folder shows.
+    const auto seen = [](QChar c) {
+        return c.isPrint() && c.category() != QChar::Separator_Line && c.category() != QChar::Separator_Paragraph;
+    };
+    const bool readable = safe && !safe->startsWith(QLatin1Char('.')) && std::all_of(safe->cbegin(), safe->cend(), seen);
+    if (!readable) {
+        QString shown;
+        for (const QChar c : field)
+            shown += seen(c) ? QString(c) : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        korv::platform::Log::line(
+            QStringLiteral("Gallery: the page name \"%1\" is not one line of printable characters without a leading "
+                           "dot; the pages are named \"%2\"")
+                .arg(shown, kDefaultPageName));
         return kDefaultPageName;
+    }
     // Page 1 named "index" would be replaced by the index page that leads to it.
     if (safe->compare(QLatin1String("index"), Qt::CaseInsensitive) == 0) {
         korv::platform::Log::line(
@@ -80,8 +93,9 @@ QStringList columnWidths(int columns)
     const int c = std::min(columns, kMostColumns);
     float width = float(100 / c);
     QStringList widths{sixDecimals(width)};
+    // A cell wider than its row would push the page sideways: the widths stop at the row's.
     for (const float factor : {1.25f, 1.5f, 1.75f, 2.0f}) {
-        width *= factor;
+        width = std::min(width * factor, 100.0f);
         widths << sixDecimals(width);
     }
     widths << QStringLiteral("100");

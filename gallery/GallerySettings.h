@@ -56,8 +56,9 @@ struct GalleryRead {
 // ---- How the pane's values become the run's ---------------------------------------------------
 
 // The pages' file name from the page-name field: empty or a single blank gives "myIndex"; any
-// other text is made a safe name ("/" becomes "_"), and one that is refused, "." or "..", or
-// "index" in any letter case (the index page's own name) gives "myIndex" too.
+// other text is made a safe name ("/" becomes "_"), and one that is refused, "." or "..", one
+// that is not a line of printable characters or begins with "." (a hidden file), or "index" in
+// any letter case (the index page's own name) gives "myIndex" too, with a log line.
 QString pageNameOf(const QString& field);
 // The thumbnail height a ratio preset gives for the width (whole divisions first): index 1
 // 1:1, 2 3:2, 3 2:3, 4 3:1, 5 4:3, 6 3:4, 7 4:3 in twelfths, 8 16:9; nothing for index 0 (the
@@ -73,8 +74,8 @@ QString fontWeight(const QString& title);
 // A segment of an alignment control: 0 "left", 1 "center", any other "right".
 QString textAlignment(int segment);
 // Six widths in percent for c columns (c above 20 counts as 20; c from 1): 100 ÷ c whole, then
-// × 1.25, × 1.5, × 1.75 and × 2, each on the one before, in single precision with six
-// decimals, and "100".
+// × 1.25, × 1.5, × 1.75 and × 2, each on the one before and at most 100, in single precision
+// with six decimals, and "100".
 QStringList columnWidths(int columns);
 // The backdrop's opacity from a slider of 0 to 100 (a value outside counts as its end): the
 // value ÷ 100 in single precision, shortest with at most seven significant digits.

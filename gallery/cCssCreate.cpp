@@ -260,11 +260,11 @@ void cCssCreate::resetRule(CssText& css)
     css.line(QString());
 }
 
-StylesheetWrite cCssCreate::writeStylesheet(const QString& path, const QString& text)
+StylesheetWrite cCssCreate::writeStylesheet(const QString& galleryFolder, const QString& path, const QString& text)
 {
     StylesheetWrite result;
     result.path = path;
-    result.written = korv::platform::AtomicFile::write(path, text.toUtf8(), &result.reason);
+    result.written = korv::platform::AtomicFile::writeBelow(galleryFolder, path, text.toUtf8(), &result.reason);
     if (!result.written)
         korv::platform::Log::line(QStringLiteral("Cannot write %1: %2").arg(path, result.reason));
     return result;
@@ -275,5 +275,5 @@ StylesheetWrite cCssCreate::writeIntoOwnFolder(const QString& folder, const QStr
     cNSFileHandling files;
     files.hCreateDirectory(folder);
     files.hAddIconToFile(folder, QImage(QStringLiteral(":/gallery/Lumamosaic_folderIcon2.png")));
-    return writeStylesheet(folder + name, text);
+    return writeStylesheet(folder, folder + name, text);
 }

@@ -29,7 +29,8 @@ class cCssCreate {
 public:
     // "QVcss/qvGScss.css" in the gallery folder, in the float layout: cells that float left,
     // six width breakpoints from the first five column widths, one photo a row at 700 px and
-    // below. The folder "QVcss" must exist.
+    // below. The folder "QVcss" must exist and is never entered through a link (the file is then
+    // not written: "<folder>QVcss is a link, not a folder").
     StylesheetWrite hCreateCss9(const korv::gallery::CssArguments& arguments);
     // The same file in the grid layout: one CSS grid whose column count rises with five
     // min-width breakpoints up to columnCount, used as given (0 gives "repeat(0, 1fr)").
@@ -99,8 +100,9 @@ private:
                             const QString& textAlign) const;
     // The universal rule that opens the fading slideshow and the tile page.
     static void resetRule(korv::gallery::CssText& css);
-    // Writes the text to path inside the gallery folder.
-    static StylesheetWrite writeStylesheet(const QString& path, const QString& text);
+    // Writes the text to path inside the gallery folder, whose sub-folders on the way are
+    // entered without following a link (AtomicFile::writeBelow).
+    static StylesheetWrite writeStylesheet(const QString& galleryFolder, const QString& path, const QString& text);
     // Makes the folder (with its icon) when missing, then writes the text into it.
     static StylesheetWrite writeIntoOwnFolder(const QString& folder, const QString& name, const QString& text);
 };

@@ -143,7 +143,7 @@ StylesheetWrite cCssCreate::floatStylesheet(const CssArguments& a, const Pattern
     tailBlock(css, a);
 
     myCsscode = css.text;
-    return writeStylesheet(a.galleryFolderPath + kStylesheet, myCsscode);
+    return writeStylesheet(a.galleryFolderPath, a.galleryFolderPath + kStylesheet, myCsscode);
 }
 
 StylesheetWrite cCssCreate::gridStylesheet(const CssArguments& a, int columnCount, const PatternArguments* pattern)
@@ -179,5 +179,5 @@ StylesheetWrite cCssCreate::gridStylesheet(const CssArguments& a, int columnCoun
     tailBlock(css, a);
 
     myCsscode = css.text;
-    return writeStylesheet(a.galleryFolderPath + kStylesheet, myCsscode);
+    return writeStylesheet(a.galleryFolderPath, a.galleryFolderPath + kStylesheet, myCsscode);
 }

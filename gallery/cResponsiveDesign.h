@@ -53,27 +53,49 @@ public:
     // alert's button.
     void bindOutlets(korv::platform::OutletBinder& binder);
 
+    // The person's answer when the export would write over files in its folder.
+    enum class ExistingFiles { Replace, KeepBoth, Cancel };
+    // Asked once, before anything is written, with the number of those files.
+    using ExistingFilesQuestion = std::function<ExistingFiles(int count)>;
+    // What an export did.
+    struct Export {
+        bool ran = false;        // it went past its refusals and its question
+        QString folder;          // the gallery's folder, ending in "/"
+        QStringList notWritten;  // "<file>: <reason>" for each file of the gallery itself not written
+    };
+
     // Exports the marked photos of the list into the destination (a folder path ending in
     // "/"): the folder with its sub-folders and the lightbox's files, a thumbnail and a
     // lightbox image of each photo (its photos worked by `runner`, one after the other when none
     // is given), the stylesheet "QVcss/qvGScss.css" (the grid layout for the pane's design 2,
-    // the float layout for any other), the pages, and then page 1 opened in the browser when it
-    // was written.
+    // the float layout for any other), the pages and the index page, and then page 1 opened in
+    // the browser when it was written.
     // Refusals, with nothing written: nothing marked ("Sorry, you forgot to select photos."), a
     // pane value the gallery cannot use ("Wrong value" naming the field), a folder that cannot
-    // be made (an alert naming it and why). A lightbox box no larger than the thumbnail box is
-    // only told. A photo whose images were not both written, or a file that could not be, goes
-    // to `results` (when given) with its reason and stays off the pages; a photo written goes
-    // there as written. A stop of the runner (the window closed) writes no stylesheet or pages.
-    // Answers whether the run went past its refusals.
-    bool hCreateResponsiveHTML(const QString& destination, korv::services::BatchRun* results = nullptr,
-                               const korv::gallery::PhotoRunner& runner = {});
+    // be made or a sub-folder's name held by a link or a file (an alert naming it and why). A
+    // lightbox box no larger than the thumbnail box is only told.
+    // Files of the folder that the export would write over (images, stylesheet, pages, index
+    // page) are counted first and, when there are any, `existing` is asked (without it they are
+    // replaced): "Replace" writes over them, "Keep both" writes the gallery into a new folder
+    // beside the destination ("<destination>_2/"), "Cancel" writes nothing.
+    // A photo whose images were not both written, or whose names are a photo's, goes to
+    // `results` (when given) with its reason and stays off the pages; a photo written goes there
+    // as written. The stylesheet, a page or the index page that cannot be written is in the
+    // answer's `notWritten`, not among the photos; without page 1 no index page is written. A
+    // stop of the runner (the window closed) writes no stylesheet or pages.
+    Export hCreateResponsiveHTML(const QString& destination, korv::services::BatchRun* results = nullptr,
+                                 const korv::gallery::PhotoRunner& runner = {},
+                                 const ExistingFilesQuestion& existing = {});
     // The folder F (ending in "/") with "QVimages_b/", "QVimages_s/", "QVcss/" and
-    // "QVlmlightbox/", their icons and F's, and the lightbox's files where F has none of that
-    // name. Answers why a folder is not there ("<folder>: <why>"), else the empty text.
-    QString hCreateFolderStructure(const QString& folder, korv::services::BatchRun* results = nullptr);
-    // The photo's thumbnail and lightbox image at the names claimed for it, by the settings;
-    // reads no control and no field, so photos run side by side.
+    // "QVlmlightbox/" (made by handle, never through a link), their icons and F's, and the
+    // lightbox's files where F has none of that name. Answers why a folder is not there
+    // ("<folder>: <why>"), else the empty text; a link or file at a sub-folder's name refuses
+    // the folder before any sub-folder is made.
+    QString hCreateFolderStructure(const QString& folder);
+    // The photo's thumbnail and lightbox image at the names claimed for it, by the settings,
+    // inside the gallery folder settings.css.galleryFolderPath, whose sub-folders are never
+    // entered through a link (a write refused so keeps its reason in the photo's
+    // notWrittenReason); reads no control and no field, so photos run side by side.
     static void hScaleImageMaxValueHTML(const korv::gallery::GallerySettings& settings,
                                         korv::gallery::GalleryImageJob& photo);
     // Sets the thumbnail height from its width by the ratio pop-up's preset.
@@ -93,8 +115,9 @@ public:
     void hPgClearMetaDataValue(QObject* sender);
 
     // Writes the model's pages, 1 to its page count, into its folder, each with the page icon;
-    // a page that could not be written goes to `results` (when given) with its reason, and the
-    // others are written all the same. Answers whether page 1 was written.
+    // a page that could not be written is noted with its reason for the run's answer, and the
+    // others are written all the same; none replaces a photo of `results` (when given). Answers
+    // whether page 1 was written.
     bool hCreatePages(const korv::gallery::PageModel& model, korv::services::BatchRun* results);
     // Writes "index.html", which sends the browser to page 1, into the folder (ending in "/").
     void hCreateIndexRedirectHTML(const QString& pageName, const QString& folder,
@@ -215,9 +238,17 @@ public:
 
 private:
     // Writes a page or the index page through a temporary file renamed into place, and gives
-    // it the page icon; one that cannot be written goes to `results` with its reason.
-    static bool writeHtmlFile(const QString& folder, const QString& name, const QString& text,
-                              korv::services::BatchRun* results);
+    // it the page icon; one that cannot be written is noted with its reason.
+    bool writeHtmlFile(const QString& folder, const QString& name, const QString& text,
+                       korv::services::BatchRun* results);
+    // A file of the gallery itself that was not written: logged and noted for the run's answer.
+    void fileNotWritten(const QString& path, const QString& reason);
+    // The regular files in the folder that the run's images, stylesheet, pages and index page
+    // would write over, with the names the guard would give them.
+    QStringList filesInTheWay(const korv::services::BatchRun& guard, const QString& folder,
+                              const korv::gallery::GallerySettings& settings) const;
+    // Ends a run whose folder cannot be used: logged, told on the alert sheet, the bar stopped.
+    void refuseFolder(const QString& problem);
     // A photo collected by the batch's pool: the bar moves on without turning the event loop,
     // which the pool keeps turning.
     void advanceCollectedPB(double step);
@@ -225,4 +256,7 @@ private:
     void showAlert(const QString& title, const QString& description);
     // The marked photos' pairs, in list order.
     QList<QStringList> markedPhotos() const;
+
+    // The files of the gallery itself that the run could not write: "<file>: <reason>".
+    QStringList m_filesNotWritten;
 };

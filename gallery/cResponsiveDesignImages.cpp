@@ -4,6 +4,7 @@
 #include "engine/QVImageHandling.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/paths/AppFolders.h"
+#include "platform/paths/AtomicFile.h"
 #include "services/cNSFileHandling.h"
 #include "services/cNSStringHandling.h"
 
@@ -40,10 +41,12 @@ struct ImageKind {
     QString output;  // the claimed full path
 };
 
-// Scales, cuts and frames the photo in a scratch folder of its own (so that photos in work
-// together never share a file, and nothing is left behind when a step fails), then converts it
-// into the output's folder under the claimed name. True when that file was written.
-bool makeImage(const GalleryImageJob& photo, const ImageKind& kind, int& scaleType, QString& working)
+// Scales, cuts, frames and converts the photo in a scratch folder of its own (so that photos in
+// work together never share a file, and nothing is left behind when a step fails), then writes
+// the result under the claimed name inside the gallery folder without following a link on the
+// way. True when that file was written; else the reason when the write gave one.
+bool makeImage(const GalleryImageJob& photo, const ImageKind& kind, const QString& galleryFolder, int& scaleType,
+               QString& working, QString* reason)
 {
     korv::platform::AppFolders::createScratchFolder();
     QTemporaryDir scratch(korv::platform::AppFolders::scratchFolder() + QStringLiteral("/gallery-XXXXXX"));
@@ -68,8 +71,12 @@ bool makeImage(const GalleryImageJob& photo, const ImageKind& kind, int& scaleTy
     if (staged != working && !QFile::rename(working, staged))
         return false;
     const cNSFileHandling::ConversionResult result =
-        cNSFileHandling().hSaveAsFileType(staged, kind.type, kind.level, output.path() + QLatin1Char('/'));
-    return result.written && result.destination.toLocalFile() == kind.output;
+        cNSFileHandling().hSaveAsFileType(staged, kind.type, kind.level, folder);
+    QFile converted(folder + output.fileName());
+    if (!result.written || result.destination.toLocalFile() != converted.fileName()
+        || !converted.open(QIODevice::ReadOnly))
+        return false;
+    return korv::platform::AtomicFile::writeBelow(galleryFolder, kind.output, converted.readAll(), reason);
 }
 
 }  // namespace
@@ -93,7 +100,9 @@ void cResponsiveDesign::hScaleImageMaxValueHTML(const GallerySettings& settings,
     thumbnail.type = settings.thumbnailType;
     thumbnail.level = settings.thumbnailQuality;
     thumbnail.output = photo.thumbnailOutput;
-    photo.thumbnailWritten = makeImage(photo, thumbnail, photo.myScaleType, photo.myImgToHandleNSStr);
+    const QString& galleryFolder = settings.css.galleryFolderPath;
+    photo.thumbnailWritten = makeImage(photo, thumbnail, galleryFolder, photo.myScaleType, photo.myImgToHandleNSStr,
+                                       &photo.notWrittenReason);
     // A photo without its thumbnail is left out of the gallery: no lightbox image either.
     if (!photo.thumbnailWritten)
         return;
@@ -110,7 +119,8 @@ void cResponsiveDesign::hScaleImageMaxValueHTML(const GallerySettings& settings,
     lightbox.type = settings.lightboxType;
     lightbox.level = settings.lightboxQuality;
     lightbox.output = photo.lightboxOutput;
-    photo.lightboxWritten = makeImage(photo, lightbox, photo.myScaleType, photo.myImgToHandleNSStr);
+    photo.lightboxWritten = makeImage(photo, lightbox, galleryFolder, photo.myScaleType, photo.myImgToHandleNSStr,
+                                      &photo.notWrittenReason);
 }
 
 namespace korv::gallery {

@@ -1,7 +1,5 @@
 #include "gallery/GalleryPages.h"
-#include "gallery/GalleryWrites.h"
 #include "gallery/cResponsiveDesign.h"
-#include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
 #include "platform/paths/SafeName.h"
 #include "services/BatchRun.h"
@@ -17,20 +15,16 @@ bool cResponsiveDesign::writeHtmlFile(const QString& folder, const QString& name
 {
     const std::optional<QString> path = korv::platform::SafeName::join(folder, name);
     if (!path) {
-        korv::platform::Log::line(QStringLiteral("Cannot write %1 in %2: not a file name").arg(name, folder));
-        if (results)
-            results->failed(folder + name, BatchRun::Reason::NoUsableName);
+        fileNotWritten(folder + name, BatchRun::describe(BatchRun::Reason::NoUsableName));
         return false;
     }
     if (results && results->isSource(*path)) {
-        results->failed(*path, BatchRun::Reason::ReplacesPhoto);
+        fileNotWritten(*path, BatchRun::describe(BatchRun::Reason::ReplacesPhoto));
         return false;
     }
     QString reason;
     if (!korv::platform::AtomicFile::write(*path, text.toUtf8(), &reason)) {
-        korv::platform::Log::line(QStringLiteral("Cannot write %1: %2").arg(*path, reason));
-        if (results)
-            results->failed(*path, korv::gallery::reasonNotWritten(*path), reason);
+        fileNotWritten(*path, reason);
         return false;
     }
     cNSFileHandling().hAddIconToFile(*path, QImage(QStringLiteral(":/gallery/Korvalume_HTMLicon.png")));

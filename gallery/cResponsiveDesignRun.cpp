@@ -3,8 +3,8 @@
 
 #include "gallery/GalleryAssets.h"
 #include "gallery/GalleryCaptions.h"
+#include "gallery/GalleryFolder.h"
 #include "gallery/GalleryPages.h"
-#include "gallery/GalleryWrites.h"
 #include "gallery/cCssCreate.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
@@ -37,6 +37,7 @@ const QString kImagesBig = QStringLiteral("QVimages_b/");
 const QString kImagesSmall = QStringLiteral("QVimages_s/");
 const QString kCss = QStringLiteral("QVcss/");
 const QString kLightbox = QStringLiteral("QVlmlightbox/");
+const QStringList kSubFolders{kImagesBig, kImagesSmall, kCss, kLightbox};
 
 // Why no folder stands at the path: the nearest part of it that is there and is not a folder,
 // or the folder that would not take a new one.
@@ -65,25 +66,60 @@ struct RunPhoto {
 
 }  // namespace
 
-QString cResponsiveDesign::hCreateFolderStructure(const QString& folder, BatchRun* results)
+QString cResponsiveDesign::hCreateFolderStructure(const QString& folder)
 {
     cNSFileHandling files;
+    files.hCreateDirectory(folder);
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("%1: %2").arg(folder + kImagesBig, whyNoFolder(folder));
+    const QString refusal = korv::gallery::makeSubFolders(folder, kSubFolders);
+    if (!refusal.isEmpty())
+        return refusal;
     const QImage subFolderIcon(QStringLiteral(":/gallery/Korvalume_folderIcon2.png"));
-    for (const QString& name : {kImagesBig, kImagesSmall, kCss, kLightbox}) {
-        const QString subFolder = folder + name;
-        files.hCreateDirectory(subFolder);
-        if (!QFileInfo(subFolder).isDir())
-            return QStringLiteral("%1: %2").arg(subFolder, whyNoFolder(subFolder));
-        files.hAddIconToFile(subFolder, subFolderIcon);
-    }
-    korv::gallery::copyAbsentFiles(korv::gallery::kLightboxAssets, folder + kLightbox, results);
+    for (const QString& name : kSubFolders)
+        files.hAddIconToFile(folder + name, subFolderIcon);
+    korv::gallery::copyAbsentFiles(korv::gallery::kLightboxAssets, folder, folder + kLightbox, &m_filesNotWritten);
     files.hAddIconToFile(folder, QImage(QStringLiteral(":/gallery/Korvalume_folderIcon.png")));
     return {};
 }
 
-bool cResponsiveDesign::hCreateResponsiveHTML(const QString& destination, BatchRun* results,
-                                              const korv::gallery::PhotoRunner& runner)
+QStringList cResponsiveDesign::filesInTheWay(const BatchRun& guard, const QString& folder,
+                                             const GallerySettings& settings) const
 {
+    QList<std::pair<QString, QString>> outputs;
+    for (const QStringList& pair : mySelectedImagesNSArray) {
+        const QString base = cNSStringHandling::deletingPathExtension(QFileInfo(pair.last()).fileName());
+        outputs.append({folder + kImagesSmall + base, QLatin1Char('.') + settings.thumbnailType});
+        outputs.append({folder + kImagesBig + base, QLatin1Char('.') + settings.lightboxType});
+    }
+    const QString html = QStringLiteral(".html");
+    outputs.append({folder + kCss + QStringLiteral("qvGScss"), QStringLiteral(".css")});
+    const int pages = korv::gallery::pageCount(int(mySelectedImagesNSArray.size()), settings.columnCount, settings.rows);
+    for (int page = 1; page <= pages; ++page)
+        outputs.append({folder + korv::gallery::pageFileName(settings.pageName, page).chopped(html.size()), html});
+    outputs.append({folder + QStringLiteral("index"), html});
+    return guard.filesInTheWay(outputs);
+}
+
+void cResponsiveDesign::refuseFolder(const QString& problem)
+{
+    korv::platform::Log::line(QStringLiteral("Gallery: no folder, %1").arg(problem));
+    showAlert(QStringLiteral("The gallery folder could not be made."), problem);
+    hStopPB();
+}
+
+void cResponsiveDesign::fileNotWritten(const QString& path, const QString& reason)
+{
+    korv::platform::Log::line(QStringLiteral("Gallery: %1 not written, %2").arg(path, reason));
+    m_filesNotWritten << QStringLiteral("%1: %2").arg(path, reason);
+}
+
+cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString& destination, BatchRun* results,
+                                                                  const korv::gallery::PhotoRunner& runner,
+                                                                  const ExistingFilesQuestion& existing)
+{
+    Export answer;
+    m_filesNotWritten.clear();
     hInitialisePB();
     hProgressPB(0.2);
     hPhotoRatioCalc();
@@ -92,17 +128,16 @@ bool cResponsiveDesign::hCreateResponsiveHTML(const QString& destination, BatchR
     if (mySelectedImagesNSArray.isEmpty()) {
         showAlert(QStringLiteral("Sorry, you forgot to select photos."), QStringLiteral("Please choose the photos."));
         hStopPB();
-        return false;
+        return answer;
     }
     korv::gallery::GalleryRead read = panelSettings();
     hProgressPB(0.2);
     if (!read.refusal.isEmpty()) {
         showAlert(QStringLiteral("Wrong value"), read.refusal);
         hStopPB();
-        return false;
+        return answer;
     }
     GallerySettings& settings = read.settings;
-    settings.css.galleryFolderPath = destination;
     hProgressPB(0.2);
     if (settings.lightboxSize() <= settings.thumbnailSize())
         showAlert(QStringLiteral("Sorry, some wrong properties"),
@@ -117,13 +152,36 @@ bool cResponsiveDesign::hCreateResponsiveHTML(const QString& destination, BatchR
         for (const QStringList& pair : std::as_const(mySelectedImagesNSArray))
             guard.addSource(pair.last());
 
-    const QString folderProblem = hCreateFolderStructure(destination, results);
-    if (!folderProblem.isEmpty()) {
-        korv::platform::Log::line(QStringLiteral("Gallery: no folder, %1").arg(folderProblem));
-        showAlert(QStringLiteral("The gallery folder could not be made."), folderProblem);
-        hStopPB();
-        return false;
+    // A sub-folder's name held by a link or a file refuses the run before it asks or writes.
+    const QString linked = korv::gallery::subFoldersRefusal(destination, kSubFolders);
+    if (!linked.isEmpty()) {
+        refuseFolder(linked);
+        return answer;
     }
+    // Nothing of an earlier gallery or of the person's own is written over unasked.
+    QString folder = destination;
+    const int inTheWay = existing ? int(filesInTheWay(guard, folder, settings).size()) : 0;
+    const ExistingFiles choice = inTheWay > 0 ? existing(inTheWay) : ExistingFiles::Replace;
+    if (choice == ExistingFiles::Cancel) {
+        hStopPB();
+        return answer;
+    }
+    if (choice == ExistingFiles::KeepBoth) {
+        folder = korv::gallery::makeFolderBeside(destination);
+        if (folder.isEmpty()) {
+            refuseFolder(QStringLiteral("%1: no new folder can be made beside it").arg(destination));
+            return answer;
+        }
+    }
+    settings.css.galleryFolderPath = folder;
+
+    const QString folderProblem = hCreateFolderStructure(folder);
+    if (!folderProblem.isEmpty()) {
+        refuseFolder(folderProblem);
+        return answer;
+    }
+    answer.ran = true;
+    answer.folder = folder;
 
     // Names and captions in list order, before any photo is worked: the names go to the
     // photos in that order whatever finishes first.
@@ -142,9 +200,9 @@ bool cResponsiveDesign::hCreateResponsiveHTML(const QString& destination, BatchR
                 korv::gallery::captionValuesOf(settings.captionKeys, job.photoPath, job.photoFileName, meta, myIPTCValue);
         }
         job.thumbnailOutput =
-            guard.claimOutput(destination + kImagesSmall + job.photoBaseName, QLatin1Char('.') + settings.thumbnailType);
+            guard.claimOutput(folder + kImagesSmall + job.photoBaseName, QLatin1Char('.') + settings.thumbnailType);
         job.lightboxOutput =
-            guard.claimOutput(destination + kImagesBig + job.photoBaseName, QLatin1Char('.') + settings.lightboxType);
+            guard.claimOutput(folder + kImagesBig + job.photoBaseName, QLatin1Char('.') + settings.lightboxType);
         if (job.thumbnailOutput.isEmpty() || job.lightboxOutput.isEmpty())
             photo.refused = BatchRun::Reason::ReplacesPhoto;
         photo.thumbnailBefore = FileStamp::of(job.thumbnailOutput);
@@ -153,7 +211,7 @@ bool cResponsiveDesign::hCreateResponsiveHTML(const QString& destination, BatchR
     }
 
     korv::gallery::PageModel pages;
-    pages.folder = destination;
+    pages.folder = folder;
     const double step = kPhotosShare / double(photos.size());
     korv::gallery::PhotoBatch batch;
     for (const RunPhoto& photo : photos)
@@ -183,7 +241,8 @@ bool cResponsiveDesign::hCreateResponsiveHTML(const QString& destination, BatchR
         const bool lightbox = guard.confirmOutput(job.lightboxOutput, photo.lightboxBefore) && job.lightboxWritten;
         if (!thumbnail || !lightbox) {
             guard.failed(job.photoPath,
-                         BatchRun::diagnose(job.photoPath, thumbnail ? job.lightboxOutput : job.thumbnailOutput));
+                         BatchRun::diagnose(job.photoPath, thumbnail ? job.lightboxOutput : job.thumbnailOutput),
+                         job.notWrittenReason);
             return;
         }
         guard.succeeded();
@@ -195,21 +254,22 @@ bool cResponsiveDesign::hCreateResponsiveHTML(const QString& destination, BatchR
     if (!finished) {
         korv::platform::Log::line(QStringLiteral("Gallery: stopped, the window was closed"));
         hStopPB();
-        return true;
+        answer.notWritten = m_filesNotWritten;
+        return answer;
     }
 
     hProgressPB(0.2);
     cCssCreate builder;
     hProgressPB(0.2);
-    const QString stylesheet = destination + kCss + QStringLiteral("qvGScss.css");
+    const QString stylesheet = folder + kCss + QStringLiteral("qvGScss.css");
     if (guard.isSource(stylesheet)) {
-        guard.failed(stylesheet, BatchRun::Reason::ReplacesPhoto);
+        fileNotWritten(stylesheet, BatchRun::describe(BatchRun::Reason::ReplacesPhoto));
     } else {
         const StylesheetWrite write = settings.galleryModel == kGridModel
                                           ? builder.hCreateCssGridMod9(settings.css, settings.columnCount)
                                           : builder.hCreateCss9(settings.css);
         if (!write.written)
-            guard.failed(write.path, korv::gallery::reasonNotWritten(write.path));
+            fileNotWritten(write.path, write.reason);
     }
 
     pages.pageName = settings.pageName;
@@ -218,13 +278,16 @@ bool cResponsiveDesign::hCreateResponsiveHTML(const QString& destination, BatchR
     pages.addresses = korv::gallery::GalleryAddresses::fromSettings();
     const bool pageOneWritten = hCreatePages(pages, &guard);
     hProgressPB(0.2);
-    hCreateIndexRedirectHTML(settings.pageName, destination, &guard);
-
+    // The index page leads to page 1: without it, there is nothing to lead to.
     if (pageOneWritten) {
-        myHTMLtoOpen = QUrl::fromLocalFile(destination + korv::gallery::pageFileName(settings.pageName, 1));
+        hCreateIndexRedirectHTML(settings.pageName, folder, &guard);
+        myHTMLtoOpen = QUrl::fromLocalFile(folder + korv::gallery::pageFileName(settings.pageName, 1));
         hProgressPB(0.2);
         korv::platform::Desktop::openUrl(myHTMLtoOpen);
+    } else {
+        fileNotWritten(folder + QStringLiteral("index.html"), QStringLiteral("it would lead to page 1, which was not written"));
     }
     hStopPB();
-    return true;
+    answer.notWritten = m_filesNotWritten;
+    return answer;
 }

@@ -116,7 +116,8 @@ public:
     void succeeded();
     // Counted as not processed, with a log line "<photo>: not processed, <reason>". A detail
     // names the cause in the operation's words: a photo whose metadata was not changed then
-    // reads "its metadata was not changed: <detail>".
+    // reads "its metadata was not changed: <detail>", one whose output was not written "the
+    // output could not be written: <detail>".
     void failed(const QString& photo, Reason reason, const QString& detail = {});
     // Face crops of a photo without a face: not a failure, counted apart, with a log line.
     void foundNoFace(const QString& photo);

@@ -37,10 +37,70 @@ std::optional<Location> locationOf(const QString& path)
     return Location{slash == 0 ? QByteArray("/") : native.left(slash), native.mid(slash + 1)};
 }
 
-int openFolder(const Location& location)
+QString systemText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// O_PATH needs no read permission on a folder: writing into it needs only write and search.
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// The folder of the location as given, links followed; -1 with the reason on failure.
+int openFolder(const Location& location, QString* reason)
 {
-    // O_PATH needs no read permission on the folder: writing into it needs only write and search.
-    return ::open(location.folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(location.folder.constData(), kFolderFlags);
+    if (fd < 0)
+        *reason = systemText(errno);
+    return fd;
+}
+
+// Why the name in the open folder, which is not a folder or is a link, cannot be entered.
+QString notAFolder(int parent, const QByteArray& name, const QByteArray& path)
+{
+    struct stat info {};
+    const bool link = ::fstatat(parent, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+    return QStringLiteral("%1 is %2")
+        .arg(QFile::decodeName(path), link ? QStringLiteral("a link, not a folder") : QStringLiteral("not a folder"));
+}
+
+// The folder of the location, reached from the anchor (opened as given) one name at a time
+// without following a link; -1 with the reason on failure.
+int openFolderBelow(const QString& anchor, const Location& location, QString* reason)
+{
+    QByteArray top = QFile::encodeName(anchor);
+    while (top.size() > 1 && top.endsWith('/'))
+        top.chop(1);
+    const QByteArray prefix = top.endsWith('/') ? top : QByteArray(top + '/');
+    const QList<QByteArray> below = location.folder.mid(top.size()).split('/');
+    // ".." would climb out of the anchor.
+    if (top.isEmpty() || (location.folder != top && !location.folder.startsWith(prefix)) || below.contains("..")) {
+        *reason = QStringLiteral("it is not inside %1").arg(anchor);
+        return -1;
+    }
+    int folder = ::open(top.constData(), kFolderFlags);
+    if (folder < 0) {
+        *reason = systemText(errno);
+        return -1;
+    }
+    QByteArray reached = top;
+    for (const QByteArray& name : below) {
+        if (name.isEmpty() || name == ".")
+            continue;
+        if (!reached.endsWith('/'))
+            reached += '/';
+        reached += name;
+        const int next = ::openat(folder, name.constData(), kFolderFlags | O_NOFOLLOW);
+        if (next < 0)
+            *reason = errno == ENOTDIR ? notAFolder(folder, name, reached) : systemText(errno);
+        ::close(folder);
+        if (next < 0)
+            return -1;
+        folder = next;
+    }
+    return folder;
+}
+
+// The location's folder as the anchor asks: as given when there is none.
+int openFolder(const std::optional<QString>& anchor, const Location& location, QString* reason)
+{
+    return anchor ? openFolderBelow(*anchor, location, reason) : openFolder(location, reason);
 }
 
 AtomicFile::NameState stateAt(int folder, const QByteArray& name, struct stat* st, int* error)
@@ -65,7 +125,7 @@ bool fail(QString* error, const QString& reason)
     return false;
 }
 
-bool failWithErrno(QString* error, int code) { return fail(error, QString::fromLocal8Bit(std::strerror(code))); }
+bool failWithErrno(QString* error, int code) { return fail(error, systemText(code)); }
 
 QByteArray temporaryName()
 {
@@ -136,14 +196,16 @@ void syncFolder(int folder)
         ::fsync(readable.get());
 }
 
-bool writeInFolder(const QString& path, const QByteArray& bytes, Placement placement, QString* error)
+bool writeInFolder(const std::optional<QString>& anchor, const QString& path, const QByteArray& bytes,
+                   Placement placement, QString* error)
 {
     const std::optional<Location> location = locationOf(path);
     if (!location)
         return fail(error, QStringLiteral("the file name is not valid"));
-    const FileDescriptor folder(openFolder(*location));
+    QString reason;
+    const FileDescriptor folder(openFolder(anchor, *location, &reason));
     if (!folder.isOpen())
-        return failWithErrno(error, errno);
+        return fail(error, reason);
 
     struct stat existing {};
     int stateError = 0;
@@ -188,6 +250,20 @@ bool writeInFolder(const QString& path, const QByteArray& bytes, Placement place
     return true;
 }
 
+AtomicFile::NameState stateIn(const std::optional<QString>& anchor, const QString& path)
+{
+    const std::optional<Location> location = locationOf(path);
+    if (!location)
+        return AtomicFile::NameState::Unreachable;
+    QString reason;
+    const FileDescriptor folder(openFolder(anchor, *location, &reason));
+    if (!folder.isOpen())
+        return AtomicFile::NameState::Unreachable;
+    struct stat st {};
+    int error = 0;
+    return stateAt(folder.get(), location->name, &st, &error);
+}
+
 const QString kChangedMeanwhile = QStringLiteral("changed by another program while it was written");
 const QString kHardLinks = QStringLiteral("it has other names (hard links); a new copy would split them");
 
@@ -217,9 +293,10 @@ bool AtomicFile::replaceInPlace(const QString& path, const QList<QByteArrayView>
     const std::optional<Location> location = locationOf(path);
     if (!location)
         return fail(error, QStringLiteral("the file name is not valid"));
-    const FileDescriptor folder(openFolder(*location));
+    QString reason;
+    const FileDescriptor folder(openFolder(*location, &reason));
     if (!folder.isOpen())
-        return failWithErrno(error, errno);
+        return fail(error, reason);
     struct stat existing {};
     int stateError = 0;
     const NameState state = stateAt(folder.get(), location->name, &existing, &stateError);
@@ -246,7 +323,6 @@ bool AtomicFile::replaceInPlace(const QString& path, const QList<QByteArrayView>
     if (fd < 0)
         return failWithErrno(error, errno);
     FileDescriptor file(fd);
-    QString reason;
     bool ok = true;
     for (const QByteArrayView piece : pieces)
         ok = ok && writeAll(file.get(), piece);
@@ -281,25 +357,32 @@ bool AtomicFile::replaceInPlace(const QString& path, const QList<QByteArrayView>
 
 bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* error)
 {
-    return writeInFolder(path, bytes, Placement::Replace, error);
+    return writeInFolder(std::nullopt, path, bytes, Placement::Replace, error);
 }
 
 bool AtomicFile::writeNew(const QString& path, const QByteArray& bytes, QString* error)
 {
-    return writeInFolder(path, bytes, Placement::KeepExisting, error);
+    return writeInFolder(std::nullopt, path, bytes, Placement::KeepExisting, error);
+}
+
+bool AtomicFile::writeBelow(const QString& anchor, const QString& path, const QByteArray& bytes, QString* error)
+{
+    return writeInFolder(anchor, path, bytes, Placement::Replace, error);
+}
+
+bool AtomicFile::writeNewBelow(const QString& anchor, const QString& path, const QByteArray& bytes, QString* error)
+{
+    return writeInFolder(anchor, path, bytes, Placement::KeepExisting, error);
 }
 
 AtomicFile::NameState AtomicFile::stateOf(const QString& path)
 {
-    const std::optional<Location> location = locationOf(path);
-    if (!location)
-        return NameState::Unreachable;
-    const FileDescriptor folder(openFolder(*location));
-    if (!folder.isOpen())
-        return NameState::Unreachable;
-    struct stat st {};
-    int error = 0;
-    return stateAt(folder.get(), location->name, &st, &error);
+    return stateIn(std::nullopt, path);
+}
+
+AtomicFile::NameState AtomicFile::stateBelow(const QString& anchor, const QString& path)
+{
+    return stateIn(anchor, path);
 }
 
 bool AtomicFile::isFreeOrRegularFile(const QString& path)

@@ -50,6 +50,19 @@ public:
     // is checked just before the rename).
     static bool writeNew(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+    // write(), writeNew() and stateOf() for a path inside the folder `anchor`: anchor is opened
+    // as given (a folder that is itself a link is where the caller pointed), and each folder
+    // below it on the way to the final name is entered without following a link (O_NOFOLLOW),
+    // so a link swapped in at a sub-folder's name never leads the write out of anchor. Refused
+    // with nothing changed (stateBelow(): Unreachable): a link or anything but a folder at such a
+    // name ("<that folder> is a link, not a folder", "... is not a folder"), and a path outside
+    // anchor or climbing out of it with ".." ("it is not inside <anchor>").
+    static bool writeBelow(const QString& anchor, const QString& path, const QByteArray& bytes,
+                           QString* error = nullptr);
+    static bool writeNewBelow(const QString& anchor, const QString& path, const QByteArray& bytes,
+                              QString* error = nullptr);
+    static NameState stateBelow(const QString& anchor, const QString& path);
+
     // Replaces the regular file at path with bytes as write() does, as an edit of that file: only
     // while it is still the file `expected` describes (checked when the write starts and again
     // right before the rename), and the new file gets its owner and group (as far as allowed),

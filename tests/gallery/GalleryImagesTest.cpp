@@ -45,6 +45,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(folder + "QVimages_s"));
         ASSERT_TRUE(QDir().mkpath(folder + "QVimages_b"));
         ASSERT_TRUE(QDir().mkpath(dir.path() + "/photos"));
+        settings.css.galleryFolderPath = folder;
         settings.css.thumbnailAction = 0;
         settings.css.thumbnailWidth = 90;
         settings.css.thumbnailHeight = 60;
@@ -248,7 +249,7 @@ TEST_F(GalleryImages, TheLightboxFilesAreCopiedOnlyWhereNothingStands)
         // Read-only at the source, as resources read.
         file.setPermissions(QFileDevice::ReadOwner);
     }
-    korv::gallery::copyAbsentFiles(from, to, nullptr);
+    korv::gallery::copyAbsentFiles(from, dir.path(), to, nullptr);
     const mode_t mask = umask(0);
     umask(mask);
     for (const auto& [name, bytes] : assets) {
@@ -271,7 +272,7 @@ TEST_F(GalleryImages, TheLightboxFilesAreCopiedOnlyWhereNothingStands)
     ASSERT_TRUE(QFile::remove(to + "/close.gif"));
     ASSERT_TRUE(QFile::link(theirs, to + "/close.gif"));
     ASSERT_TRUE(QFile::remove(to + "/next.png"));
-    korv::gallery::copyAbsentFiles(from, to, nullptr);
+    korv::gallery::copyAbsentFiles(from, dir.path(), to, nullptr);
     QFile edited(to + "/jquery.lightbox.js");
     ASSERT_TRUE(edited.open(QIODevice::ReadOnly));
     EXPECT_EQ(edited.readAll(), "mine();\n");

@@ -10,23 +10,37 @@ namespace {
 
 TEST(GalleryRules, ThePageNameIsASafeNameThatIsNotTheIndexPage)
 {
+    const QString notReadable = QStringLiteral("is not one line of printable characters without a leading dot");
+    const QString indexPage = QStringLiteral("is the index page's own");
     struct Case {
         QString field;
         QString name;
-        bool logged;
+        QString logged;  // part of the log line; none when empty
     };
     const QList<Case> cases{
-        {"", "myIndex", false},          {" ", "myIndex", false},      {"  ", "  ", false},
-        {"gallery", "gallery", false},   {"../x", ".._x", false},      {"a/b", "a_b", false},
-        {".", "myIndex", false},         {"..", "myIndex", false},     {"index", "myIndex", true},
-        {"INDEX", "myIndex", true},      {"Index", "myIndex", true},   {"index2", "index2", false},
-        {QString("x") + QChar(u'\0'), "x_", false},
+        {"", "myIndex", {}},          {" ", "myIndex", {}},         {"  ", "  ", {}},
+        {"gallery", "gallery", {}},   {"a/b", "a_b", {}},           {QStringLiteral("Été 2024"), QStringLiteral("Été 2024"), {}},
+        {".", "myIndex", notReadable}, {"..", "myIndex", notReadable}, {"index", "myIndex", indexPage},
+        {"INDEX", "myIndex", indexPage}, {"Index", "myIndex", indexPage}, {"index2", "index2", {}},
+        {QString("x") + QChar(u'\0'), "x_", {}},
+        // A hidden page, and names of more than one line or with characters no one sees.
+        {"../x", "myIndex", notReadable}, {".hidden", "myIndex", notReadable},
+        {"a\nb", "myIndex", notReadable}, {"a\tb", "myIndex", notReadable},
+        {QStringLiteral("a\u2028b"), "myIndex", notReadable}, {QStringLiteral("a\u200Bb"), "myIndex", notReadable},
     };
     for (const Case& c : cases) {
         const korv::test::LogCapture log;
         EXPECT_EQ(pageNameOf(c.field), c.name) << c.field.toStdString();
-        EXPECT_EQ(log.lines().join('\n').contains("index page"), c.logged) << c.field.toStdString();
+        const QString lines = log.lines().join('\n');
+        if (c.logged.isEmpty())
+            EXPECT_TRUE(lines.isEmpty()) << c.field.toStdString() << ": " << lines.toStdString();
+        else
+            EXPECT_TRUE(lines.contains(c.logged)) << c.field.toStdString() << ": " << lines.toStdString();
     }
+    // The log line shows an unseen character by its number.
+    const korv::test::LogCapture log;
+    pageNameOf("a\nb");
+    EXPECT_TRUE(log.lines().join('\n').contains("\"a\\u000ab\"")) << log.lines().join('\n').toStdString();
 }
 
 TEST(GalleryRules, RatioPresetsDivideBeforeTheyMultiply)

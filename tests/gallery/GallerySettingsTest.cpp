@@ -12,13 +12,15 @@ namespace {
 
 void expectNumbersAsWritten()
 {
-    EXPECT_EQ(columnWidths(4), (QStringList{"25.000000", "31.250000", "46.875000", "82.031250", "164.062500", "100"}));
+    // No width passes the row's: a cell never juts out of the page.
+    EXPECT_EQ(columnWidths(4), (QStringList{"25.000000", "31.250000", "46.875000", "82.031250", "100.000000", "100"}));
     EXPECT_EQ(columnWidths(20), (QStringList{"5.000000", "6.250000", "9.375000", "16.406250", "32.812500", "100"}));
     // More than 20 columns lay out 20.
     EXPECT_EQ(columnWidths(25), columnWidths(20));
     // 100 ÷ 3 is taken whole before the factors.
-    EXPECT_EQ(columnWidths(3), (QStringList{"33.000000", "41.250000", "61.875000", "108.281250", "216.562500", "100"}));
-    EXPECT_EQ(columnWidths(1).first(), "100.000000");
+    EXPECT_EQ(columnWidths(3), (QStringList{"33.000000", "41.250000", "61.875000", "100.000000", "100.000000", "100"}));
+    EXPECT_EQ(columnWidths(2), (QStringList{"50.000000", "62.500000", "93.750000", "100.000000", "100.000000", "100"}));
+    EXPECT_EQ(columnWidths(1), (QStringList{"100.000000", "100.000000", "100.000000", "100.000000", "100.000000", "100"}));
 
     const QList<std::pair<double, QString>> opacities{
         {75, "0.75"}, {70, "0.7"}, {100, "1"}, {50, "0.5"}, {0, "0"}, {72.5, "0.725"}, {33.33333, "0.3333333"},

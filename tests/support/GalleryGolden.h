@@ -36,7 +36,7 @@ inline gallery::CssArguments goldenCssArguments(const QString& galleryFolder)
     a.cellBackgroundColor = QStringLiteral("#000000");
     a.fontFamilyName = QStringLiteral("Exo 2");
     a.columnWidths = {QStringLiteral("25.000000"), QStringLiteral("31.250000"), QStringLiteral("46.875000"),
-                      QStringLiteral("82.031250"), QStringLiteral("164.062500"), QStringLiteral("100")};
+                      QStringLiteral("82.031250"), QStringLiteral("100.000000"), QStringLiteral("100")};
     a.thumbnailBorderThickness = QStringLiteral("3");
     a.thumbnailColor = QStringLiteral("37677B");
     a.thumbnailBorderRadius = QStringLiteral("5");

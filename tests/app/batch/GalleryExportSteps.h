@@ -50,13 +50,14 @@ protected:
         typeInPane("tfBigCropHeight", "300");
     }
 
-    // "Choose…" answered with the folder, then "Process photos".
+    // "Choose…" answered with the folder, then "Process photos"; the files of an earlier export
+    // there are replaced when the run asks.
     void exportInto(const QString& folder)
     {
         QDir().mkpath(folder);
         panels->answer({folder});
         click(gui().btnChooseDestination);
-        click(gui().btnProcessPhotos);
+        processAnswering(QStringLiteral("Replace"));
     }
 };
 

@@ -77,7 +77,10 @@ TEST_F(GalleryPagesWindow, APageThatCannotBeWrittenIsNamedAndNoBrowserOpens)
     EXPECT_TRUE(desktop->openedUrls().isEmpty());
     EXPECT_TRUE(QFileInfo(output() + "myIndex.html").isDir());
     EXPECT_TRUE(page("myIndex2.html").contains("QVimages_b/three.jpeg"));
-    EXPECT_TRUE(QFileInfo::exists(output() + "index.html"));
+    // No index page leads to the page that is not there.
+    EXPECT_FALSE(QFileInfo::exists(output() + "index.html"));
+    EXPECT_TRUE(alertMessage().contains(output() + "index.html: it would lead to page 1, which was not written"))
+        << alertMessage().toStdString();
 }
 
 }  // namespace

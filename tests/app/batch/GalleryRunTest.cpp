@@ -96,11 +96,12 @@ protected:
         for (int i = 0; i < 5; ++i)
             QTest::keyClick(opacity, Qt::Key_Right);
     }
+    // The files of an earlier export in the folder are replaced when the run asks.
     void chooseDestinationAndProcess()
     {
         panels->answer({output()});
         click(gui().btnChooseDestination);
-        click(gui().btnProcessPhotos);
+        processAnswering(QStringLiteral("Replace"));
     }
     QString stylesheet() const { return output() + "QVcss/qvGScss.css"; }
     QStringList images(const char* folder) const { return QDir(output() + folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
@@ -161,7 +162,7 @@ TEST_F(Gallery, NothingMarkedWritesNothing)
     // The gallery's own answer when it is called with nothing marked.
     gui().closeApplicationAlertSheetObjC(nullptr);
     const QString folder = root() + "/direct/";
-    EXPECT_FALSE(gallery().hCreateResponsiveHTML(folder));
+    EXPECT_FALSE(gallery().hCreateResponsiveHTML(folder).ran);
     EXPECT_EQ(alertTitle(), "Sorry, you forgot to select photos.");
     EXPECT_EQ(alertMessage(), "Please choose the photos.");
     EXPECT_FALSE(QFileInfo::exists(folder));
@@ -214,12 +215,14 @@ TEST_F(Gallery, AStylesheetThatCannotBeWrittenIsNamedWithItsReason)
     setThePane("Float layout, dark");
     chooseDestinationAndProcess();
     EXPECT_EQ(fileBytes(theirs), "theirs");
-    EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+    // The stylesheet is the gallery's, not a photo.
+    EXPECT_EQ(alertTitle(), "The gallery is incomplete.");
     EXPECT_TRUE(alertMessage().contains(stylesheet() + ": the output name is taken by a link"))
         << alertMessage().toStdString();
-    EXPECT_TRUE(lastLoggedRun().contains(stylesheet() + ": the output name is taken by a link"))
+    EXPECT_TRUE(lastLoggedRun().join('\n').contains(stylesheet() + ": the output name is taken by a link"))
         << lastLoggedRun().join('\n').toStdString();
-    EXPECT_FALSE(runSummary().startsWith("1 photo written"));
+    EXPECT_TRUE(runSummary().startsWith("2 photos written to " + output() + "; the gallery is incomplete"))
+        << runSummary().toStdString();
 
     click(gallery().btnCloseAlertSheet);
     ASSERT_TRUE(QFile::remove(stylesheet()));
@@ -361,7 +364,7 @@ TEST_F(Gallery, PageOneIsOpenedOnceWhenItIsThereUnderItsSafeName)
         QString field;
         QString page;
     };
-    const QList<Case> cases{{" ", "myIndex.html"}, {"../x", ".._x.html"}, {"index", "myIndex.html"}, {"  ", "  .html"}};
+    const QList<Case> cases{{" ", "myIndex.html"}, {"../x", "myIndex.html"}, {"index", "myIndex.html"}, {"  ", "  .html"}};
     for (const Case& c : cases) {
         click(gui().btnExportHtml);
         typeInPane("tfHTMLfileName", c.field);
@@ -436,7 +439,7 @@ TEST_F(Gallery, AWindowClosedDuringTheRunStopsItBeforeTheStylesheetAndThePages)
     click(gui().btnChooseDestination);
     // The close arrives while the bar lets the window work, before the first photo starts.
     QTimer::singleShot(0, [&] { nib->window()->close(); });
-    click(gui().btnProcessPhotos);
+    processAnswering(QStringLiteral("Replace"));
     EXPECT_TRUE(images("QVimages_s").isEmpty());
     EXPECT_TRUE(images("QVimages_b").isEmpty());
     EXPECT_FALSE(QFileInfo::exists(stylesheet()));

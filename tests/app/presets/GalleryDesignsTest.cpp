@@ -234,4 +234,37 @@ TEST_F(GalleryDesigns, ThePopUpLoadsTheDesignAfterTheBrowsersOwnPreview)
     }
 }
 
+// A design chosen on the pop-up shows a picture of that design: the gallery preset's picture of
+// the same model, but for the line under the title.
+TEST_F(GalleryDesigns, EachDesignOnThePopUpShowsAPictureOfItself)
+{
+    launch();
+    click(gui().btnExportHtml);
+    QComboBox* model = gui().pubPhotoGalleryModel;
+    ASSERT_TRUE(model && model->isVisible());
+    model->setFocus();
+    const QList<std::pair<QString, const char*>> designs{{"Float layout, dark", "Ex01XLpst.png"},
+                                                         {"Float layout, light", "Ex02XLpst.png"},
+                                                         {"Grid layout", "Ex03XLpst.png"},
+                                                         {"Float layout, blue", "Ex04XLpst.png"}};
+    // The rows of the line under the title.
+    const int subtitleTop = 60;
+    const int subtitleBottom = 90;
+    for (const auto& [title, presetPicture] : designs) {
+        QTest::keyClick(model, Qt::Key_Home);
+        while (model->currentText() != title && model->currentIndex() < model->count() - 1)
+            QTest::keyClick(model, Qt::Key_Down);
+        ASSERT_EQ(model->currentText(), title);
+        const QImage shown = korv::imageOf(preview()).convertToFormat(QImage::Format_ARGB32);
+        const QImage expected = korv::Bundle::imageNamed(QLatin1String(presetPicture)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(shown.size(), expected.size()) << title.toStdString();
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if ((y < subtitleTop || y >= subtitleBottom) && shown.pixel(x, y) != expected.pixel(x, y))
+                    ++differing;
+        EXPECT_EQ(differing, 0) << title.toStdString();
+    }
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // An exported web gallery in Debian's Chromium, opened from disk: the index page leads to page
 // 1, a thumbnail opens the lightbox, next and previous step and wrap, Escape closes it, the
-// navigation bar leads on, a hostile caption stays text. Nothing may be fetched from the
-// network but the web-font stylesheet (answered empty) and, in the hosted run, jQuery 1.9.1.
+// navigation bar leads on, a hostile caption stays text, the float layout fits the window at
+// every breakpoint. Nothing may be fetched from the network but the web-font stylesheet
+// (answered empty) and, in the hosted run, jQuery 1.9.1.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -141,6 +142,34 @@ test('the lightbox works with the hosted jQuery 1.9.1', async () => {
     try {
         await useTheLightbox(page, folder, 'float');
         assert.equal(await page.evaluate(() => window.jQuery.fn.jquery), '1.9.1');
+        assert.deepEqual(problems, []);
+    } finally {
+        await browser.close();
+        rmSync(folder, { recursive: true, force: true });
+    }
+});
+
+test('the float layout fits the window at every breakpoint', async () => {
+    const folder = exportGalleries();
+    const { browser, page, problems } = await openBrowser();
+    try {
+        await page.goto(pathToFileURL(join(folder, 'float', 'myIndex.html')).href);
+        for (const width of [1280, 1024, 800, 480]) {
+            await page.setViewportSize({ width, height: 800 });
+            const fit = await page.evaluate(() => ({
+                innerWidth,
+                scrollWidth: document.documentElement.scrollWidth,
+                boxes: [...document.querySelectorAll('.qvLMimg img')].map((image) => {
+                    const box = image.getBoundingClientRect();
+                    return { left: box.left, right: box.right };
+                }),
+            }));
+            assert.ok(fit.scrollWidth <= fit.innerWidth, `${width} px: the page is ${fit.scrollWidth} px wide`);
+            assert.equal(fit.boxes.length, 2, `${width} px`);
+            for (const box of fit.boxes)
+                assert.ok(box.left >= 0 && box.right <= fit.innerWidth,
+                    `${width} px: a thumbnail lies at ${box.left} to ${box.right}`);
+        }
         assert.deepEqual(problems, []);
     } finally {
         await browser.close();
