@@ -58,6 +58,24 @@ protected:
         closeSheet();
     }
     QStringList files(const QString& path) { return QDir(path).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    // "first.jpg" and "second.jpg" in the list, "Rename files" chosen, live preview off, so that
+    // a click on "Process photos" copies them under their new names.
+    void renameTwoPhotos()
+    {
+        QStringList chosen;
+        for (const char* name : {"first.jpg", "second.jpg"}) {
+            chosen << photos() + QLatin1String(name);
+            korv::test::makeCameraJpeg(chosen.last(), 64, 48);
+        }
+        click(gui().btnFileManagement);
+        pick(gui().pubFileManagementSelect, QStringLiteral("Rename files"));
+        ASSERT_EQ(cSelectedFunction::sharedModel().myString(), QStringLiteral("fileRenaming"));
+        panels->answer(chosen);
+        click(nib->collectionViewController.btnChoosePhotos);
+        if (korv::platform::state(gui().cbShowPreview) == 1)
+            QTest::keyClick(gui().cbShowPreview, Qt::Key_Space);
+        ASSERT_EQ(korv::platform::state(gui().cbShowPreview), 0);
+    }
     static QByteArray bytes(const QString& path)
     {
         QFile file(path);
@@ -124,19 +142,7 @@ TEST_F(PresetFileRuns, ANumberingPresetNamesTheSameFilesAgain)
 {
     const QString a = folder("A");
     const QString b = folder("B");
-    QStringList chosen;
-    for (const char* name : {"first.jpg", "second.jpg"}) {
-        chosen << photos() + QLatin1String(name);
-        korv::test::makeCameraJpeg(chosen.last(), 64, 48);
-    }
-    click(gui().btnFileManagement);
-    pick(gui().pubFileManagementSelect, QStringLiteral("Rename files"));
-    ASSERT_EQ(cSelectedFunction::sharedModel().myString(), QStringLiteral("fileRenaming"));
-    panels->answer(chosen);
-    click(nib->collectionViewController.btnChoosePhotos);
-    if (korv::platform::state(gui().cbShowPreview) == 1)
-        QTest::keyClick(gui().cbShowPreview, Qt::Key_Space);
-    ASSERT_EQ(korv::platform::state(gui().cbShowPreview), 0);
+    ASSERT_NO_FATAL_FAILURE(renameTwoPhotos());
 
     clickTab(gui().tbvFileRenaming, QStringLiteral("Nr"));
     type(gui().tfNumberingStartFrom, QStringLiteral("7"));
@@ -170,17 +176,7 @@ TEST_F(PresetFileRuns, APrefixPresetRenamesWithItsAttributeAndKeepsItWhenSavedAg
 {
     const QString a = folder("A");
     const QString b = folder("B");
-    QStringList chosen;
-    for (const char* name : {"first.jpg", "second.jpg"}) {
-        chosen << photos() + QLatin1String(name);
-        korv::test::makeCameraJpeg(chosen.last(), 64, 48);
-    }
-    click(gui().btnFileManagement);
-    pick(gui().pubFileManagementSelect, QStringLiteral("Rename files"));
-    panels->answer(chosen);
-    click(nib->collectionViewController.btnChoosePhotos);
-    if (korv::platform::state(gui().cbShowPreview) == 1)
-        QTest::keyClick(gui().cbShowPreview, Qt::Key_Space);
+    ASSERT_NO_FATAL_FAILURE(renameTwoPhotos());
 
     // Each photo's own name goes into its new name, chosen in the attribute list by the keyboard.
     clickTab(gui().tbvFileRenaming, QStringLiteral("Pre"));
