@@ -71,6 +71,17 @@ void edit(MainNib& nib, int index)
     output(nib.guiControls, QStringLiteral("jpeg"));
 }
 
+// Saves a picture as PNG at path under a name of its own, then renames it: runs started together
+// never read half a file. Answers path.
+QString savedOnce(const QImage& picture, const QString& path)
+{
+    const QString part = path + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+    if (picture.save(part, "PNG"))
+        QFile::rename(part, path);
+    QFile::remove(part);
+    return path;
+}
+
 // The 600 × 300 logo of the image watermark rows, made once in the temporary folder: a
 // translucent disc and a bar on transparency, as logos come.
 QString benchLogo()
@@ -88,12 +99,7 @@ QString benchLogo()
     painter.setBrush(QColor(30, 90, 200, 200));
     painter.drawRoundedRect(QRectF(300, 110, 280, 80), 20, 20);
     painter.end();
-    // Written under a name of its own, then renamed: runs started together never read half a file.
-    const QString part = path + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
-    if (logo.save(part, "PNG"))
-        QFile::rename(part, path);
-    QFile::remove(part);
-    return path;
+    return savedOnce(logo, path);
 }
 
 // The peer's layer for a photo of width × height: the logo at half opacity at the bottom right,
@@ -111,11 +117,7 @@ QString benchLayer(int width, int height)
     painter.setOpacity(0.5);
     painter.drawImage(width - logo.width() - 20, height - logo.height() - 20, logo);
     painter.end();
-    const QString part = path + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
-    if (layer.save(part, "PNG"))
-        QFile::rename(part, path);
-    QFile::remove(part);
-    return path;
+    return savedOnce(layer, path);
 }
 
 // The image watermark of the logo at the bottom right, 20 px in, opacity 50, at its own size;
