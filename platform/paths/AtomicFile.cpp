@@ -2,6 +2,7 @@
 
 #include "platform/paths/FileAttributes.h"
 #include "platform/paths/FileDescriptor.h"
+#include "platform/paths/HeldFolder.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -60,21 +61,28 @@ QString notAFolder(int parent, const QByteArray& name, const QByteArray& path)
         .arg(QFile::decodeName(path), link ? QStringLiteral("a link, not a folder") : QStringLiteral("not a folder"));
 }
 
-// The folder of the location, reached from the anchor (opened as given) one name at a time
-// without following a link; -1 with the reason on failure.
-int openFolderBelow(const QString& anchor, const Location& location, QString* reason)
+// The folder every write below is reached from: opened from its path for each write, or held
+// by its handle for a whole run.
+struct Anchor {
+    QString path;
+    int held = -1;
+};
+
+// The folder of the location, reached from the anchor (opened as given, or its held handle) one
+// name at a time without following a link; -1 with the reason on failure.
+int openFolderBelow(const Anchor& anchor, const Location& location, QString* reason)
 {
-    QByteArray top = QFile::encodeName(anchor);
+    QByteArray top = QFile::encodeName(anchor.path);
     while (top.size() > 1 && top.endsWith('/'))
         top.chop(1);
     const QByteArray prefix = top.endsWith('/') ? top : QByteArray(top + '/');
     const QList<QByteArray> below = location.folder.mid(top.size()).split('/');
     // ".." would climb out of the anchor.
     if (top.isEmpty() || (location.folder != top && !location.folder.startsWith(prefix)) || below.contains("..")) {
-        *reason = QStringLiteral("it is not inside %1").arg(anchor);
+        *reason = QStringLiteral("it is not inside %1").arg(anchor.path);
         return -1;
     }
-    int folder = ::open(top.constData(), kFolderFlags);
+    int folder = anchor.held >= 0 ? ::fcntl(anchor.held, F_DUPFD_CLOEXEC, 0) : ::open(top.constData(), kFolderFlags);
     if (folder < 0) {
         *reason = systemText(errno);
         return -1;
@@ -98,7 +106,7 @@ int openFolderBelow(const QString& anchor, const Location& location, QString* re
 }
 
 // The location's folder as the anchor asks: as given when there is none.
-int openFolder(const std::optional<QString>& anchor, const Location& location, QString* reason)
+int openFolder(const std::optional<Anchor>& anchor, const Location& location, QString* reason)
 {
     return anchor ? openFolderBelow(*anchor, location, reason) : openFolder(location, reason);
 }
@@ -196,7 +204,7 @@ void syncFolder(int folder)
         ::fsync(readable.get());
 }
 
-bool writeInFolder(const std::optional<QString>& anchor, const QString& path, const QByteArray& bytes,
+bool writeInFolder(const std::optional<Anchor>& anchor, const QString& path, const QByteArray& bytes,
                    Placement placement, QString* error)
 {
     const std::optional<Location> location = locationOf(path);
@@ -250,7 +258,7 @@ bool writeInFolder(const std::optional<QString>& anchor, const QString& path, co
     return true;
 }
 
-AtomicFile::NameState stateIn(const std::optional<QString>& anchor, const QString& path)
+AtomicFile::NameState stateIn(const std::optional<Anchor>& anchor, const QString& path)
 {
     const std::optional<Location> location = locationOf(path);
     if (!location)
@@ -367,12 +375,26 @@ bool AtomicFile::writeNew(const QString& path, const QByteArray& bytes, QString*
 
 bool AtomicFile::writeBelow(const QString& anchor, const QString& path, const QByteArray& bytes, QString* error)
 {
-    return writeInFolder(anchor, path, bytes, Placement::Replace, error);
+    return writeInFolder(Anchor{anchor}, path, bytes, Placement::Replace, error);
 }
 
 bool AtomicFile::writeNewBelow(const QString& anchor, const QString& path, const QByteArray& bytes, QString* error)
 {
-    return writeInFolder(anchor, path, bytes, Placement::KeepExisting, error);
+    return writeInFolder(Anchor{anchor}, path, bytes, Placement::KeepExisting, error);
+}
+
+bool AtomicFile::writeBelow(const HeldFolder& anchor, const QString& path, const QByteArray& bytes, QString* error)
+{
+    if (!anchor.isOpen())
+        return fail(error, QStringLiteral("%1 is not open").arg(anchor.path()));
+    return writeInFolder(Anchor{anchor.path(), anchor.fd()}, path, bytes, Placement::Replace, error);
+}
+
+bool AtomicFile::writeNewBelow(const HeldFolder& anchor, const QString& path, const QByteArray& bytes, QString* error)
+{
+    if (!anchor.isOpen())
+        return fail(error, QStringLiteral("%1 is not open").arg(anchor.path()));
+    return writeInFolder(Anchor{anchor.path(), anchor.fd()}, path, bytes, Placement::KeepExisting, error);
 }
 
 AtomicFile::NameState AtomicFile::stateOf(const QString& path)
@@ -382,7 +404,14 @@ AtomicFile::NameState AtomicFile::stateOf(const QString& path)
 
 AtomicFile::NameState AtomicFile::stateBelow(const QString& anchor, const QString& path)
 {
-    return stateIn(anchor, path);
+    return stateIn(Anchor{anchor}, path);
+}
+
+AtomicFile::NameState AtomicFile::stateBelow(const HeldFolder& anchor, const QString& path)
+{
+    if (!anchor.isOpen())
+        return NameState::Unreachable;
+    return stateIn(Anchor{anchor.path(), anchor.fd()}, path);
 }
 
 bool AtomicFile::isFreeOrRegularFile(const QString& path)

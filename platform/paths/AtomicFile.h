@@ -10,6 +10,8 @@
 
 namespace korv::platform {
 
+class HeldFolder;
+
 // Writes a whole file under a name in a folder so that the name holds either its old file or
 // the complete new one, and the write stays in that folder.
 //
@@ -62,6 +64,14 @@ public:
     static bool writeNewBelow(const QString& anchor, const QString& path, const QByteArray& bytes,
                               QString* error = nullptr);
     static NameState stateBelow(const QString& anchor, const QString& path);
+    // The same from a folder held by its handle for a whole run: path is spelled from
+    // anchor.path(), but only its part below the anchor is used, entered from the handle. The
+    // anchor moved or swapped for a link meanwhile leads the write nowhere else.
+    static bool writeBelow(const HeldFolder& anchor, const QString& path, const QByteArray& bytes,
+                           QString* error = nullptr);
+    static bool writeNewBelow(const HeldFolder& anchor, const QString& path, const QByteArray& bytes,
+                              QString* error = nullptr);
+    static NameState stateBelow(const HeldFolder& anchor, const QString& path);
 
     // Replaces the regular file at path with bytes as write() does, as an edit of that file: only
     // while it is still the file `expected` describes (checked when the write starts and again

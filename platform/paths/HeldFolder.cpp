@@ -1,0 +1,82 @@
+#include "platform/paths/HeldFolder.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korv::platform {
+namespace {
+
+int flagsFor(HeldFolder::LastName lastName)
+{
+    // O_PATH needs no read permission: writing below needs only write and search.
+    const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    return lastName == HeldFolder::LastName::NoFollow ? flags | O_NOFOLLOW : flags;
+}
+
+QString trimmed(const QString& path)
+{
+    QString result = path;
+    while (result.size() > 1 && result.endsWith(QLatin1Char('/')))
+        result.chop(1);
+    return result;
+}
+
+}  // namespace
+
+HeldFolder::HeldFolder(const QString& path, LastName lastName, QString* reason)
+    : m_path(trimmed(path)), m_lastName(lastName)
+{
+    const QByteArray native = QFile::encodeName(m_path);
+    if (native.isEmpty() || native.contains('\0')) {
+        if (reason)
+            *reason = QStringLiteral("the folder name is not valid");
+        return;
+    }
+    const int fd = ::open(native.constData(), flagsFor(lastName));
+    if (fd < 0) {
+        if (reason)
+            *reason = errno == ELOOP || errno == ENOTDIR
+                ? QStringLiteral("%1 is not a folder").arg(m_path)
+                : QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    m_handle = std::make_shared<FileDescriptor>(fd);
+}
+
+bool HeldFolder::isStillAtPath() const
+{
+    if (!isOpen())
+        return false;
+    struct stat held {};
+    struct stat atPath {};
+    const QByteArray native = QFile::encodeName(m_path);
+    const int flags = m_lastName == LastName::NoFollow ? AT_SYMLINK_NOFOLLOW : 0;
+    return ::fstat(fd(), &held) == 0 && ::fstatat(AT_FDCWD, native.constData(), &atPath, flags) == 0
+        && held.st_dev == atPath.st_dev && held.st_ino == atPath.st_ino;
+}
+
+QString HeldFolder::currentPath() const
+{
+    if (!isOpen())
+        return {};
+    struct stat held {};
+    if (::fstat(fd(), &held) != 0 || held.st_nlink == 0)
+        return {};
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd());
+    char target[4096];
+    const ssize_t size = ::readlink(link.constData(), target, sizeof target);
+    if (size <= 0 || size == ssize_t(sizeof target))
+        return {};
+    const QByteArray where(target, size);
+    // The system marks a removed folder so; it can be nowhere now.
+    if (where.endsWith(" (deleted)"))
+        return {};
+    return QFile::decodeName(where);
+}
+
+}  // namespace korv::platform
