@@ -27,11 +27,13 @@ void RunLoop::spin(double seconds)
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
     wake.start(static_cast<int>(deadline.remainingTime()));
-    while (!deadline.hasExpired()) {
+    // What waits is handled at least once, also when a busy machine let the deadline pass
+    // before the first turn.
+    do {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (!wake.isActive() && !deadline.hasExpired())
             wake.start(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-    }
+    } while (!deadline.hasExpired());
 }
 
 }  // namespace korv::platform
