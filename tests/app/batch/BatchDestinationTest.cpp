@@ -7,8 +7,10 @@
 #include "support/StandInLauncher.h"
 
 #include <QFile>
+#include <QProcess>
 
 using korv::test::identify;
+using korv::test::LoopWatch;
 
 namespace {
 
@@ -193,14 +195,15 @@ TEST_F(Destination, ShowStaysLightWhateverTheLauncherWrites)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const korv::test::StandInLauncher launcher(1, c.command);
-        const korv::test::LoopWatch watch;
+        const LoopWatch watch;
         click(gui().btnShowDestination);
+        // The window's own event loop, not QTest's, which sleeps between its turns.
+        const auto launchersEnded = [] { return QCoreApplication::instance()->findChildren<QProcess*>().isEmpty(); };
         if (c.stopped) {
-            QTest::qWait(3000);
+            EXPECT_FALSE(LoopWatch::runUntil(launchersEnded, 3000));
             launcher.stop();
         }
-        ASSERT_TRUE(korv::test::StandInLauncher::waitForLaunchers());
-        QTest::qWait(50);
+        ASSERT_TRUE(LoopWatch::runUntil(launchersEnded, 60000));
         EXPECT_LT(watch.longestPause(), 100);
         EXPECT_LT(watch.memoryGrowth(), 8 * 1024 * 1024);
         EXPECT_EQ(alertTitle(), QStringLiteral("Nothing was opened."));
