@@ -16,7 +16,7 @@ namespace {
 // or a program it starts on the same pipe, may write without end.
 constexpr qsizetype kKeptError = 4096;
 // The longest reason told, in characters; a longer last line is cut.
-constexpr qsizetype kLongestReason = 300;
+constexpr qsizetype kLongestReason = 200;
 
 // Moves what the launcher wrote on its standard error since the last call into tail, which
 // keeps only its end.

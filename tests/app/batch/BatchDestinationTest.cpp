@@ -186,7 +186,7 @@ TEST_F(Destination, ShowStaysLightWhateverTheLauncherWrites)
     };
     const Case cases[] = {
         {"50 MB on one line, then status 1", "head -c 52428800 /dev/zero | tr '\\0' x", false,
-         QString(299, QLatin1Char('x')) + QChar(0x2026), false},
+         QString(199, QLatin1Char('x')) + QChar(0x2026), false},
         {"short lines until it is stopped", "while :; do echo 'xdg-open: still opening'; done", true, stillOpening,
          true},
         {"a program it started writing on after it failed",
