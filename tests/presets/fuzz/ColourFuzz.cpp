@@ -155,7 +155,8 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (!hung && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        std::printf("%llu archives decoded, none stopped a decoder\n", static_cast<unsigned long long>(shared->decoded));
+        std::printf("%llu archives decoded, none stopped a decoder\n",
+                    static_cast<unsigned long long>(shared->decoded));
         return 0;
     }
     const QByteArray input(shared->bytes, shared->size);

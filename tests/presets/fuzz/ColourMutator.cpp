@@ -14,8 +14,8 @@ constexpr int kLargestPool = 512;
 constexpr quint8 kTelling[] = {0x00, 0x01, 0x02, 0x08, 0x0f, 0x10, 0x13, 0x20, 0x23, 0x3f, 0x40, 0x4f,
                                0x50, 0x5f, 0x60, 0x61, 0x6f, 0x7f, 0x80, 0x81, 0x82, 0x83, 0x84, 0x85,
                                0x86, 0x87, 0x8f, 0x92, 0xa0, 0xa3, 0xaf, 0xd0, 0xd1, 0xdf, 0xfe, 0xff};
-constexpr quint64 kTellingNumbers[] = {0, 1, 2, 3, 0x7f, 0x80, 0xff, 0x100, 0x7fff, 0xffff, 0x7fffffff,
-                                       0xffffffff, 0x8000000000000000ull, ~0ull};
+constexpr quint64 kTellingNumbers[] = {
+    0, 1, 2, 3, 0x7f, 0x80, 0xff, 0x100, 0x7fff, 0xffff, 0x7fffffff, 0xffffffff, 0x8000000000000000ull, ~0ull};
 
 }  // namespace
 
@@ -27,7 +27,10 @@ ColourMutator::ColourMutator(quint64 seed, QByteArrayList pool)
         m_pool << QByteArray();
 }
 
-int ColourMutator::below(int bound) { return bound > 0 ? int(m_random() % quint64(bound)) : 0; }
+int ColourMutator::below(int bound)
+{
+    return bound > 0 ? int(m_random() % quint64(bound)) : 0;
+}
 
 QByteArray ColourMutator::next()
 {
