@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace korv::presets {
@@ -37,17 +38,17 @@ plist_t follow(plist_t objects, plist_t node)
     return plist_array_get_item(objects, uint32_t(uid));
 }
 
+// Read by pointer and length: libplist keeps a U+0000 of a UTF-16 string, and its copying
+// accessor aborts the program on such a string. No name of an archive holds one.
 std::optional<QByteArray> stringValue(plist_t node)
 {
     if (!node || plist_get_node_type(node) != PLIST_STRING)
         return std::nullopt;
-    char* text = nullptr;
-    plist_get_string_val(node, &text);
-    if (!text)
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    if (!text || std::memchr(text, '\0', size_t(length)))
         return std::nullopt;
-    QByteArray value(text);
-    std::free(text);
-    return value;
+    return QByteArray(text, qsizetype(length));
 }
 
 std::optional<double> numberValue(plist_t node)

@@ -3,8 +3,8 @@
 #include "platform/paths/AppFolders.h"
 #include "platform/paths/LeftoverTemporaries.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -44,6 +44,59 @@ bool isLeftover(int fd)
            && platform::changedBeforeThisProcessStarted(info) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
+// The entries of the folder held open as fd, read through a handle of their own (fdopendir
+// takes the one it is given); null when it cannot be read.
+DIR* listingOf(int fd)
+{
+    const int listing = ::dup(fd);
+    DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!entries && listing >= 0)
+        ::close(listing);
+    return entries;
+}
+
+// How deep a folder's contents are removed; an editor's folder holds its renderings flat.
+constexpr int kDeepest = 64;
+
+// Removes everything inside the folder held open as fd: each entry by its name relative to the
+// handle of the folder holding it, each inner folder opened without following a link, so that
+// nothing swapped for a link meanwhile is followed and no path is resolved again. True when the
+// folder is empty.
+bool removeContents(int fd, int levels)
+{
+    DIR* entries = listingOf(fd);
+    if (!entries)
+        return false;
+    bool emptied = true;
+    while (const dirent* entry = ::readdir(entries)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || ::unlinkat(fd, name, 0) == 0)
+            continue;
+        // Linux answers EISDIR for a folder, which goes once emptied through its own handle.
+        const int inner = errno == EISDIR && levels > 0
+                              ? ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                              : -1;
+        const bool innerEmptied = inner >= 0 && removeContents(inner, levels - 1);
+        if (inner >= 0)
+            ::close(inner);
+        if (!innerEmptied || ::unlinkat(fd, name, AT_REMOVEDIR) != 0)
+            emptied = false;
+    }
+    ::closedir(entries);
+    return emptied;
+}
+
+// Removes the emptied folder held open as fd by its name in the folder held open as parent,
+// while that name still leads to it and not to something put in its place.
+bool removeEmptied(int parent, const char* name, int fd)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::fstatat(parent, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+           && S_ISDIR(named.st_mode) && named.st_dev == held.st_dev && named.st_ino == held.st_ino
+           && ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
+
 }  // namespace
 
 PrivateFolder::PrivateFolder()
@@ -73,18 +126,29 @@ PrivateFolder::PrivateFolder()
 
 PrivateFolder::~PrivateFolder()
 {
-    if (!m_path.isEmpty())
-        QDir(m_path).removeRecursively();
+    if (!m_path.isEmpty() && removeContents(m_lock, kDeepest)) {
+        const QFileInfo folder(m_path);
+        const int parent = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (parent >= 0) {
+            removeEmptied(parent, QFile::encodeName(folder.fileName()).constData(), m_lock);
+            ::close(parent);
+        }
+    }
     if (m_lock >= 0)
         ::close(m_lock);
 }
 
-int PrivateFolder::removeLeftovers()
+int PrivateFolder::removeLeftovers(const std::function<void(const QString& leftover)>& checked)
 {
     const QByteArray home = QFile::encodeName(platform::AppFolders::containerHome());
-    DIR* entries = ::opendir(home.constData());
-    if (!entries)
+    const int parent = ::open(home.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
         return 0;
+    DIR* entries = listingOf(parent);
+    if (!entries) {
+        ::close(parent);
+        return 0;
+    }
     QList<QByteArray> names;
     while (const dirent* entry = ::readdir(entries))
         if (isPrivateFolderName(entry->d_name))
@@ -93,15 +157,19 @@ int PrivateFolder::removeLeftovers()
 
     int removed = 0;
     for (const QByteArray& name : names) {
-        const QByteArray path = home + '/' + name;
         // O_NOFOLLOW: a link of that name is not followed to a folder of someone else's.
-        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
-        if (isLeftover(fd) && QDir(QFile::decodeName(path)).removeRecursively())
-            ++removed;
+        if (isLeftover(fd)) {
+            if (checked)
+                checked(QFile::decodeName(home + '/' + name));
+            if (removeContents(fd, kDeepest) && removeEmptied(parent, name.constData(), fd))
+                ++removed;
+        }
         ::close(fd);
     }
+    ::close(parent);
     return removed;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace korv::host {
 
 // A folder of the edit host's own under the container home ("photo-edit-XXXXXX", mode 0700),
@@ -22,8 +24,11 @@ public:
     // Removes the folders that editors no longer running left (one killed while Done rendered,
     // say): those whose lock nobody holds and that were last changed before this process
     // started, so that an editor starting alongside keeps the folder it has just made. Only
-    // folders of this name and of this user go; answers how many.
-    static int removeLeftovers();
+    // folders of this name and of this user go; answers how many. What goes is what was
+    // checked: each folder is checked and emptied through the handle held on it, never by its
+    // path, so one swapped for a link meanwhile is not followed. checked, when given, is called
+    // with each leftover's path between its check and its removal.
+    static int removeLeftovers(const std::function<void(const QString& leftover)>& checked = {});
 
 private:
     QString m_path;

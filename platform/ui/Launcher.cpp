@@ -7,16 +7,36 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <memory>
+
 namespace korv::platform {
 namespace {
 
-// What a failed launcher gives as its reason.
-QString reasonOf(QProcess& launcher, int exitCode, QProcess::ExitStatus status)
+// What is kept of the launcher's standard error: its end, room for its last lines. A launcher,
+// or a program it starts on the same pipe, may write without end.
+constexpr qsizetype kKeptError = 4096;
+// The longest reason told, in characters; a longer last line is cut.
+constexpr qsizetype kLongestReason = 200;
+
+// Moves what the launcher wrote on its standard error since the last call into tail, which
+// keeps only its end.
+void take(QProcess& launcher, QByteArray& tail)
+{
+    tail += launcher.readAllStandardError();
+    if (tail.size() > kKeptError)
+        tail.remove(0, tail.size() - kKeptError);
+}
+
+// What a failed launcher gives as its reason: the last line it wrote, or how it ended.
+QString reasonOf(const QProcess& launcher, const QByteArray& tail, int exitCode, QProcess::ExitStatus status)
 {
     const QString name = QFileInfo(launcher.program()).fileName();
-    const QList<QByteArray> said = launcher.readAllStandardError().trimmed().split('\n');
-    if (!said.last().trimmed().isEmpty())
-        return QString::fromLocal8Bit(said.last().trimmed());
+    const QByteArray said = tail.trimmed();
+    const QString line = QString::fromLocal8Bit(said.mid(said.lastIndexOf('\n') + 1)).simplified();
+    if (line.size() > kLongestReason)
+        return line.left(kLongestReason - 1) + QChar(0x2026);
+    if (!line.isEmpty())
+        return line;
     if (status == QProcess::CrashExit)
         return QStringLiteral("%1 ended abnormally").arg(name);
     return QStringLiteral("%1 ended with status %2").arg(name).arg(exitCode);
@@ -41,10 +61,15 @@ bool Launcher::open(const QUrl& url, std::function<void(const QString& reason)> 
     launcher->setArguments(arguments);
     launcher->setStandardInputFile(QProcess::nullDevice());
     launcher->setStandardOutputFile(QProcess::nullDevice());
+    // Read as it comes, so that the pipe never holds the launcher up and nothing piles up here.
+    auto tail = std::make_shared<QByteArray>();
+    QObject::connect(launcher, &QProcess::readyReadStandardError, launcher,
+                     [launcher, tail] { take(*launcher, *tail); });
     QObject::connect(launcher, &QProcess::finished, launcher,
-                     [launcher, failed](int exitCode, QProcess::ExitStatus status) {
+                     [launcher, tail, failed](int exitCode, QProcess::ExitStatus status) {
+                         take(*launcher, *tail);
                          if (status != QProcess::NormalExit || exitCode != 0)
-                             failed(reasonOf(*launcher, exitCode, status));
+                             failed(reasonOf(*launcher, *tail, exitCode, status));
                          launcher->deleteLater();
                      });
     QObject::connect(launcher, &QProcess::errorOccurred, launcher, [launcher, failed](QProcess::ProcessError error) {

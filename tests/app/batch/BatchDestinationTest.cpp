@@ -3,11 +3,14 @@
 #include "BatchTestSupport.h"
 
 #include "platform/ui/ProgressIndicator.h"
+#include "support/LoopWatch.h"
 #include "support/StandInLauncher.h"
 
 #include <QFile>
+#include <QProcess>
 
 using korv::test::identify;
+using korv::test::LoopWatch;
 
 namespace {
 
@@ -154,6 +157,63 @@ TEST_F(Destination, ShowSaysSoWhenTheLauncherFails)
         EXPECT_EQ(alertMessage(), QStringLiteral("No program was found to open %1.\nxdg-open: no method available for "
                                                  "opening '%2'")
                                       .arg(holder, QUrl::fromLocalFile(holder).toString(QUrl::FullyEncoded)));
+        closeAlert();
+    }
+}
+
+// A launcher that writes without measure on its standard error (50 MB on one line before it
+// fails, short lines for as long as it runs, or a program it started writing on the same pipe
+// after it ended): the window keeps answering, the memory stays where it was, and the alert's
+// reason is one short line.
+TEST_F(Destination, ShowStaysLightWhateverTheLauncherWrites)
+{
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    korv::platform::Desktop::setService(nullptr);
+    const QString destination = output() + QStringLiteral("chatty");
+    ASSERT_TRUE(QDir().mkpath(destination));
+    panels->answer({destination});
+    launch();
+    click(gui().btnChooseDestination);
+    const QString opening = QStringLiteral("No program was found to open %1.\n").arg(QDir::cleanPath(output()));
+    const QString stillOpening = QStringLiteral("xdg-open: still opening");
+    struct Case {
+        const char* name;
+        QByteArray command;
+        bool stopped;
+        // The reason, or for a writer cut off in mid-line, what the reason is the start of.
+        QString reason;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"50 MB on one line, then status 1", "head -c 52428800 /dev/zero | tr '\\0' x", false,
+         QString(199, QLatin1Char('x')) + QChar(0x2026), false},
+        {"short lines until it is stopped", "while :; do echo 'xdg-open: still opening'; done", true, stillOpening,
+         true},
+        {"a program it started writing on after it failed",
+         "(while :; do echo 'xdg-open: still opening'; done) & sleep 1", false, stillOpening, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const korv::test::StandInLauncher launcher(1, c.command);
+        const LoopWatch watch;
+        click(gui().btnShowDestination);
+        // The window's own event loop, not QTest's, which sleeps between its turns.
+        const auto launchersEnded = [] { return QCoreApplication::instance()->findChildren<QProcess*>().isEmpty(); };
+        if (c.stopped) {
+            EXPECT_FALSE(LoopWatch::runUntil(launchersEnded, 3000));
+            launcher.stop();
+        }
+        ASSERT_TRUE(LoopWatch::runUntil(launchersEnded, 60000));
+        EXPECT_LT(watch.longestPause(), 100);
+        EXPECT_LT(watch.memoryGrowth(), 8 * 1024 * 1024);
+        EXPECT_EQ(alertTitle(), QStringLiteral("Nothing was opened."));
+        const QString message = alertMessage();
+        ASSERT_TRUE(message.startsWith(opening)) << message.left(400).toStdString();
+        const QString reason = message.mid(opening.size());
+        if (c.cut)
+            EXPECT_TRUE(!reason.isEmpty() && c.reason.startsWith(reason)) << reason.left(400).toStdString();
+        else
+            EXPECT_EQ(reason, c.reason) << reason.left(400).toStdString();
         closeAlert();
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "presets/PresetColor.h"
 #include "presets/PresetLayout.h"
+#include "support/ColourCrashSeeds.h"
 #include "support/CommaLocale.h"
 #include "support/HostilePlists.h"
 
@@ -297,19 +298,24 @@ TEST_F(PresetGalleryRow, ColourTextsThatAnOlderFileGivesBackAsNumbersGetTheirZer
 TEST_F(PresetGalleryRow, AHostileColourArchiveIsNamedAndTheRestApplied)
 {
     struct Case {
-        const char* name;
+        QString name;
         QByteArray archive;
     };
-    const QList<Case> cases{{"deep", korv::test::nestedArraysPlist(100000)},
-                            {"cyclic", korv::test::cyclicPlist()},
-                            {"counted", korv::test::hugeCountPlist()}};
+    QList<Case> cases{{"deep", korv::test::nestedArraysPlist(100000)},
+                      {"cyclic", korv::test::cyclicPlist()},
+                      {"counted", korv::test::hugeCountPlist()}};
+    // The archives that once aborted the program on Apply: a string holding U+0000 among them.
+    const QByteArrayList seeds = korv::test::colourCrashSeeds(QStringLiteral(KORV_COLOUR_CRASH_SEEDS));
+    ASSERT_FALSE(seeds.isEmpty());
+    for (const QByteArray& seed : seeds)
+        cases.append({QStringLiteral("crash seed %1").arg(cases.size() - 2), seed});
     for (const Case& c : cases)
         insertRaw(QStringLiteral("INSERT INTO Presets (NameOfPreset, Process, Action, StrField6, StrField12, StrField74) "
                                  "VALUES ('%1', 'htmlExport', 'photoGallery', '9', '0', '%2')")
-                      .arg(QLatin1String(c.name), QString::fromLatin1(c.archive.toBase64())));
+                      .arg(c.name, QString::fromLatin1(c.archive.toBase64())));
     openSheet();
     for (int index = 0; index < cases.size(); ++index) {
-        SCOPED_TRACE(cases.at(index).name);
+        SCOPED_TRACE(cases.at(index).name.toStdString());
         setColor(control("myPresetNSColorWellObjBGCt"), QColor(200, 100, 50));
         setStringValue(control("tfNumberOfRows"), QStringLiteral("3"));
         apply(index);
