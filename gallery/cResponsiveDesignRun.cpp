@@ -9,6 +9,7 @@
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
 #include "platform/ui/Desktop.h"
+#include "platform/ui/RunLoop.h"
 #include "services/BatchRun.h"
 #include "services/cNSFileHandling.h"
 #include "services/cNSStringHandling.h"
@@ -19,6 +20,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <vector>
 
 using korv::gallery::GalleryImageJob;
@@ -34,6 +37,9 @@ namespace {
 constexpr int kGridModel = 2;
 // The share of the bar that the photos move, whatever their number.
 constexpr double kPhotosShare = 98.0;
+// How often the window answers while the run works on its thread: seconds, and photos named.
+constexpr double kAnswerEvery = 0.01;
+constexpr size_t kNamedBetweenAnswers = 50;
 
 const QString kImagesBig = QStringLiteral("QVimages_b/");
 const QString kImagesSmall = QStringLiteral("QVimages_s/");
@@ -223,7 +229,12 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
     if (!settings.pageNameNotice.isEmpty())
         guard.note(settings.pageNameNotice);
 
-    const QString folderProblem = hCreateFolderStructure(held);
+    // Made off the window's thread, which keeps answering: each of the lightbox's files is flushed
+    // to disk before the next.
+    std::future<QString> made = std::async(std::launch::async, [this, &held] { return hCreateFolderStructure(held); });
+    while (made.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        korv::platform::RunLoop::spin(kAnswerEvery);
+    const QString folderProblem = made.get();
     if (!folderProblem.isEmpty()) {
         refuseFolder(folderProblem);
         return answer;
@@ -252,6 +263,9 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
         photo.thumbnailBefore = korv::gallery::stampBelow(held, job.thumbnailOutput);
         photo.lightboxBefore = korv::gallery::stampBelow(held, job.lightboxOutput);
         photos.push_back(photo);
+        // A thousand photos' names take a while: the window answers meanwhile.
+        if (photos.size() % kNamedBetweenAnswers == 0)
+            korv::platform::RunLoop::spin(0);
     }
 
     korv::gallery::PageModel pages;
