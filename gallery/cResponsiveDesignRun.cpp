@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QSet>
 
 #include <algorithm>
 #include <chrono>
@@ -361,9 +362,10 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
                        QStringLiteral("it would lead to page 1, which was not written"));
 
     if (choice == ExistingFiles::Replace) {
+        const QSet<QString> written(m_filesWritten.cbegin(), m_filesWritten.cend());
         QStringList replaced;
         for (const QString& path : inTheWay)
-            if (m_filesWritten.contains(path))
+            if (written.contains(path))
                 replaced << path;
         if (!replaced.isEmpty())
             guard.note(replacedNote(folder, replaced));
