@@ -507,12 +507,15 @@ void cGUIcontrols::runGallery(RunContext& run, const QString& destination)
             [&tasks, &batch](PhotoTask& task) { batch.finished(int(&task - tasks.data())); });
         return !run.stopped;
     };
-    // "Keep both" cannot put a page beside a page: the whole gallery goes into a new folder.
+    // "Keep both" cannot put a page beside a page: the whole gallery goes into a new folder, the
+    // one named here.
     const QString folder = BatchRun::folderText(destination);
-    const auto existing = [this, &folder](int count) {
-        switch (askExistingFiles(count, folder,
-                                 QStringLiteral("Keep both writes this gallery into a new folder beside it (\"%1_2\", …).")
-                                     .arg(folder.chopped(1)))) {
+    const auto existing = [this, &folder](int count, const QString& keepBothFolder) {
+        const QString keepBoth = keepBothFolder.isEmpty()
+                                     ? QStringLiteral("Keep both finds no free name for a new folder beside it.")
+                                     : QStringLiteral("Keep both writes this gallery into a new folder beside it, %1.")
+                                           .arg(keepBothFolder);
+        switch (askExistingFiles(count, folder, keepBoth)) {
         case ExistingFilesAnswer::KeepBoth:
             return cResponsiveDesign::ExistingFiles::KeepBoth;
         case ExistingFilesAnswer::Replace:

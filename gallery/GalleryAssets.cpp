@@ -10,7 +10,8 @@ using korv::platform::AtomicFile;
 
 namespace korv::gallery {
 
-void copyAbsentFiles(const QString& from, const QString& galleryFolder, const QString& to, QStringList* notWritten)
+void copyAbsentFiles(const QString& from, const korv::platform::HeldFolder& galleryFolder, const QString& to,
+                     QStringList* notWritten)
 {
     const QDir folder(from);
     for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {

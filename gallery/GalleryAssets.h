@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/paths/HeldFolder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,10 +14,11 @@ inline const QString kLightboxAssets = QStringLiteral(":/lightbox");
 // Copies each file of the folder `from` (a folder of the program's resources, or any other)
 // to the folder `to` inside the gallery folder where nothing stands at its name yet: a file
 // there (an edited asset of an earlier gallery) is kept, and a link there is neither replaced
-// nor followed. The gallery folder is opened as given and the folders below it on the way to
-// `to` are never entered through a link (AtomicFile::writeNewBelow). A copy is a new file with
+// nor followed. `to` is spelled from the held gallery folder's path and reached from its handle,
+// the folders below it on the way never entered through a link (AtomicFile::writeNewBelow). A copy is a new file with
 // the usual permissions (0666 less the umask), never read-only. One that cannot be written goes
 // to `notWritten` (when given) as "<file>: <reason>".
-void copyAbsentFiles(const QString& from, const QString& galleryFolder, const QString& to, QStringList* notWritten);
+void copyAbsentFiles(const QString& from, const korv::platform::HeldFolder& galleryFolder, const QString& to,
+                     QStringList* notWritten);
 
 }  // namespace korv::gallery

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 
 using korv::platform::FileDescriptor;
+using korv::platform::HeldFolder;
+using korv::services::FileStamp;
 
 namespace korv::gallery {
 namespace {
@@ -18,70 +20,102 @@ QString systemText(int code) { return QString::fromLocal8Bit(std::strerror(code)
 
 QString withoutSlash(const QString& name) { return name.endsWith(QLatin1Char('/')) ? name.chopped(1) : name; }
 
-// The chosen folder, opened as given: a link to a folder is where the person pointed.
-int openChosen(const QString& folder)
+QString spelled(const HeldFolder& folder)
 {
-    return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return folder.path().endsWith(QLatin1Char('/')) ? folder.path() : folder.path() + QLatin1Char('/');
 }
 
-// The first name in the open folder where something other than a folder stands, with what it is.
-QString refusalIn(int top, const QString& folder, const QStringList& names)
+// The first name in the held folder where something other than a folder stands, with what it is.
+QString refusalIn(const HeldFolder& folder, const QStringList& names)
 {
     for (const QString& name : names) {
         struct stat info {};
-        if (::fstatat(top, QFile::encodeName(withoutSlash(name)).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
+        if (::fstatat(folder.fd(), QFile::encodeName(withoutSlash(name)).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
             || S_ISDIR(info.st_mode))
             continue;
         const QString what = S_ISLNK(info.st_mode)   ? QStringLiteral("it is a link, not a folder")
                              : S_ISREG(info.st_mode) ? QStringLiteral("it is a file, not a folder")
                                                      : QStringLiteral("it is not a folder");
-        return QStringLiteral("%1%2: %3").arg(folder, withoutSlash(name), what);
+        return QStringLiteral("%1%2: %3").arg(spelled(folder), withoutSlash(name), what);
     }
     return {};
 }
 
 }  // namespace
 
-QString subFoldersRefusal(const QString& folder, const QStringList& names)
+QString subFoldersRefusal(const HeldFolder& folder, const QStringList& names)
 {
-    const FileDescriptor top(openChosen(folder));
-    return top.isOpen() ? refusalIn(top.get(), folder, names) : QString();
+    return folder.isOpen() ? refusalIn(folder, names) : QString();
 }
 
-QString makeSubFolders(const QString& folder, const QStringList& names)
+QString makeSubFolders(const HeldFolder& folder, const QStringList& names)
 {
-    const FileDescriptor top(openChosen(folder));
-    if (!top.isOpen())
-        return QStringLiteral("%1: %2").arg(folder, systemText(errno));
-    const QString refusal = refusalIn(top.get(), folder, names);
+    if (!folder.isOpen())
+        return QStringLiteral("%1: it is not open").arg(spelled(folder));
+    const QString refusal = refusalIn(folder, names);
     if (!refusal.isEmpty())
         return refusal;
     for (const QString& name : names) {
         const QByteArray native = QFile::encodeName(withoutSlash(name));
-        if (::mkdirat(top.get(), native.constData(), 0777) != 0 && errno != EEXIST)
-            return QStringLiteral("%1%2: %3").arg(folder, name, systemText(errno));
+        if (::mkdirat(folder.fd(), native.constData(), 0777) != 0 && errno != EEXIST)
+            return QStringLiteral("%1%2: %3").arg(spelled(folder), name, systemText(errno));
         // Something swapped in since the look above stops the run here instead of leading it out.
-        const FileDescriptor made(::openat(top.get(), native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const FileDescriptor made(
+            ::openat(folder.fd(), native.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!made.isOpen())
-            return QStringLiteral("%1%2: %3").arg(folder, name,
-                                                  errno == ELOOP || errno == ENOTDIR ? QStringLiteral("it is not a folder")
-                                                                                     : systemText(errno));
+            return QStringLiteral("%1%2: %3")
+                .arg(spelled(folder), name,
+                     errno == ELOOP || errno == ENOTDIR ? QStringLiteral("it is not a folder") : systemText(errno));
     }
     return {};
 }
 
-QString makeFolderBeside(const QString& folder)
+QString freeFolderBeside(const QString& folder)
 {
     const QString base = withoutSlash(folder);
     for (int number = 2; number < 10000; ++number) {
         const QString candidate = base + QLatin1Char('_') + QString::number(number);
-        // mkdir never takes a name that anything holds, a dangling link included.
-        if (::mkdir(QFile::encodeName(candidate).constData(), 0777) == 0)
+        struct stat info {};
+        if (::lstat(QFile::encodeName(candidate).constData(), &info) != 0 && errno == ENOENT)
             return candidate + QLatin1Char('/');
-        if (errno != EEXIST)
-            return {};
     }
     return {};
+}
+
+HeldFolder makeOwnFolder(const QString& path, QString* reason)
+{
+    // mkdir never takes a name that anything holds, a dangling link included.
+    if (::mkdir(QFile::encodeName(withoutSlash(path)).constData(), 0777) != 0) {
+        *reason = errno == EEXIST ? QStringLiteral("another program took the name meanwhile") : systemText(errno);
+        return {};
+    }
+    // Opened right after it was made: a link put at its name in between is refused, not followed.
+    return HeldFolder(path, HeldFolder::LastName::NoFollow, reason);
+}
+
+FileStamp stampBelow(const HeldFolder& folder, const QString& path)
+{
+    const QString top = spelled(folder);
+    if (!folder.isOpen() || !path.startsWith(top))
+        return {};
+    const QStringList names = path.mid(top.size()).split(QLatin1Char('/'));
+    int current = ::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0);
+    for (qsizetype i = 0; current >= 0 && i + 1 < names.size(); ++i) {
+        const int next = names[i] == QLatin1String("..")
+                             ? -1
+                             : ::openat(current, QFile::encodeName(names[i]).constData(),
+                                        O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(current);
+        current = next;
+    }
+    const FileDescriptor reached(current);
+    struct stat info {};
+    if (!reached.isOpen() || names.last().isEmpty()
+        || ::fstatat(reached.get(), QFile::encodeName(names.last()).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISREG(info.st_mode))
+        return {};
+    return {true, quint64(info.st_dev), quint64(info.st_ino),
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 }  // namespace korv::gallery

@@ -1,25 +1,38 @@
 #pragma once
 
+#include "platform/paths/HeldFolder.h"
+#include "services/BatchRun.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace korv::gallery {
 
-// Why the gallery may not make its sub-folders (names ending in "/") in the folder F (ending in
-// "/"): a link, a file or anything else than a folder at one of the names ("<F><name>: it is a
-// link, not a folder"); the empty text when each is a folder or missing. Makes nothing.
-QString subFoldersRefusal(const QString& folder, const QStringList& names);
+// Spelling: F is a held folder's path followed by "/", the way every path of the gallery is
+// spelled; only the part below F is ever used, reached from F's handle.
 
-// Makes the gallery's sub-folders (names ending in "/") in the gallery folder F (ending in "/"),
-// which must exist. F is opened as given: a folder that is itself a link to a folder is where
-// the person pointed. Each sub-folder is made and entered by handle from F without following a
-// link (O_NOFOLLOW), so the gallery never writes outside F. Before any is made, every name is
-// looked at as subFoldersRefusal() does, and any refusal refuses them all. Answers why, else
-// the empty text.
-QString makeSubFolders(const QString& folder, const QStringList& names);
+// Why the gallery may not make its sub-folders (names ending in "/") in the held folder F: a
+// link, a file or anything else than a folder at one of the names ("<F><name>: it is a link, not
+// a folder"); the empty text when each is a folder or missing. Makes nothing.
+QString subFoldersRefusal(const korv::platform::HeldFolder& folder, const QStringList& names);
 
-// The first folder "<F>_2/", "<F>_3/", ... beside F (a path ending in "/") where nothing stands,
-// made empty; the empty text when none can be made.
-QString makeFolderBeside(const QString& folder);
+// Makes the gallery's sub-folders (names ending in "/") in the held gallery folder F. Each
+// sub-folder is made and entered from F's handle without following a link (O_NOFOLLOW), so the
+// gallery never writes outside F. Before any is made, every name is looked at as
+// subFoldersRefusal() does, and any refusal refuses them all. Answers why, else the empty text.
+QString makeSubFolders(const korv::platform::HeldFolder& folder, const QStringList& names);
+
+// The first path "<F>_2/", "<F>_3/", ... beside the folder F (a path ending in "/") where nothing
+// stands, a dangling link included; makes nothing. Empty when there is none.
+QString freeFolderBeside(const QString& folder);
+
+// Makes the folder at path (ending in "/") and holds it, its last name never followed: a folder
+// the run makes for itself. Holds nothing when the name was taken meanwhile or the folder cannot
+// be made, and reason then says why.
+korv::platform::HeldFolder makeOwnFolder(const QString& path, QString* reason);
+
+// What stands at path below the held folder, reached from its handle without following a link:
+// a regular file's stamp; nothing for anything else, or where the path cannot be reached.
+korv::services::FileStamp stampBelow(const korv::platform::HeldFolder& folder, const QString& path);
 
 }  // namespace korv::gallery

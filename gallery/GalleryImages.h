@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/paths/HeldFolder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +15,11 @@ struct GalleryImageJob {
     QString photoPath;
     QString photoFileName;  // with its extension
     QString photoBaseName;  // without it
-    // The full paths claimed for the photo in "QVimages_s/" and "QVimages_b/", written with the
-    // gallery folder opened as given and those sub-folders never entered through a link.
+    // The gallery folder, held by its handle for the whole run.
+    korv::platform::HeldFolder galleryFolder;
+    // The full paths claimed for the photo in "QVimages_s/" and "QVimages_b/", spelled from the
+    // gallery folder's path and written from its handle, those sub-folders never entered
+    // through a link.
     QString thumbnailOutput;
     QString lightboxOutput;
 

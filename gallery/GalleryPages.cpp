@@ -124,7 +124,10 @@ QString linkTitle(const PageModel& model, const PagePhoto& photo)
     for (const QString& value : photo.captionValues)
         values << htmlText(value);
     const QString caption = values.join(personMarkupInAttribute(model.settings.captionSeparator));
-    return model.settings.showFileName == 1 ? name + QStringLiteral("; ") + caption : caption;
+    // A photo without a caption value (no date, no comment) has its name alone.
+    if (model.settings.showFileName != 1)
+        return caption;
+    return caption.isEmpty() ? name : name + QStringLiteral("; ") + caption;
 }
 
 QString photoCell(const PageModel& model, const PagePhoto& photo)

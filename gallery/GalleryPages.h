@@ -2,6 +2,7 @@
 
 #include "gallery/GalleryAddresses.h"
 #include "gallery/GallerySettings.h"
+#include "platform/paths/HeldFolder.h"
 
 #include <QList>
 #include <QString>
@@ -20,7 +21,7 @@ struct PagePhoto {
 
 // What the pages of one export show.
 struct PageModel {
-    QString folder;           // the gallery folder, ending in "/"
+    korv::platform::HeldFolder folder;  // the gallery folder, held for the run's writes
     QList<PagePhoto> photos;  // in the photo list's order
     QString pageName;         // a safe name: page 1 is pageName + ".html"
     int pageCount = 0;        // at least 1 when there are photos
@@ -44,7 +45,7 @@ QString webFontLink(const GalleryAddresses& addresses, const QString& fontTitle)
 // The caption of a photo as page text: its values escaped, joined by the separator's markup.
 QString captionText(const PageModel& model, const PagePhoto& photo);
 // The title of a photo's link, escaped for the attribute: the base name, the caption, or both
-// joined by "; ", as the name and metadata switches say.
+// joined by "; ", as the name and metadata switches say; the name alone when the caption is empty.
 QString linkTitle(const PageModel& model, const PagePhoto& photo);
 // The cell of one photo in the model's layout.
 QString photoCell(const PageModel& model, const PagePhoto& photo);

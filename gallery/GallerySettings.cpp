@@ -18,8 +18,15 @@ const QString kDefaultPageName = QStringLiteral("myIndex");
 
 }  // namespace
 
-QString pageNameOf(const QString& field)
+QString pageNameOf(const QString& field, QString* notice)
 {
+    // Logged, and said in the run's answer.
+    const auto refuse = [notice](const QString& sentence) {
+        korv::platform::Log::line(QStringLiteral("Gallery: ") + sentence);
+        if (notice)
+            *notice = sentence;
+        return kDefaultPageName;
+    };
     if (field.isEmpty() || field == QLatin1String(" "))
         return kDefaultPageName;
     const std::optional<QString> safe = korv::platform::SafeName::sanitize(field);
@@ -32,19 +39,14 @@ QString pageNameOf(const QString& field)
         QString shown;
         for (const QChar c : field)
             shown += seen(c) ? QString(c) : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        korv::platform::Log::line(
-            QStringLiteral("Gallery: the page name \"%1\" is not one line of printable characters without a leading "
-                           "dot; the pages are named \"%2\"")
-                .arg(shown, kDefaultPageName));
-        return kDefaultPageName;
+        return refuse(QStringLiteral("The page name \"%1\" is not one line of printable characters without a "
+                                     "leading dot; the pages are named \"%2\".")
+                          .arg(shown, kDefaultPageName));
     }
     // Page 1 named "index" would be replaced by the index page that leads to it.
-    if (safe->compare(QLatin1String("index"), Qt::CaseInsensitive) == 0) {
-        korv::platform::Log::line(
-            QStringLiteral("Gallery: the page name \"%1\" is the index page's own; the pages are named \"%2\"")
-                .arg(*safe, kDefaultPageName));
-        return kDefaultPageName;
-    }
+    if (safe->compare(QLatin1String("index"), Qt::CaseInsensitive) == 0)
+        return refuse(QStringLiteral("The page name \"%1\" is the index page's own; the pages are named \"%2\".")
+                          .arg(*safe, kDefaultPageName));
     return *safe;
 }
 

@@ -14,6 +14,7 @@ namespace korv::gallery {
 // The gallery pane as one export run reads it, once, before anything is written.
 struct GallerySettings {
     QString pageName;          // the pages' file name: "myIndex" for an empty field or a blank
+    QString pageNameNotice;    // why the field's text was not taken as the page name; empty when it was
     QString pageTitle;         // every page's title element
     QString gridWidth;         // the grid box's width, "90%"
     int rows = 0;              // photo rows a page, from 1
@@ -58,8 +59,9 @@ struct GalleryRead {
 // The pages' file name from the page-name field: empty or a single blank gives "myIndex"; any
 // other text is made a safe name ("/" becomes "_"), and one that is refused, "." or "..", one
 // that is not a line of printable characters or begins with "." (a hidden file), or "index" in
-// any letter case (the index page's own name) gives "myIndex" too, with a log line.
-QString pageNameOf(const QString& field);
+// any letter case (the index page's own name) gives "myIndex" too, with a log line; notice (when
+// given) then receives that reason as a sentence for the run's answer.
+QString pageNameOf(const QString& field, QString* notice = nullptr);
 // The thumbnail height a ratio preset gives for the width (whole divisions first): index 1
 // 1:1, 2 3:2, 3 2:3, 4 3:1, 5 4:3, 6 3:4, 7 4:3 in twelfths, 8 16:9; nothing for index 0 (the
 // height as typed) and any other index.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gallery/CssArguments.h"
+#include "platform/paths/HeldFolder.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,12 @@ struct StylesheetWrite {
 // isNumberText), as the export run does. Numbers are always written with a decimal point.
 class cCssCreate {
 public:
+    // The gallery stylesheets go below the folder galleryFolderPath, opened as given for each write.
+    cCssCreate() = default;
+    // The gallery stylesheets go below the gallery folder a run holds by its handle:
+    // galleryFolderPath spells the path, and only its part below that folder is used.
+    explicit cCssCreate(korv::platform::HeldFolder galleryFolder);
+
     // "QVcss/qvGScss.css" in the gallery folder, in the float layout: cells that float left,
     // six width breakpoints from the first five column widths, one photo a row at 700 px and
     // below. The folder "QVcss" must exist and is never entered through a link (the file is then
@@ -100,9 +107,13 @@ private:
                             const QString& textAlign) const;
     // The universal rule that opens the fading slideshow and the tile page.
     static void resetRule(korv::gallery::CssText& css);
+    // The gallery stylesheet "QVcss/qvGScss.css" into the held folder, or else into galleryFolderPath.
+    StylesheetWrite writeGalleryStylesheet(const korv::gallery::CssArguments& a) const;
     // Writes the text to path inside the gallery folder, whose sub-folders on the way are
     // entered without following a link (AtomicFile::writeBelow).
     static StylesheetWrite writeStylesheet(const QString& galleryFolder, const QString& path, const QString& text);
     // Makes the folder (with its icon) when missing, then writes the text into it.
     static StylesheetWrite writeIntoOwnFolder(const QString& folder, const QString& name, const QString& text);
+
+    korv::platform::HeldFolder m_galleryFolder;
 };

@@ -2,9 +2,12 @@
 // breakpoints; each also as the variant with a pattern and breakpoints of its own.
 #include "gallery/CssText.h"
 #include "gallery/cCssCreate.h"
+#include "platform/log/Log.h"
+#include "platform/paths/AtomicFile.h"
 
 #include <array>
 #include <span>
+#include <utility>
 
 using korv::gallery::CssArguments;
 using korv::gallery::CssText;
@@ -94,6 +97,21 @@ void gridBreakpoints(CssText& css, std::span<const GridBand> bands, int columnCo
 
 }  // namespace
 
+cCssCreate::cCssCreate(korv::platform::HeldFolder galleryFolder) : m_galleryFolder(std::move(galleryFolder)) {}
+
+StylesheetWrite cCssCreate::writeGalleryStylesheet(const CssArguments& a) const
+{
+    const QString path = a.galleryFolderPath + kStylesheet;
+    if (!m_galleryFolder.isOpen())
+        return writeStylesheet(a.galleryFolderPath, path, myCsscode);
+    StylesheetWrite result;
+    result.path = path;
+    result.written = korv::platform::AtomicFile::writeBelow(m_galleryFolder, path, myCsscode.toUtf8(), &result.reason);
+    if (!result.written)
+        korv::platform::Log::line(QStringLiteral("Cannot write %1: %2").arg(path, result.reason));
+    return result;
+}
+
 StylesheetWrite cCssCreate::hCreateCss9(const CssArguments& a) { return floatStylesheet(a, nullptr); }
 
 StylesheetWrite cCssCreate::hCreateCss(const CssArguments& a, const PatternArguments& pattern)
@@ -143,7 +161,7 @@ StylesheetWrite cCssCreate::floatStylesheet(const CssArguments& a, const Pattern
     tailBlock(css, a);
 
     myCsscode = css.text;
-    return writeStylesheet(a.galleryFolderPath, a.galleryFolderPath + kStylesheet, myCsscode);
+    return writeGalleryStylesheet(a);
 }
 
 StylesheetWrite cCssCreate::gridStylesheet(const CssArguments& a, int columnCount, const PatternArguments* pattern)
@@ -179,5 +197,5 @@ StylesheetWrite cCssCreate::gridStylesheet(const CssArguments& a, int columnCoun
     tailBlock(css, a);
 
     myCsscode = css.text;
-    return writeStylesheet(a.galleryFolderPath, a.galleryFolderPath + kStylesheet, myCsscode);
+    return writeGalleryStylesheet(a);
 }

@@ -3,6 +3,7 @@
 #include "gallery/GalleryImages.h"
 #include "gallery/GalleryPages.h"
 #include "gallery/GallerySettings.h"
+#include "platform/paths/HeldFolder.h"
 
 #include <QList>
 #include <QObject>
@@ -55,12 +56,13 @@ public:
 
     // The person's answer when the export would write over files in its folder.
     enum class ExistingFiles { Replace, KeepBoth, Cancel };
-    // Asked once, before anything is written, with the number of those files.
-    using ExistingFilesQuestion = std::function<ExistingFiles(int count)>;
+    // Asked once, before anything is written, with the number of those files and the folder
+    // "Keep both" makes for the gallery (empty when no name beside the destination is free).
+    using ExistingFilesQuestion = std::function<ExistingFiles(int count, const QString& keepBothFolder)>;
     // What an export did.
     struct Export {
         bool ran = false;        // it went past its refusals and its question
-        QString folder;          // the gallery's folder, ending in "/"
+        QString folder;          // where the gallery's folder is at the end, ending in "/"
         QStringList notWritten;  // "<file>: <reason>" for each file of the gallery itself not written
     };
 
@@ -76,8 +78,16 @@ public:
     // lightbox box no larger than the thumbnail box is only told.
     // Files of the folder that the export would write over (images, stylesheet, pages, index
     // page) are counted first and, when there are any, `existing` is asked (without it they are
-    // replaced): "Replace" writes over them, "Keep both" writes the gallery into a new folder
-    // beside the destination ("<destination>_2/"), "Cancel" writes nothing.
+    // replaced): "Replace" writes over them and names them in a note of `results`, "Keep both"
+    // writes the gallery into the new folder beside the destination that the question named (the
+    // first free "<destination>_2/", "_3/", ...; refused when another program took it meanwhile),
+    // "Cancel" writes nothing.
+    // The gallery's folder (the destination as given, which may be a link to a folder, or the new
+    // folder, never through a link) is opened once and held by its handle: every picture, the
+    // stylesheet, the lightbox's files, the pages and the index page are written from it, so a
+    // folder moved or swapped for a link during the run changes nothing outside it; the answer
+    // and a note then say where the gallery is.
+    // Each photo's captions are read on the runner's workers along with its images.
     // A photo whose images were not both written, or whose names are a photo's, goes to
     // `results` (when given) with its reason and stays off the pages; a photo written goes there
     // as written. The stylesheet, a page or the index page that cannot be written is in the
@@ -86,15 +96,15 @@ public:
     Export hCreateResponsiveHTML(const QString& destination, korv::services::BatchRun* results = nullptr,
                                  const korv::gallery::PhotoRunner& runner = {},
                                  const ExistingFilesQuestion& existing = {});
-    // The folder F (ending in "/") with "QVimages_b/", "QVimages_s/", "QVcss/" and
-    // "QVlmlightbox/" (made by handle, never through a link), their icons and F's, and the
-    // lightbox's files where F has none of that name. Answers why a folder is not there
+    // The held folder F with "QVimages_b/", "QVimages_s/", "QVcss/" and "QVlmlightbox/" (made
+    // from its handle, never through a link), their icons and F's (while F is still at its path),
+    // and the lightbox's files where F has none of that name. Answers why a folder is not there
     // ("<folder>: <why>"), else the empty text; a link or file at a sub-folder's name refuses
     // the folder before any sub-folder is made.
-    QString hCreateFolderStructure(const QString& folder);
+    QString hCreateFolderStructure(const korv::platform::HeldFolder& folder);
     // The photo's thumbnail and lightbox image at the names claimed for it, by the settings,
-    // inside the gallery folder settings.css.galleryFolderPath, whose sub-folders are never
-    // entered through a link (a write refused so keeps its reason in the photo's
+    // written from the photo's held gallery folder, whose sub-folders are never entered through
+    // a link (a write refused so keeps its reason in the photo's
     // notWrittenReason); reads no control and no field, so photos run side by side.
     static void hScaleImageMaxValueHTML(const korv::gallery::GallerySettings& settings,
                                         korv::gallery::GalleryImageJob& photo);
@@ -114,13 +124,13 @@ public:
     void hPgAddMetaDataValue(QObject* sender);
     void hPgClearMetaDataValue(QObject* sender);
 
-    // Writes the model's pages, 1 to its page count, into its folder, each with the page icon;
+    // Writes the model's pages, 1 to its page count, into its held folder, each with the page icon;
     // a page that could not be written is noted with its reason for the run's answer, and the
     // others are written all the same; none replaces a photo of `results` (when given). Answers
     // whether page 1 was written.
     bool hCreatePages(const korv::gallery::PageModel& model, korv::services::BatchRun* results);
-    // Writes "index.html", which sends the browser to page 1, into the folder (ending in "/").
-    void hCreateIndexRedirectHTML(const QString& pageName, const QString& folder,
+    // Writes "index.html", which sends the browser to page 1, into the held folder.
+    void hCreateIndexRedirectHTML(const QString& pageName, const korv::platform::HeldFolder& folder,
                                   korv::services::BatchRun* results = nullptr);
 
     // The pane read once for a run, with the refusal of the first value it cannot use.
@@ -237,9 +247,9 @@ public:
     QComboBox* pbBIGJPGCompression = nullptr;
 
 private:
-    // Writes a page or the index page through a temporary file renamed into place, and gives
-    // it the page icon; one that cannot be written is noted with its reason.
-    bool writeHtmlFile(const QString& folder, const QString& name, const QString& text,
+    // Writes a page or the index page from the held folder through a temporary file renamed into
+    // place, and gives it the page icon; one that cannot be written is noted with its reason.
+    bool writeHtmlFile(const korv::platform::HeldFolder& folder, const QString& name, const QString& text,
                        korv::services::BatchRun* results);
     // A file of the gallery itself that was not written: logged and noted for the run's answer.
     void fileNotWritten(const QString& path, const QString& reason);
@@ -259,4 +269,6 @@ private:
 
     // The files of the gallery itself that the run could not write: "<file>: <reason>".
     QStringList m_filesNotWritten;
+    // Every file the run wrote, pictures included.
+    QStringList m_filesWritten;
 };

@@ -43,10 +43,9 @@ struct ImageKind {
 
 // Scales, cuts, frames and converts the photo in a scratch folder of its own (so that photos in
 // work together never share a file, and nothing is left behind when a step fails), then writes
-// the result under the claimed name inside the gallery folder without following a link on the
-// way. True when that file was written; else the reason when the write gave one.
-bool makeImage(const GalleryImageJob& photo, const ImageKind& kind, const QString& galleryFolder, int& scaleType,
-               QString& working, QString* reason)
+// the result under the claimed name from the held gallery folder without following a link on
+// the way. True when that file was written; else the reason when the write gave one.
+bool makeImage(const GalleryImageJob& photo, const ImageKind& kind, int& scaleType, QString& working, QString* reason)
 {
     korv::platform::AppFolders::createScratchFolder();
     QTemporaryDir scratch(korv::platform::AppFolders::scratchFolder() + QStringLiteral("/gallery-XXXXXX"));
@@ -76,7 +75,7 @@ bool makeImage(const GalleryImageJob& photo, const ImageKind& kind, const QStrin
     if (!result.written || result.destination.toLocalFile() != converted.fileName()
         || !converted.open(QIODevice::ReadOnly))
         return false;
-    return korv::platform::AtomicFile::writeBelow(galleryFolder, kind.output, converted.readAll(), reason);
+    return korv::platform::AtomicFile::writeBelow(photo.galleryFolder, kind.output, converted.readAll(), reason);
 }
 
 }  // namespace
@@ -100,9 +99,8 @@ void cResponsiveDesign::hScaleImageMaxValueHTML(const GallerySettings& settings,
     thumbnail.type = settings.thumbnailType;
     thumbnail.level = settings.thumbnailQuality;
     thumbnail.output = photo.thumbnailOutput;
-    const QString& galleryFolder = settings.css.galleryFolderPath;
-    photo.thumbnailWritten = makeImage(photo, thumbnail, galleryFolder, photo.myScaleType, photo.myImgToHandleNSStr,
-                                       &photo.notWrittenReason);
+    photo.thumbnailWritten =
+        makeImage(photo, thumbnail, photo.myScaleType, photo.myImgToHandleNSStr, &photo.notWrittenReason);
     // A photo without its thumbnail is left out of the gallery: no lightbox image either.
     if (!photo.thumbnailWritten)
         return;
@@ -119,8 +117,8 @@ void cResponsiveDesign::hScaleImageMaxValueHTML(const GallerySettings& settings,
     lightbox.type = settings.lightboxType;
     lightbox.level = settings.lightboxQuality;
     lightbox.output = photo.lightboxOutput;
-    photo.lightboxWritten = makeImage(photo, lightbox, galleryFolder, photo.myScaleType, photo.myImgToHandleNSStr,
-                                      &photo.notWrittenReason);
+    photo.lightboxWritten =
+        makeImage(photo, lightbox, photo.myScaleType, photo.myImgToHandleNSStr, &photo.notWrittenReason);
 }
 
 namespace korv::gallery {

@@ -9,13 +9,16 @@
 
 #include <algorithm>
 
+using korv::platform::HeldFolder;
 using korv::services::BatchRun;
 
-bool cResponsiveDesign::writeHtmlFile(const QString& folder, const QString& name, const QString& text, BatchRun* results)
+bool cResponsiveDesign::writeHtmlFile(const HeldFolder& folder, const QString& name, const QString& text,
+                                      BatchRun* results)
 {
-    const std::optional<QString> path = korv::platform::SafeName::join(folder, name);
+    const QString spelled = folder.path() + QLatin1Char('/');
+    const std::optional<QString> path = korv::platform::SafeName::join(spelled, name);
     if (!path) {
-        fileNotWritten(folder + name, BatchRun::describe(BatchRun::Reason::NoUsableName));
+        fileNotWritten(spelled + name, BatchRun::describe(BatchRun::Reason::NoUsableName));
         return false;
     }
     if (results && results->isSource(*path)) {
@@ -23,11 +26,14 @@ bool cResponsiveDesign::writeHtmlFile(const QString& folder, const QString& name
         return false;
     }
     QString reason;
-    if (!korv::platform::AtomicFile::write(*path, text.toUtf8(), &reason)) {
+    if (!korv::platform::AtomicFile::writeBelow(folder, *path, text.toUtf8(), &reason)) {
         fileNotWritten(*path, reason);
         return false;
     }
-    cNSFileHandling().hAddIconToFile(*path, QImage(QStringLiteral(":/gallery/Korvalume_HTMLicon.png")));
+    m_filesWritten << *path;
+    // The icon goes by path: only while the path still leads to the page written.
+    if (folder.isStillAtPath())
+        cNSFileHandling().hAddIconToFile(*path, QImage(QStringLiteral(":/gallery/Korvalume_HTMLicon.png")));
     return true;
 }
 
@@ -55,7 +61,7 @@ bool cResponsiveDesign::hCreatePages(const korv::gallery::PageModel& model, Batc
     return pageOneWritten;
 }
 
-void cResponsiveDesign::hCreateIndexRedirectHTML(const QString& pageName, const QString& folder, BatchRun* results)
+void cResponsiveDesign::hCreateIndexRedirectHTML(const QString& pageName, const HeldFolder& folder, BatchRun* results)
 {
     myHTMLcode = korv::gallery::indexRedirectPage(pageName);
     writeHtmlFile(folder, QStringLiteral("index.html"), myHTMLcode, results);

@@ -9,6 +9,7 @@
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
 #include "platform/ui/Desktop.h"
+#include "platform/ui/RunLoop.h"
 #include "services/BatchRun.h"
 #include "services/cNSFileHandling.h"
 #include "services/cNSStringHandling.h"
@@ -17,12 +18,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QSet>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
 #include <vector>
 
 using korv::gallery::GalleryImageJob;
 using korv::gallery::GallerySettings;
 using korv::platform::AtomicFile;
+using korv::platform::HeldFolder;
 using korv::services::BatchRun;
 using korv::services::FileStamp;
 
@@ -32,6 +38,9 @@ namespace {
 constexpr int kGridModel = 2;
 // The share of the bar that the photos move, whatever their number.
 constexpr double kPhotosShare = 98.0;
+// How often the window answers while the run works on its thread: seconds, and photos named.
+constexpr double kAnswerEvery = 0.01;
+constexpr size_t kNamedBetweenAnswers = 50;
 
 const QString kImagesBig = QStringLiteral("QVimages_b/");
 const QString kImagesSmall = QStringLiteral("QVimages_s/");
@@ -55,31 +64,60 @@ QString whyNoFolder(const QString& path)
 }
 
 // One photo of the run: its pair's path and names, the names claimed for its images and
-// what stood at them before, and its caption.
+// what stood at them before, and its caption with the last IPTC value it read.
 struct RunPhoto {
     GalleryImageJob job;
     QStringList captionValues;
+    QString lastIptcValue;
     std::optional<BatchRun::Reason> refused;
     FileStamp thumbnailBefore;
     FileStamp lightboxBefore;
 };
 
+// The chosen folder, made when missing, held as given (a link to a folder is where the person
+// pointed); holds nothing, with the reason, when it is not a folder.
+HeldFolder holdChosenFolder(const QString& destination, QString* problem)
+{
+    cNSFileHandling().hCreateDirectory(destination);
+    const HeldFolder held(destination);
+    if (!held.isOpen())
+        *problem = QStringLiteral("%1: %2").arg(destination + kImagesBig, whyNoFolder(destination));
+    return held;
+}
+
+// Which files of the folder the run wrote over: "Replaced in <folder>: <names>.", the pages and
+// the index page first, at most a few named.
+QString replacedNote(const QString& folder, const QStringList& replaced)
+{
+    constexpr qsizetype kNamed = 10;
+    QStringList names;
+    for (const QString& path : replaced)
+        names << path.mid(folder.size());
+    std::stable_partition(names.begin(), names.end(),
+                          [](const QString& name) { return !name.contains(QLatin1Char('/')); });
+    QString named = names.mid(0, kNamed).join(QStringLiteral(", "));
+    if (names.size() > kNamed)
+        named += QStringLiteral(" and %1 more").arg(names.size() - kNamed);
+    return QStringLiteral("Replaced in %1: %2.").arg(folder, named);
+}
+
 }  // namespace
 
-QString cResponsiveDesign::hCreateFolderStructure(const QString& folder)
+QString cResponsiveDesign::hCreateFolderStructure(const HeldFolder& folder)
 {
-    cNSFileHandling files;
-    files.hCreateDirectory(folder);
-    if (!QFileInfo(folder).isDir())
-        return QStringLiteral("%1: %2").arg(folder + kImagesBig, whyNoFolder(folder));
     const QString refusal = korv::gallery::makeSubFolders(folder, kSubFolders);
     if (!refusal.isEmpty())
         return refusal;
-    const QImage subFolderIcon(QStringLiteral(":/gallery/Korvalume_folderIcon2.png"));
-    for (const QString& name : kSubFolders)
-        files.hAddIconToFile(folder + name, subFolderIcon);
-    korv::gallery::copyAbsentFiles(korv::gallery::kLightboxAssets, folder, folder + kLightbox, &m_filesNotWritten);
-    files.hAddIconToFile(folder, QImage(QStringLiteral(":/gallery/Korvalume_folderIcon.png")));
+    const QString spelled = folder.path() + QLatin1Char('/');
+    korv::gallery::copyAbsentFiles(korv::gallery::kLightboxAssets, folder, spelled + kLightbox, &m_filesNotWritten);
+    // Icons go by path: only while the path leads to the folder held.
+    if (folder.isStillAtPath()) {
+        cNSFileHandling files;
+        const QImage subFolderIcon(QStringLiteral(":/gallery/Korvalume_folderIcon2.png"));
+        for (const QString& name : kSubFolders)
+            files.hAddIconToFile(spelled + name, subFolderIcon);
+        files.hAddIconToFile(spelled, QImage(QStringLiteral(":/gallery/Korvalume_folderIcon.png")));
+    }
     return {};
 }
 
@@ -120,6 +158,7 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
 {
     Export answer;
     m_filesNotWritten.clear();
+    m_filesWritten.clear();
     hInitialisePB();
     hProgressPB(0.2);
     hPhotoRatioCalc();
@@ -152,30 +191,51 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
         for (const QStringList& pair : std::as_const(mySelectedImagesNSArray))
             guard.addSource(pair.last());
 
+    // The chosen folder is held from here on: what the run looks at and writes is in it.
+    QString problem;
+    HeldFolder held = holdChosenFolder(destination, &problem);
+    if (!held.isOpen()) {
+        refuseFolder(problem);
+        return answer;
+    }
     // A sub-folder's name held by a link or a file refuses the run before it asks or writes.
-    const QString linked = korv::gallery::subFoldersRefusal(destination, kSubFolders);
+    const QString linked = korv::gallery::subFoldersRefusal(held, kSubFolders);
     if (!linked.isEmpty()) {
         refuseFolder(linked);
         return answer;
     }
     // Nothing of an earlier gallery or of the person's own is written over unasked.
     QString folder = destination;
-    const int inTheWay = existing ? int(filesInTheWay(guard, folder, settings).size()) : 0;
-    const ExistingFiles choice = inTheWay > 0 ? existing(inTheWay) : ExistingFiles::Replace;
+    const QStringList inTheWay = existing ? filesInTheWay(guard, folder, settings) : QStringList();
+    const QString beside = inTheWay.isEmpty() ? QString() : korv::gallery::freeFolderBeside(destination);
+    const ExistingFiles choice = inTheWay.isEmpty() ? ExistingFiles::Replace : existing(int(inTheWay.size()), beside);
     if (choice == ExistingFiles::Cancel) {
         hStopPB();
         return answer;
     }
     if (choice == ExistingFiles::KeepBoth) {
-        folder = korv::gallery::makeFolderBeside(destination);
-        if (folder.isEmpty()) {
+        // The folder the question named, or none.
+        if (beside.isEmpty()) {
             refuseFolder(QStringLiteral("%1: no new folder can be made beside it").arg(destination));
             return answer;
         }
+        held = korv::gallery::makeOwnFolder(beside, &problem);
+        if (!held.isOpen()) {
+            refuseFolder(QStringLiteral("%1: %2").arg(beside, problem));
+            return answer;
+        }
+        folder = beside;
     }
     settings.css.galleryFolderPath = folder;
+    if (!settings.pageNameNotice.isEmpty())
+        guard.note(settings.pageNameNotice);
 
-    const QString folderProblem = hCreateFolderStructure(folder);
+    // Made off the window's thread, which keeps answering: each of the lightbox's files is flushed
+    // to disk before the next.
+    std::future<QString> made = std::async(std::launch::async, [this, &held] { return hCreateFolderStructure(held); });
+    while (made.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        korv::platform::RunLoop::spin(kAnswerEvery);
+    const QString folderProblem = made.get();
     if (!folderProblem.isEmpty()) {
         refuseFolder(folderProblem);
         return answer;
@@ -183,35 +243,34 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
     answer.ran = true;
     answer.folder = folder;
 
-    // Names and captions in list order, before any photo is worked: the names go to the
-    // photos in that order whatever finishes first.
+    // Names in list order, before any photo is worked: the names go to the photos in that order
+    // whatever finishes first.
     const bool captions = settings.showMetaData == 1;
     std::vector<RunPhoto> photos;
     photos.reserve(size_t(mySelectedImagesNSArray.size()));
     for (const QStringList& pair : std::as_const(mySelectedImagesNSArray)) {
         RunPhoto photo;
         GalleryImageJob& job = photo.job;
+        job.galleryFolder = held;
         job.photoPath = pair.last();
         job.photoFileName = QFileInfo(job.photoPath).fileName();
         job.photoBaseName = cNSStringHandling::deletingPathExtension(job.photoFileName);
-        if (captions) {
-            mMeta meta;
-            photo.captionValues =
-                korv::gallery::captionValuesOf(settings.captionKeys, job.photoPath, job.photoFileName, meta, myIPTCValue);
-        }
         job.thumbnailOutput =
             guard.claimOutput(folder + kImagesSmall + job.photoBaseName, QLatin1Char('.') + settings.thumbnailType);
         job.lightboxOutput =
             guard.claimOutput(folder + kImagesBig + job.photoBaseName, QLatin1Char('.') + settings.lightboxType);
         if (job.thumbnailOutput.isEmpty() || job.lightboxOutput.isEmpty())
             photo.refused = BatchRun::Reason::ReplacesPhoto;
-        photo.thumbnailBefore = FileStamp::of(job.thumbnailOutput);
-        photo.lightboxBefore = FileStamp::of(job.lightboxOutput);
+        photo.thumbnailBefore = korv::gallery::stampBelow(held, job.thumbnailOutput);
+        photo.lightboxBefore = korv::gallery::stampBelow(held, job.lightboxOutput);
         photos.push_back(photo);
+        // A thousand photos' names take a while: the window answers meanwhile.
+        if (photos.size() % kNamedBetweenAnswers == 0)
+            korv::platform::RunLoop::spin(0);
     }
 
     korv::gallery::PageModel pages;
-    pages.folder = folder;
+    pages.folder = held;
     const double step = kPhotosShare / double(photos.size());
     korv::gallery::PhotoBatch batch;
     for (const RunPhoto& photo : photos)
@@ -221,10 +280,18 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
         const RunPhoto& photo = photos[size_t(index)];
         return photo.refused ? 0 : korv::gallery::galleryWorkingBytes(photo.job.photoPath, lightboxSize);
     };
-    batch.work = [&photos, &settings](int index) {
+    // The caption is read beside the images, off the window's thread: reading every photo's
+    // metadata first would hold the window up for as long.
+    batch.work = [&photos, &settings, captions](int index) {
         RunPhoto& photo = photos[size_t(index)];
-        if (!photo.refused)
-            hScaleImageMaxValueHTML(settings, photo.job);
+        if (photo.refused)
+            return;
+        if (captions) {
+            mMeta meta;
+            photo.captionValues = korv::gallery::captionValuesOf(settings.captionKeys, photo.job.photoPath,
+                                                                 photo.job.photoFileName, meta, photo.lastIptcValue);
+        }
+        hScaleImageMaxValueHTML(settings, photo.job);
     };
     batch.finished = [&](int index) {
         RunPhoto& photo = photos[size_t(index)];
@@ -232,13 +299,19 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
         advanceCollectedPB(step);
         myScaleType = job.myScaleType;
         myImgToHandleNSStr = job.myImgToHandleNSStr;
+        if (!photo.lastIptcValue.isNull())
+            myIPTCValue = photo.lastIptcValue;
         if (photo.refused) {
             guard.failed(job.photoPath, *photo.refused);
             return;
         }
-        // Each claim is confirmed, or given back for later photos.
-        const bool thumbnail = guard.confirmOutput(job.thumbnailOutput, photo.thumbnailBefore) && job.thumbnailWritten;
-        const bool lightbox = guard.confirmOutput(job.lightboxOutput, photo.lightboxBefore) && job.lightboxWritten;
+        // Each claim is confirmed from the held folder, or given back for later photos.
+        const bool thumbnail = guard.confirmOutput(job.thumbnailOutput, photo.thumbnailBefore,
+                                                   korv::gallery::stampBelow(held, job.thumbnailOutput))
+                               && job.thumbnailWritten;
+        const bool lightbox = guard.confirmOutput(job.lightboxOutput, photo.lightboxBefore,
+                                                  korv::gallery::stampBelow(held, job.lightboxOutput))
+                              && job.lightboxWritten;
         if (!thumbnail || !lightbox) {
             guard.failed(job.photoPath,
                          BatchRun::diagnose(job.photoPath, thumbnail ? job.lightboxOutput : job.thumbnailOutput),
@@ -246,6 +319,7 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
             return;
         }
         guard.succeeded();
+        m_filesWritten << job.thumbnailOutput << job.lightboxOutput;
         pages.photos.append({QFileInfo(job.thumbnailOutput).fileName(), QFileInfo(job.lightboxOutput).fileName(),
                              photo.captionValues, job.photoFileName, job.photoBaseName});
     };
@@ -259,7 +333,7 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
     }
 
     hProgressPB(0.2);
-    cCssCreate builder;
+    cCssCreate builder(held);
     hProgressPB(0.2);
     const QString stylesheet = folder + kCss + QStringLiteral("qvGScss.css");
     if (guard.isSource(stylesheet)) {
@@ -268,7 +342,9 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
         const StylesheetWrite write = settings.galleryModel == kGridModel
                                           ? builder.hCreateCssGridMod9(settings.css, settings.columnCount)
                                           : builder.hCreateCss9(settings.css);
-        if (!write.written)
+        if (write.written)
+            m_filesWritten << write.path;
+        else
             fileNotWritten(write.path, write.reason);
     }
 
@@ -279,13 +355,38 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
     const bool pageOneWritten = hCreatePages(pages, &guard);
     hProgressPB(0.2);
     // The index page leads to page 1: without it, there is nothing to lead to.
-    if (pageOneWritten) {
-        hCreateIndexRedirectHTML(settings.pageName, folder, &guard);
-        myHTMLtoOpen = QUrl::fromLocalFile(folder + korv::gallery::pageFileName(settings.pageName, 1));
+    if (pageOneWritten)
+        hCreateIndexRedirectHTML(settings.pageName, held, &guard);
+    else
+        fileNotWritten(folder + QStringLiteral("index.html"),
+                       QStringLiteral("it would lead to page 1, which was not written"));
+
+    if (choice == ExistingFiles::Replace) {
+        const QSet<QString> written(m_filesWritten.cbegin(), m_filesWritten.cend());
+        QStringList replaced;
+        for (const QString& path : inTheWay)
+            if (written.contains(path))
+                replaced << path;
+        if (!replaced.isEmpty())
+            guard.note(replacedNote(folder, replaced));
+    }
+    // The folder moved or swapped for a link during the run: the gallery is where the folder went.
+    bool there = true;
+    if (!held.isStillAtPath()) {
+        const QString now = held.currentPath();
+        there = !now.isEmpty();
+        if (there) {
+            answer.folder = now + QLatin1Char('/');
+            guard.note(QStringLiteral("The folder %1 was moved to %2 during the run; the gallery is there.")
+                           .arg(folder, answer.folder));
+        } else {
+            guard.note(QStringLiteral("The folder %1 was removed during the run.").arg(folder));
+        }
+    }
+    if (pageOneWritten && there) {
+        myHTMLtoOpen = QUrl::fromLocalFile(answer.folder + korv::gallery::pageFileName(settings.pageName, 1));
         hProgressPB(0.2);
         korv::platform::Desktop::openUrl(myHTMLtoOpen);
-    } else {
-        fileNotWritten(folder + QStringLiteral("index.html"), QStringLiteral("it would lead to page 1, which was not written"));
     }
     hStopPB();
     answer.notWritten = m_filesNotWritten;

@@ -46,7 +46,7 @@ GalleryRead cResponsiveDesign::panelSettings() const
     korv::gallery::GallerySettings& s = read.settings;
     korv::gallery::CssArguments& a = s.css;
 
-    s.pageName = korv::gallery::pageNameOf(stringValue(tfHTMLfileName));
+    s.pageName = korv::gallery::pageNameOf(stringValue(tfHTMLfileName), &s.pageNameNotice);
     s.pageTitle = stringValue(tfPageTitle);
     s.gridWidth = stringValue(tfGridWidth) + QLatin1Char('%');
     a.titleText = stringValue(tvTitle);

@@ -229,6 +229,19 @@ bool BatchRun::confirmOutput(const QString& output, const FileStamp& before)
     return false;
 }
 
+bool BatchRun::confirmOutput(const QString& output, const FileStamp& before, const FileStamp& now)
+{
+    const bool renamed = m_renamed.remove(QDir::cleanPath(output));
+    if (now.exists && !(now == before)) {
+        m_outputs.insert({now.device, now.inode});
+        if (renamed)
+            ++m_renamedCount;
+        return true;
+    }
+    m_claimed.remove(QDir::cleanPath(output));
+    return false;
+}
+
 void BatchRun::succeeded() { ++m_written; }
 
 QString BatchRun::describe(const Failure& failure)

@@ -109,6 +109,9 @@ public:
     // before the write saw there: it is then an output of the run. Otherwise the name is
     // released for later photos.
     bool confirmOutput(const QString& output, const FileStamp& before);
+    // The same with the stamp of what stands at the output now taken by the caller (from a folder
+    // it holds by its handle), which describes a regular file or nothing.
+    bool confirmOutput(const QString& output, const FileStamp& before, const FileStamp& now);
 
     // ---- What became of the photos ---------------------------------------------------------
 

@@ -328,7 +328,7 @@ const std::vector<BatchFunction> kFunctions{
      },
      "vips copy to .png",
      [](const PeerSetting& s) { return eachFile(s.output, QStringLiteral("/usr/bin/vips copy \"$f\" \"$o.png\"")); }},
-    {"gallery", "Web gallery (thumbnails 450 x 300 cropped at the centre, lightbox 1600, JPEG 8)",
+    {"gallery", "Web gallery (thumbnails 450 x 300 cropped at the centre, lightbox 1600, JPEG 8, captions from EXIF)",
      [](MainNib& nib) {
          cGUIcontrols& gui = nib.guiControls;
          setState(gui.cbShowPreview, 0);
@@ -345,6 +345,9 @@ const std::vector<BatchFunction> kFunctions{
              selectItemWithTitle(type, QStringLiteral("jpeg"));
          for (QComboBox* level : {gallery.pbJPGCompression, gallery.pbBIGJPGCompression})
              selectItemWithTitle(level, QStringLiteral("8"));
+         // Captions as the designs show them: every photo's metadata is read during the run.
+         setState(gallery.cbPgShowMetaData, 1);
+         setStringValue(gallery.tfPgMetaDataToShow, QStringLiteral("EXIF User Comment;EXIF Creation Date"));
      },
      "vipsthumbnail -s 450x300 -m centre, then -s 1600",
      [](const PeerSetting& s) {

@@ -1,5 +1,7 @@
 #include "platform/graphics/PictureMemory.h"
 
+#include <QThreadPool>
+
 #include <malloc.h>
 #include <sys/mman.h>
 
@@ -57,9 +59,12 @@ PictureReuse::~PictureReuse()
         g_keptBytes = 0;
         g_mostUsed = g_usedBytes;
     }
-    unmapAll(released);
-    // What the threads' heaps kept of the run's smaller blocks goes back as well.
-    malloc_trim(0);
+    // Handing a run's pictures back takes a while: off the window's thread, which the run ends on.
+    QThreadPool::globalInstance()->start([released = std::move(released)] {
+        unmapAll(released);
+        // What the threads' heaps kept of the run's smaller blocks goes back as well.
+        malloc_trim(0);
+    });
 }
 
 namespace detail {

@@ -66,6 +66,7 @@ protected:
     GalleryImageJob job(const QString& path, const QString& claimedBase) const
     {
         GalleryImageJob j;
+        j.galleryFolder = korv::platform::HeldFolder(folder);
         j.photoPath = path;
         j.photoFileName = QFileInfo(path).fileName();
         j.photoBaseName = QFileInfo(path).completeBaseName();
@@ -249,7 +250,7 @@ TEST_F(GalleryImages, TheLightboxFilesAreCopiedOnlyWhereNothingStands)
         // Read-only at the source, as resources read.
         file.setPermissions(QFileDevice::ReadOwner);
     }
-    korv::gallery::copyAbsentFiles(from, dir.path(), to, nullptr);
+    korv::gallery::copyAbsentFiles(from, korv::platform::HeldFolder(dir.path()), to, nullptr);
     const mode_t mask = umask(0);
     umask(mask);
     for (const auto& [name, bytes] : assets) {
@@ -272,7 +273,7 @@ TEST_F(GalleryImages, TheLightboxFilesAreCopiedOnlyWhereNothingStands)
     ASSERT_TRUE(QFile::remove(to + "/close.gif"));
     ASSERT_TRUE(QFile::link(theirs, to + "/close.gif"));
     ASSERT_TRUE(QFile::remove(to + "/next.png"));
-    korv::gallery::copyAbsentFiles(from, dir.path(), to, nullptr);
+    korv::gallery::copyAbsentFiles(from, korv::platform::HeldFolder(dir.path()), to, nullptr);
     QFile edited(to + "/jquery.lightbox.js");
     ASSERT_TRUE(edited.open(QIODevice::ReadOnly));
     EXPECT_EQ(edited.readAll(), "mine();\n");

@@ -15,7 +15,6 @@ namespace {
 PageModel model(int photos, int perPage, bool grid = false)
 {
     PageModel m;
-    m.folder = "/g/";
     m.pageName = "myIndex";
     m.settings.pageTitle = "Holiday";
     m.settings.gridWidth = "90%";
@@ -114,7 +113,7 @@ TEST(GalleryPages, TheNameAndMetadataSwitchesShapeTitlesAndLines)
         {true, true, {"sun"}, "b; sun", true, true},
         {true, true, {"sun", "sea"}, "b; sun | sea", true, true},
         {false, true, {}, "", false, true},
-        {true, true, {}, "b; ", true, true},
+        {true, true, {}, "b", true, true},
     };
     for (const Case& c : cases) {
         PageModel m = model(0, 1);

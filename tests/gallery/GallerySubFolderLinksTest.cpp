@@ -19,6 +19,7 @@
 using korv::gallery::CssArguments;
 using korv::gallery::GalleryImageJob;
 using korv::gallery::GallerySettings;
+using korv::platform::HeldFolder;
 using korv::test::treeListing;
 
 namespace {
@@ -40,6 +41,7 @@ GalleryImageJob imagesOf(const QString& photo, const QString& folder)
     settings.thumbnailType = "png";
     settings.lightboxType = "png";
     GalleryImageJob job;
+    job.galleryFolder = HeldFolder(folder);
     job.photoPath = photo;
     job.photoFileName = "photo.jpg";
     job.photoBaseName = "photo";
@@ -71,20 +73,20 @@ TEST(GallerySubFolderLinks, AWriteIntoASubFolderSwappedForALinkIsRefusedAndLeave
          [](const QString& folder) {
              CssArguments arguments;
              arguments.galleryFolderPath = folder;
-             const StylesheetWrite write = cCssCreate().hCreateCss9(arguments);
+             const StylesheetWrite write = cCssCreate(HeldFolder(folder)).hCreateCss9(arguments);
              return write.written ? QString() : write.reason;
          }},
         {"grid stylesheet", "QVcss",
          [](const QString& folder) {
              CssArguments arguments;
              arguments.galleryFolderPath = folder;
-             const StylesheetWrite write = cCssCreate().hCreateCssGridMod9(arguments, 3);
+             const StylesheetWrite write = cCssCreate(HeldFolder(folder)).hCreateCssGridMod9(arguments, 3);
              return write.written ? QString() : write.reason;
          }},
         {"lightbox files", "QVlmlightbox",
          [&assets](const QString& folder) {
              QStringList notWritten;
-             korv::gallery::copyAbsentFiles(assets, folder, folder + "QVlmlightbox/", &notWritten);
+             korv::gallery::copyAbsentFiles(assets, HeldFolder(folder), folder + "QVlmlightbox/", &notWritten);
              return notWritten.size() == 2 ? notWritten.first() : QString();
          }},
         {"thumbnail", "QVimages_s",
@@ -106,7 +108,8 @@ TEST(GallerySubFolderLinks, AWriteIntoASubFolderSwappedForALinkIsRefusedAndLeave
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(QDir().mkpath(outside));
         ASSERT_TRUE(
-            korv::gallery::makeSubFolders(folder, {"QVimages_b/", "QVimages_s/", "QVcss/", "QVlmlightbox/"}).isEmpty());
+            korv::gallery::makeSubFolders(HeldFolder(folder), {"QVimages_b/", "QVimages_s/", "QVcss/", "QVlmlightbox/"})
+                .isEmpty());
         // The person's own files at the names the gallery writes.
         for (const char* name : {"qvGScss.css", "photo.png", "close.png"})
             writeFile(outside + "/" + name, QByteArray("mine: ") + name);
@@ -118,6 +121,35 @@ TEST(GallerySubFolderLinks, AWriteIntoASubFolderSwappedForALinkIsRefusedAndLeave
         EXPECT_TRUE(reason.contains(folder + c.subFolder + " is a link, not a folder")) << reason.toStdString();
         EXPECT_EQ(treeListing(outside).join('\n').toStdString(), before.join('\n').toStdString());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GallerySubFolderLinks, KeepBothTakesTheFirstFreeNameBesideAndNeverAFolderSwappedInThere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString dest = dir.path() + "/dest/";
+    ASSERT_TRUE(QDir().mkpath(dest));
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/dest_2"));
+    // A dangling link holds a name as much as a folder does.
+    ASSERT_TRUE(QFile::link(dir.path() + "/nowhere", dir.path() + "/dest_3"));
+    const QString beside = korv::gallery::freeFolderBeside(dest);
+    EXPECT_EQ(beside, dir.path() + "/dest_4/");
+    EXPECT_FALSE(QFileInfo::exists(beside));
+
+    QString reason;
+    const HeldFolder made = korv::gallery::makeOwnFolder(beside, &reason);
+    EXPECT_TRUE(made.isOpen()) << reason.toStdString();
+    EXPECT_TRUE(made.isStillAtPath());
+    // Taken since the question named it: refused, nothing followed.
+    const QStringList before = treeListing(dir.path());
+    const HeldFolder taken = korv::gallery::makeOwnFolder(dir.path() + "/dest_3/", &reason);
+    EXPECT_FALSE(taken.isOpen());
+    EXPECT_EQ(reason, "another program took the name meanwhile");
+    EXPECT_EQ(treeListing(dir.path()), before);
 }
 
 }  // namespace

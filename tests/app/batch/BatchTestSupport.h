@@ -137,8 +137,9 @@ protected:
     }
 
     // Clicks the process button and, should the run put up a question sheet, clicks the sheet's
-    // button titled `answer`. Answers the sheet's text; empty when no sheet came.
-    QString processAnswering(const QString& answer)
+    // button titled `answer`. Answers the sheet's text, and its message in `message` when given;
+    // empty when no sheet came.
+    QString processAnswering(const QString& answer, QString* message = nullptr)
     {
         QString asked;
         QTimer look;
@@ -148,6 +149,8 @@ protected:
                 if (!box->isVisible())
                     continue;
                 asked = box->text();
+                if (message)
+                    *message = box->informativeText();
                 for (QAbstractButton* button : box->buttons())
                     if (button->text() == answer && button->isVisible()) {
                         QTest::mouseClick(button, Qt::LeftButton);

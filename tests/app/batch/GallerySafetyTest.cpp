@@ -3,8 +3,6 @@
 #include "GalleryWindow.h"
 #include "support/LinkTraps.h"
 
-#include <QDirIterator>
-
 using korv::test::sha256;
 using korv::test::treeListing;
 
@@ -51,17 +49,6 @@ protected:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    // Every file under the folder with its sha256.
-    static QMap<QString, QString> sums(const QString& folder)
-    {
-        QMap<QString, QString> found;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            found.insert(path.mid(folder.size()), sha256(path));
-        }
-        return found;
     }
 };
 
@@ -139,6 +126,7 @@ TEST_F(GallerySafety, APersonsIndexPageAndAnEarlierGalleryAreReplacedOnlyWhenThe
     EXPECT_NE(sha256(dest + "index.html"), theirs.value("index.html"));
     EXPECT_TRUE(bytes(dest + "index.html").contains("myIndex.html"));
     EXPECT_TRUE(runSummary().startsWith("2 photos written to " + dest)) << runSummary().toStdString();
+    EXPECT_TRUE(runSummary().endsWith("Replaced in " + dest + ": index.html.")) << runSummary().toStdString();
 
     // A second gallery into the first: its pictures, stylesheet, page and index page are asked for.
     const QMap<QString, QString> first = sums(dest);
@@ -150,6 +138,41 @@ TEST_F(GallerySafety, APersonsIndexPageAndAnEarlierGalleryAreReplacedOnlyWhenThe
     // A folder without such files asks nothing.
     EXPECT_EQ(exportInto(folderAt("empty"), "Cancel"), "");
     EXPECT_TRUE(QFileInfo(root() + "/empty/myIndex.html").isFile());
+}
+
+TEST_F(GallerySafety, KeepBothNamesTheFolderItMakesAndTheGalleryGoesThere)
+{
+    const QString dest = folderAt("dest");
+    writeFile(dest + "index.html", "<p>my own page</p>");
+    // An earlier "Keep both" made this one.
+    const QString earlier = folderAt("dest_2");
+    const QString beside = root() + "/dest_3/";
+
+    panels->answer({dest});
+    click(gui().btnChooseDestination);
+    QString message;
+    EXPECT_EQ(processAnswering("Keep both", &message),
+              QStringLiteral("1 file in %1 already has the name of one of this run's outputs.").arg(dest));
+    EXPECT_EQ(message, "Keep both writes this gallery into a new folder beside it, " + beside
+                           + ". Replace writes over the files that are there.");
+    EXPECT_TRUE(everything(earlier).isEmpty());
+    for (const char* file : {"index.html", "myIndex.html", "QVimages_s/a.jpeg", "QVimages_b/b.jpeg"})
+        EXPECT_TRUE(QFileInfo(beside + file).isFile()) << file;
+    EXPECT_TRUE(runSummary().startsWith("2 photos written to " + beside)) << runSummary().toStdString();
+    ASSERT_EQ(desktop->openedUrls().size(), 1);
+    EXPECT_EQ(desktop->openedUrls().last(), QUrl::fromLocalFile(beside + "myIndex.html"));
+}
+
+TEST_F(GallerySafety, APageNameThatWouldHideThePagesIsReplacedAndTheAnswerSaysSo)
+{
+    typeInPane("tfHTMLfileName", ".hidden");
+    const QString dest = folderAt("dest");
+    EXPECT_EQ(exportInto(dest), "");
+    EXPECT_TRUE(QFileInfo(dest + "myIndex.html").isFile());
+    EXPECT_FALSE(QFileInfo::exists(dest + ".hidden.html"));
+    EXPECT_TRUE(runSummary().contains("The page name \".hidden\" is not one line of printable characters without a "
+                                      "leading dot; the pages are named \"myIndex\"."))
+        << runSummary().toStdString();
 }
 
 TEST_F(GallerySafety, EveryMarkedPhotoGoesIntoTheGalleryWhateverApplyOnSays)

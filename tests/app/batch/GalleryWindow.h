@@ -7,6 +7,9 @@
 #include "gallery/GalleryPaneNames.h"
 #include "gallery/cResponsiveDesign.h"
 
+#include <QDirIterator>
+#include <QMap>
+
 namespace korv::test {
 
 class GalleryWindow : public BatchWindow {
@@ -52,6 +55,17 @@ protected:
     {
         click(gui().btnExportHtml);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    // Every file under the folder (hidden ones included) with its sha256.
+    static QMap<QString, QString> sums(const QString& folder)
+    {
+        QMap<QString, QString> found;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            found.insert(path.mid(folder.size()), sha256(path));
+        }
+        return found;
     }
     // Picks the key in the key pop-up and clicks "Add".
     void addCaptionKey(const QString& key)
