@@ -138,7 +138,9 @@ protected:
 
     // Clicks the process button and, should the run put up a question sheet, clicks the sheet's
     // button titled `answer`. Answers the sheet's text; empty when no sheet came.
-    QString processAnswering(const QString& answer)
+    QString processAnswering(const QString& answer) { return clickAnswering(gui().btnProcessPhotos, answer); }
+    // The same for any button that starts a run.
+    QString clickAnswering(QAbstractButton* button, const QString& answer)
     {
         QString asked;
         QTimer look;
@@ -156,7 +158,7 @@ protected:
             }
         });
         look.start();
-        click(gui().btnProcessPhotos);
+        click(button);
         look.stop();
         return asked;
     }
