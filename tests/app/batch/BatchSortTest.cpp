@@ -366,6 +366,35 @@ TEST_F(BatchSort, APersonsOwnFileUnderTheNameIsAskedAboutBeforeAnythingIsPlaced)
     }
 }
 
+// A name the file system cannot take once "_2" is added: the file is named with the system's reason.
+TEST_F(BatchSort, ANameTooLongForTheFolderIsNamedWithTheSystemsReason)
+{
+    const QString longName = QString(251, QLatin1Char('n')) + ".jpg";
+    const QString source = file(longName, "sorted file");
+    QFile own(dest() + "/" + longName);
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("PERSONS-OWN");
+    own.close();
+    openBatchMode();
+    tick(sorter().btnFileNameChoice);
+    type(sorter().tfFileNameVar, QStringLiteral("n"));
+    chooseDestination(dest());
+    panels->answer({source});
+
+    EXPECT_EQ(clickAnswering(sorter().btnChooseFiles, QStringLiteral("Keep both")),
+              "1 file in " + dest() + "/ already has the name of one of this run's outputs.");
+
+    const QString line = source + ": the output could not be written: File name too long";
+    ASSERT_TRUE(sheetShown());
+    EXPECT_EQ(sheetText().split('\n'), QStringList({"Copied 0 of 1 chosen file to " + dest() + "/", "",
+                                                     "1 file could not be sorted:", line, "",
+                                                     "The log is in " + korv::platform::RunLog::path()}));
+    EXPECT_EQ(lastLoggedRun(), QStringList({"Copied 0 of 1 chosen file to " + dest() + "/", line}));
+    EXPECT_EQ(everything(dest()), QStringList({longName}));
+    EXPECT_EQ(contentOf(dest() + "/" + longName), "PERSONS-OWN");
+    closeSheet();
+}
+
 TEST_F(BatchSort, LabelsAndPixelWidthsPickTheirFiles)
 {
     const QString red = file("red.jpg", "red");
