@@ -93,6 +93,9 @@ MainNib::MainNib()
         return Bundle::localizedString(key, fallback);
     };
     fileSorterRoutine.otherRunInProgress = [this] { return guiControls.isRunning(); };
+    fileSorterRoutine.askExistingFiles = [this](int count, const QString& destination) {
+        return guiControls.askAboutFilesInTheWay(count, destination);
+    };
     // Files dropped on the window join the list as files opened on the program do, once the
     // drop has been answered: the file manager is not kept waiting while the list fills.
     QObject::connect(m_window.get(), &mainAppWindow::filesDropped, &collectionViewController,

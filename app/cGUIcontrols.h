@@ -37,6 +37,7 @@ class mMeta;
 namespace korv::platform {
 class ArrayController;
 class Image;
+class HeldFolder;
 class OutletBinder;
 class PanelContainer;
 class ProgressIndicator;
@@ -110,6 +111,10 @@ public:
     // during a run stops it after the photo in the works; the window then closes.
     void hLoadImages(QObject* sender);
     bool isRunning() const { return m_running; }
+    // The question a run that is not a batch run (the file sorter) puts before it writes over
+    // `count` files in its destination (cGUIcontrolsExisting.cpp): the person's choice, nothing
+    // when the person cancels.
+    std::optional<korv::services::BatchRun::ExistingFiles> askAboutFilesInTheWay(int count, const QString& destination);
     // Takes the controls the batch run reads and wires the run control and the destination's
     // buttons.
     void bindBatchOutlets(korv::platform::OutletBinder& binder);
@@ -609,6 +614,16 @@ private:
                    const PhotoWork& work, const PhotoOutcome& outcome);
     PhotoTask editTask(RunContext& run, const QString& path, const QString& destination);
     void claimOutput(RunContext& run, PhotoTask& task);
+    // Counts a photo whose worker is done as written or failed, its outputs looked at in the
+    // destination held for the run; with the destination gone, a photo that did not get there is
+    // left to the run's answer (showDestinationMoved).
+    static void settleOutput(RunContext& run, PhotoTask& task, bool workerSucceeded);
+    static void settleFailure(RunContext& run, const PhotoTask& task, const QString& output);
+    // The answer of a run whose destination folder was moved away or removed while it wrote:
+    // how many photos were written before, where the folder is now, and the photos that failed
+    // for a reason of their own; in the run log, under the bar and in the alert sheet.
+    void showDestinationMoved(const korv::services::BatchRun& run, const QString& function,
+                              const korv::platform::HeldFolder& destination);
     // No file is replaced unasked (cGUIcontrolsExisting.cpp): before the first name is claimed,
     // the files in the destination that the tasks' outputs would write over are counted and,
     // when there are any, the person chooses to keep both, replace them, or cancel the run

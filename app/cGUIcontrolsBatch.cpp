@@ -11,8 +11,10 @@
 #include "engine/QVImageHandling.h"
 #include "gallery/cResponsiveDesign.h"
 #include "platform/graphics/PictureMemory.h"
+#include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/paths/HeldFolder.h"
 #include "platform/paths/LeftoverTemporaries.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
@@ -131,12 +133,23 @@ struct cGUIcontrols::RunContext {
     // The chosen edit function with its panel as read before the first photo.
     const korv::EditFunction* edit = nullptr;
     korv::PreparedEdit prepared;
+    // The destination folder, held by its handle once the run starts writing: the outputs are
+    // confirmed through it, so what was written counts wherever the folder has gone since.
+    HeldFolder destination;
+    bool destinationMoved = false;
 
-    // Asked before each photo starts, where a close of the window can have arrived.
+    // Asked before each photo starts, where a close of the window can have arrived, or the
+    // destination can have been moved away or removed.
     bool stopHere()
     {
         stopped = stopped || close.closeRequested();
-        return stopped;
+        return stopped || isDestinationGone();
+    }
+    // The destination no longer lies at its path; once seen, for the rest of the run.
+    bool isDestinationGone()
+    {
+        destinationMoved = destinationMoved || (destination.isOpen() && !destination.isStillAtPath());
+        return destinationMoved;
     }
 };
 
@@ -149,8 +162,9 @@ struct cGUIcontrols::PhotoTask {
     // One file per photo: the name reserved for it in list order, and what stood there before.
     QString output;
     FileStamp before;
-    // The worker's answer.
+    // The worker's answer, and why the system refused its write (ImageDestination::takeSystemFailure).
     QString result;
+    QString writeFailure;
     bool photoRead = false;
     QStringList faceOutputs;
     QString missing;
@@ -311,7 +325,9 @@ void cGUIcontrols::hLoadImages(QObject*)
             run.function = titleOfSelectedItem(pubEditPhoto);
             runEdit(run, destination);
         }
-        if (run.started)
+        if (run.started && run.destinationMoved)
+            showDestinationMoved(run.guard, run.function, run.destination);
+        else if (run.started)
             showRunResults(run.guard, run.function, destination, run.planned, run.stopped);
         m_running = false;
     }
@@ -372,7 +388,9 @@ void cGUIcontrols::runPhotos(RunContext& run, std::vector<PhotoTask>& tasks, int
         // Engine objects of the photo's own: the scratch pictures they keep end with the photo
         // instead of staying beside the next photo's.
         WorkerEngines own;
+        ImageDestination::takeSystemFailure();
         work(task, own.engines);
+        task.writeFailure = ImageDestination::takeSystemFailure();
     };
     plan.finished = [&](int index) {
         PhotoTask& task = tasks[size_t(index)];
@@ -418,6 +436,30 @@ void cGUIcontrols::claimOutput(RunContext& run, PhotoTask& task)
     task.before = FileStamp::of(task.output);
     // The engine adds the extension to the base it is given.
     task.args.outputBasePath = task.output.chopped(task.extension.size());
+}
+
+// What became of a photo with one output, once its worker is done: written when the output
+// stands in the held destination and the worker said so.
+void cGUIcontrols::settleOutput(RunContext& run, PhotoTask& task, bool workerSucceeded)
+{
+    const bool written = run.guard.confirmOutput(run.destination, task.output, task.before);
+    if (written && workerSucceeded)
+        run.guard.succeeded();
+    else if (const std::optional<BatchRun::Reason> told = BatchRun::reasonOfAnswer(task.result))
+        run.guard.failed(task.path, *told);
+    else
+        settleFailure(run, task, task.output);
+}
+
+// A photo whose output is not in the destination: the photo's own fault, the system's reason for
+// refusing the write, or, with the destination gone, nothing of the photo's: the run's answer
+// then says that the folder went.
+void cGUIcontrols::settleFailure(RunContext& run, const PhotoTask& task, const QString& output)
+{
+    const BatchRun::Reason reason = BatchRun::diagnose(task.path, output);
+    if (reason == BatchRun::Reason::NotWritten && run.isDestinationGone())
+        return;
+    run.guard.failed(task.path, reason, reason == BatchRun::Reason::NotWritten ? task.writeFailure : QString());
 }
 
 bool cGUIcontrols::keepOrReplace(RunContext& run, const std::vector<PhotoTask>& tasks, const QString& destination,
@@ -471,18 +513,14 @@ void cGUIcontrols::runConversion(RunContext& run, const QString& destination)
         claimOutput(run, task);
     run.started = true;
     run.planned = int(files.size());
+    run.destination = HeldFolder(destination);
     const QString quality = run.quality;
     runPhotos(
         run, tasks, kConversionBuffers, 0,
         [quality](PhotoTask& task, korv::EditEngines&) {
             cNSFileHandling().hConvertFileType(task.path, task.args.outputTypeIdentifier, quality, task.output);
         },
-        [&run](PhotoTask& task) {
-            if (run.guard.confirmOutput(task.output, task.before))
-                run.guard.succeeded();
-            else
-                run.guard.failed(task.path, BatchRun::diagnose(task.path, task.output));
-        });
+        [&run](PhotoTask& task) { settleOutput(run, task, true); });
 }
 
 void cGUIcontrols::runGallery(RunContext& run, const QString& destination)
@@ -608,6 +646,7 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& destination)
             claimOutput(run, task);
     run.started = true;
     run.planned = int(marked.size());
+    run.destination = HeldFolder(destination);
     if (perFace) {
         // How many face files a photo gets is known only when its faces are found: the faces of
         // several photos are looked for side by side, and each photo names its files when the
@@ -643,7 +682,7 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& destination)
             engines.images.imageCIImage = QVImageHandling::Image();
             const QMutexLocker lock(&run.guardLock);
             for (int i = 0; i < int(task.faceOutputs.size()); ++i)
-                if (!run.guard.confirmOutput(task.faceOutputs[i], before[i]) && task.missing.isEmpty())
+                if (!run.guard.confirmOutput(run.destination, task.faceOutputs[i], before[i]) && task.missing.isEmpty())
                     task.missing = task.faceOutputs[i];
         }, [&run](PhotoTask& task) {
             if (task.replacesPhoto)
@@ -651,7 +690,7 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& destination)
             else if (task.faceOutputs.isEmpty() && task.photoRead)
                 run.guard.foundNoFace(task.path);
             else if (task.faceOutputs.isEmpty() || !task.missing.isEmpty())
-                run.guard.failed(task.path, BatchRun::diagnose(task.path, task.missing));
+                settleFailure(run, task, task.missing);
             else
                 run.guard.succeeded();
         });
@@ -662,15 +701,7 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& destination)
         [&run](PhotoTask& task, korv::EditEngines& engines) {
             task.result = run.prepared.call(engines, {task.args, {}});
         },
-        [&run](PhotoTask& task) {
-            const bool written = run.guard.confirmOutput(task.output, task.before);
-            if (written && task.result == QLatin1String("OK"))
-                run.guard.succeeded();
-            else if (const std::optional<BatchRun::Reason> told = BatchRun::reasonOfAnswer(task.result))
-                run.guard.failed(task.path, *told);
-            else
-                run.guard.failed(task.path, BatchRun::diagnose(task.path, task.output));
-        });
+        [&run](PhotoTask& task) { settleOutput(run, task, task.result == QLatin1String("OK")); });
 }
 
 QString cGUIcontrols::outputNameFor(const QString& path) const { return renamedOutputName(path); }

@@ -76,3 +76,17 @@ bool cGUIcontrols::askAboutExisting(BatchRun& guard, int count, const QString& d
     }
     return false;
 }
+
+std::optional<BatchRun::ExistingFiles> cGUIcontrols::askAboutFilesInTheWay(int count, const QString& destination)
+{
+    switch (askExistingFiles(count, destination,
+                             QStringLiteral("Keep both puts the files under the next free names (\"_2\", \"_3\", …)."))) {
+    case ExistingFilesAnswer::KeepBoth:
+        return BatchRun::ExistingFiles::KeepBoth;
+    case ExistingFilesAnswer::Replace:
+        return BatchRun::ExistingFiles::Replace;
+    case ExistingFilesAnswer::Cancel:
+        break;
+    }
+    return std::nullopt;
+}

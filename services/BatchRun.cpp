@@ -2,6 +2,7 @@
 
 #include "platform/imageio/ImageSource.h"
 #include "platform/log/Log.h"
+#include "platform/paths/HeldFolder.h"
 #include "platform/paths/InputFile.h"
 #include "platform/paths/NativeNames.h"
 
@@ -14,6 +15,7 @@
 
 #include <cerrno>
 
+using korv::platform::HeldFolder;
 using korv::platform::ImageSource;
 using korv::platform::Log;
 
@@ -30,15 +32,18 @@ std::pair<quint64, quint64> identityOf(const struct stat& info) { return {quint6
 
 QString megapixels(qint64 pixels) { return QString::number(double(pixels) / 1e6, 'g', 12); }
 
+FileStamp stampOf(const struct stat& info)
+{
+    return {true, quint64(info.st_dev), quint64(info.st_ino),
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 }  // namespace
 
 FileStamp FileStamp::of(const QString& path)
 {
     struct stat info {};
-    if (!statOf(path, info, false))
-        return {};
-    return {true, quint64(info.st_dev), quint64(info.st_ino),
-            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    return statOf(path, info, false) ? stampOf(info) : FileStamp();
 }
 
 QString BatchRun::describe(Reason reason)
@@ -217,10 +222,29 @@ QStringList BatchRun::filesInTheWay(const QList<std::pair<QString, QString>>& ou
 bool BatchRun::confirmOutput(const QString& output, const FileStamp& before)
 {
     struct stat info {};
-    const FileStamp after = FileStamp::of(output);
+    if (!statOf(output, info, false))
+        return confirmOutput(output, before, std::nullopt, false);
+    return confirmOutput(output, before, stampOf(info), S_ISREG(info.st_mode));
+}
+
+bool BatchRun::confirmOutput(const HeldFolder& destination, const QString& output, const FileStamp& before)
+{
+    const QString folder = folderText(destination.path());
+    const QString name = output.mid(folder.size());
+    if (!destination.isOpen() || !output.startsWith(folder) || name.isEmpty() || name.contains(QLatin1Char('/')))
+        return confirmOutput(output, before);
+    struct stat info {};
+    if (::fstatat(destination.fd(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return confirmOutput(output, before, std::nullopt, false);
+    return confirmOutput(output, before, stampOf(info), S_ISREG(info.st_mode));
+}
+
+bool BatchRun::confirmOutput(const QString& output, const FileStamp& before, const std::optional<FileStamp>& now,
+                             bool isRegularFile)
+{
     const bool renamed = m_renamed.remove(QDir::cleanPath(output));
-    if (after.exists && !(after == before) && statOf(output, info, false) && S_ISREG(info.st_mode)) {
-        m_outputs.insert(identityOf(info));
+    if (now && !(*now == before) && isRegularFile) {
+        m_outputs.insert({now->device, now->inode});
         if (renamed)
             ++m_renamedCount;
         return true;

@@ -8,6 +8,10 @@
 #include <optional>
 #include <utility>
 
+namespace korv::platform {
+class HeldFolder;
+}
+
 namespace korv::services {
 
 // What stands at a path at one moment: its identity and modification time, a link at the
@@ -112,6 +116,11 @@ public:
     // The same with the stamp of what stands at the output now taken by the caller (from a folder
     // it holds by its handle), which describes a regular file or nothing.
     bool confirmOutput(const QString& output, const FileStamp& before, const FileStamp& now);
+    // The same for an output in the destination folder held by its handle for the run: the
+    // output's name is looked up from the handle, so an output written into the folder counts
+    // wherever the folder has been moved since. An output that is not directly in the held
+    // folder, or a folder not held, is looked at by its path.
+    bool confirmOutput(const korv::platform::HeldFolder& destination, const QString& output, const FileStamp& before);
 
     // ---- What became of the photos ---------------------------------------------------------
 
@@ -151,6 +160,9 @@ public:
     static QString writtenLine(int count, const QString& destination);
 
 private:
+    // confirmOutput() with what stands at the output now (nothing: no item there).
+    bool confirmOutput(const QString& output, const FileStamp& before, const std::optional<FileStamp>& now,
+                       bool isRegularFile);
     bool isTaken(const QString& path) const;
     // Taken by an item that was there before the run (not a claim or an output of the run).
     bool isTakenBefore(const QString& path) const;

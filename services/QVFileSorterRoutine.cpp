@@ -219,6 +219,11 @@ void QVFileSorterRoutine::sortFiles(const Settings& settings, const QStringList&
         showSortProgress->setDoubleValue(0);
         showSortProgress->show();
     }
+    // The criteria are read for every file first, so that the files in the way of those that
+    // meet them are asked about before the first is placed.
+    enum class Step { Act, RefuseSpecial, Skip };
+    QList<Step> steps;
+    QStringList chosen;
     int counter = 0;
     for (const QString& path : files) {
         ++counter;
@@ -230,15 +235,28 @@ void QVFileSorterRoutine::sortFiles(const Settings& settings, const QStringList&
         // Reading a fifo's or a device's properties would wait for ever: it is named instead.
         if (settings.criteria.imagePropertyOn && korv::services::itemExists(path)
             && !InputFile::isRegularFile(path))
-            run.refuse(path, korv::services::BatchRun::Reason::NotRegularFile);
+            steps << Step::RefuseSpecial;
         else if (korv::services::fileMeetsCriteria(settings.criteria, path, labels))
-            run.act(path);
+            steps << Step::Act;
+        else
+            steps << Step::Skip;
+        if (steps.last() == Step::Act)
+            chosen << path;
+    }
+    const bool goOn = keepOrReplace(run, chosen, settings.destination);
+    for (qsizetype i = 0; goOn && i < files.size(); ++i) {
+        if (steps[i] == Step::RefuseSpecial)
+            run.refuse(files[i], korv::services::BatchRun::Reason::NotRegularFile);
+        else if (steps[i] == Step::Act)
+            run.act(files[i]);
     }
     if (showSortProgress) {
         showSortProgress->setDoubleValue(0);
         showSortProgress->hide();
     }
 
+    if (!goOn)
+        return;
     const QStringList summary = run.summaryLines(int(files.size()));
     const QStringList failures = run.failureLines();
     const bool logged = RunLog::appendRun(kRunHeading, summary + failures);
@@ -269,8 +287,20 @@ void QVFileSorterRoutine::hBatchSortPhotos(const QString& path, const QString&, 
     if (!settings.criteria.imagePropertyOn)
         return;
     SortRun run(settings.action, settings.destination, {path}, cNSFileHandlingOutlet);
-    if (korv::services::fileMeetsCriteria(settings.criteria, path, fileLabels ? *fileLabels : FileLabels::standard()))
+    if (korv::services::fileMeetsCriteria(settings.criteria, path, fileLabels ? *fileLabels : FileLabels::standard())
+        && keepOrReplace(run, {path}, settings.destination))
         run.act(path);
+}
+
+bool QVFileSorterRoutine::keepOrReplace(SortRun& run, const QStringList& chosen, const QString& destination)
+{
+    const int count = int(run.filesInTheWay(chosen).size());
+    if (count == 0 || !askExistingFiles)
+        return true;
+    const std::optional<korv::services::BatchRun::ExistingFiles> choice = askExistingFiles(count, destination);
+    if (choice)
+        run.setExistingFiles(*choice);
+    return choice.has_value();
 }
 
 // ---- Alert sheet --------------------------------------------------------------------------------

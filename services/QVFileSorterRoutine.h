@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/BatchRun.h"
 #include "services/SortCriteria.h"
 #include "services/cNSFileHandling.h"
 
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QComboBox;
@@ -14,6 +16,10 @@ class QDialog;
 class QLabel;
 class QLineEdit;
 class QWidget;
+
+namespace korv::services {
+class SortRun;
+}
 
 namespace korv::platform {
 class FileLabels;
@@ -53,14 +59,17 @@ public:
     // missing value on its own line, each after a line break) or when the folder of the first
     // chosen file is the destination folder ("Folder Error."), judged by folder identity; then
     // asks for the files and handles every one that meets the criteria. A cancelled panel
-    // does nothing. Files that could not be handled are named in a sheet and in the run log.
+    // does nothing. Files in the destination that the files would be placed over are asked
+    // about once, before the first is placed (askExistingFiles); a cancel places nothing. Files
+    // that could not be handled are named in a sheet and in the run log.
     void hSortFiles(QObject* sender);
     // Ends the alert sheet that holds the sender, with response 1.
     void closeCustomSheetAlertbSort(QObject* sender);
 
     // Applies the image-property criterion, and the ones after it, to one file and acts on it,
     // without the checks, the sheet and the progress of a run; with the image-property box off
-    // it does nothing. Only the first argument is read.
+    // it does nothing. A file in the destination under its name is asked about as in a run.
+    // Only the first argument is read.
     void hBatchSortPhotos(const QString& path, const QString&, const QString&, const QString&, const QString&,
                           const QString&, const QString&, const QString&);
     // Orders the sheet out, ending it with the code.
@@ -73,6 +82,11 @@ public:
     // True while another run of the window is in progress; a sort then waits for it (the
     // button does nothing).
     std::function<bool()> otherRunInProgress;
+    // Asks once, before a run places its first file, what becomes of `count` files in the
+    // destination folder that the run's files would be placed over: kept beside (the default),
+    // replaced, or nothing when the person cancels the run. Unset: they are kept beside.
+    std::function<std::optional<korv::services::BatchRun::ExistingFiles>(int count, const QString& destination)>
+        askExistingFiles;
     // Shows the line that says what a sort run did, when every chosen file was handled.
     std::function<void(const QString& line)> showRunLine;
     // Where labels are read; null: the program's (FileLabels::standard).
@@ -114,4 +128,7 @@ private:
     void connectButton(korv::platform::OutletBinder& binder, const QString& name, void (QVFileSorterRoutine::*action)(QObject*));
     void showAlert(const QString& title, const QString& message);
     void sortFiles(const Settings& settings, const QStringList& files);
+    // Asks about the files in the way of the chosen files and sets the run's choice; false when
+    // the person cancels.
+    bool keepOrReplace(korv::services::SortRun& run, const QStringList& chosen, const QString& destination);
 };

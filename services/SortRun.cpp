@@ -46,6 +46,33 @@ SortRun::SortRun(int action, const QString& destination, const QStringList& file
 {
     for (const QString& file : files)
         m_guard.addSource(file);
+    // No file of the person's is replaced unasked.
+    m_guard.setExistingFiles(BatchRun::ExistingFiles::KeepBoth);
+}
+
+std::optional<std::pair<QString, QString>> SortRun::outputOf(const QString& path) const
+{
+    // A destination that names no folder of its own would put the file wherever the program
+    // happens to run.
+    if (m_folder.isEmpty() || QDir::isRelativePath(m_folder))
+        return std::nullopt;
+    const QString name = QVFileProperty().hGetFileNameProps(path).at(0);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return std::pair{BatchRun::outputBase(m_folder, name), dot > 0 ? name.mid(dot) : QString()};
+}
+
+QStringList SortRun::filesInTheWay(const QStringList& paths) const
+{
+    if (m_action < Copy || m_action >= Trash)
+        return {};
+    QList<std::pair<QString, QString>> outputs;
+    for (const QString& path : paths) {
+        const std::optional<std::pair<QString, QString>> output = outputOf(path);
+        // A file that lies in the destination already stays where it is.
+        if (output && itemExists(path) && !isSameItem(path, output->first + output->second))
+            outputs << *output;
+    }
+    return m_guard.filesInTheWay(outputs);
 }
 
 void SortRun::act(const QString& path)
@@ -68,19 +95,17 @@ void SortRun::act(const QString& path)
 
 void SortRun::placeInDestination(const QString& path)
 {
-    // A destination that names no folder of its own would put the file wherever the program
-    // happens to run.
-    if (m_folder.isEmpty() || QDir::isRelativePath(m_folder)) {
+    const std::optional<std::pair<QString, QString>> output = outputOf(path);
+    if (!output) {
         m_guard.failed(path, Reason::NotWritten);
         return;
     }
-    const QString name = QVFileProperty().hGetFileNameProps(path).at(0);
-    if (isSameItem(path, m_folder + name)) {
+    const auto& [base, extension] = *output;
+    if (isSameItem(path, base + extension)) {
         ++m_leftInPlace;
         return;
     }
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString target = m_guard.claimOutput(BatchRun::outputBase(m_folder, name), dot > 0 ? name.mid(dot) : QString());
+    const QString target = m_guard.claimOutput(base, extension);
     if (target.isEmpty()) {
         m_guard.failed(path, Reason::ReplacesPhoto);
         return;
@@ -104,10 +129,13 @@ void SortRun::placeInDestination(const QString& path)
     }
     // A link is no regular file, so the guard lets its name go; the link itself keeps it taken.
     const bool confirmed = m_guard.confirmOutput(target, before);
-    if (answer == kOK && (linkArrives ? isLink(target) : confirmed))
+    if (answer == kOK && (linkArrives ? isLink(target) : confirmed)) {
         m_guard.succeeded();
-    else
-        m_guard.failed(path, whyNotPlaced(path, target));
+        return;
+    }
+    const Reason reason = whyNotPlaced(path, target);
+    // The system's own words say what kept the file out: a full disk, a name too long.
+    m_guard.failed(path, reason, reason == Reason::NotWritten ? m_files.transferFailure : QString());
 }
 
 BatchRun::Reason SortRun::whyNotPlaced(const QString& path, const QString& target) const

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+
 class cNSFileHandling;
 
 namespace korv::services {
@@ -18,7 +21,9 @@ namespace korv::services {
 // - a name the run has written already, or one held by a link, a folder or any other item that
 //   is no regular file, is taken: the file gets "_2", "_3", ... before its extension, so two
 //   chosen files of one name from different folders both arrive;
-// - a regular file that lay in the destination before the run is replaced in one step;
+// - a regular file that lay in the destination before the run is kept, and the file gets the next
+//   free name, unless the person chose to replace such files (setExistingFiles), asked once
+//   before the first file is placed (filesInTheWay); a link made by Link replaces nothing else;
 // - a file that already lies in the destination under its name (the same file, by identity)
 //   is left where it is;
 // - a chosen symbolic link is moved as the link, while its copy is a copy of the file it
@@ -33,6 +38,13 @@ public:
     // files: every chosen file, in the panel's order. The destination is the folder text as
     // the panel holds it, with or without a final "/".
     SortRun(int action, const QString& destination, const QStringList& files, cNSFileHandling& fileHandling);
+
+    // The regular files in the destination, not chosen files, that the files' copies, moves or
+    // links would be placed over if such files were replaced, in the order of the files; empty
+    // for the Trash. Places nothing.
+    QStringList filesInTheWay(const QStringList& paths) const;
+    // Keep both unless told otherwise; set before the first file is placed.
+    void setExistingFiles(BatchRun::ExistingFiles choice) { m_guard.setExistingFiles(choice); }
 
     // Does the run's action with one file and notes what became of it.
     void act(const QString& path);
@@ -49,6 +61,9 @@ public:
     QStringList summaryLines(int chosen) const;
 
 private:
+    // Where the file would go: the output base and extension for the guard, nothing when the
+    // destination names no folder of its own.
+    std::optional<std::pair<QString, QString>> outputOf(const QString& path) const;
     void placeInDestination(const QString& path);
     BatchRun::Reason whyNotPlaced(const QString& path, const QString& target) const;
 

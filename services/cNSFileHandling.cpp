@@ -79,14 +79,20 @@ bool isCompleteCopy(const QString& source, const std::optional<ItemState>& befor
     return !S_ISREG(before->mode) || copied->size == before->size;
 }
 
-QString transfer(const QString& source, const QString& target, Transfer kind)
+// failure: the system's words where a system call refused the transfer, else empty.
+QString transfer(const QString& source, const QString& target, Transfer kind, QString& failure)
 {
+    failure.clear();
+    const auto refused = [&failure](int error) {
+        failure = errnoText(error);
+        return kFailed;
+    };
     if (source.isEmpty() || target.isEmpty())
         return kFailed;
     const QString destination = QDir::cleanPath(target);
     const std::optional<QString> folder = destinationFolder(destination);
     if (!folder)
-        return kFailed;
+        return refused(errno);
     // A relative link target is read from the link's own folder.
     const QString reached =
         kind == Transfer::Link && QDir::isRelativePath(source) ? *folder + QLatin1Char('/') + source : source;
@@ -99,30 +105,31 @@ QString transfer(const QString& source, const QString& target, Transfer kind)
     std::optional<ItemState> sourceBefore;
     if (kind == Transfer::Move) {
         if (!itemExists(source))
-            return kFailed;
+            return refused(errno);
         if (placeOver(source, destination))
             return kOK;
         // Across file systems the file is copied and the source removed: a source that cannot
         // be removed would leave two files and a move that did not happen.
         if (errno != EXDEV
             || ::faccessat(AT_FDCWD, QFile::encodeName(parentFolder(source)).constData(), W_OK | X_OK, AT_EACCESS) != 0)
-            return kFailed;
+            return refused(errno);
         sourceBefore = itemState(source);
     }
     const std::optional<QString> temporary =
         kind == Transfer::Link ? linkToTemporary(source, *folder) : copyToTemporary(source, *folder);
     if (!temporary)
-        return kFailed;
+        return refused(errno);
     if (kind == Transfer::Move && !isCompleteCopy(source, sourceBefore, *temporary)) {
         removeItem(*temporary);
         return kFailed;
     }
     if (!placeOver(*temporary, destination)) {
+        const int placing = errno;
         removeItem(*temporary);
-        return kFailed;
+        return refused(placing);
     }
     if (kind == Transfer::Move && !removeItem(source))
-        return kFailed;
+        return refused(errno);
     return kOK;
 }
 
@@ -209,17 +216,17 @@ QString cNSFileHandling::hCreateDirectory(const QString& path)
 
 QString cNSFileHandling::hCopyFileTo(const QString& source, const QString& destination)
 {
-    return transfer(source, destination, Transfer::Copy);
+    return transfer(source, destination, Transfer::Copy, transferFailure);
 }
 
 QString cNSFileHandling::hMoveFileTo(const QString& source, const QString& destination)
 {
-    return transfer(source, destination, Transfer::Move);
+    return transfer(source, destination, Transfer::Move, transferFailure);
 }
 
 QString cNSFileHandling::hAliasFileTo(const QString& source, const QString& destination)
 {
-    return transfer(source, destination, Transfer::Link);
+    return transfer(source, destination, Transfer::Link, transferFailure);
 }
 
 QString cNSFileHandling::hTrashFile(const QString& path)

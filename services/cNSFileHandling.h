@@ -53,6 +53,9 @@ public:
     QString hCopyFileTo(const QString& source, const QString& destination);
     QString hMoveFileTo(const QString& source, const QString& destination);
     QString hAliasFileTo(const QString& source, const QString& destination);
+    // Why the last of these three failed in the system's words ("No space left on device",
+    // "File name too long"); empty after success or when the system gave no reason.
+    QString transferFailure;
     // Moves the item into the desktop trash (freedesktop.org layout); "OK" or "Failed". An item
     // that cannot be trashed stays where it is, and trashFailure says why.
     QString hTrashFile(const QString& path);

@@ -17,9 +17,13 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace korv::platform {
 namespace {
+
+// Why the last write on this thread was refused at its file (ImageDestination::takeSystemFailure).
+thread_local QString t_systemFailure;
 
 void setBlob(VipsImage* image, const char* name, const QByteArray& data)
 {
@@ -191,9 +195,12 @@ bool ImageDestination::commit(const QByteArray& encoded)
     QString reason;
     if (!AtomicFile::write(m_path, encoded, &reason)) {
         m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, reason);
+        t_systemFailure = reason;
         return false;
     }
     return true;
 }
+
+QString ImageDestination::takeSystemFailure() { return std::exchange(t_systemFailure, QString()); }
 
 }  // namespace korv::platform

@@ -40,6 +40,11 @@ public:
     // the same way; every format but BMP. The caller keeps its reference.
     bool writeVipsImage(_VipsImage* image);
     QString errorString() const { return m_error; }
+    // Why a file this thread set out to write since the last call did not reach its name, in
+    // the system's words ("No space left on device", "File name too long"); empty when no write
+    // was refused by the system. Clears it: a batch worker asks once before and once after each
+    // photo, whichever writer of the engine wrote it.
+    static QString takeSystemFailure();
     Format format() const { return m_format; }
 
 private:

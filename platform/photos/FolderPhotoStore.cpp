@@ -68,7 +68,8 @@ public:
     std::optional<QString> apply(const PhotoChangeSet& changes) override
     {
         QString error;
-        if (!m_folder.makeRoot(&error))
+        const HeldFolder library = m_folder.hold(&error);
+        if (!library.isOpen())
             return error;
         {
             const std::lock_guard lock(m_lock);
@@ -81,7 +82,7 @@ public:
                     if (const std::optional<LibraryIndex::Album> album = m_index.album(membership.albumId))
                         folders << album->folder;
                 folders.removeAll(QString());
-                if (const std::optional<QString> refusal = m_folder.albumsRefusal(folders))
+                if (const std::optional<QString> refusal = m_folder.albumsRefusal(library, folders))
                     return refusal;
             }
         }
@@ -90,11 +91,11 @@ public:
         QHash<QString, QString> stored;
         const auto removeStored = [&] {
             for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-                m_folder.removeOriginal(it.key(), it.value());
+                m_folder.removeOriginal(library, it.key(), it.value());
         };
         for (const PhotoChangeSet::NewAsset& asset : changes.assets) {
             const std::optional<ImportedBytes> photo = importedBytes(asset, &error);
-            const std::optional<QString> name = photo ? m_folder.storeOriginal(asset.id, *photo, &error) : std::nullopt;
+            const std::optional<QString> name = photo ? m_folder.storeOriginal(library, asset.id, *photo, &error) : std::nullopt;
             if (!name) {
                 removeStored();
                 return error;
@@ -106,7 +107,7 @@ public:
         QList<std::pair<QString, QString>> newMembers;
         {
             const std::lock_guard lock(m_lock);
-            if (!record(changes, stored, &newFolders, &newMembers)) {
+            if (!record(library, changes, stored, &newFolders, &newMembers)) {
                 error = m_index.lastError();
                 m_index.rollback();
                 removeStored();
@@ -115,11 +116,11 @@ public:
         }
         // The index holds the change now; the album folders only show it.
         for (const auto& [id, folder] : newFolders)
-            m_folder.makeAlbumFolder(folder);
+            m_folder.makeAlbumFolder(library, folder);
         for (const auto& [folder, assetId] : newMembers) {
             const std::optional<PhotoAsset> member = asset(assetId);
             if (member)
-                m_folder.linkMember(folder, assetId, member->fileName);
+                m_folder.linkMember(library, folder, assetId, member->fileName);
         }
         return std::nullopt;
     }
@@ -129,7 +130,7 @@ public:
         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         QString error;
         const std::lock_guard lock(m_lock);
-        if (!m_folder.makeRoot(&error) || !m_index.open(true, &error) || !m_index.insertAlbum({id, title, subtype}, QString()))
+        if (!m_folder.hold(&error).isOpen() || !m_index.open(true, &error) || !m_index.insertAlbum({id, title, subtype}, QString()))
             Log::line(QStringLiteral("The album %1 cannot be added: %2").arg(title, error.isEmpty() ? m_index.lastError() : error));
         return id;
     }
@@ -144,14 +145,14 @@ private:
 
     // Writes the change into the index in one transaction; the regular albums made, with their
     // folders, and the memberships added, by album folder.
-    bool record(const PhotoChangeSet& changes, const QHash<QString, QString>& stored,
+    bool record(const HeldFolder& library, const PhotoChangeSet& changes, const QHash<QString, QString>& stored,
                 QList<std::pair<QString, QString>>* newFolders, QList<std::pair<QString, QString>>* newMembers)
     {
         if (!m_index.begin())
             return false;
         for (const PhotoChangeSet::NewAlbum& album : changes.albums) {
             const QString folder = m_folder.albumFolderName(
-                album.title, [this](const QString& name) { return m_index.isFolderTaken(name); });
+                library, album.title, [this](const QString& name) { return m_index.isFolderTaken(name); });
             if (!m_index.insertAlbum({album.id, album.title, PhotoAlbum::Subtype::Regular}, folder))
                 return false;
             newFolders->append({album.id, folder});

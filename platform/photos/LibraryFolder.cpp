@@ -19,15 +19,57 @@ namespace {
 
 const QString kOriginals = QStringLiteral("originals");
 const QString kAlbums = QStringLiteral("Albums");
+// How refusals name the library's folders.
+const QString kFolder = QStringLiteral("folder");
+const QString kAlbumFolder = QStringLiteral("album folder");
 // Folder and link names stay well below the 255 bytes a file system allows, numbers included.
 constexpr int kLongestName = 200;
 
 QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-bool isTaken(const QString& path)
+// What lies at the name in the open folder, a link there taken as the link.
+std::optional<struct stat> itemAt(int folder, const QString& name)
 {
     struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
+    if (folder < 0 || ::fstatat(folder, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return info;
+}
+
+// Anything at the name in the open folder, or a name that cannot be looked at; nothing is taken
+// in a folder that is not open (a missing "Albums").
+bool isTaken(int folder, const QString& name)
+{
+    struct stat info {};
+    return folder >= 0
+        && (::fstatat(folder, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT);
+}
+
+// Why the item at the name in the open folder cannot be one of the library's folders: a link,
+// or anything but a folder. Nothing when it is a folder or missing.
+std::optional<QString> folderRefusal(int folder, const QString& name, const QString& path, const QString& kind)
+{
+    const std::optional<struct stat> info = itemAt(folder, name);
+    if (!info || S_ISDIR(info->st_mode))
+        return std::nullopt;
+    const QString item = S_ISLNK(info->st_mode) ? QStringLiteral("a link") : QStringLiteral("no folder");
+    return QStringLiteral("The library\u2019s %1 \u201c%2\u201d is %3; the change is refused.").arg(kind, path, item);
+}
+
+// The folder of the name under the open folder, made when missing, opened without following a
+// link; -1 with errno set when it cannot be.
+int enteredFolder(int parent, const QString& name)
+{
+    const QByteArray native = QFile::encodeName(name);
+    if (::mkdirat(parent, native.constData(), 0755) != 0 && errno != EEXIST)
+        return -1;
+    return ::openat(parent, native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The folder of the name under the open folder as it is, never made, never through a link.
+int existingFolder(int parent, const QString& name)
+{
+    return ::openat(parent, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 // Whole characters are dropped from the end until the name fits.
@@ -63,110 +105,112 @@ QString LibraryFolder::originalPath(const QString& assetId, const QString& fileN
     return m_root + QLatin1Char('/') + kOriginals + QLatin1Char('/') + assetId + QLatin1Char('/') + fileName;
 }
 
-bool LibraryFolder::makeRoot(QString* error) const
+HeldFolder LibraryFolder::hold(QString* error) const
 {
-    if (!m_root.isEmpty() && QDir().mkpath(m_root))
-        return true;
-    *error = QStringLiteral("The library folder \u201c%1\u201d cannot be made.").arg(m_root);
-    return false;
+    const HeldFolder library = m_root.isEmpty() || !QDir().mkpath(m_root) ? HeldFolder() : HeldFolder(m_root);
+    if (!library.isOpen())
+        *error = QStringLiteral("The library folder \u201c%1\u201d cannot be made.").arg(m_root);
+    return library;
 }
 
-std::optional<QString> LibraryFolder::storeOriginal(const QString& assetId, const ImportedBytes& photo,
-                                                    QString* error) const
+std::optional<QString> LibraryFolder::storeOriginal(const HeldFolder& library, const QString& assetId,
+                                                    const ImportedBytes& photo, QString* error) const
 {
     const QString name = shortened(SafeName::sanitize(photo.fileName).value_or(QStringLiteral("Photo")));
-    const QString originals = m_root + QLatin1Char('/') + kOriginals;
+    const QString originals = library.path() + QLatin1Char('/') + kOriginals;
     const QString folder = originals + QLatin1Char('/') + assetId;
-    // The photo's folder is new: nothing of anyone else's lies in it.
-    if (!QDir().mkpath(originals) || ::mkdir(QFile::encodeName(folder).constData(), 0755) != 0) {
-        *error = QStringLiteral("The photo \u201c%1\u201d cannot be stored in the library: %2")
-                     .arg(photo.fileName, systemText(errno));
-        return std::nullopt;
-    }
-    QString reason;
-    if (!AtomicFile::writeNew(folder + QLatin1Char('/') + name, photo.bytes, &reason)) {
-        ::rmdir(QFile::encodeName(folder).constData());
+    const auto cannotStore = [&](const QString& reason) {
         *error = QStringLiteral("The photo \u201c%1\u201d cannot be stored in the library: %2").arg(photo.fileName, reason);
         return std::nullopt;
+    };
+    if (const std::optional<QString> refusal = folderRefusal(library.fd(), kOriginals, originals, kFolder)) {
+        *error = *refusal;
+        return std::nullopt;
+    }
+    const FileDescriptor photos(enteredFolder(library.fd(), kOriginals));
+    if (!photos.isOpen())
+        return cannotStore(systemText(errno));
+    // The photo's folder is new: nothing of anyone else's lies in it, and anything at its name is
+    // no folder of this photo's.
+    if (::mkdirat(photos.get(), QFile::encodeName(assetId).constData(), 0755) != 0) {
+        const int made = errno;
+        if (const std::optional<QString> refusal = folderRefusal(photos.get(), assetId, folder, kFolder)) {
+            *error = *refusal;
+            return std::nullopt;
+        }
+        return cannotStore(systemText(made));
+    }
+    QString reason;
+    if (!AtomicFile::writeNewBelow(library, folder + QLatin1Char('/') + name, photo.bytes, &reason)) {
+        ::unlinkat(photos.get(), QFile::encodeName(assetId).constData(), AT_REMOVEDIR);
+        return cannotStore(reason);
     }
     return name;
 }
 
-void LibraryFolder::removeOriginal(const QString& assetId, const QString& fileName) const
+void LibraryFolder::removeOriginal(const HeldFolder& library, const QString& assetId, const QString& fileName) const
 {
-    ::unlink(QFile::encodeName(originalPath(assetId, fileName)).constData());
-    ::rmdir(QFile::encodeName(m_root + QLatin1Char('/') + kOriginals + QLatin1Char('/') + assetId).constData());
+    const FileDescriptor photos(existingFolder(library.fd(), kOriginals));
+    const FileDescriptor folder(photos.isOpen() ? existingFolder(photos.get(), assetId) : -1);
+    if (!folder.isOpen())
+        return;
+    ::unlinkat(folder.get(), QFile::encodeName(fileName).constData(), 0);
+    ::unlinkat(photos.get(), QFile::encodeName(assetId).constData(), AT_REMOVEDIR);
 }
 
-QString LibraryFolder::albumFolderName(const QString& title,
+QString LibraryFolder::albumFolderName(const HeldFolder& library, const QString& title,
                                        const std::function<bool(const QString&)>& takenInIndex) const
 {
     const QString base = shortened(SafeName::sanitize(title).value_or(QStringLiteral("Untitled album")));
-    const QString albums = m_root + QLatin1Char('/') + kAlbums + QLatin1Char('/');
+    const FileDescriptor albums(existingFolder(library.fd(), kAlbums));
     for (int number = 1;; ++number) {
         const QString candidate = number < 2 ? base : base + QStringLiteral(" %1").arg(number);
-        if (!takenInIndex(candidate) && !isTaken(albums + candidate))
+        if (!takenInIndex(candidate) && !isTaken(albums.get(), candidate))
             return candidate;
     }
 }
 
-std::optional<QString> LibraryFolder::albumsRefusal(const QStringList& folders) const
+std::optional<QString> LibraryFolder::albumsRefusal(const HeldFolder& library, const QStringList& folders) const
 {
-    const QString albums = m_root + QLatin1Char('/') + kAlbums;
-    QStringList paths{albums};
+    const QString albums = library.path() + QLatin1Char('/') + kAlbums;
+    if (const std::optional<QString> refusal = folderRefusal(library.fd(), kAlbums, albums, kAlbumFolder))
+        return refusal;
+    const FileDescriptor albumsFolder(existingFolder(library.fd(), kAlbums));
     for (const QString& folder : folders)
-        paths << albums + QLatin1Char('/') + folder;
-    for (const QString& path : paths) {
-        struct stat info {};
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISDIR(info.st_mode))
-            continue;
-        const QString item = S_ISLNK(info.st_mode) ? QStringLiteral("a link") : QStringLiteral("no folder");
-        return QStringLiteral("The library\u2019s album folder \u201c%1\u201d is %2; the change is refused.").arg(path, item);
-    }
+        if (const std::optional<QString> refusal =
+                folderRefusal(albumsFolder.get(), folder, albums + QLatin1Char('/') + folder, kAlbumFolder))
+            return refusal;
     return std::nullopt;
 }
 
 namespace {
 
-// The folder of the name under the open folder, made when missing, opened without following a
-// link; -1 with errno set when it cannot be.
-int enteredFolder(int parent, const QString& name)
+// The album's folder under the library's "Albums", both made when missing and entered by handle.
+int albumFolderHandle(const HeldFolder& library, const QString& folder)
 {
-    const QByteArray native = QFile::encodeName(name);
-    if (::mkdirat(parent, native.constData(), 0755) != 0 && errno != EEXIST)
-        return -1;
-    return ::openat(parent, native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-// The album's folder under the library's "Albums", entered by handle from the library folder,
-// which is opened as given (a library folder that is itself a link is where the person put it).
-int albumFolderHandle(const QString& root, const QString& folder)
-{
-    const FileDescriptor library(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!library.isOpen())
-        return -1;
-    const FileDescriptor albums(enteredFolder(library.get(), kAlbums));
+    const FileDescriptor albums(enteredFolder(library.fd(), kAlbums));
     return albums.isOpen() ? enteredFolder(albums.get(), folder) : -1;
 }
 
 }  // namespace
 
-void LibraryFolder::makeAlbumFolder(const QString& folder) const
+void LibraryFolder::makeAlbumFolder(const HeldFolder& library, const QString& folder) const
 {
-    const QString path = m_root + QLatin1Char('/') + kAlbums + QLatin1Char('/') + folder;
-    if (FileDescriptor(albumFolderHandle(m_root, folder)).isOpen())
+    const QString path = library.path() + QLatin1Char('/') + kAlbums + QLatin1Char('/') + folder;
+    if (FileDescriptor(albumFolderHandle(library, folder)).isOpen())
         return;
     Log::line(QStringLiteral("The album folder %1 cannot be made: %2").arg(path, systemText(errno)));
 }
 
-void LibraryFolder::linkMember(const QString& folder, const QString& assetId, const QString& fileName) const
+void LibraryFolder::linkMember(const HeldFolder& library, const QString& folder, const QString& assetId,
+                               const QString& fileName) const
 {
-    const QString albumFolder = m_root + QLatin1Char('/') + kAlbums + QLatin1Char('/') + folder;
+    const QString albumFolder = library.path() + QLatin1Char('/') + kAlbums + QLatin1Char('/') + folder;
     // Relative, so that the library can move as a whole.
     const QByteArray target = QFile::encodeName(QStringLiteral("../../") + kOriginals + QLatin1Char('/') + assetId
                                                 + QLatin1Char('/') + fileName);
     // A folder the person removed comes back.
-    const FileDescriptor album(albumFolderHandle(m_root, folder));
+    const FileDescriptor album(albumFolderHandle(library, folder));
     int error = errno;
     // symlinkat() never replaces or follows anything at its name: a taken name answers EEXIST.
     for (int number = 1; album.isOpen() && number < 1000; ++number) {

@@ -1,8 +1,13 @@
 #include "platform/photos/LibraryIndex.h"
 
+#include "platform/paths/HeldFolder.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <fcntl.h>
 
 namespace korv::platform {
 namespace {
@@ -111,9 +116,34 @@ bool LibraryIndex::open(bool create, QString* error)
 {
     if (m_db)
         return true;
-    const QByteArray native = QFile::encodeName(m_path);
-    if (!create && !QFile::exists(m_path))
+    const QFileInfo name(m_path);
+    // The library folder is held as given: a link there, or anywhere above it, is where the
+    // person put the library. Only the index's own name is held to no link.
+    const HeldFolder library(name.path());
+    struct stat info {};
+    const bool exists = library.isOpen()
+        && ::fstatat(library.fd(), QFile::encodeName(name.fileName()).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && !create)
         return true;
+    QString refusal;
+    if (!library.isOpen())
+        refusal = QStringLiteral("its folder cannot be opened");
+    else if (exists && S_ISLNK(info.st_mode))
+        refusal = QStringLiteral("it is a link, which is never followed");
+    else if (exists && !S_ISREG(info.st_mode))
+        refusal = QStringLiteral("it is no file");
+    // SQLite's no-follow refuses a link at any part of the path, so it is given the held folder
+    // as the system resolves it now, which holds none: a link swapped in anywhere meanwhile, the
+    // index's name included, is refused.
+    const QString folder = library.currentPath();
+    if (refusal.isEmpty() && folder.isEmpty())
+        refusal = QStringLiteral("its folder was removed");
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
+    const QByteArray native = QFile::encodeName(folder + QLatin1Char('/') + name.fileName());
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX;
     if (create)
         flags |= SQLITE_OPEN_CREATE;

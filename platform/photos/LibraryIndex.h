@@ -28,9 +28,10 @@ public:
     LibraryIndex(const LibraryIndex&) = delete;
     LibraryIndex& operator=(const LibraryIndex&) = delete;
 
-    // Opens the index, making the file and its tables when create is true; a link at the
-    // index's name is never followed. False, with the reason, when it cannot be opened; without
-    // create a missing file is no error but leaves the index closed.
+    // Opens the index, making the file and its tables when create is true. Its folder is taken
+    // as given (that folder, or one above it, may be a link); a link at the index's own name is
+    // never followed ("it is a link, which is never followed"). False, with the reason, when it
+    // cannot be opened; without create a missing file is no error but leaves the index closed.
     bool open(bool create, QString* error);
     bool isOpen() const { return m_db != nullptr; }
     // The last error of SQLite in its own words.

@@ -38,10 +38,13 @@ protected:
         EXPECT_TRUE(writeFile(path(relative), content));
         return path(relative);
     }
-    // Runs the action over the files, each of them meeting the criteria.
-    SortRun sort(int action, const QString& destination, const QStringList& files)
+    // Runs the action over the files, each of them meeting the criteria, with the person's
+    // answer about files already in the destination.
+    SortRun sort(int action, const QString& destination, const QStringList& files,
+                 BatchRun::ExistingFiles existing = BatchRun::ExistingFiles::KeepBoth)
     {
         SortRun run(action, destination, files, m_files);
+        run.setExistingFiles(existing);
         for (const QString& f : files)
             run.act(f);
         return run;
@@ -77,20 +80,35 @@ TEST_F(SortRunTest, FilesOfOneNameFromTwoFoldersBothArrive)
     }
 }
 
-TEST_F(SortRunTest, AFileThatLayInTheDestinationIsReplacedInOneStepAndAFailedCopyLeavesIt)
+TEST_F(SortRunTest, AFileThatLayInTheDestinationIsKeptUnlessReplaceIsChosenAndAFailedCopyLeavesIt)
 {
     const QString dest = path("dest");
     file("dest/x.jpg", "old x");
     file("dest/y.jpg", "old y");
     const QString x = file("in/x.jpg", "new x");
     const QString y = file("in/y.jpg", "new y");
+    EXPECT_EQ(SortRun(SortRun::Copy, dest, {x, y}, m_files).filesInTheWay({x, y}),
+              QStringList({dest + "/x.jpg", dest + "/y.jpg"}));
+    EXPECT_EQ(SortRun(SortRun::Trash, QString(), {x, y}, m_files).filesInTheWay({x, y}), QStringList());
+
+    // Unless told otherwise, both are kept.
+    {
+        SortRun run(SortRun::Copy, dest, {x}, m_files);
+        run.act(x);
+        EXPECT_EQ(run.actedCount(), 1);
+    }
+    EXPECT_EQ(entriesOf(dest), QStringList({"x.jpg", "x_2.jpg", "y.jpg"}));
+    EXPECT_EQ(readFile(dest + "/x.jpg"), "old x");
+    EXPECT_EQ(readFile(dest + "/x_2.jpg"), "new x");
+    ASSERT_TRUE(QFile::remove(dest + "/x_2.jpg"));
+
     ASSERT_EQ(::chmod(QFile::encodeName(y).constData(), 0), 0);
     {
         const PermissionChecks checks;
         ASSERT_TRUE(checks.active());
         LogCapture log;
         // The destination typed without its final "/".
-        const SortRun run = sort(SortRun::Copy, dest, {x, y});
+        const SortRun run = sort(SortRun::Copy, dest, {x, y}, BatchRun::ExistingFiles::Replace);
         EXPECT_EQ(run.actedCount(), 1);
         ASSERT_EQ(run.failureLines(), QStringList({y + ": the file cannot be read"}));
         EXPECT_TRUE(log.lines().contains(y + ": not processed, the file cannot be read"));
@@ -100,9 +118,9 @@ TEST_F(SortRunTest, AFileThatLayInTheDestinationIsReplacedInOneStepAndAFailedCop
     EXPECT_EQ(readFile(dest + "/y.jpg"), "old y");
     EXPECT_EQ(entriesOf(dest), QStringList({"x.jpg", "y.jpg"}));
 
-    // A second run into the same folder replaces what the first wrote.
+    // A second run into the same folder replaces what the first wrote when so chosen.
     ASSERT_TRUE(writeFile(x, "newer x"));
-    EXPECT_EQ(sort(SortRun::Copy, dest + "//", {x}).actedCount(), 1);
+    EXPECT_EQ(sort(SortRun::Copy, dest + "//", {x}, BatchRun::ExistingFiles::Replace).actedCount(), 1);
     EXPECT_EQ(entriesOf(dest), QStringList({"x.jpg", "y.jpg"}));
     EXPECT_EQ(readFile(dest + "/x.jpg"), "newer x");
 }

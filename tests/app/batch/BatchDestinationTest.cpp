@@ -240,3 +240,63 @@ TEST_F(Destination, TheFolderTextIsJoinedToEachNameWithOneSlash)
 }
 
 }  // namespace
+
+namespace {
+
+// The destination renamed away by another program once three items have appeared in it, while
+// the run converts 24 photos into it.
+TEST_F(Destination, AFolderMovedAwayMidRunCountsExactlyThePhotosWrittenIntoIt)
+{
+    const QString first = camera(QStringLiteral("p01.jpg"), 1200, 900);
+    QStringList chosenPhotos{first};
+    for (int i = 2; i <= 24; ++i) {
+        const QString copy = photos() + QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(QFile::copy(first, copy));
+        chosenPhotos << copy;
+    }
+    const QString dest = root() + QStringLiteral("/dest");
+    const QString gone = root() + QStringLiteral("/gone");
+    ASSERT_TRUE(QDir().mkpath(dest));
+    panels->answer(chosenPhotos);
+    panels->answer({dest});
+    launch();
+    click(nib->collectionViewController.btnChoosePhotos);
+    ASSERT_EQ(nib->photoList.count(), 24);
+    click(gui().btnFileManagement);
+    pick(gui().pubFileManagementSelect, QStringLiteral("Convert file type"));
+    pick(gui().pubFileType, QStringLiteral("tiff"));
+    click(gui().btnChooseDestination);
+
+    bool moved = false;
+    QTimer mover;
+    mover.setInterval(0);
+    QObject::connect(&mover, &QTimer::timeout, [&] {
+        const QDir folder(dest);
+        if (!moved && folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size() >= 3)
+            moved = QDir().rename(dest, gone);
+    });
+    mover.start();
+    click(gui().btnProcessPhotos);
+    mover.stop();
+    ASSERT_TRUE(moved);
+
+    // What reached the folder, read by an independent reader.
+    QStringList written;
+    for (const QString& name : QDir(gone).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        EXPECT_EQ(identify(gone + "/" + name, "%m %w %h"), "TIFF 1200 900") << name.toStdString();
+        written << name;
+    }
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dest));
+    const QString counted = written.size() == 1
+        ? QStringLiteral("The destination folder was moved or removed; 1 photo was written before.")
+        : QStringLiteral("The destination folder was moved or removed; %1 photos were written before.").arg(written.size());
+    const QString where = "The folder " + dest + "/ is now " + gone + "/";
+    EXPECT_EQ(alertTitle(), "The run was stopped.");
+    EXPECT_EQ(alertMessage().split('\n'),
+              (QStringList{counted, where, "", "The log is in " + korv::platform::RunLog::path()}));
+    EXPECT_EQ(lastLoggedRun(), (QStringList{counted, where}));
+    EXPECT_EQ(runSummary(), counted);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/log/RunLog.h"
 #include "platform/ui/ProgressIndicator.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDialog>
 #include <QFile>
@@ -151,6 +152,46 @@ TEST_F(Results, TheBarSaysWhichPhotoIsInTheWorks)
     }
     EXPECT_TRUE(gui().lbProgressStatus->isHidden());
     EXPECT_TRUE(gui().myProgressBar->isHidden());
+}
+
+// A disk that takes no more (a file size limit stands in for a full disk): each photo is named
+// with the system's own reason, by the conversion and by an edit function alike.
+TEST_F(Results, AWriteTheSystemRefusesIsNamedWithTheSystemsReason)
+{
+    // Noise: no encoder makes it small.
+    const QString photo = photos() + "big.png";
+    korv::test::convert({"-size", "600x400", "xc:gray", "+noise", "Random", photo});
+    panels->answer({photo});
+    panels->answer({output()});
+    launch();
+    click(nib->collectionViewController.btnChoosePhotos);
+    click(gui().btnChooseDestination);
+    const auto convert = [this] {
+        click(gui().btnFileManagement);
+        pick(gui().pubFileManagementSelect, QStringLiteral("Convert file type"));
+    };
+    const auto resize = [this] {
+        click(gui().btnEditPhoto);
+        pick(gui().pubEditPhoto, QStringLiteral("Resize"));
+        pick(gui().pubScaleMaxType, QStringLiteral("Width in pixels"));
+        type(gui().tfScaleMaxVal, QStringLiteral("500"));
+    };
+    const std::pair<const char*, std::function<void()>> functions[] = {{"conversion", convert}, {"resize", resize}};
+    for (const auto& [name, choose] : functions) {
+        SCOPED_TRACE(name);
+        choose();
+        pick(gui().pubFileType, QStringLiteral("tiff"));
+        {
+            const korv::test::FileSizeLimit fullDisk(32 * 1024);
+            EXPECT_EQ(processAnswering(QStringLiteral("Cancel")), "");
+        }
+        const QString line = photo + ": the output could not be written: File too large";
+        EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+        EXPECT_EQ(alertMessage(), "1 of 1 photos could not be processed:\n" + line + "\n\nThe log is in "
+                                      + korv::platform::RunLog::path());
+        EXPECT_EQ(lastLoggedRun(), (QStringList{"0 photos written to " + output(), line}));
+        EXPECT_EQ(written(), QStringList());
+    }
 }
 
 }  // namespace

@@ -140,6 +140,7 @@ private:
 };
 
 constexpr int kMove = 1;
+constexpr int kLink = 2;
 constexpr int kTrash = 3;
 
 TEST_F(BatchSort, ChooseFilesAndSortMovesTheMatchingFilesIntoTheChosenFolder)
@@ -310,6 +311,87 @@ TEST_F(BatchSort, SameNamedFilesFromTwoFoldersBothArriveAndFailuresAreNamed)
                            "The log is in " + korv::platform::RunLog::path()}));
     EXPECT_EQ(lastLoggedRun(), QStringList({"Copied 2 of 4 chosen files to " + dest() + "/",
                                             vanishing + ": the file is missing", locked + ": the file cannot be read"}));
+    closeSheet();
+}
+
+// A file of the person's own under a sorted file's name: the question comes before anything is
+// placed, for a copy, a move and a link alike, and each answer does what it says.
+TEST_F(BatchSort, APersonsOwnFileUnderTheNameIsAskedAboutBeforeAnythingIsPlaced)
+{
+    struct Case {
+        int action;
+        const char* answer;
+    };
+    const Case cases[] = {{0, "Keep both"}, {0, "Replace"}, {0, "Cancel"},     {kMove, "Keep both"}, {kMove, "Replace"},
+                          {kMove, "Cancel"}, {kLink, "Keep both"}, {kLink, "Replace"}, {kLink, "Cancel"}};
+    openBatchMode();
+    tick(sorter().btnFileNameChoice);
+    type(sorter().tfFileNameVar, QStringLiteral("p"));
+    for (const Case& c : cases) {
+        const QString answer = QString::fromUtf8(c.answer);
+        SCOPED_TRACE(QStringLiteral("action %1, %2").arg(c.action).arg(answer).toStdString());
+        const QString into = root() + QStringLiteral("/into %1 %2").arg(c.action).arg(answer);
+        QDir().mkpath(into);
+        QFile own(into + "/p.jpg");
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("PERSONS-OWN");
+        own.close();
+        const QString source = file(QStringLiteral("%1 %2/p.jpg").arg(c.action).arg(answer), "sorted file");
+        arrowTo(sorter().puFileHandlingSelector, c.action);
+        chooseDestination(into);
+        panels->answer({source});
+
+        EXPECT_EQ(clickAnswering(sorter().btnChooseFiles, answer),
+                  "1 file in " + into + "/ already has the name of one of this run's outputs.");
+
+        const QString placed = into + (answer == "Keep both" ? "/p_2.jpg" : "/p.jpg");
+        if (answer == "Cancel") {
+            EXPECT_EQ(everything(into), QStringList({"p.jpg"}));
+            EXPECT_EQ(contentOf(into + "/p.jpg"), "PERSONS-OWN");
+            EXPECT_EQ(contentOf(source), "sorted file");
+            EXPECT_EQ(runSummary(), "Cancelled: nothing was written to " + into + "/");
+            continue;
+        }
+        EXPECT_EQ(everything(into), answer == "Keep both" ? QStringList({"p.jpg", "p_2.jpg"}) : QStringList({"p.jpg"}));
+        if (answer == "Keep both") {
+            EXPECT_FALSE(QFileInfo(into + "/p.jpg").isSymLink());
+            EXPECT_EQ(contentOf(into + "/p.jpg"), "PERSONS-OWN");
+        }
+        EXPECT_EQ(QFileInfo(placed).isSymLink(), c.action == kLink);
+        if (c.action == kLink)
+            EXPECT_EQ(QFileInfo(placed).symLinkTarget(), source);
+        EXPECT_EQ(contentOf(placed), "sorted file");
+        EXPECT_EQ(QFileInfo::exists(source), c.action != kMove);
+        EXPECT_FALSE(sheetShown());
+    }
+}
+
+// A name the file system cannot take once "_2" is added: the file is named with the system's reason.
+TEST_F(BatchSort, ANameTooLongForTheFolderIsNamedWithTheSystemsReason)
+{
+    const QString longName = QString(251, QLatin1Char('n')) + ".jpg";
+    const QString source = file(longName, "sorted file");
+    QFile own(dest() + "/" + longName);
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("PERSONS-OWN");
+    own.close();
+    openBatchMode();
+    tick(sorter().btnFileNameChoice);
+    type(sorter().tfFileNameVar, QStringLiteral("n"));
+    chooseDestination(dest());
+    panels->answer({source});
+
+    EXPECT_EQ(clickAnswering(sorter().btnChooseFiles, QStringLiteral("Keep both")),
+              "1 file in " + dest() + "/ already has the name of one of this run's outputs.");
+
+    const QString line = source + ": the output could not be written: File name too long";
+    ASSERT_TRUE(sheetShown());
+    EXPECT_EQ(sheetText().split('\n'), QStringList({"Copied 0 of 1 chosen file to " + dest() + "/", "",
+                                                     "1 file could not be sorted:", line, "",
+                                                     "The log is in " + korv::platform::RunLog::path()}));
+    EXPECT_EQ(lastLoggedRun(), QStringList({"Copied 0 of 1 chosen file to " + dest() + "/", line}));
+    EXPECT_EQ(everything(dest()), QStringList({longName}));
+    EXPECT_EQ(contentOf(dest() + "/" + longName), "PERSONS-OWN");
     closeSheet();
 }
 

@@ -141,6 +141,11 @@ protected:
     // empty when no sheet came.
     QString processAnswering(const QString& answer, QString* message = nullptr)
     {
+        return clickAnswering(gui().btnProcessPhotos, answer, message);
+    }
+    // The same for any button that starts a run.
+    QString clickAnswering(QAbstractButton* button, const QString& answer, QString* message = nullptr)
+    {
         QString asked;
         QTimer look;
         look.setInterval(0);
@@ -151,15 +156,15 @@ protected:
                 asked = box->text();
                 if (message)
                     *message = box->informativeText();
-                for (QAbstractButton* button : box->buttons())
-                    if (button->text() == answer && button->isVisible()) {
-                        QTest::mouseClick(button, Qt::LeftButton);
+                for (QAbstractButton* choice : box->buttons())
+                    if (choice->text() == answer && choice->isVisible()) {
+                        QTest::mouseClick(choice, Qt::LeftButton);
                         return;
                     }
             }
         });
         look.start();
-        click(gui().btnProcessPhotos);
+        click(button);
         look.stop();
         return asked;
     }
