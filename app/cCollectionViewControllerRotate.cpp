@@ -19,30 +19,34 @@ const QString kNotChangedTitle = QStringLiteral("The photo was not changed.");
 
 void cCollectionViewController::hRotateRight(QObject*)
 {
-    changeSelectedInPlace(QStringLiteral("Turned %1 to the right in place"), [](QVImageHandling& engine, const QString& path, const QString& folder) {
-        return engine.hRotatePicture(path, folder, QStringLiteral("-90"));
-    });
+    changeSelectedInPlace(QStringLiteral("Turned %1 to the right in place"),
+                          [](QVImageHandling& engine, const QString& path, const QString& folder) {
+                              return engine.hRotatePicture(path, folder, QStringLiteral("-90"));
+                          });
 }
 
 void cCollectionViewController::hRotateLeft(QObject*)
 {
-    changeSelectedInPlace(QStringLiteral("Turned %1 to the left in place"), [](QVImageHandling& engine, const QString& path, const QString& folder) {
-        return engine.hRotatePicture(path, folder, QStringLiteral("90"));
-    });
+    changeSelectedInPlace(QStringLiteral("Turned %1 to the left in place"),
+                          [](QVImageHandling& engine, const QString& path, const QString& folder) {
+                              return engine.hRotatePicture(path, folder, QStringLiteral("90"));
+                          });
 }
 
 void cCollectionViewController::hFlipHorizontal(QObject*)
 {
-    changeSelectedInPlace(QStringLiteral("Flipped %1 horizontally in place"), [](QVImageHandling& engine, const QString& path, const QString& folder) {
-        return engine.hFlipHorizontalPicture(path, folder);
-    });
+    changeSelectedInPlace(QStringLiteral("Flipped %1 horizontally in place"),
+                          [](QVImageHandling& engine, const QString& path, const QString& folder) {
+                              return engine.hFlipHorizontalPicture(path, folder);
+                          });
 }
 
 void cCollectionViewController::hFlipVertical(QObject*)
 {
-    changeSelectedInPlace(QStringLiteral("Flipped %1 vertically in place"), [](QVImageHandling& engine, const QString& path, const QString& folder) {
-        return engine.hFlipVerticalPicture(path, folder);
-    });
+    changeSelectedInPlace(QStringLiteral("Flipped %1 vertically in place"),
+                          [](QVImageHandling& engine, const QString& path, const QString& folder) {
+                              return engine.hFlipVerticalPicture(path, folder);
+                          });
 }
 
 void cCollectionViewController::changeSelectedInPlace(
@@ -62,8 +66,9 @@ void cCollectionViewController::changeSelectedInPlace(
     }
     cCollectionViewItem item = myPhotoSelectionArrController->itemAt(index);
     if (item.myRenameSelect > 0) {
-        showAlert(kNotChangedTitle, QStringLiteral("\r\"%1\" was added for renaming: only photos are turned or flipped.")
-                                        .arg(item.myPhotoName));
+        showAlert(kNotChangedTitle,
+                  QStringLiteral("\r\"%1\" was added for renaming: only photos are turned or flipped.")
+                      .arg(item.myPhotoName));
         return;
     }
 
@@ -98,7 +103,8 @@ void cCollectionViewController::changeSelectedInPlace(
     const QString reason = engine.storeReason.isEmpty() ? QStringLiteral("it could not be written")
                                                         : engine.storeReason;
     showLine(QString());
-    showAlert(kNotChangedTitle, QStringLiteral("\r\"%1\" stays as it was: %2.").arg(QFileInfo(path).fileName(), reason));
+    showAlert(kNotChangedTitle,
+              QStringLiteral("\r\"%1\" stays as it was: %2.").arg(QFileInfo(path).fileName(), reason));
 }
 
 void cCollectionViewController::showLine(const QString& line) const

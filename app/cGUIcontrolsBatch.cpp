@@ -55,8 +55,8 @@ const QString kWrongValue = QStringLiteral("Wrong value");
 const QString kNoneMarkedTitle = QStringLiteral("No photos marked.");
 const QString kNoneMarkedMessage = QStringLiteral("Please mark the photos you like to process in the list.");
 const QString kNoFunctionTitle = QStringLiteral("No function chosen.");
-const QString kNoFunctionMessage =
-    QStringLiteral("Please choose a function in the pop-up at the left: nothing was written.");
+const QString kNoFunctionMessage = QStringLiteral(
+    "Please choose a function in the pop-up at the left: nothing was written.");
 
 QString orientationFilter(int index)
 {
@@ -578,7 +578,7 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& destination)
     if (marked.isEmpty()) {
         // Photos are marked (photosToRun saw to it), but "Apply on" or their kind leaves none.
         const QString kind = indexOfSelectedItem(pubPhotoOrientation) > 0 ? titleOfSelectedItem(pubPhotoOrientation)
-                                                                           : QStringLiteral("a picture");
+                                                                          : QStringLiteral("a picture");
         hAlertWindow(kNoPhotosTitle, QStringLiteral("No marked photo is %1: nothing was written.").arg(kind));
         return;
     }

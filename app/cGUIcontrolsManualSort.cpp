@@ -112,17 +112,35 @@ void cGUIcontrols::revealFolder(const QString& folder)
         hAlertWindow(QStringLiteral("The folder cannot be shown."), unshown);
 }
 
-void cGUIcontrols::hShowSortDestination01InFinder(QObject*) { revealFolder(stringValue(tfSortDestination01)); }
+void cGUIcontrols::hShowSortDestination01InFinder(QObject*)
+{
+    revealFolder(stringValue(tfSortDestination01));
+}
 
-void cGUIcontrols::hShowSortDestination02InFinder(QObject*) { revealFolder(stringValue(tfSortDestination02)); }
+void cGUIcontrols::hShowSortDestination02InFinder(QObject*)
+{
+    revealFolder(stringValue(tfSortDestination02));
+}
 
-void cGUIcontrols::hShowSortDestination03InFinder(QObject*) { revealFolder(stringValue(tfSortDestination03)); }
+void cGUIcontrols::hShowSortDestination03InFinder(QObject*)
+{
+    revealFolder(stringValue(tfSortDestination03));
+}
 
-void cGUIcontrols::hShowSortDestination04InFinder(QObject*) { revealFolder(stringValue(tfSortDestination04)); }
+void cGUIcontrols::hShowSortDestination04InFinder(QObject*)
+{
+    revealFolder(stringValue(tfSortDestination04));
+}
 
-void cGUIcontrols::hShowSortDestination05InFinder(QObject*) { revealFolder(stringValue(tfSortDestination05)); }
+void cGUIcontrols::hShowSortDestination05InFinder(QObject*)
+{
+    revealFolder(stringValue(tfSortDestination05));
+}
 
-void cGUIcontrols::hShowSortDestination06InFinder(QObject*) { revealFolder(stringValue(tfSortDestination06)); }
+void cGUIcontrols::hShowSortDestination06InFinder(QObject*)
+{
+    revealFolder(stringValue(tfSortDestination06));
+}
 
 std::optional<cGUIcontrols::SortTarget> cGUIcontrols::sortTarget(QObject* sender, bool folderMustExist,
                                                                  QString* problem) const

@@ -59,8 +59,8 @@ void cGUIcontrols::showProgressStatus(int number, int count, const QString& phot
 {
     if (!lbProgressStatus)
         return;
-    const QString name =
-        lbProgressStatus->fontMetrics().elidedText(QFileInfo(photo).fileName(), Qt::ElideMiddle, kWidestStatusName);
+    const QString name = lbProgressStatus->fontMetrics().elidedText(QFileInfo(photo).fileName(), Qt::ElideMiddle,
+                                                                    kWidestStatusName);
     lbProgressStatus->setText(
         QStringLiteral("%1 of %2 — %3").arg(QString::number(number), QString::number(count), name));
     lbProgressStatus->setToolTip(photo);

@@ -14,8 +14,9 @@ namespace korv::platform {
 
 // Runs without a line-break opportunity longer than this many characters are made breakable.
 inline constexpr int kLongestUnbrokenRun = 40;
-// Such runs longer than this are shown shortened in their middle to this many characters.
-inline constexpr int kLongestShownRun = 120;
+// Such runs longer than this are shown shortened in their middle to this many characters: a file
+// name (at most 255 bytes) with the marks that hold on to it is shown whole.
+inline constexpr int kLongestShownRun = 320;
 
 // The text with each run longer than kLongestUnbrokenRun characters that gives no line break
 // made breakable after every character (a zero-width space), and shortened in its middle ("…")

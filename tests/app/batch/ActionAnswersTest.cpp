@@ -48,8 +48,8 @@ protected:
     QString landscape(const QString& name)
     {
         const QString path = photos() + name;
-        korv::test::convert({QStringLiteral("-size"), QStringLiteral("60x40"),
-                             QStringLiteral("gradient:#2060a0-#e0c080"), path});
+        korv::test::convert(
+            {QStringLiteral("-size"), QStringLiteral("60x40"), QStringLiteral("gradient:#2060a0-#e0c080"), path});
         return path;
     }
     QStringList fiveLandscapes()
@@ -92,19 +92,19 @@ protected:
     {
         QWidget* window = nib->window();
         if (window->size() != size || window->minimumWidth() > size.width() || window->minimumHeight() > size.height())
-            return ::testing::AssertionFailure() << "the window is " << window->width() << "x" << window->height()
-                                                 << ", at least " << window->minimumWidth() << "x"
-                                                 << window->minimumHeight();
-        for (const char* name : {"btnProcessPhotos", "btnRotateLeft", "btnRotateRight", "btnFlipHorizontal",
-                                 "btnFlipVertical", "btnChoosePhotos", "btnRemoveAll", "btnEditPhoto",
-                                 "btnFileManagement", "btnExportHtml"}) {
+            return ::testing::AssertionFailure()
+                   << "the window is " << window->width() << "x" << window->height() << ", at least "
+                   << window->minimumWidth() << "x" << window->minimumHeight();
+        for (const char* name :
+             {"btnProcessPhotos", "btnRotateLeft", "btnRotateRight", "btnFlipHorizontal", "btnFlipVertical",
+              "btnChoosePhotos", "btnRemoveAll", "btnEditPhoto", "btnFileManagement", "btnExportHtml"}) {
             auto* button = window->findChild<QAbstractButton*>(QLatin1String(name));
             if (!button)
                 return ::testing::AssertionFailure() << name << " not found";
             const QRect inWindow(button->mapTo(window, QPoint(0, 0)), button->size());
             if (!button->isVisible() || !window->rect().contains(inWindow))
-                return ::testing::AssertionFailure() << name << " lies at " << inWindow.x() << "," << inWindow.y()
-                                                     << ", outside the window";
+                return ::testing::AssertionFailure()
+                       << name << " lies at " << inWindow.x() << "," << inWindow.y() << ", outside the window";
         }
         return ::testing::AssertionSuccess();
     }
@@ -120,10 +120,10 @@ struct EarlyEnd {
 TEST_F(ActionAnswers, ARunThatEndsBeforeWritingAnythingSaysWhy)
 {
     const QList<EarlyEnd> cases{
-        {"no destination", [this] { addWithButton(fiveLandscapes()); },
-         QStringLiteral("Missing destination."), QStringLiteral("Please choose a destination folder")},
-        {"no photo in the list", [this] { chooseDestination(output()); },
-         QStringLiteral("No photos to process."), QStringLiteral("Please choose photos firs")},
+        {"no destination", [this] { addWithButton(fiveLandscapes()); }, QStringLiteral("Missing destination."),
+         QStringLiteral("Please choose a destination folder")},
+        {"no photo in the list", [this] { chooseDestination(output()); }, QStringLiteral("No photos to process."),
+         QStringLiteral("Please choose photos firs")},
         {"Apply on leaves no photo",
          [this] {
              addWithButton(fiveLandscapes());
@@ -146,8 +146,8 @@ TEST_F(ActionAnswers, ARunThatEndsBeforeWritingAnythingSaysWhy)
              chooseFileManagement(0);
          },
          QStringLiteral("Sort photos manually."), QStringLiteral("to send the selected photo there")},
-        {"code images chosen", [this] { chooseFileManagement(4); },
-         QStringLiteral("Generate a QR and '128' code."), QStringLiteral("\"Generate code\" button")},
+        {"code images chosen", [this] { chooseFileManagement(4); }, QStringLiteral("Generate a QR and '128' code."),
+         QStringLiteral("\"Generate code\" button")},
     };
     for (const EarlyEnd& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,8 +172,7 @@ TEST_F(ActionAnswers, ShowWithoutAFolderToShowSaysWhy)
         QString message;
     };
     const QList<Case> cases{
-        {"destination not chosen", [this] { click(gui().btnShowDestination); },
-         QStringLiteral("No folder is chosen.")},
+        {"destination not chosen", [this] { click(gui().btnShowDestination); }, QStringLiteral("No folder is chosen.")},
         {"destination removed since it was chosen",
          [this, &gone] {
              ASSERT_TRUE(QDir().mkpath(gone));
@@ -271,7 +270,8 @@ TEST_F(ActionAnswers, AnUnbrokenNameInTheRunsAnswerLeavesTheWindowAsItWas)
             reopen(size);
             ASSERT_EQ(nib->window()->size(), size);
             // A folder of its own for each run: nothing there to ask about.
-            const QString folder = root() + QStringLiteral("/gallery%1x%2-%3").arg(size.width()).arg(size.height()).arg(length);
+            const QString folder =
+                root() + QStringLiteral("/gallery%1x%2-%3").arg(size.width()).arg(size.height()).arg(length);
             ASSERT_TRUE(QDir().mkpath(folder));
             addWithButton({landscape(QStringLiteral("Storm1.jpg"))});
             chooseDestination(folder);

@@ -12,7 +12,10 @@ namespace {
 
 constexpr QChar kZeroWidthSpace(0x200B);
 
-QString withoutBreaks(QString text) { return text.remove(kZeroWidthSpace); }
+QString withoutBreaks(QString text)
+{
+    return text.remove(kZeroWidthSpace);
+}
 
 }  // namespace
 
@@ -32,7 +35,7 @@ TEST(BreakableText, OnlyLongUnbrokenRunsChange)
 
 TEST(BreakableText, AVeryLongRunIsShortenedInItsMiddle)
 {
-    for (const int length : {300, 4000}) {
+    for (const int length : {kLongestShownRun + 1, 4000}) {
         const QString run = QString(length / 2, QLatin1Char('a')) + QString(length - length / 2, QLatin1Char('z'));
         const QString shown = withoutBreaks(breakableText(run + QStringLiteral(".html")));
         EXPECT_EQ(shown.size(), kLongestShownRun);

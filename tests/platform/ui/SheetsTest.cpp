@@ -77,7 +77,8 @@ TEST(Alerts, ASecondAlertUpdatesTheShownSheet)
     auto* child = new QWidget(&window);
     SheetAlertSink sink;
 
-    sink.showAlert(child, QStringLiteral("Missing destination."), QStringLiteral("Choose a folder."), AlertKind::Warning);
+    sink.showAlert(child, QStringLiteral("Missing destination."), QStringLiteral("Choose a folder."),
+                   AlertKind::Warning);
     QList<QMessageBox*> boxes = visibleBoxes(window);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0]->windowModality(), Qt::WindowModal);
