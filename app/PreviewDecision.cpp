@@ -8,7 +8,7 @@ PreviewDecision decidePreview(const QString& functionKey, bool livePreview, bool
 {
     using Base = PreviewDecision::Base;
     using Overlay = PreviewDecision::Overlay;
-    if (!imageSelected || functionKey == QLatin1String("batchFileConvert"))
+    if (!imageSelected)
         return {Base::Empty, Overlay::None};
     const EditFunction* function = editFunctionForKey(functionKey);
     if (!livePreview || !function)

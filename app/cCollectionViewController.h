@@ -94,7 +94,7 @@ public:
     void hStopPB();
 
     // Redraws the preview pane for the selected photo: "BasisEmpty.png" when nothing that is
-    // a picture is selected, otherwise the photo (for "batchFileConvert" the empty picture).
+    // a picture is selected, otherwise the photo.
     // Sends previewCalled first. A call that comes while a preview is being drawn (its progress
     // steps turn the event loop: a slider dragged meanwhile) draws nothing then: the preview is
     // drawn once more after the one in hand, with the controls as they are then.
@@ -139,6 +139,8 @@ public:
     QTabWidget* tbvWatermarkType = nullptr;
     // The metadata panel, which shows the selected photo.
     mMeta* mymMeta = nullptr;
+    // Puts a line under the window's bar: what an in-place edit did.
+    std::function<void(const QString& line)> showRunLine;
     // The selected photo's full path, empty when nothing is selected: what the print button
     // prints.
     QLineEdit* tfOriginalPictureStrRef = nullptr;
@@ -196,9 +198,12 @@ private:
     // watermark type tab chooses, drawn on the selected photo, whatever function is chosen.
     void showWatermarkOverlay();
     // Runs an in-place edit of the engine on the selected photo's file and refreshes its entry;
-    // a file left as it was is named in an alert with the reason.
+    // the line under the bar says what was done (doneLine with the file's name for "%1"), a
+    // file left as it was is named in an alert with the reason.
     void changeSelectedInPlace(
+        const QString& doneLine,
         const std::function<QString(QVImageHandling& engine, const QString& path, const QString& folder)>& operation);
+    void showLine(const QString& line) const;
     // The alert sheet of the main window with a title and a message ("\r" breaks lines).
     void showAlert(const QString& title, const QString& message);
     // The list is being filled or a batch run is in progress: list changes wait.

@@ -8,9 +8,11 @@
 #include "app/PhotoListModel.h"
 #include "app/PhotoReadAhead.h"
 #include "app/PreviewPictures.h"
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/paths/InputFile.h"
 #include "platform/paths/NativeNames.h"
+#include "platform/ui/BreakableText.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/RunLoop.h"
@@ -38,11 +40,10 @@ namespace {
 
 constexpr double kSpinSeconds = 0.001;
 
+// Every kind of picture the program reads.
 const QStringList& photoTypes()
 {
-    static const QStringList types{QStringLiteral("bmp"), QStringLiteral("gif"),  QStringLiteral("png"),
-                                   QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
-                                   QStringLiteral("tiff"), QStringLiteral("heic")};
+    static const QStringList types = ImageFormats::readExtensions();
     return types;
 }
 
@@ -113,7 +114,7 @@ void cCollectionViewController::showAlert(const QString& title, const QString& m
     if (tfHTMLAlertTitle)
         tfHTMLAlertTitle->setText(sheetText(title));
     if (tfHTMLAlertInfo)
-        tfHTMLAlertInfo->setText(sheetText(message));
+        tfHTMLAlertInfo->setText(breakableText(sheetText(message)));
 }
 
 void cCollectionViewController::hChoosePhotos(QObject*)
@@ -140,8 +141,10 @@ void cCollectionViewController::hChoosePhotos(QObject*)
     options.canChooseFiles = true;
     options.canChooseDirectories = false;
     options.allowsMultipleSelection = true;
-    if (!renaming)
+    if (!renaming) {
         options.allowedTypes = photoTypes();
+        options.typesName = QStringLiteral("Photos");
+    }
     const QList<QUrl> urls = usableUrls(Dialogs::openFiles(wwMainWindow, options));
     if (urls.isEmpty())
         return;

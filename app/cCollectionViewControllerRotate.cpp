@@ -11,45 +11,66 @@
 #include <QLabel>
 #include <QListView>
 
+namespace {
+
+const QString kNotChangedTitle = QStringLiteral("The photo was not changed.");
+
+}  // namespace
+
 void cCollectionViewController::hRotateRight(QObject*)
 {
-    changeSelectedInPlace([](QVImageHandling& engine, const QString& path, const QString& folder) {
-        return engine.hRotatePicture(path, folder, QStringLiteral("-90"));
-    });
+    changeSelectedInPlace(QStringLiteral("Turned %1 to the right in place"),
+                          [](QVImageHandling& engine, const QString& path, const QString& folder) {
+                              return engine.hRotatePicture(path, folder, QStringLiteral("-90"));
+                          });
 }
 
 void cCollectionViewController::hRotateLeft(QObject*)
 {
-    changeSelectedInPlace([](QVImageHandling& engine, const QString& path, const QString& folder) {
-        return engine.hRotatePicture(path, folder, QStringLiteral("90"));
-    });
+    changeSelectedInPlace(QStringLiteral("Turned %1 to the left in place"),
+                          [](QVImageHandling& engine, const QString& path, const QString& folder) {
+                              return engine.hRotatePicture(path, folder, QStringLiteral("90"));
+                          });
 }
 
 void cCollectionViewController::hFlipHorizontal(QObject*)
 {
-    changeSelectedInPlace([](QVImageHandling& engine, const QString& path, const QString& folder) {
-        return engine.hFlipHorizontalPicture(path, folder);
-    });
+    changeSelectedInPlace(QStringLiteral("Flipped %1 horizontally in place"),
+                          [](QVImageHandling& engine, const QString& path, const QString& folder) {
+                              return engine.hFlipHorizontalPicture(path, folder);
+                          });
 }
 
 void cCollectionViewController::hFlipVertical(QObject*)
 {
-    changeSelectedInPlace([](QVImageHandling& engine, const QString& path, const QString& folder) {
-        return engine.hFlipVerticalPicture(path, folder);
-    });
+    changeSelectedInPlace(QStringLiteral("Flipped %1 vertically in place"),
+                          [](QVImageHandling& engine, const QString& path, const QString& folder) {
+                              return engine.hFlipVerticalPicture(path, folder);
+                          });
 }
 
 void cCollectionViewController::changeSelectedInPlace(
+    const QString& doneLine,
     const std::function<QString(QVImageHandling& engine, const QString& path, const QString& folder)>& operation)
 {
-    if (busy() || !myPhotoSelectionArrController)
+    if (!myPhotoSelectionArrController)
         return;
+    if (busy()) {
+        showLine(QStringLiteral("Wait until the photo list is filled and no run is in progress."));
+        return;
+    }
     const int index = selectedIndex();
-    if (index < 0)
+    if (index < 0) {
+        showAlert(kNotChangedTitle, QStringLiteral("\rNo photo is selected in the list."));
         return;
+    }
     cCollectionViewItem item = myPhotoSelectionArrController->itemAt(index);
-    if (item.myRenameSelect > 0)
+    if (item.myRenameSelect > 0) {
+        showAlert(kNotChangedTitle,
+                  QStringLiteral("\r\"%1\" was added for renaming: only photos are turned or flipped.")
+                      .arg(item.myPhotoName));
         return;
+    }
 
     // The engine writes the result atomically under the file's own name, keeping what the file
     // is; whatever it answers, the entry shows the file as it now is.
@@ -75,10 +96,19 @@ void cCollectionViewController::changeSelectedInPlace(
     myPhotoSelectionArrController->replace(index, item);
     showWatermarkOverlay();
 
-    if (answer != QLatin1String("OK")) {
-        const QString reason = engine.storeReason.isEmpty() ? QStringLiteral("it could not be written")
-                                                            : engine.storeReason;
-        showAlert(QStringLiteral("The photo was not changed."),
-                  QStringLiteral("\r\"%1\" stays as it was: %2.").arg(QFileInfo(path).fileName(), reason));
+    if (answer == QLatin1String("OK")) {
+        showLine(doneLine.arg(QFileInfo(path).fileName()));
+        return;
     }
+    const QString reason = engine.storeReason.isEmpty() ? QStringLiteral("it could not be written")
+                                                        : engine.storeReason;
+    showLine(QString());
+    showAlert(kNotChangedTitle,
+              QStringLiteral("\r\"%1\" stays as it was: %2.").arg(QFileInfo(path).fileName(), reason));
+}
+
+void cCollectionViewController::showLine(const QString& line) const
+{
+    if (showRunLine)
+        showRunLine(line);
 }

@@ -669,8 +669,9 @@ private:
     void notAvailableYet();
     // Manual sorting (cGUIcontrolsManualSort.cpp): the sort folder field of a tag, 1 to 6.
     QLineEdit* sortFolderField(int tag) const;
-    // Shows a folder named by a field in the file manager.
-    static void revealFolder(const QLineEdit* field);
+    // Shows a folder in the file manager; an empty path or a folder that is gone is answered in
+    // the alert sheet.
+    void revealFolder(const QString& folder);
     // The selected photo and its target in the sender's sort folder, the name through the
     // rename-action list; nothing, and problem says why, when no photo is selected, the folder
     // field is empty or the actions leave no usable name. With mustExist, also nothing when the

@@ -56,6 +56,9 @@ const QString kNoPhotosMessage = QStringLiteral("Please choose photos first.");
 const QString kWrongValue = QStringLiteral("Wrong value");
 const QString kNoneMarkedTitle = QStringLiteral("No photos marked.");
 const QString kNoneMarkedMessage = QStringLiteral("Please mark the photos you like to process in the list.");
+const QString kNoFunctionTitle = QStringLiteral("No function chosen.");
+const QString kNoFunctionMessage = QStringLiteral(
+    "Please choose a function in the pop-up at the left: nothing was written.");
 
 QString orientationFilter(int index)
 {
@@ -277,6 +280,10 @@ void cGUIcontrols::hLoadImages(QObject*)
         RunContext run(guard);
         if (key == QLatin1String("manSort")) {
             // The manual-sort buttons act on the selected photo themselves.
+            hAlertWindow(QStringLiteral("Sort photos manually."),
+                         QStringLiteral("\rYou selected: \"Sort photos & files\" > \"Manual\" at the left. "
+                                        "\rUse the \"Copy\", \"Move\" or \"Link\" button of a sort folder on the "
+                                        "left pane to send the selected photo there."));
         } else if (key == QLatin1String("batchSort")) {
             hAlertWindow(QStringLiteral("Batch sort photos and files."),
                          QStringLiteral("\rYou selected: \"Sort photos & files\" > \"Batch mode\" function at the left. "
@@ -609,15 +616,22 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& destination)
     for (const cCollectionViewItem& item : *items)
         run.guard.addSource(item.myPhotoDescription);
     const QStringList marked = markedPhotoList();
-    if (marked.isEmpty())
+    if (marked.isEmpty()) {
+        // Photos are marked (photosToRun saw to it), but "Apply on" or their kind leaves none.
+        const QString kind = indexOfSelectedItem(pubPhotoOrientation) > 0 ? titleOfSelectedItem(pubPhotoOrientation)
+                                                                          : QStringLiteral("a picture");
+        hAlertWindow(kNoPhotosTitle, QStringLiteral("No marked photo is %1: nothing was written.").arg(kind));
         return;
+    }
     mySelectedImagesNSArray = marked;
     myNumberOfSelectedImages = int(marked.size());
 
     // The pop-up's item decides, the key is not looked at again: the window keeps them in step.
     run.edit = korv::editFunctionAt(indexOfSelectedItem(pubEditPhoto), labelOfSelectedTab(tbvWatermarkType));
-    if (!run.edit)
+    if (!run.edit) {
+        hAlertWindow(kNoFunctionTitle, kNoFunctionMessage);
         return;
+    }
     if (!run.edit->readPanel) {
         notAvailableYet();
         return;

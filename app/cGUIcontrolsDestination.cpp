@@ -26,4 +26,7 @@ void cGUIcontrols::hChooseScalingDestinationFolder(QObject*)
     tfImageDestinationFolder->setToolTip(folder);
 }
 
-void cGUIcontrols::hShowDestinationFolderInFinder(QObject*) { revealFolder(tfImageDestinationFolder); }
+void cGUIcontrols::hShowDestinationFolderInFinder(QObject*)
+{
+    revealFolder(stringValue(tfImageDestinationFolder));
+}

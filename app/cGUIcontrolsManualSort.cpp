@@ -27,6 +27,7 @@
 using korv::platform::ImageFormats;
 using korv::platform::ImageSource;
 using korv::platform::Log;
+using korv::platform::stringValue;
 using korv::services::BatchRun;
 
 namespace {
@@ -104,22 +105,42 @@ void cGUIcontrols::hSetSortDestinationFolder(QObject* sender)
     field->setToolTip(folder);
 }
 
-void cGUIcontrols::revealFolder(const QLineEdit* field)
+void cGUIcontrols::revealFolder(const QString& folder)
 {
-    cNSFileHandling().hShowInFinder(korv::platform::stringValue(field));
+    const QString unshown = cNSFileHandling().hShowInFinder(folder);
+    if (!unshown.isEmpty())
+        hAlertWindow(QStringLiteral("The folder cannot be shown."), unshown);
 }
 
-void cGUIcontrols::hShowSortDestination01InFinder(QObject*) { revealFolder(tfSortDestination01); }
+void cGUIcontrols::hShowSortDestination01InFinder(QObject*)
+{
+    revealFolder(stringValue(tfSortDestination01));
+}
 
-void cGUIcontrols::hShowSortDestination02InFinder(QObject*) { revealFolder(tfSortDestination02); }
+void cGUIcontrols::hShowSortDestination02InFinder(QObject*)
+{
+    revealFolder(stringValue(tfSortDestination02));
+}
 
-void cGUIcontrols::hShowSortDestination03InFinder(QObject*) { revealFolder(tfSortDestination03); }
+void cGUIcontrols::hShowSortDestination03InFinder(QObject*)
+{
+    revealFolder(stringValue(tfSortDestination03));
+}
 
-void cGUIcontrols::hShowSortDestination04InFinder(QObject*) { revealFolder(tfSortDestination04); }
+void cGUIcontrols::hShowSortDestination04InFinder(QObject*)
+{
+    revealFolder(stringValue(tfSortDestination04));
+}
 
-void cGUIcontrols::hShowSortDestination05InFinder(QObject*) { revealFolder(tfSortDestination05); }
+void cGUIcontrols::hShowSortDestination05InFinder(QObject*)
+{
+    revealFolder(stringValue(tfSortDestination05));
+}
 
-void cGUIcontrols::hShowSortDestination06InFinder(QObject*) { revealFolder(tfSortDestination06); }
+void cGUIcontrols::hShowSortDestination06InFinder(QObject*)
+{
+    revealFolder(stringValue(tfSortDestination06));
+}
 
 std::optional<cGUIcontrols::SortTarget> cGUIcontrols::sortTarget(QObject* sender, bool folderMustExist,
                                                                  QString* problem) const

@@ -2,6 +2,7 @@
 #include "app/cGUIcontrols.h"
 #include "platform/log/Log.h"
 #include "platform/log/RunLog.h"
+#include "platform/ui/BreakableText.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/Sheets.h"
 #include "services/BatchRun.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr ProgressSteps kMainBar{1000, 0.01, 0.01};
 // The alert names this many photos; the run log names them all.
 constexpr int kNamedInAlert = 10;
+// The photo's name beside the bar takes at most this width: the bar, the line under it and
+// "Process photos" keep their room in the smallest window.
+constexpr int kWidestStatusName = 240;
 
 // Sheet texts break lines with carriage returns; a label breaks them at line feeds.
 QString shownText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
@@ -46,6 +50,7 @@ void cGUIcontrols::hStopPB()
     if (lbProgressStatus) {
         lbProgressStatus->hide();
         lbProgressStatus->clear();
+        lbProgressStatus->setToolTip(QString());
     }
     kMainBar.stop(myProgressBar);
 }
@@ -54,16 +59,18 @@ void cGUIcontrols::showProgressStatus(int number, int count, const QString& phot
 {
     if (!lbProgressStatus)
         return;
-    lbProgressStatus->setText(QStringLiteral("%1 of %2 — %3").arg(QString::number(number), QString::number(count),
-                                                                 QFileInfo(photo).fileName()));
+    const QString name = lbProgressStatus->fontMetrics().elidedText(QFileInfo(photo).fileName(), Qt::ElideMiddle,
+                                                                    kWidestStatusName);
+    lbProgressStatus->setText(
+        QStringLiteral("%1 of %2 — %3").arg(QString::number(number), QString::number(count), name));
+    lbProgressStatus->setToolTip(photo);
     lbProgressStatus->show();
     lbProgressStatus->repaint();
 }
 
 void cGUIcontrols::showRunSummary(const QString& text)
 {
-    if (lbRunSummary)
-        lbRunSummary->setText(text);
+    showBreakable(lbRunSummary, text);
 }
 
 void cGUIcontrols::showRunResults(const korv::services::BatchRun& run, const QString& function,
@@ -130,10 +137,11 @@ void cGUIcontrols::hAlertWindow(const QString& title, const QString& message)
     if (tfHTMLAlertTitle)
         tfHTMLAlertTitle->setText(shownText(title));
     if (tfHTMLAlertInfo) {
-        const QString shown = shownText(message);
+        const QString shown = breakableText(shownText(message));
         tfHTMLAlertInfo->setText(shown);
         // Wrapping breaks only at spaces: the sheet grows to the widest unbroken piece (a path in
-        // the run's results), within the screen, so no path is cut off.
+        // the run's results), within the screen, so no path is cut off; a longer run without a
+        // break was made breakable anywhere.
         int widest = 0;
         for (const QString& piece : shown.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
             widest = std::max(widest, tfHTMLAlertInfo->fontMetrics().horizontalAdvance(piece));

@@ -87,9 +87,14 @@ void cGUIcontrols::hRgChoosePatternImage(QObject*)
 
 void cGUIcontrols::hShowAppSupFilesDestinationFolder(QObject*)
 {
-    const QString root = stringValue(tfLibraryFilePath);
-    if (!root.isEmpty())
-        Desktop::revealFile(root);
+    // The stored root, not the field: the field may hold the sentence that the root has gone.
+    const std::optional<QString> root = SupportFolders::storedRoot();
+    if (root && root->isEmpty()) {
+        hAlertWindow(QStringLiteral("The folder cannot be shown."),
+                     QStringLiteral("The support folder chosen earlier no longer exists."));
+        return;
+    }
+    revealFolder(root.value_or(QString()));
 }
 
 void cGUIcontrols::hAskForReviewURL(QObject*)

@@ -31,12 +31,15 @@ bool canKeepCustomIcon(GFile* file)
 
 }  // namespace
 
-void cNSFileHandling::hShowInFinder(const QString& path)
+QString cNSFileHandling::hShowInFinder(const QString& path)
 {
-    if (path.isEmpty() || !korv::services::itemExists(path))
-        return;
+    if (path.isEmpty())
+        return QStringLiteral("No folder is chosen.");
+    if (!korv::services::itemExists(path))
+        return QStringLiteral("%1 no longer exists.").arg(path);
     // The desktop's file manager selects the item, or its folder opens where none answers.
     korv::platform::Desktop::revealFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    return QString();
 }
 
 void cNSFileHandling::hAddIconToFile(const QString& path, const QImage& icon)

@@ -32,6 +32,7 @@ constexpr int kTrash = SortRun::Trash;
 // The sheet names this many files; the run log names them all.
 constexpr int kNamedInAlert = 10;
 const QString kRunHeading = QStringLiteral("Batch sort");
+const QString kNotShownTitle = QStringLiteral("The folder cannot be shown.");
 
 // Sheet texts break lines with carriage returns; a label breaks them at line feeds.
 QString shownText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
@@ -136,9 +137,9 @@ void QVFileSorterRoutine::btnChooseDestFolder(QObject*)
 
 void QVFileSorterRoutine::hShowBatchDestinationFolder(QObject*)
 {
-    const QString destination = stringValue(tfDestFolder);
-    if (!destination.isEmpty())
-        cNSFileHandlingOutlet.hShowInFinder(destination);
+    const QString unshown = cNSFileHandlingOutlet.hShowInFinder(stringValue(tfDestFolder));
+    if (!unshown.isEmpty())
+        showAlert(kNotShownTitle, unshown);
 }
 
 // ---- The run ------------------------------------------------------------------------------------

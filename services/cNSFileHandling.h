@@ -63,8 +63,11 @@ public:
     QString trashFailure;
     // Removes each item (folders with their contents), in order, errors ignored; "OK".
     QString hDeleteFiles(const QList<QUrl>& urls);
-    // Shows the item selected in the desktop's file manager, or opens its folder.
-    void hShowInFinder(const QString& path);
+    // Shows the item selected in the desktop's file manager, or opens its folder. Answers the
+    // empty text once the item is handed on (a desktop with no program for it says so itself),
+    // otherwise why nothing is shown: "No folder is chosen." for the empty path, "PATH no longer
+    // exists." for an item that is gone.
+    QString hShowInFinder(const QString& path);
     // Sets the image as the item's custom icon where the desktop keeps per-file icons; nothing
     // happens elsewhere.
     void hAddIconToFile(const QString& path, const QImage& icon);

@@ -230,7 +230,7 @@ void PhotoEditHost::end(const QString& message, int exitStatus, bool alert)
         platform::Log::standardError(message + QLatin1Char('\n'));
     if (alert)
         Alerts::show(this, exitStatus == 0 ? QStringLiteral("Photo edit") : QStringLiteral("The edit was not written"),
-                     message);
+                     message, exitStatus == 0 ? platform::AlertKind::Information : platform::AlertKind::Warning);
     Q_EMIT ended(exitStatus);
     closeAfterMessage();
 }

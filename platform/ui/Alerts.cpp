@@ -1,5 +1,7 @@
 #include "platform/ui/Alerts.h"
 
+#include "platform/ui/BreakableText.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -17,30 +19,30 @@ std::shared_ptr<AlertSink>& installedSink()
 
 // Titles and messages carry file names and other outside text: shown as plain text, never
 // interpreted as markup.
-void setTexts(QMessageBox* box, const QString& title, const QString& message)
+void setTexts(QMessageBox* box, const QString& title, const QString& message, AlertKind kind)
 {
+    box->setIcon(kind == AlertKind::Information ? QMessageBox::Information : QMessageBox::Warning);
     box->setWindowTitle(title);
     box->setTextFormat(Qt::PlainText);
     box->setText(title);
-    box->setInformativeText(message);
+    box->setInformativeText(breakableText(message));
     if (auto* info = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         info->setTextFormat(Qt::PlainText);
 }
 
 }  // namespace
 
-void SheetAlertSink::showAlert(QWidget* window, const QString& title, const QString& message)
+void SheetAlertSink::showAlert(QWidget* window, const QString& title, const QString& message, AlertKind kind)
 {
     QWidget* host = window ? window->window() : QApplication::activeWindow();
     if (QMessageBox* shown = shownAlert(host)) {
-        setTexts(shown, title, message);
+        setTexts(shown, title, message, kind);
         return;
     }
     std::erase_if(m_shown, [](const auto& entry) { return !entry.second; });
     auto* box = new QMessageBox(host);
-    box->setIcon(QMessageBox::Warning);
     box->setStandardButtons(QMessageBox::Ok);
-    setTexts(box, title, message);
+    setTexts(box, title, message, kind);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     m_shown[host] = box;
@@ -55,14 +57,14 @@ QMessageBox* SheetAlertSink::shownAlert(QWidget* window) const
     return found->second;
 }
 
-void RecordingAlertSink::showAlert(QWidget* window, const QString& title, const QString& message)
+void RecordingAlertSink::showAlert(QWidget* window, const QString& title, const QString& message, AlertKind kind)
 {
-    m_alerts << Alert{window, title, message};
+    m_alerts << Alert{window, title, message, kind};
 }
 
-void Alerts::show(QWidget* window, const QString& title, const QString& message)
+void Alerts::show(QWidget* window, const QString& title, const QString& message, AlertKind kind)
 {
-    installedSink()->showAlert(window, title, message);
+    installedSink()->showAlert(window, title, message, kind);
 }
 
 AlertSink& Alerts::sink() { return *installedSink(); }

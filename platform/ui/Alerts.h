@@ -12,19 +12,23 @@ class QMessageBox;
 
 namespace korv::platform {
 
+// What an alert tells: that something went wrong or needs a look, or only that a thing was done.
+enum class AlertKind { Warning, Information };
+
 // Where alerts go: a title line and a message for the person at a window. Showing an alert
 // never waits for the person.
 class AlertSink {
 public:
     virtual ~AlertSink() = default;
-    virtual void showAlert(QWidget* window, const QString& title, const QString& message) = 0;
+    virtual void showAlert(QWidget* window, const QString& title, const QString& message, AlertKind kind) = 0;
 };
 
-// The program's alerts: a message box shown as a sheet of the window. While one is shown on
-// a window, a further alert there replaces its texts instead of stacking another sheet.
+// The program's alerts: a message box shown as a sheet of the window, with the warning or the
+// information icon. While one is shown on a window, a further alert there replaces its texts and
+// icon instead of stacking another sheet.
 class SheetAlertSink final : public AlertSink {
 public:
-    void showAlert(QWidget* window, const QString& title, const QString& message) override;
+    void showAlert(QWidget* window, const QString& title, const QString& message, AlertKind kind) override;
     // The sheet shown on the window's top-level window, or null.
     QMessageBox* shownAlert(QWidget* window) const;
 
@@ -39,9 +43,10 @@ public:
         QPointer<QWidget> window;
         QString title;
         QString message;
+        AlertKind kind = AlertKind::Warning;
     };
 
-    void showAlert(QWidget* window, const QString& title, const QString& message) override;
+    void showAlert(QWidget* window, const QString& title, const QString& message, AlertKind kind) override;
     QList<Alert> alerts() const { return m_alerts; }
     void clear() { m_alerts.clear(); }
 
@@ -52,7 +57,8 @@ private:
 class Alerts {
 public:
     // Hands the alert to the installed sink (a SheetAlertSink unless one was installed).
-    static void show(QWidget* window, const QString& title, const QString& message);
+    static void show(QWidget* window, const QString& title, const QString& message,
+                     AlertKind kind = AlertKind::Warning);
     static AlertSink& sink();
     // Installs a sink and answers the previous one; null restores the sheets.
     static std::shared_ptr<AlertSink> setSink(std::shared_ptr<AlertSink> sink);

@@ -20,12 +20,15 @@ std::shared_ptr<DialogProvider>& installedProvider()
     return provider;
 }
 
-QString nameFilter(const QStringList& types)
+const QString kAllFiles = QStringLiteral("All files (*)");
+
+QString nameFilter(const QStringList& types, const QString& name = QString())
 {
     QStringList patterns;
     for (const QString& type : types)
         patterns << QStringLiteral("*.") + type;
-    return QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')));
+    const QString list = QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')));
+    return name.isEmpty() ? list : name + QLatin1Char(' ') + list;
 }
 
 // The chosen items whose names are their own bytes; the others are named in one alert, so that
@@ -91,6 +94,15 @@ QString withoutTrailingSlash(QString path)
 
 }  // namespace
 
+QStringList openPanelFilters(const OpenPanelOptions& options)
+{
+    if (options.allowedTypes.isEmpty())
+        return {};
+    if (options.typesName.isEmpty())
+        return {nameFilter(options.allowedTypes)};
+    return {nameFilter(options.allowedTypes, options.typesName), kAllFiles};
+}
+
 QStringList FileDialogProvider::runOpenPanel(QWidget* parent, const OpenPanelOptions& options)
 {
     QFileDialog dialog(parent, options.message, options.directory);
@@ -101,8 +113,9 @@ QStringList FileDialogProvider::runOpenPanel(QWidget* parent, const OpenPanelOpt
         dialog.setOption(QFileDialog::ShowDirsOnly);
     } else {
         dialog.setFileMode(options.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-        if (!options.allowedTypes.isEmpty())
-            dialog.setNameFilter(nameFilter(options.allowedTypes));
+        const QStringList filters = openPanelFilters(options);
+        if (!filters.isEmpty())
+            dialog.setNameFilters(filters);
     }
     dialog.setOption(QFileDialog::ReadOnly, !options.canCreateDirectories);
     if (!options.prompt.isEmpty())
@@ -110,9 +123,11 @@ QStringList FileDialogProvider::runOpenPanel(QWidget* parent, const OpenPanelOpt
     const AccessoryScope accessory(dialog, options.accessory);
     if (dialog.exec() != QDialog::Accepted)
         return {};
+    // Under "All files" the person chose the file whatever its name says.
+    const bool anyType = dialog.selectedNameFilter() == kAllFiles;
     QStringList chosen;
     for (const QString& path : dialog.selectedFiles()) {
-        if (foldersOnly || QFileInfo(path).isDir() || hasAllowedType(path, options.allowedTypes))
+        if (foldersOnly || anyType || QFileInfo(path).isDir() || hasAllowedType(path, options.allowedTypes))
             chosen << withoutTrailingSlash(path);
     }
     return chosen;

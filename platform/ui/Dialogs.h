@@ -18,6 +18,9 @@ struct OpenPanelOptions {
     QString prompt;            // text of the accept button; empty: the default
     QString directory;         // folder the panel starts in; empty: its default
     QStringList allowedTypes;  // file extensions without the dot, any case; empty: any file
+    // The name of the allowed types in the panel's filter ("Photos"); with a name the panel
+    // offers "All files" as well, and takes any file chosen under it.
+    QString typesName;
     bool canChooseFiles = true;
     bool canChooseDirectories = false;
     bool allowsMultipleSelection = false;
@@ -35,6 +38,11 @@ struct SavePanelOptions {
     // Extra controls shown below the panel's own while it is open (the caller keeps it).
     QWidget* accessory = nullptr;
 };
+
+// The file-type filters an open panel offers for its options, the first chosen at the start:
+// "Photos (*.png *.jpg …)" and "All files (*)" with a types name, "(*.png …)" without; none
+// where any file is allowed.
+QStringList openPanelFilters(const OpenPanelOptions& options);
 
 // Runs open and save panels modally. A cancelled panel answers an empty list or text.
 class DialogProvider {

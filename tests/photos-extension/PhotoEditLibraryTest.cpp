@@ -64,6 +64,8 @@ TEST_F(EditLibraryPhoto, TheEditBecomesANewPhotoInTheOriginalsAlbum)
     editWithFrame();
     EXPECT_EQ(alerts->alerts().last().message,
               QStringLiteral("The edit of Harbour.jpg went into the photo library as Harbour_edited.jpg."));
+    // Done as asked: told with the information icon, not a warning.
+    EXPECT_EQ(alerts->alerts().last().kind, korv::platform::AlertKind::Information);
 
     auto library = PhotoLibrary::openFolder(m_library.path());
     const auto assets = library->assets();
@@ -86,6 +88,7 @@ TEST_F(EditLibraryPhoto, ALibraryThatRefusesTheChangeStaysAsItWas)
     EXPECT_TRUE(alerts->alerts().last().message.startsWith(
         QStringLiteral("The photo library did not take the edit; Harbour.jpg is unchanged. ")))
         << alerts->alerts().last().message.toStdString();
+    EXPECT_EQ(alerts->alerts().last().kind, korv::platform::AlertKind::Warning);
     auto library = PhotoLibrary::openFolder(m_library.path());
     EXPECT_EQ(library->assets().size(), 1);
     EXPECT_EQ(albumFolder(), QStringList{QStringLiteral("Harbour.jpg")});

@@ -389,9 +389,9 @@ TEST_F(FileHandling, RevealOpensTheFolderWithoutAFileManagerService)
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     const StandInLauncher launcher(0);
     ASSERT_TRUE(writeFile(path("shown/a.jpg"), "a"));
-    m_files.hShowInFinder(path("shown/a.jpg"));
-    m_files.hShowInFinder(path("missing.jpg"));
-    m_files.hShowInFinder("");
+    EXPECT_EQ(m_files.hShowInFinder(path("shown/a.jpg")), QString());
+    EXPECT_EQ(m_files.hShowInFinder(path("missing.jpg")), path("missing.jpg") + " no longer exists.");
+    EXPECT_EQ(m_files.hShowInFinder(""), "No folder is chosen.");
     ASSERT_TRUE(StandInLauncher::waitForLaunchers());
     EXPECT_EQ(launcher.opened(), QStringList{QUrl::fromLocalFile(path("shown")).toString(QUrl::FullyEncoded)});
 }

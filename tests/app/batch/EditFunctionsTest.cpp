@@ -89,12 +89,10 @@ TEST(EditFunctions, ThePreviewShowsWhatEachKeyGivesItAndEveryOverlayHasItsCall)
         const bool drawn = row.overlay != Overlay::None;
         EXPECT_EQ(function->preview != nullptr, drawn);
     }
-    for (const char* key : kOtherKeys) {
-        const PreviewDecision expected{QLatin1String(key) == QLatin1String("batchFileConvert") ? Base::Empty
-                                                                                               : Base::Photo,
-                                       Overlay::None};
-        EXPECT_EQ(korv::decidePreview(QLatin1String(key), true, true), expected) << key;
-    }
+    // The other functions show the selected photo as it is, the conversion too.
+    for (const char* key : kOtherKeys)
+        EXPECT_EQ(korv::decidePreview(QLatin1String(key), true, true), (PreviewDecision{Base::Photo, Overlay::None}))
+            << key;
 }
 
 TEST(EditFunctions, EveryFieldTagChoosesTheFunctionOfItsRange)

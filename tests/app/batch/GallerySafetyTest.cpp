@@ -192,7 +192,9 @@ TEST_F(GallerySafety, APageThatCannotBeWrittenFailsTheGalleryWithItsReasonAndNoP
     const QString dest = folderAt("dest");
     exportInto(dest);
     EXPECT_EQ(alertTitle(), "The gallery is incomplete.");
-    EXPECT_TRUE(alertMessage().contains(dest + name + ".html: File name too long")) << alertMessage().toStdString();
+    // Read as a person reads it: the places where the long name may break are not part of it.
+    EXPECT_TRUE(alertMessage().remove(QChar(0x200B)).contains(dest + name + ".html: File name too long"))
+        << alertMessage().toStdString();
     EXPECT_FALSE(alertMessage().contains("photos could not be processed")) << alertMessage().toStdString();
     // No index page leads to the missing page, and no browser opens on it.
     EXPECT_FALSE(QFileInfo::exists(dest + "index.html"));

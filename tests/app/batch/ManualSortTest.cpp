@@ -293,7 +293,9 @@ TEST_F(ManualSort, CopyMoveLinkAndPrintFollowTheirRowsAndProcessingChangesNothin
         EXPECT_EQ(afterEach[i], beforeEach[i]) << i;
     EXPECT_EQ(listed(), (QStringList{moved, other}));
     EXPECT_TRUE(gui().cbShowPreview->isChecked());
-    EXPECT_FALSE(alertShown());
+    // The click says where manual sorting is done.
+    EXPECT_TRUE(alertShown());
+    EXPECT_EQ(alertTitle(), QStringLiteral("Sort photos manually."));
 }
 
 TEST_F(ManualSort, AMoveNeverReplacesAFileOfTheSameName)

@@ -20,8 +20,9 @@ TEST(PreviewDecision, FollowsTheFunctionTheSwitchAndTheSelection)
     const Row rows[] = {
         {"cropPhotos", true, false, {Base::Empty, Overlay::None}},
         {"filters", false, false, {Base::Empty, Overlay::None}},
-        {"batchFileConvert", true, true, {Base::Empty, Overlay::None}},
-        {"batchFileConvert", false, true, {Base::Empty, Overlay::None}},
+        {"batchFileConvert", true, true, {Base::Photo, Overlay::None}},
+        {"batchFileConvert", false, true, {Base::Photo, Overlay::None}},
+        {"batchFileConvert", true, false, {Base::Empty, Overlay::None}},
         {"cropPhotos", false, true, {Base::Photo, Overlay::None}},
         {"framing", false, true, {Base::Photo, Overlay::None}},
         {"textWM", true, true, {Base::Photo, Overlay::TextWatermark}},

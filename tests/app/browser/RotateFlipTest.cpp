@@ -193,6 +193,10 @@ TEST_F(RotateFlip, NothingHappensWithoutASelectedPicture)
     ASSERT_TRUE(browser().myPhotoCollectionView->selectionModel()->selectedIndexes().isEmpty());
     click(browser().btnRotateRight);
     EXPECT_EQ(korv::test::sha256(photo), before);
+    // The click is answered all the same.
+    EXPECT_EQ(alerts.shows, 1);
+    EXPECT_TRUE(browser().tfHTMLAlertInfo->text().contains(QStringLiteral("No photo is selected in the list.")));
+    closeAlert();
 
     cSelectedFunction::sharedModel().setMyString(QStringLiteral("fileRenaming"));
     const QString notes = textFile(QStringLiteral("notes.txt"), "hello");
@@ -203,7 +207,9 @@ TEST_F(RotateFlip, NothingHappensWithoutASelectedPicture)
     EXPECT_EQ(korv::test::sha256(notes), notesBefore);
     EXPECT_EQ(list().itemAt(1).myRenameSelect, 1);
     EXPECT_TRUE(list().itemAt(1).myPhotoPxSize.isEmpty());
-    EXPECT_EQ(alerts.shows, 0);
+    EXPECT_EQ(alerts.shows, 2);
+    EXPECT_TRUE(browser().tfHTMLAlertInfo->text().contains(
+        QStringLiteral("\"notes.txt\" was added for renaming: only photos are turned or flipped.")));
 }
 
 TEST_F(RotateFlip, ARefusedFileIsNamedInOneAlertAndStaysAsItWas)

@@ -77,7 +77,8 @@ TEST(Alerts, ASecondAlertUpdatesTheShownSheet)
     auto* child = new QWidget(&window);
     SheetAlertSink sink;
 
-    sink.showAlert(child, QStringLiteral("Missing destination."), QStringLiteral("Choose a folder."));
+    sink.showAlert(child, QStringLiteral("Missing destination."), QStringLiteral("Choose a folder."),
+                   AlertKind::Warning);
     QList<QMessageBox*> boxes = visibleBoxes(window);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0]->windowModality(), Qt::WindowModal);
@@ -85,7 +86,7 @@ TEST(Alerts, ASecondAlertUpdatesTheShownSheet)
     EXPECT_EQ(informativeText(boxes[0]), QStringLiteral("Choose a folder."));
     EXPECT_EQ(sink.shownAlert(&window), boxes[0]);
 
-    sink.showAlert(&window, QStringLiteral("<b>Failed</b>"), QStringLiteral("photo <2>.jpg"));
+    sink.showAlert(&window, QStringLiteral("<b>Failed</b>"), QStringLiteral("photo <2>.jpg"), AlertKind::Warning);
     boxes = visibleBoxes(window);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0]->text(), QStringLiteral("<b>Failed</b>"));
@@ -96,10 +97,27 @@ TEST(Alerts, ASecondAlertUpdatesTheShownSheet)
     boxes[0]->accept();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(sink.shownAlert(&window), nullptr);
-    sink.showAlert(&window, QStringLiteral("Again"), QString());
+    sink.showAlert(&window, QStringLiteral("Again"), QString(), AlertKind::Warning);
     boxes = visibleBoxes(window);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0]->text(), QStringLiteral("Again"));
+}
+
+TEST(Alerts, AnAlertThatTellsAThingWasDoneShowsTheInformationIcon)
+{
+    QWidget window;
+    window.show();
+    SheetAlertSink sink;
+    sink.showAlert(&window, QStringLiteral("Photo edit"), QStringLiteral("The edit went to a.jpg"),
+                   AlertKind::Information);
+    QList<QMessageBox*> boxes = visibleBoxes(window);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->icon(), QMessageBox::Information);
+    // The sheet that is up takes the icon of the alert it shows now.
+    sink.showAlert(&window, QStringLiteral("Failed"), QStringLiteral("a.jpg"), AlertKind::Warning);
+    boxes = visibleBoxes(window);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->icon(), QMessageBox::Warning);
 }
 
 TEST(Alerts, AlertsOnDifferentWindowsAreSeparate)
@@ -109,8 +127,8 @@ TEST(Alerts, AlertsOnDifferentWindowsAreSeparate)
     first.show();
     second.show();
     SheetAlertSink sink;
-    sink.showAlert(&first, QStringLiteral("one"), QString());
-    sink.showAlert(&second, QStringLiteral("two"), QString());
+    sink.showAlert(&first, QStringLiteral("one"), QString(), AlertKind::Warning);
+    sink.showAlert(&second, QStringLiteral("two"), QString(), AlertKind::Warning);
     ASSERT_EQ(visibleBoxes(first).size(), 1);
     ASSERT_EQ(visibleBoxes(second).size(), 1);
     EXPECT_EQ(visibleBoxes(first)[0]->text(), QStringLiteral("one"));

@@ -1,0 +1,75 @@
+#include "platform/ui/BreakableText.h"
+
+#include <QLabel>
+#include <QStringList>
+#include <QTextBoundaryFinder>
+
+namespace korv::platform {
+namespace {
+
+constexpr QChar kZeroWidthSpace(0x200B);
+constexpr QChar kEllipsis(0x2026);
+
+// The characters as a person counts them: a letter with its accents, a surrogate pair, never
+// split.
+QStringList graphemes(const QString& run)
+{
+    QStringList pieces;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        pieces << run.mid(start, finder.position() - start);
+        start = finder.position();
+    }
+    return pieces;
+}
+
+QString breakableRun(const QString& run)
+{
+    QStringList pieces = graphemes(run);
+    if (pieces.size() <= kLongestUnbrokenRun)
+        return run;
+    if (pieces.size() > kLongestShownRun) {
+        const qsizetype head = kLongestShownRun / 2;
+        const qsizetype tail = kLongestShownRun - head - 1;
+        pieces = pieces.mid(0, head) + QStringList{QString(kEllipsis)} + pieces.mid(pieces.size() - tail);
+    }
+    return pieces.join(kZeroWidthSpace);
+}
+
+// A piece between two break opportunities: the run and the white space that ends it.
+QString breakablePiece(const QString& piece)
+{
+    qsizetype end = piece.size();
+    while (end > 0 && piece.at(end - 1).isSpace())
+        --end;
+    return breakableRun(piece.first(end)) + piece.sliced(end);
+}
+
+}  // namespace
+
+QString breakableText(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    // Each piece between two break opportunities is a run no line can be broken in.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        shown += breakablePiece(text.mid(start, finder.position() - start));
+        start = finder.position();
+    }
+    return shown;
+}
+
+void showBreakable(QLabel* label, const QString& text)
+{
+    if (!label)
+        return;
+    const QString shown = breakableText(text);
+    label->setText(shown);
+    const bool whole = QString(shown).remove(kZeroWidthSpace) == QString(text).remove(kZeroWidthSpace);
+    label->setToolTip(whole ? QString() : text);
+}
+
+}  // namespace korv::platform

@@ -1,0 +1,78 @@
+// A run of characters with no place to break a line is made breakable, and shortened where it
+// is long, so that no label grows past its window; every other text stays as it is.
+#include "platform/ui/BreakableText.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using namespace korv::platform;
+
+namespace {
+
+constexpr QChar kZeroWidthSpace(0x200B);
+
+QString withoutBreaks(QString text)
+{
+    return text.remove(kZeroWidthSpace);
+}
+
+}  // namespace
+
+TEST(BreakableText, OnlyLongUnbrokenRunsChange)
+{
+    const QString paths = QStringLiteral("4 photos written to /tmp/a folder/with-dashes/and_long_names_here.jpg");
+    const QString forty(kLongestUnbrokenRun, QLatin1Char('a'));
+    for (const QString& text : {QString(), paths, forty, QStringLiteral("Line one\nline two"), forty + u' ' + forty})
+        EXPECT_EQ(breakableText(text), text) << text.toStdString();
+
+    // A run one longer breaks after every character, and reads as before.
+    const QString longer(kLongestUnbrokenRun + 1, QLatin1Char('b'));
+    const QString shown = breakableText(QStringLiteral("Name ") + longer + QStringLiteral(" too long"));
+    EXPECT_EQ(withoutBreaks(shown), QStringLiteral("Name ") + longer + QStringLiteral(" too long"));
+    EXPECT_EQ(shown.count(kZeroWidthSpace), kLongestUnbrokenRun);
+}
+
+TEST(BreakableText, AVeryLongRunIsShortenedInItsMiddle)
+{
+    for (const int length : {kLongestShownRun + 1, 4000}) {
+        const QString run = QString(length / 2, QLatin1Char('a')) + QString(length - length / 2, QLatin1Char('z'));
+        const QString shown = withoutBreaks(breakableText(run + QStringLiteral(".html")));
+        EXPECT_EQ(shown.size(), kLongestShownRun);
+        EXPECT_TRUE(shown.startsWith(QLatin1Char('a')));
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("z.html")));
+        EXPECT_EQ(shown.count(QChar(0x2026)), 1);
+    }
+}
+
+TEST(BreakableText, ACharacterIsNeverSplit)
+{
+    // Letters outside the basic plane (two UTF-16 units each) and letters with a combining accent.
+    QString run;
+    for (int i = 0; i < 200; ++i)
+        run += (i % 2) ? QString::fromUcs4(U"\U0001D400") : QStringLiteral("e\u0301");
+    const QString shown = breakableText(run);
+    for (const QString& piece : shown.split(kZeroWidthSpace)) {
+        EXPECT_FALSE(piece.isEmpty());
+        EXPECT_TRUE(piece == QString::fromUcs4(U"\U0001D400") || piece == QStringLiteral("e\u0301")
+                    || piece == QString(QChar(0x2026)))
+            << piece.toStdString();
+    }
+}
+
+TEST(BreakableText, AWrappingLabelStaysNarrowAndItsToolTipHoldsTheWhole)
+{
+    QLabel label;
+    label.setWordWrap(true);
+    const QString name = QStringLiteral("Not written: ") + QString(4000, QLatin1Char('a')) + QStringLiteral(".html");
+    showBreakable(&label, name);
+    EXPECT_LT(label.minimumSizeHint().width(), 200);
+    EXPECT_LT(label.heightForWidth(400), 20 * label.fontMetrics().lineSpacing());
+    EXPECT_EQ(label.toolTip(), name);
+
+    // A label that shows its whole text has no tool tip left from before.
+    showBreakable(&label, QStringLiteral("4 photos written"));
+    EXPECT_EQ(label.text(), QStringLiteral("4 photos written"));
+    EXPECT_EQ(label.toolTip(), QString());
+    showBreakable(nullptr, name);
+}
