@@ -169,6 +169,15 @@ void QVWatermark::connectActions()
     onChoice(pubTxtUnderline, &QVWatermark::hUnderlineComboBox);
     onSegment(scWaterMarkPos, &QVWatermark::hTextWatermarkPositionSelector);
     onChoice(cbFontList, &QVWatermark::hTextFontFamilyComboBox);
+    // A name typed into the font field and left with Tab or a click elsewhere is chosen as
+    // Return chooses it (Return itself comes as the combo box's activation).
+    if (QLineEdit* typed = cbFontList ? cbFontList->lineEdit() : nullptr)
+        connect(typed, &QLineEdit::editingFinished, this, [this, typed] {
+            const bool edited = typed->isModified();
+            typed->setModified(false);
+            if (edited && !typed->hasFocus())
+                hTextFontFamilyComboBox(cbFontList);
+        });
     onChoice(pubWatermarkTextEffectIntensity, &QVWatermark::hAddTextWatermarkEffectIntensity);
     onClick(cbPatternCheck, &QVWatermark::hImgPatternCheckBox);
     onClick(cbTextPatternCheck, &QVWatermark::hTxtPatternCheckBox);

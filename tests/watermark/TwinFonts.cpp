@@ -1,7 +1,10 @@
 #include "TwinFonts.h"
 
+#include "app/PhotoWorkers.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -9,12 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 namespace korv::test {
 namespace {
 
 const QString kSource = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
 const QStringList kFoundries{QStringLiteral("alpha"), QStringLiteral("beta")};
 
+QString configurationFile() { return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/fontconfig/fonts.conf"); }
 QString fontsFolder() { return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/fonts"); }
 QString fontFile(const QString& foundry) { return fontsFolder() + QStringLiteral("/twin-%1.ttf").arg(foundry); }
 
@@ -27,9 +35,8 @@ void writeConfiguration()
                                   "<edit name=\"family\" mode=\"assign_replace\"><string>%2</string></edit>"
                                   "<edit name=\"foundry\" mode=\"assign_replace\"><string>%3</string></edit></match>")
                        .arg(fontFile(foundry), TwinFonts::kFamily, foundry);
-    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/fontconfig");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile conf(folder + QStringLiteral("/fonts.conf"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(configurationFile()).path()));
+    QFile conf(configurationFile());
     ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
     conf.write(QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>%1"
                               "</fontconfig>")
@@ -37,10 +44,36 @@ void writeConfiguration()
                    .toUtf8());
 }
 
+void forgetFonts() { pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(pango_cairo_font_map_get_default())); }
+
+// Pango keeps a font map a thread, and the batch's worker threads outlive a test: each of them
+// is handed one task that makes its map read the fonts again, all held until every one has
+// started, so that no thread takes two.
+void reloadOnWorkers()
+{
+    PhotoWorkers& workers = PhotoWorkers::shared();
+    workers.prepare();
+    const int threads = PhotoWorkers::workerCount();
+    std::mutex lock;
+    std::condition_variable started;
+    int waiting = 0;
+    PhotoWorkers::Tasks tasks;
+    for (int i = 0; i < threads; ++i)
+        tasks.start([&] {
+            forgetFonts();
+            std::unique_lock<std::mutex> held(lock);
+            ++waiting;
+            started.notify_all();
+            started.wait_for(held, std::chrono::seconds(10), [&] { return waiting == threads; });
+        });
+    tasks.wait();
+}
+
 void reload()
 {
     ASSERT_TRUE(FcInitReinitialize());
-    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(pango_cairo_font_map_get_default()));
+    forgetFonts();
+    reloadOnWorkers();
 }
 
 }  // namespace
@@ -58,6 +91,14 @@ void TwinFonts::remove()
 {
     for (const QString& foundry : kFoundries)
         ASSERT_TRUE(QFile::remove(fontFile(foundry)));
+    reload();
+}
+
+void TwinFonts::uninstall()
+{
+    for (const QString& foundry : kFoundries)
+        QFile::remove(fontFile(foundry));
+    QFile::remove(configurationFile());
     reload();
 }
 
