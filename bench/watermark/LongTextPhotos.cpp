@@ -39,7 +39,7 @@ struct Measure {
     long aboveKilobytes = 0;
 };
 
-// A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
+// A field of /proc/self/status in kilobytes ("VmHWM", the peak resident memory).
 long statusKilobytes(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -61,7 +61,8 @@ Measure measured(Step step)
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
     clear.close();
-    const long before = statusKilobytes("VmRSS");
+    // Reset, the peak is what the process holds now.
+    const long before = statusKilobytes("VmHWM");
     QElapsedTimer timer;
     timer.start();
     step();

@@ -47,25 +47,35 @@ void writeConfiguration()
 void forgetFonts() { pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(pango_cairo_font_map_get_default())); }
 
 // Pango keeps a font map a thread, and the batch's worker threads outlive a test: each of them
-// is handed one task that makes its map read the fonts again, all held until every one has
-// started, so that no thread takes two.
+// is handed one task that makes its map read the fonts again. A task holds its thread until all
+// have run, and the next is handed over only once the last has started, so that every task
+// finds a thread of its own.
 void reloadOnWorkers()
 {
     PhotoWorkers& workers = PhotoWorkers::shared();
     workers.prepare();
-    const int threads = PhotoWorkers::workerCount();
     std::mutex lock;
-    std::condition_variable started;
-    int waiting = 0;
+    std::condition_variable changed;
+    int started = 0;
+    bool release = false;
     PhotoWorkers::Tasks tasks;
-    for (int i = 0; i < threads; ++i)
+    for (int i = 0; i < PhotoWorkers::workerCount(); ++i) {
         tasks.start([&] {
             forgetFonts();
             std::unique_lock<std::mutex> held(lock);
-            ++waiting;
-            started.notify_all();
-            started.wait_for(held, std::chrono::seconds(10), [&] { return waiting == threads; });
+            ++started;
+            changed.notify_all();
+            changed.wait(held, [&] { return release; });
         });
+        std::unique_lock<std::mutex> held(lock);
+        if (!changed.wait_for(held, std::chrono::seconds(10), [&] { return started == i + 1; }))
+            break;
+    }
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        release = true;
+    }
+    changed.notify_all();
     tasks.wait();
 }
 
