@@ -333,4 +333,6 @@ private:
     // Typing into the watermark text redraws the live preview ("cbTextEntred") at most once
     // each 300 ms while the keys come, and once after the last.
     QTimer m_typingRedraw;
+    // A person has typed into the font field since it was last left or chosen from.
+    bool m_fontTyped = false;
 };

@@ -98,6 +98,11 @@ TEST_F(TextWatermarkFontWindow, ATypedNameIsDrawnAndNamedAlikeWhicheverKeyLeaves
     EXPECT_EQ(previews.first(), previews.last());
     EXPECT_EQ(summaries.first(), summaries.last());
     EXPECT_EQ(outputs.first(), writtenIn(QStringLiteral("DejaVu Sans"), QStringLiteral("sans")));
+
+    // A listed name is completed from the list as it is typed; left with Tab it is drawn too
+    // ("Serif" as DejaVu Serif).
+    typeFont(QStringLiteral("Serif"), Qt::Key_Tab);
+    EXPECT_EQ(overlay(), serif);
 }
 
 }  // namespace
