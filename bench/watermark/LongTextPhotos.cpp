@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -66,7 +67,9 @@ Measure measured(Step step)
     QElapsedTimer timer;
     timer.start();
     step();
-    return {timer.nsecsElapsed() / 1e9, statusKilobytes("VmHWM") - before};
+    // The kernel counts resident pages a thread at a time, a few pages late: a step that holds
+    // nothing more can read as a little below its start.
+    return {timer.nsecsElapsed() / 1e9, std::max(0L, statusKilobytes("VmHWM") - before)};
 }
 
 bool exiftoolComment(const QString& photo, const QString& commentFile)

@@ -22,7 +22,10 @@ namespace {
 const QString kSource = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
 const QStringList kFoundries{QStringLiteral("alpha"), QStringLiteral("beta")};
 
-QString configurationFile() { return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/fontconfig/fonts.conf"); }
+QString configurationFile()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/fontconfig/fonts.conf");
+}
 QString fontsFolder() { return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/fonts"); }
 QString fontFile(const QString& foundry) { return fontsFolder() + QStringLiteral("/twin-%1.ttf").arg(foundry); }
 
