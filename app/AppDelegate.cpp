@@ -105,8 +105,11 @@ void AppDelegate::applicationWillFinishLaunching()
     emptyScratchFolder();
 
     if (cbFontList) {
-        cbFontList->addItems(cToolBox().hGetAllInstalledFonts());
-        selectItemAtIndex(cbFontList, 1);
+        const QStringList fonts = cToolBox().hGetAllInstalledFonts();
+        cbFontList->addItems(fonts);
+        // The list's second family may be a symbol font (URW's dingbats on Debian): the text
+        // starts in the family the drawing resolves for sans-serif.
+        selectItemAtIndex(cbFontList, cToolBox::defaultFontIndex(fonts));
     }
 
     korv::setImage(myTemplatePreview, korv::Bundle::imageNamed(QStringLiteral("BasisEmpty.png")));

@@ -172,7 +172,7 @@ PreparedEdit readTextWatermark(const cGUIcontrols& window)
     // Without its panel the text reads as empty.
     QVWatermark* panel = window.myQVWatermark;
     const TextWatermarkSettings settings =
-        panel ? panel->panelTextWatermark(QVWatermark::PanelUse::Batch) : TextWatermarkSettings{};
+        panel ? panel->panelTextWatermark() : TextWatermarkSettings{};
     PreparedEdit edit{[settings](EditEngines& engines, const EditPhoto& photo) {
                           return engines.watermark.setWatermarkText(settings, photo.arguments);
                       },

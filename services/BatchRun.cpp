@@ -86,6 +86,8 @@ QString BatchRun::describe(Reason reason)
     case Reason::LayerTooLarge:
         return QStringLiteral("the watermark would be larger than the %1-megapixel limit")
             .arg(megapixels(ImageSource::pixelLimit()));
+    case Reason::TextTooLong:
+        return QStringLiteral("the watermark text with its placeholders filled is too long for this photo");
     case Reason::NotWritten:
         break;
     }
@@ -99,8 +101,9 @@ QString BatchRun::answerFor(Reason reason)
 
 std::optional<BatchRun::Reason> BatchRun::reasonOfAnswer(const QString& answer)
 {
-    if (answer == answerFor(Reason::LayerTooLarge))
-        return Reason::LayerTooLarge;
+    for (const Reason told : {Reason::LayerTooLarge, Reason::TextTooLong})
+        if (answer == answerFor(told))
+            return told;
     return std::nullopt;
 }
 

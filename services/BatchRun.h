@@ -63,6 +63,7 @@ public:
         NotRegularFile,  // a fifo, device, socket or folder: never opened, it could hold the run up
         NameNotUtf8,     // the name's bytes are not UTF-8: its text names another file
         LayerTooLarge,   // a layer the function draws (a watermark) would be over the pixel limit
+        TextTooLong,     // the watermark text, its placeholders filled, is longer than the photo can show
     };
     struct Failure {
         QString photo;
@@ -76,7 +77,7 @@ public:
     // file first (missing, unreadable, not an image, damaged, over the pixel limit), then what
     // stands at the output name (empty: not looked at); NotWritten when both are fine.
     static Reason diagnose(const QString& photo, const QString& output);
-    // A reason that only the operation itself can know (LayerTooLarge) travels back as its
+    // A reason that only the operation itself can know (LayerTooLarge, TextTooLong) travels back as its
     // answer: answerFor gives the text the operation answers, reasonOfAnswer reads it back
     // (nothing for any other answer, "OK" and "Failed" among them).
     static QString answerFor(Reason reason);

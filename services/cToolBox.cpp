@@ -215,6 +215,18 @@ QStringList cToolBox::hGetAllInstalledFonts()
     return fonts;
 }
 
+int cToolBox::defaultFontIndex(const QStringList& fonts)
+{
+    using korv::platform::TextLayout;
+    const qsizetype sans = fonts.indexOf(TextLayout::sansSerifFamily());
+    if (sans >= 0 && TextLayout::drawsLatinLetters(fonts.at(sans)))
+        return int(sans);
+    for (qsizetype i = 0; i < fonts.size(); ++i)
+        if (TextLayout::drawsLatinLetters(fonts.at(i)))
+            return int(i);
+    return -1;
+}
+
 QString cToolBox::hGetTempDir() { return AppFolders::scratchFolder(); }
 
 QString cToolBox::hGetHomeDir() { return AppFolders::containerHome(); }

@@ -67,6 +67,11 @@ public:
     // The installed font families as the text drawing resolves them, one entry a family, without
     // names that begin with ".".
     QStringList hGetAllInstalledFonts();
+    // The font chosen on a person's behalf where none is (at first start, and when a run finds
+    // the font field empty): the index in fonts of the family the text drawing resolves for the
+    // generic sans family; failing that the first family that draws Latin letters; -1 for none.
+    // A symbol font is never chosen this way, wherever it stands in the list.
+    static int defaultFontIndex(const QStringList& fonts);
 
     // The application's private scratch folder ($XDG_DATA_HOME/Korvalume/Temp) and its private
     // home folder ($XDG_DATA_HOME/Korvalume); nothing is created.

@@ -169,6 +169,20 @@ void QVWatermark::connectActions()
     onChoice(pubTxtUnderline, &QVWatermark::hUnderlineComboBox);
     onSegment(scWaterMarkPos, &QVWatermark::hTextWatermarkPositionSelector);
     onChoice(cbFontList, &QVWatermark::hTextFontFamilyComboBox);
+    // A name typed into the font field and left with Tab or a click elsewhere is chosen as
+    // Return chooses it (Return itself comes as the combo box's activation).
+    // The field's modified flag will not do: the list's inline completion sets the text. A
+    // name that is in the list comes as the combo box's activation when the field is left.
+    if (QLineEdit* typed = cbFontList ? cbFontList->lineEdit() : nullptr) {
+        connect(typed, &QLineEdit::textEdited, this, [this] { m_fontTyped = true; });
+        connect(cbFontList, &QComboBox::activated, this, [this] { m_fontTyped = false; });
+        connect(typed, &QLineEdit::editingFinished, this, [this, typed] {
+            const bool edited = m_fontTyped;
+            m_fontTyped = false;
+            if (edited && !typed->hasFocus())
+                hTextFontFamilyComboBox(cbFontList);
+        });
+    }
     onChoice(pubWatermarkTextEffectIntensity, &QVWatermark::hAddTextWatermarkEffectIntensity);
     onClick(cbPatternCheck, &QVWatermark::hImgPatternCheckBox);
     onClick(cbTextPatternCheck, &QVWatermark::hTxtPatternCheckBox);

@@ -44,6 +44,7 @@ enum class TextWatermarkRefusal {
     NoText,         // the watermark text is empty
     Unreadable,     // the photo cannot be read as a picture
     LayerTooLarge,  // the overlay, a tile or the tiled layer would be over the pixel limit
+    TextTooLong,    // the filled text is longer than the photo can show, or than a line can be laid out
 };
 
 // The text renderer's answer: the canvas with the text drawn, or why there is none.
@@ -164,17 +165,17 @@ public:
 
     // ---- The text watermark -----------------------------------------------------------------
 
-    // Which run reads the panel: with no font selected a batch selects the first item, a
-    // preview the second.
-    enum class PanelUse { Batch, Preview };
-    // The Text tab's values, read on the GUI thread before a run. Logs once when the chosen font
-    // is not installed (the text layer then draws with fontconfig's choice).
-    TextWatermarkSettings panelTextWatermark(PanelUse use = PanelUse::Batch);
+    // The Text tab's values, read on the GUI thread before a run or a preview. The font is the
+    // name the font field shows, typed or chosen from its list; with the field empty the run
+    // and the preview select the default family (cToolBox::defaultFontIndex) first. Logs once
+    // when the font is not installed (the text is then drawn with the default font).
+    TextWatermarkSettings panelTextWatermark();
     // The text of the settings drawn on the upright photo: its tags filled from the photo's
     // properties and fileName, styled, turned, embossed by the effect and placed. The batch
     // draws on the photo itself (one decode), the preview on a clear canvas of the photo's
-    // size and moves the main bar. A refusal draws nothing; an overlay, tile or tiled layer over
-    // the pixel limit is refused with a log line.
+    // size and moves the main bar. A refusal draws nothing; a filled text longer than the photo
+    // can show (TextTooLong, before any layout) and an overlay, tile or tiled layer over the
+    // pixel limit are refused with a log line.
     TextWatermarkDrawing hRenderTextWatermark(const TextWatermarkSettings& settings,
                                               const korv::platform::ImageSource& source, const QString& fileName,
                                               bool preview);
@@ -182,12 +183,14 @@ public:
     // the output base the driver reserved, in the photo's output type, with its properties
     // upright; "<[IMGFN]>" is that output's name with the photo's extension. Answers the
     // writer's result, "Failed" for a photo that cannot be read or an empty text (logged
-    // "no watermark text"), BatchRun::answerFor(LayerTooLarge) for a layer over the pixel limit.
+    // "no watermark text"), BatchRun::answerFor(LayerTooLarge) for a layer over the pixel limit,
+    // BatchRun::answerFor(TextTooLong) for a filled text too long for the photo.
     // Reads no control: any object runs it.
     QString setWatermarkText(const TextWatermarkSettings& settings, const BatchCallArguments& photo);
     // The live preview of the panel's text on the photo: the text layer alone, transparent
     // around the text, of the photo's upright size; the photo itself for an empty text; null
-    // for a photo that cannot be read or a layer over the pixel limit. Moves the main bar.
+    // for a photo that cannot be read, a text too long for it or a layer over the pixel limit
+    // (logged with the reason). Moves the main bar.
     korv::platform::Image setWatermarkTextPreview(const QString& photoPath);
     // The engine's watermark writer with the output type of the photo in hand (myFileType).
     QString hSaveToNewImageFileMPR(const QString& outputBasePath, const QString& myFileType,
@@ -330,4 +333,6 @@ private:
     // Typing into the watermark text redraws the live preview ("cbTextEntred") at most once
     // each 300 ms while the keys come, and once after the last.
     QTimer m_typingRedraw;
+    // A person has typed into the font field since it was last left or chosen from.
+    bool m_fontTyped = false;
 };

@@ -12,6 +12,7 @@
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/SegmentedControl.h"
+#include "services/cToolBox.h"
 #include "watermark/PatternFill.h"
 #include "watermark/TextPlacement.h"
 
@@ -29,9 +30,12 @@ namespace {
 // Pango measures in 1/1024 points in 32 bits: a line wider than this cannot be laid out.
 constexpr double kWidestLine = 2.0e6;
 
-// Whether the name is drawn with its own family, alone or followed by style words.
+// Whether the name is drawn as named: a family the font map lists (a generic one such as
+// "Serif" is drawn with the family it stands for), or a family followed by style words.
 bool drawnAsNamed(const QString& name)
 {
+    if (TextLayout::isListedFamily(name))
+        return true;
     const QString family = TextLayout::familyDrawnFor(name);
     return !family.isEmpty()
         && (name.compare(family, Qt::CaseInsensitive) == 0
@@ -68,11 +72,21 @@ bool layoutFits(const QString& text, const TextStyle& style)
     return double(longest) * (2 * style.size + std::abs(style.kerning)) < kWidestLine;
 }
 
-// The most characters the largest layer the pixel limit allows can show at this size: a line is
-// at least an em high and no character narrower than a tenth of an em.
-qsizetype expandedTextLimit(double pointSize)
+// Whatever the photo, a filled text is laid out and outlined glyph by glyph: past this many
+// characters that costs seconds and hundreds of MB.
+constexpr qsizetype kLongestText = 4000;
+
+// The most characters of the filled text a photo of that upright size can show at this size,
+// however the text is turned or tiled: no line is longer than the photo's diagonal, a character
+// is at least a tenth of an em wide and a line an em high, and a part of a character shows at
+// either end. Never more than kLongestText.
+qsizetype expandedTextLimit(int width, int height, double pointSize)
 {
-    return qsizetype(double(ImageSource::pixelLimit()) * 10 / (pointSize * pointSize));
+    if (!(pointSize > 0))
+        return kLongestText;
+    const double diagonal = std::hypot(double(width), double(height));
+    const double shown = (diagonal * 10 / pointSize + 2) * (diagonal / pointSize + 2);
+    return shown < double(kLongestText) ? qsizetype(shown) : kLongestText;
 }
 
 TextStyle styleOf(const TextWatermarkSettings& s, const Color& fill)
@@ -130,13 +144,17 @@ void logTooLarge(qint64 width, qint64 height)
 
 }  // namespace
 
-TextWatermarkSettings QVWatermark::panelTextWatermark(PanelUse use)
+TextWatermarkSettings QVWatermark::panelTextWatermark()
 {
     TextWatermarkSettings s;
     s.text = tvWaterMarkText ? tvWaterMarkText->toPlainText() : QString();
-    if (cbFontList && indexOfSelectedItem(cbFontList) < 0)
-        selectItemAtIndex(cbFontList, use == PanelUse::Batch ? 0 : 1);
-    s.fontName = titleOfSelectedItem(cbFontList);
+    // The name the field shows, typed or chosen, however the field was left; an empty field
+    // takes the default family, never a symbol font that happens to stand first.
+    if (cbFontList && stringValue(cbFontList).trimmed().isEmpty()) {
+        selectItemAtIndex(cbFontList, -1);
+        selectItemAtIndex(cbFontList, cToolBox::defaultFontIndex(itemTitles(cbFontList)));
+    }
+    s.fontName = stringValue(cbFontList).trimmed();
     s.size = intValue(tfFontSize);
     s.kerning = intValue(tfKerning);
     s.leading = intValue(tfLeading);
@@ -183,24 +201,35 @@ TextWatermarkDrawing QVWatermark::hRenderTextWatermark(const TextWatermarkSettin
     if (!source.isValid())
         return {{}, TextWatermarkRefusal::Unreadable};
     step(2);
-    const std::optional<QString> expanded =
-        expandedPhotoPropertyTags(s.text, source.properties(), fileName, expandedTextLimit(s.pointSize()));
+    const int W = source.uprightWidth();
+    const int H = source.uprightHeight();
+    const qsizetype limit = expandedTextLimit(W, H, s.pointSize());
+    const std::optional<QString> expanded = expandedPhotoPropertyTags(s.text, source.properties(), fileName, limit);
     if (!expanded) {
-        Log::line(QStringLiteral("%1: the watermark text with its placeholders filled would make a watermark "
-                                 "larger than the pixel limit: nothing drawn.")
-                      .arg(source.path()));
-        return {{}, TextWatermarkRefusal::LayerTooLarge};
+        Log::line(QStringLiteral("%1: the watermark text with its placeholders filled would pass %2 characters, "
+                                 "the most this %3 × %4 photo shows at %5 points: nothing drawn.")
+                      .arg(source.path())
+                      .arg(limit)
+                      .arg(W)
+                      .arg(H)
+                      .arg(s.pointSize()));
+        return {{}, TextWatermarkRefusal::TextTooLong};
     }
     QString text = drawable(*expanded);
     if (s.slant)
         text += QLatin1Char(' ');
     const double fraction = s.fraction();
     const Color fill = s.effect == QLatin1String("0") ? colorOf(s.textColor, fraction) : Color::white().withAlpha(fraction);
+    const TextStyle style = styleOf(s, fill);
+    if (!layoutFits(text, style)) {
+        Log::line(QStringLiteral("%1: a line of the watermark text would be wider than text can be laid out: "
+                                 "nothing drawn.")
+                      .arg(source.path()));
+        return {{}, TextWatermarkRefusal::TextTooLong};
+    }
     step(5);
 
     // Decoded once: the batch draws on the photo; the preview needs its pixels only as a pattern.
-    const int W = source.uprightWidth();
-    const int H = source.uprightHeight();
     Image photo;
     if (!preview || s.filledWithPhoto()) {
         photo = source.createImage(ImageSource::Orientation::Upright);
@@ -209,11 +238,6 @@ TextWatermarkDrawing QVWatermark::hRenderTextWatermark(const TextWatermarkSettin
     }
     step(7);
 
-    const TextStyle style = styleOf(s, fill);
-    if (!layoutFits(text, style)) {
-        logTooLarge(qint64(text.size() * style.size), qint64(style.size));
-        return {{}, TextWatermarkRefusal::LayerTooLarge};
-    }
     const TextLayout layout(text, style);
     const qint64 ow = qint64(std::ceil(layout.size().width));
     const qint64 oh = qint64(std::ceil(layout.size().height));

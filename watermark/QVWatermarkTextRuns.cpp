@@ -31,6 +31,8 @@ QString QVWatermark::setWatermarkText(const TextWatermarkSettings& settings, con
         return QStringLiteral("Failed");
     case TextWatermarkRefusal::LayerTooLarge:
         return BatchRun::answerFor(BatchRun::Reason::LayerTooLarge);
+    case TextWatermarkRefusal::TextTooLong:
+        return BatchRun::answerFor(BatchRun::Reason::TextTooLong);
     case TextWatermarkRefusal::None:
         break;
     }
@@ -41,7 +43,7 @@ QString QVWatermark::setWatermarkText(const TextWatermarkSettings& settings, con
 
 Image QVWatermark::setWatermarkTextPreview(const QString& photoPath)
 {
-    const TextWatermarkSettings settings = panelTextWatermark(PanelUse::Preview);
+    const TextWatermarkSettings settings = panelTextWatermark();
     const ImageSource source(photoPath);
     if (settings.text.isEmpty()) {
         hStopPB();
@@ -52,9 +54,11 @@ Image QVWatermark::setWatermarkTextPreview(const QString& photoPath)
     const TextWatermarkDrawing drawing =
         hRenderTextWatermark(settings, source, QFileInfo(photoPath).fileName(), true);
     hStopPB();
-    if (drawing.refusal == TextWatermarkRefusal::LayerTooLarge)
-        korv::platform::Log::line(
-            QStringLiteral("%1: %2").arg(photoPath, BatchRun::describe(BatchRun::Reason::LayerTooLarge)));
+    if (drawing.refusal == TextWatermarkRefusal::LayerTooLarge || drawing.refusal == TextWatermarkRefusal::TextTooLong)
+        korv::platform::Log::line(QStringLiteral("%1: %2").arg(
+            photoPath, BatchRun::describe(drawing.refusal == TextWatermarkRefusal::TextTooLong
+                                              ? BatchRun::Reason::TextTooLong
+                                              : BatchRun::Reason::LayerTooLarge)));
     return drawing.canvas;
 }
 

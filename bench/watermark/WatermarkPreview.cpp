@@ -6,8 +6,11 @@
 //          the watermark file decoded, the photo composed with the logo, the bar's steps).
 // Usage: bench_watermark_preview text|image [redraws]   (run bench/prepare-photos first;
 // KORV_BENCH_PHOTO names another photo)
+//        bench_watermark_preview long-text   photos whose comments fill the text far past what
+//                                            they show, in a run and the preview (LongTextPhotos.h)
 #include "app/MainNib.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/watermark/LongTextPhotos.h"
 #include "platform/graphics/PictureMemory.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/Controls.h"
@@ -75,13 +78,18 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QLatin1String("long-text")) {
+        const QTemporaryDir photos;
+        return photos.isValid() && korv::bench::printLongTextRuns(photos.path()) ? 0 : 1;
+    }
     const int redraws = argc > 2 ? std::atoi(argv[2]) : 7;
     const QString photo = korv::bench::benchPhoto();
     QTemporaryDir folder;
     if ((mode != QLatin1String("text") && mode != QLatin1String("image")) || redraws < 1 || !QFile::exists(photo)
         || !folder.isValid()) {
         std::fprintf(stderr,
-                     "Usage: bench_watermark_preview text|image [redraws]; run bench/prepare-photos first.\n");
+                     "Usage: bench_watermark_preview text|image [redraws]; run bench/prepare-photos first.\n"
+                     "       bench_watermark_preview long-text\n");
         return 1;
     }
 

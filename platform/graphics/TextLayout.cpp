@@ -252,17 +252,75 @@ QStringList TextLayout::availableFontFamilies()
 
 namespace korv::platform {
 
-QString TextLayout::familyDrawnFor(const QString& fontName)
+namespace {
+
+GObjectRef<PangoFont> loadedFont(const PangoFontDescription* description)
+{
+    const ContextPtr context = newContext();
+    return GObjectRef<PangoFont>(pango_context_load_font(context.get(), description));
+}
+
+GObjectRef<PangoFont> loadedFont(const QString& fontName)
 {
     TextStyle style;
     style.fontName = fontName;
-    const FontDescriptionPtr description = fontDescription(style);
-    const ContextPtr context = newContext();
-    const GObjectRef<PangoFont> font(pango_context_load_font(context.get(), description.get()));
+    return loadedFont(fontDescription(style).get());
+}
+
+QString drawnFamily(const GObjectRef<PangoFont>& font)
+{
     if (!font)
         return {};
     const FontDescriptionPtr drawn(pango_font_describe(font.get()));
     return QString::fromUtf8(pango_font_description_get_family(drawn.get()));
+}
+
+// Whether a glyph name stands for the letter: the letter itself ("A", "A.alt", "A_1") or its
+// code point ("uni0041", "u0041").
+bool namedFor(const char* name, char letter)
+{
+    const QByteArray glyph(name);
+    const QByteArray code = QByteArray::number(int(letter), 16).toUpper().rightJustified(4, '0');
+    return glyph == QByteArray(1, letter) || glyph.startsWith(QByteArray(1, letter) + '.')
+        || glyph.startsWith(QByteArray(1, letter) + '_') || glyph == "uni" + code || glyph == "u" + code;
+}
+
+}  // namespace
+
+QString TextLayout::familyDrawnFor(const QString& fontName) { return drawnFamily(loadedFont(fontName)); }
+
+QString TextLayout::sansSerifFamily()
+{
+    // Set as a family: as a font name the hyphen would read as a style separator.
+    const FontDescriptionPtr description(pango_font_description_new());
+    pango_font_description_set_family(description.get(), "sans-serif");
+    pango_font_description_set_absolute_size(description.get(), 12 * PANGO_SCALE);
+    return drawnFamily(loadedFont(description.get()));
+}
+
+bool TextLayout::isListedFamily(const QString& name)
+{
+    return isFamily(pango_cairo_font_map_get_default(), name.trimmed().toUtf8());
+}
+
+bool TextLayout::drawsLatinLetters(const QString& family)
+{
+    const GObjectRef<PangoFont> font = loadedFont(family);
+    // Pango's HarfBuzz font belongs to the Pango font.
+    hb_font_t* shaping = font ? pango_font_get_hb_font(font.get()) : nullptr;
+    if (!shaping)
+        return false;
+    for (const char* letters : {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz"}) {
+        for (const char* letter = letters; *letter; ++letter) {
+            hb_codepoint_t glyph = 0;
+            if (!hb_font_get_nominal_glyph(shaping, hb_codepoint_t(*letter), &glyph))
+                return false;
+            char name[64] = {};
+            if (hb_font_get_glyph_name(shaping, glyph, name, sizeof name) && name[0] && !namedFor(name, *letter))
+                return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace korv::platform

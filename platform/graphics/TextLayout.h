@@ -65,6 +65,17 @@ public:
     // The family a text of that font name is drawn with: the family itself when it is installed,
     // otherwise the one fontconfig puts in its place.
     static QString familyDrawnFor(const QString& fontName);
+    // The family fontconfig gives for "sans-serif", as the text drawing resolves it.
+    static QString sansSerifFamily();
+    // Whether the font map lists the name as a family (case aside): an installed family, or one
+    // of Pango's generic families ("Sans", "Serif", "Monospace", "System-ui"), which are drawn
+    // with the family fontconfig gives for them.
+    static bool isListedFamily(const QString& name);
+    // Whether the family draws the Latin letters as letters: every one of A–Z and a–z has a
+    // glyph, and where the font names its glyphs, the glyph is named for its letter. A symbol
+    // font that puts dingbats or Greek at the Latin code points ("D050000L", "Standard Symbols
+    // PS") does not.
+    static bool drawsLatinLetters(const QString& family);
 
 private:
     TextStyle m_style;

@@ -5,6 +5,7 @@
 #include "app/Bundle.h"
 #include "platform/ui/ImageView.h"
 #include "app/mainAppWindow.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/NotificationCenter.h"
 #include "services/cSelectedFunction.h"
@@ -137,10 +138,11 @@ TEST_F(Launch, FillsTheListsAndTheFirstPicture)
         EXPECT_EQ(itemTitles(list).at(1), QStringLiteral("AcquisitionMake"));
         EXPECT_EQ(itemTitles(list).last(), QStringLiteral("WhiteBalance"));
     }
+    // The family of the generic sans, whatever stands first or second in the list.
     const QStringList fonts = cToolBox().hGetAllInstalledFonts();
-    ASSERT_GE(fonts.size(), 2);
-    EXPECT_EQ(indexOfSelectedItem(delegate().cbFontList), 1);
-    EXPECT_EQ(titleOfSelectedItem(delegate().cbFontList), fonts.at(1));
+    EXPECT_EQ(itemTitles(delegate().cbFontList), fonts);
+    EXPECT_EQ(titleOfSelectedItem(delegate().cbFontList), korv::platform::TextLayout::sansSerifFamily());
+    EXPECT_EQ(titleOfSelectedItem(delegate().cbFontList), QStringLiteral("DejaVu Sans"));
 
     EXPECT_TRUE(previewShows("BasisEmpty.png"));
     EXPECT_EQ(indexOfSelectedItem(delegate().pubResizeType), 0);

@@ -287,7 +287,10 @@ TEST(BatchRunAccounts, AReasonOnlyTheOperationKnowsComesBackFromItsAnswer)
 {
     EXPECT_EQ(BatchRun::describe(Reason::LayerTooLarge),
               QStringLiteral("the watermark would be larger than the 250-megapixel limit"));
-    EXPECT_EQ(BatchRun::reasonOfAnswer(BatchRun::answerFor(Reason::LayerTooLarge)), Reason::LayerTooLarge);
+    EXPECT_EQ(BatchRun::describe(Reason::TextTooLong),
+              QStringLiteral("the watermark text with its placeholders filled is too long for this photo"));
+    for (const Reason told : {Reason::LayerTooLarge, Reason::TextTooLong})
+        EXPECT_EQ(BatchRun::reasonOfAnswer(BatchRun::answerFor(told)), told);
     for (const char* answer : {"OK", "Failed", "Not Supported", "", "IOFailure"})
         EXPECT_FALSE(BatchRun::reasonOfAnswer(QLatin1String(answer)).has_value()) << answer;
 }

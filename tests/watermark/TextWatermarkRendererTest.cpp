@@ -320,12 +320,24 @@ TEST_F(TextWatermarkRenderer, BadTextsFailTheirPhotoOrAreDrawnAsText)
     };
 
     korv::test::LogCapture log;
-    TextWatermarkSettings huge = plainText(QStringLiteral("<[IMGEUC]>"));
-    huge.size = 400;
-    EXPECT_EQ(run(huge, QStringLiteral("huge")), BatchRun::answerFor(BatchRun::Reason::LayerTooLarge));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("huge.png"))));
-    EXPECT_FALSE(log.lines().filter(QStringLiteral("larger than the pixel limit")).isEmpty())
+    // The comment filled in is far more text than the photo shows, at any size.
+    for (const int size : {400, 24, 1}) {
+        TextWatermarkSettings huge = plainText(QStringLiteral("<[IMGEUC]>"));
+        huge.size = size;
+        EXPECT_EQ(run(huge, QStringLiteral("huge")), BatchRun::answerFor(BatchRun::Reason::TextTooLong)) << size;
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("huge.png"))));
+    }
+    EXPECT_EQ(log.lines().filter(QStringLiteral("the most this 200 × 150 photo shows")).size(), 3)
         << log.lines().join(QLatin1Char('\n')).toStdString();
+    // A text of one long line the photo can show is drawn; one line wider than text can be laid
+    // out fails as too long.
+    TextWatermarkSettings line = plainText(QString(1000, QLatin1Char('w')));
+    line.size = 24;
+    EXPECT_EQ(run(line, QStringLiteral("line")), QStringLiteral("OK"));
+    line.kerning = 5000;
+    EXPECT_EQ(run(line, QStringLiteral("spaced")), BatchRun::answerFor(BatchRun::Reason::TextTooLong));
+    EXPECT_FALSE(log.lines().filter(QStringLiteral("wider than text can be laid out")).isEmpty());
+    QFile::remove(path(QStringLiteral("line.png")));
     // Tiled, a long text at a modest size makes a layer over the limit as well.
     const qint64 limit = ImageSource::pixelLimit();
     ImageSource::setPixelLimit(2'000'000);
@@ -381,17 +393,11 @@ TEST(TextWatermarkPanel, AFontThatIsNotInstalledIsLoggedOnceARead)
     for (const int item : {0, 1, 2}) {
         fonts.setCurrentIndex(item);
         korv::test::LogCapture log;
-        const TextWatermarkSettings settings = watermark.panelTextWatermark(QVWatermark::PanelUse::Batch);
+        const TextWatermarkSettings settings = watermark.panelTextWatermark();
         EXPECT_EQ(settings.fontName, fonts.itemText(item));
         EXPECT_EQ(log.lines().filter(QStringLiteral("is not installed")).size(), item == 1 ? 1 : 0)
             << log.lines().join(QLatin1Char('\n')).toStdString();
     }
-    // With nothing selected a batch takes the first font, a preview the second.
-    fonts.setCurrentIndex(-1);
-    EXPECT_EQ(watermark.panelTextWatermark(QVWatermark::PanelUse::Batch).fontName, QStringLiteral("DejaVu Sans"));
-    fonts.setCurrentIndex(-1);
-    EXPECT_EQ(watermark.panelTextWatermark(QVWatermark::PanelUse::Preview).fontName,
-              QStringLiteral("No Such Family Korv"));
 }
 
 }  // namespace

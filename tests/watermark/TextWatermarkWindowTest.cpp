@@ -1,50 +1,17 @@
 // The text watermark end to end on the real window: typed, previewed live and written on every
 // marked photo by "Process photos", with the run's refusals and the overlay after an in-place turn.
+#include "TextWatermarkWindow.h"
 #include "TwinFonts.h"
-#include "WatermarkRunWindow.h"
 
 #include "platform/ui/ImageView.h"
 
-#include <QPlainTextEdit>
 #include <QTimer>
 
 namespace {
 
 using korv::test::identify;
+using korv::test::TextWatermarkWindow;
 using korv::test::tick;
-
-class TextWatermarkWindow : public korv::test::WatermarkRunWindow {
-protected:
-    // Replaces the watermark text as a person does: click into it, select all, type.
-    void typeText(const QString& text)
-    {
-        QPlainTextEdit* view = wm().tvWaterMarkText;
-        ASSERT_TRUE(view && view->isVisible());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton);
-        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
-        if (text.isEmpty())
-            QTest::keyClick(view, Qt::Key_Delete);
-        else
-            QTest::keyClicks(view, text);
-        ASSERT_EQ(view->toPlainText(), text);
-    }
-    // The text typed, in the font chosen from the pop-up, written on the photo as PNG.
-    QImage writtenIn(const QString& font, const QString& folder)
-    {
-        choose(wm().cbFontList, font);
-        processInto(root() + QLatin1Char('/') + folder, QStringLiteral("png"));
-        return QImage(root() + QLatin1Char('/') + folder + QStringLiteral("/a.png"));
-    }
-    // Whether any pixel of the area is not transparent.
-    static bool inkIn(const QImage& image, const QRect& area)
-    {
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (qAlpha(image.pixel(x, y)) != 0)
-                    return true;
-        return false;
-    }
-};
 
 TEST_F(TextWatermarkWindow, ProcessPhotosWritesTheTypedTextOnEveryMarkedPhoto)
 {
@@ -167,7 +134,7 @@ TEST_F(TextWatermarkWindow, ARunRefusesAnEmptyTextOrASizeTheTextCannotTakeAndABa
     EXPECT_TRUE(alertMessage().contains(broken + ": damaged file")) << alertMessage().toStdString();
 }
 
-TEST_F(TextWatermarkWindow, ALongTagValueFailsItsPhotoWithTheLayerReason)
+TEST_F(TextWatermarkWindow, ALongTagValueFailsItsPhotoAsTooLongForIt)
 {
     const QString photo = camera(QStringLiteral("long.jpg"), 200, 150);
     korv::test::exiftoolWrite(photo, {QStringLiteral("-UserComment=") + QString(60 * 1024, QLatin1Char('w'))});
@@ -178,7 +145,8 @@ TEST_F(TextWatermarkWindow, ALongTagValueFailsItsPhotoWithTheLayerReason)
     const QString out = root() + QStringLiteral("/out");
     processInto(out, QStringLiteral("png"));
     EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
-    EXPECT_TRUE(alertMessage().contains(photo + ": the watermark would be larger than the 250-megapixel limit"))
+    EXPECT_TRUE(alertMessage().contains(photo + ": the watermark text with its placeholders filled is too long for "
+                                                "this photo"))
         << alertMessage().toStdString();
 }
 
@@ -221,15 +189,17 @@ TEST_F(TextWatermarkWindow, MetadataHoldingTagsFailsItsPhotoAloneInTheRunAndTheP
     korv::test::LogCapture log;
     processInto(out, QStringLiteral("png"));
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{"literal.png", "tagged.png"}));
-    EXPECT_TRUE(alertMessage().contains(nested + ": the watermark would be larger than the 250-megapixel limit"))
-        << alertMessage().toStdString();
+    // What was exceeded is the text's length, not the pixel limit.
+    const QString tooLong = nested + QStringLiteral(": the watermark text with its placeholders filled is too long "
+                                                    "for this photo");
+    EXPECT_TRUE(alertMessage().contains(tooLong)) << alertMessage().toStdString();
+    EXPECT_FALSE(alertMessage().contains(QStringLiteral("megapixel"))) << alertMessage().toStdString();
     closeAlert();
 
     // The live preview of the photo draws nothing and says why, naming it.
     tick(gui().cbShowPreview);
     EXPECT_TRUE(overlay().isNull());
-    EXPECT_FALSE(log.lines().filter(nested + QStringLiteral(": the watermark would be larger")).isEmpty())
-        << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(log.lines().filter(tooLong).isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
     tick(gui().cbShowPreview);
 
     // A value that holds a tag is drawn as that text: "<[IPTCCAP]> Sea" on both copies.
@@ -269,6 +239,12 @@ protected:
     {
         korv::test::TwinFonts::install();
         TextWatermarkWindow::SetUp();
+    }
+    // The process's home is shared by its tests: the next one finds no copy of these.
+    void TearDown() override
+    {
+        TextWatermarkWindow::TearDown();
+        korv::test::TwinFonts::uninstall();
     }
 };
 

@@ -245,3 +245,22 @@ TEST(GraphicsText, FontNamesWithStylesAndUnknownFonts)
 
     EXPECT_TRUE(TextLayout::availableFontFamilies().contains(QStringLiteral("DejaVu Sans")));
 }
+
+TEST(GraphicsText, SymbolFontsDoNotDrawLatinLetters)
+{
+    const struct {
+        const char* family;
+        bool latin;
+    } families[] = {{"DejaVu Sans", true},  {"DejaVu Serif", true},       {"C059", true},
+                    {"Nimbus Sans", true},  {"D050000L", false},          {"Standard Symbols PS", false},
+                    {"Sans", true},         {"No Such Font 7", true}};
+    // A generic family and an unknown name draw with what fontconfig gives for them.
+    for (const auto& f : families) {
+        SCOPED_TRACE(f.family);
+        EXPECT_EQ(TextLayout::drawsLatinLetters(QLatin1String(f.family)), f.latin);
+    }
+    EXPECT_TRUE(TextLayout::isListedFamily(QStringLiteral("serif")));
+    EXPECT_TRUE(TextLayout::isListedFamily(QStringLiteral("D050000L")));
+    EXPECT_FALSE(TextLayout::isListedFamily(QStringLiteral("No Such Font 7")));
+    EXPECT_EQ(TextLayout::sansSerifFamily(), QStringLiteral("DejaVu Sans"));
+}

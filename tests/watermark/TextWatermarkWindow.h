@@ -1,0 +1,45 @@
+#pragma once
+
+// The Text tab of the real window with a person's steps: the watermark text typed, a font chosen
+// and the text written on the photo.
+
+#include "WatermarkRunWindow.h"
+
+#include <QPlainTextEdit>
+
+namespace korv::test {
+
+class TextWatermarkWindow : public WatermarkRunWindow {
+protected:
+    // Replaces the watermark text as a person does: click into it, select all, type.
+    void typeText(const QString& text)
+    {
+        QPlainTextEdit* view = wm().tvWaterMarkText;
+        ASSERT_TRUE(view && view->isVisible());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton);
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(view, Qt::Key_Delete);
+        else
+            QTest::keyClicks(view, text);
+        ASSERT_EQ(view->toPlainText(), text);
+    }
+    // The text typed, in the font chosen from the pop-up, written on the photo as PNG.
+    QImage writtenIn(const QString& font, const QString& folder)
+    {
+        choose(wm().cbFontList, font);
+        processInto(root() + QLatin1Char('/') + folder, QStringLiteral("png"));
+        return QImage(root() + QLatin1Char('/') + folder + QStringLiteral("/a.png"));
+    }
+    // Whether any pixel of the area is not transparent.
+    static bool inkIn(const QImage& image, const QRect& area)
+    {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qAlpha(image.pixel(x, y)) != 0)
+                    return true;
+        return false;
+    }
+};
+
+}  // namespace korv::test
