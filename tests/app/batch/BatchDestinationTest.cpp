@@ -207,7 +207,8 @@ TEST_F(Destination, ShowStaysLightWhateverTheLauncherWrites)
         EXPECT_LT(watch.longestPause(), 100);
         EXPECT_LT(watch.memoryGrowth(), 8 * 1024 * 1024);
         EXPECT_EQ(alertTitle(), QStringLiteral("Nothing was opened."));
-        const QString message = alertMessage();
+        // Read without the invisible break points a long reason is shown with.
+        const QString message = alertMessage().remove(QChar(0x200B));
         ASSERT_TRUE(message.startsWith(opening)) << message.left(400).toStdString();
         const QString reason = message.mid(opening.size());
         if (c.cut)

@@ -293,6 +293,9 @@ TEST_F(PresetWatermarkWindow, TheTextWatermarkPresetWritesTheSameFilesAgain)
     ASSERT_EQ(QDir(c).entryList(QDir::Files, QDir::Name), written);
     EXPECT_NE(QImage(c + QLatin1Char('/') + written.first()), QImage(a + QLatin1Char('/') + written.first()));
 
+    // The redraw that typing the text asked for (at most 0.3 s after the first key) comes
+    // before the count: a run as quick as the machine allows can end before it.
+    QTest::qWait(400);
     QSignalSpy previews(&nib->collectionViewController, &cCollectionViewController::previewCalled);
     openSheet();
     apply(0);
