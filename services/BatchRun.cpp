@@ -258,15 +258,7 @@ bool BatchRun::confirmOutput(const QString& output, const FileStamp& before, con
 
 bool BatchRun::confirmOutput(const QString& output, const FileStamp& before, const FileStamp& now)
 {
-    const bool renamed = m_renamed.remove(QDir::cleanPath(output));
-    if (now.exists && !(now == before)) {
-        m_outputs.insert({now.device, now.inode});
-        if (renamed)
-            ++m_renamedCount;
-        return true;
-    }
-    m_claimed.remove(QDir::cleanPath(output));
-    return false;
+    return confirmOutput(output, before, now.exists ? std::optional<FileStamp>(now) : std::nullopt, now.exists);
 }
 
 void BatchRun::succeeded() { ++m_written; }

@@ -1,6 +1,7 @@
 #include "bench/watermark/LongTextPhotos.h"
 
 #include "app/MainNib.h"
+#include "bench/batch/ButtonRun.h"
 #include "bench/support/BenchSupport.h"
 #include "platform/log/RunLog.h"
 #include "platform/ui/Controls.h"
@@ -14,7 +15,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -23,7 +23,6 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -98,20 +97,6 @@ QString longCommentPhoto(const QString& folder, const QString& name, int width, 
     return exiftoolComment(photo, commentFile) ? photo : QString();
 }
 
-void waitForTheRun(const cGUIcontrols& gui)
-{
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!gui.isRunning())
-            loop.quit();
-    });
-    poll.start();
-    if (gui.isRunning())
-        loop.exec();
-}
-
 void chooseTaggedText(QVWatermark& watermark)
 {
     platform::selectTabAtIndex(watermark.tbvWatermarkType, 0);
@@ -148,7 +133,7 @@ bool measurePhoto(const QString& photo, const QString& output)
 
     const Measure run = measured([&] {
         gui.btnProcessPhotos->click();
-        waitForTheRun(gui);
+        waitForTheEnd(gui);
     });
     const QList<QStringList> runs = platform::RunLog::runs();
     QString reason = QStringLiteral("no reason logged");
