@@ -229,6 +229,21 @@ TEST_F(SmallScreen, EveryAnswerNamingALongNameOrPathIsReadableWithinTheScreen)
              failingRun(photo);
              return QStringList{photo + QStringLiteral(": damaged file"), QStringLiteral("The log is in ")};
          }},
+        {"a run failing on three photos at 3,990-character paths, taller than the screen",
+         [&] {
+             QStringList texts;
+             QStringList photos;
+             for (const QString& folder : {QStringLiteral("/one"), QStringLiteral("/two"), QStringLiteral("/three")}) {
+                 photos << truncatedJpeg(deepFolder(root() + folder, 3990 - 9) + "/cut.jpeg");
+                 texts << photos.last() + QStringLiteral(": damaged file");
+             }
+             addPhotos(photos);
+             process();
+             QDialog* sheet = shownSheet(nib->window());
+             auto* scroll = sheet ? sheet->findChild<QScrollArea*>() : nullptr;
+             EXPECT_GT(scroll ? scroll->verticalScrollBar()->maximum() : 0, 0) << "the text does not scroll";
+             return texts << QStringLiteral("The log is in ");
+         }},
         {"the sorter's sheet naming a 255-character name it could not place",
          [&] {
              const QString source = photos() + numberedName(255, QStringLiteral(".jpg"));
