@@ -1,5 +1,7 @@
 #include "app/PhotoListModel.h"
 
+#include "platform/ui/BreakableText.h"
+
 #include <QApplication>
 #include <QDataStream>
 #include <QIODevice>
@@ -40,9 +42,10 @@ QVariant PhotoListModel::data(const QModelIndex& index, int role) const
         return item.myPhoto.isNull() ? QVariant() : QVariant(QPixmap::fromImage(item.myPhoto));
     case Qt::ToolTipRole:
         if (!item.problem.isEmpty())
-            return item.myPhotoDescription + QLatin1Char('\n') + item.problem;
-        return item.myPhotoPxSize.isEmpty() ? item.myPhotoDescription
-                                            : item.myPhotoDescription + QLatin1Char('\n') + item.myPhotoPxSize;
+            return korv::platform::toolTipText(item.myPhotoDescription + QLatin1Char('\n') + item.problem);
+        return korv::platform::toolTipText(item.myPhotoPxSize.isEmpty()
+                                               ? item.myPhotoDescription
+                                               : item.myPhotoDescription + QLatin1Char('\n') + item.myPhotoPxSize);
     case MarkRole:
         return item.myPhotoSelect > 0 ? Qt::Checked : Qt::Unchecked;
     default:

@@ -12,11 +12,10 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/paths/InputFile.h"
 #include "platform/paths/NativeNames.h"
-#include "platform/ui/BreakableText.h"
+#include "platform/ui/AnswerSheet.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/RunLoop.h"
-#include "platform/ui/Sheets.h"
 #include "services/cSelectedFunction.h"
 
 #include <QAbstractButton>
@@ -46,9 +45,6 @@ const QStringList& photoTypes()
     static const QStringList types = ImageFormats::readExtensions();
     return types;
 }
-
-// Sheets show "\r" line breaks as new lines.
-QString sheetText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
 
 cCollectionViewItem entryFor(const QUrl& url, const korv::LoadedPhoto& photo)
 {
@@ -109,12 +105,7 @@ void cCollectionViewController::connectListActions()
 
 void cCollectionViewController::showAlert(const QString& title, const QString& message)
 {
-    // A sheet that is up already stays and shows the new texts.
-    Sheets::begin(wwAlertWindow, wwMainWindow);
-    if (tfHTMLAlertTitle)
-        tfHTMLAlertTitle->setText(sheetText(title));
-    if (tfHTMLAlertInfo)
-        tfHTMLAlertInfo->setText(breakableText(sheetText(message)));
+    AnswerSheet::show({wwAlertWindow, tfHTMLAlertTitle, tfHTMLAlertInfo}, wwMainWindow, title, message);
 }
 
 void cCollectionViewController::hChoosePhotos(QObject*)

@@ -1,6 +1,7 @@
 // The common destination folder of batch runs: chosen in a folder panel, shown in the file
 // manager.
 #include "app/cGUIcontrols.h"
+#include "platform/ui/BreakableText.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 
@@ -23,7 +24,7 @@ void cGUIcontrols::hChooseScalingDestinationFolder(QObject*)
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     tfImageDestinationFolder->setText(folder);
-    tfImageDestinationFolder->setToolTip(folder);
+    tfImageDestinationFolder->setToolTip(toolTipText(folder));
 }
 
 void cGUIcontrols::hShowDestinationFolderInFinder(QObject*)

@@ -8,6 +8,7 @@
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/log/Log.h"
+#include "platform/ui/BreakableText.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/ViewTags.h"
@@ -102,7 +103,7 @@ void cGUIcontrols::hSetSortDestinationFolder(QObject* sender)
         return;
     const QString folder = *chosen + QLatin1Char('/');
     field->setText(folder);
-    field->setToolTip(folder);
+    field->setToolTip(korv::platform::toolTipText(folder));
 }
 
 void cGUIcontrols::revealFolder(const QString& folder)

@@ -2,6 +2,7 @@
 #include "app/cGUIcontrols.h"
 #include "platform/log/Log.h"
 #include "platform/log/RunLog.h"
+#include "platform/ui/AnswerSheet.h"
 #include "platform/ui/BreakableText.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/Sheets.h"
@@ -10,10 +11,6 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QRegularExpression>
-#include <QScreen>
-
-#include <algorithm>
 
 using namespace korv::platform;
 
@@ -26,9 +23,6 @@ constexpr int kNamedInAlert = 10;
 // The photo's name beside the bar takes at most this width: the bar, the line under it and
 // "Process photos" keep their room in the smallest window.
 constexpr int kWidestStatusName = 240;
-
-// Sheet texts break lines with carriage returns; a label breaks them at line feeds.
-QString shownText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
 
 }  // namespace
 
@@ -63,7 +57,7 @@ void cGUIcontrols::showProgressStatus(int number, int count, const QString& phot
                                                                     kWidestStatusName);
     lbProgressStatus->setText(
         QStringLiteral("%1 of %2 — %3").arg(QString::number(number), QString::number(count), name));
-    lbProgressStatus->setToolTip(photo);
+    lbProgressStatus->setToolTip(toolTipText(photo));
     lbProgressStatus->show();
     lbProgressStatus->repaint();
 }
@@ -132,25 +126,7 @@ void cGUIcontrols::showRunResults(const korv::services::BatchRun& run, const QSt
 
 void cGUIcontrols::hAlertWindow(const QString& title, const QString& message)
 {
-    // A sheet that is up already stays and shows the new texts.
-    Sheets::begin(wwAlertWindow, wwMainWindow);
-    if (tfHTMLAlertTitle)
-        tfHTMLAlertTitle->setText(shownText(title));
-    if (tfHTMLAlertInfo) {
-        const QString shown = breakableText(shownText(message));
-        tfHTMLAlertInfo->setText(shown);
-        // Wrapping breaks only at spaces: the sheet grows to the widest unbroken piece (a path in
-        // the run's results), within the screen, so no path is cut off; a longer run without a
-        // break was made breakable anywhere.
-        int widest = 0;
-        for (const QString& piece : shown.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-            widest = std::max(widest, tfHTMLAlertInfo->fontMetrics().horizontalAdvance(piece));
-        const QScreen* screen = tfHTMLAlertInfo->screen();
-        const int room = screen ? screen->availableGeometry().width() * 4 / 5 : widest;
-        tfHTMLAlertInfo->setMinimumWidth(std::min(widest, room));
-        if (wwAlertWindow)
-            wwAlertWindow->adjustSize();
-    }
+    AnswerSheet::show({wwAlertWindow, tfHTMLAlertTitle, tfHTMLAlertInfo}, wwMainWindow, title, message);
 }
 
 void cGUIcontrols::closeApplicationAlertSheetObjC(QObject*) { Sheets::end(wwAlertWindow, QDialog::Accepted); }

@@ -2,6 +2,8 @@
 
 #include "app/Bundle.h"
 #include "platform/log/Log.h"
+#include "platform/ui/AnswerSheet.h"
+#include "platform/ui/BreakableText.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/Sheets.h"
@@ -26,9 +28,6 @@ using korv::services::WebSite;
 namespace {
 
 const QString kRootGone = QStringLiteral("Oh! Your previous defined folder has gone!?\rSelect a new location please.");
-
-// Texts break lines with carriage returns; Qt's controls break them at line feeds.
-QString shownText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
 
 // The key pairs of the information sheets that hCallForHelp chooses by tag.
 struct TaggedHelp {
@@ -95,9 +94,9 @@ void cSheetControl::showInfo(const QString& titleKey, const QString& messageKey)
 {
     Sheets::begin(wwInfoWindow, wwMainWindow, [](int) {});
     if (tfInfoTitle)
-        tfInfoTitle->setText(shownText(korv::Bundle::localizedString(titleKey)));
+        tfInfoTitle->setText(labelLines(korv::Bundle::localizedString(titleKey)));
     if (tfInfoDescription)
-        tfInfoDescription->setPlainText(shownText(korv::Bundle::localizedString(messageKey)));
+        tfInfoDescription->setPlainText(labelLines(korv::Bundle::localizedString(messageKey)));
 }
 
 void cSheetControl::hCallExportHTMLHelp(QObject*)
@@ -176,7 +175,7 @@ void cSheetControl::setLibraryDestination()
 void cSheetControl::showRoot(const QString& root)
 {
     if (tfLibraryFilePath)
-        tfLibraryFilePath->setText(shownText(root));
+        tfLibraryFilePath->setText(labelLines(root));
 }
 
 // ---- Web pages, alert and update sheets -----------------------------------------------------------
@@ -188,11 +187,8 @@ void cSheetControl::hCallStampwellInfo(QObject*) { Desktop::openUrl(WebSite::sta
 void cSheetControl::hCallAlertSheet(const QString&, const QString&)
 {
     Log::line(QStringLiteral("hCallAlertSheet"));
-    if (tfAlertTitle)
-        tfAlertTitle->setText(QStringLiteral("Dju!"));
-    if (tfAlertDescription)
-        tfAlertDescription->setText(QStringLiteral("'t is gelukt! Hoera!"));
-    Sheets::begin(wwAlertWindow, wwMainWindow);
+    AnswerSheet::show({wwAlertWindow, tfAlertTitle, tfAlertDescription}, wwMainWindow, QStringLiteral("Dju!"),
+                      QStringLiteral("'t is gelukt! Hoera!"));
 }
 
 void cSheetControl::closeAlertSheet(QObject*) { Sheets::end(wwAlertWindow, QDialog::Accepted); }

@@ -1,6 +1,7 @@
 #include "gallery/cResponsiveDesign.h"
 
 #include "gallery/GalleryPaneNames.h"
+#include "platform/ui/AnswerSheet.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
@@ -157,13 +158,8 @@ QList<QStringList> cResponsiveDesign::markedPhotos() const
 
 void cResponsiveDesign::showAlert(const QString& title, const QString& description)
 {
-    // A label breaks lines at line feeds.
-    const auto shown = [](QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); };
-    if (tfAlertTitle)
-        tfAlertTitle->setText(shown(title));
-    if (tfAlertDescription)
-        tfAlertDescription->setText(shown(description));
-    korv::platform::Sheets::begin(wwAlertWindow, wwMainWindow);
+    korv::platform::AnswerSheet::show({wwAlertWindow, tfAlertTitle, tfAlertDescription}, wwMainWindow, title,
+                                      description);
 }
 
 void cResponsiveDesign::hPgAddMetaDataValue(QObject*)

@@ -4,6 +4,8 @@
 #include "platform/log/RunLog.h"
 #include "platform/paths/FileLabels.h"
 #include "platform/paths/InputFile.h"
+#include "platform/ui/AnswerSheet.h"
+#include "platform/ui/BreakableText.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/ProgressIndicator.h"
@@ -33,9 +35,6 @@ constexpr int kTrash = SortRun::Trash;
 constexpr int kNamedInAlert = 10;
 const QString kRunHeading = QStringLiteral("Batch sort");
 const QString kNotShownTitle = QStringLiteral("The folder cannot be shown.");
-
-// Sheet texts break lines with carriage returns; a label breaks them at line feeds.
-QString shownText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
 
 // One folder however it is named: "//", a final "/", a link to it.
 bool sameFolder(const QString& first, const QString& second)
@@ -132,7 +131,7 @@ void QVFileSorterRoutine::btnChooseDestFolder(QObject*)
         return;
     const QString text = folder->endsWith(QLatin1Char('/')) ? *folder : *folder + QLatin1Char('/');
     tfDestFolder->setText(text);
-    tfDestFolder->setToolTip(text);
+    tfDestFolder->setToolTip(toolTipText(text));
 }
 
 void QVFileSorterRoutine::hShowBatchDestinationFolder(QObject*)
@@ -308,12 +307,8 @@ bool QVFileSorterRoutine::keepOrReplace(SortRun& run, const QStringList& chosen,
 
 void QVFileSorterRoutine::showAlert(const QString& title, const QString& message)
 {
-    // A sheet that is up already stays and shows the new texts.
-    Sheets::begin(alertWindowBatchSort, mainWindowBatchSort, [](int) {});
-    if (tfAlertWwTitle)
-        tfAlertWwTitle->setText(shownText(title));
-    if (tfAlertWwInfo)
-        tfAlertWwInfo->setText(shownText(message));
+    AnswerSheet::show({alertWindowBatchSort, tfAlertWwTitle, tfAlertWwInfo}, mainWindowBatchSort, title, message,
+                      [](int) {});
 }
 
 void QVFileSorterRoutine::closeCustomSheetAlertbSort(QObject* sender)

@@ -8,6 +8,7 @@
 #include "platform/paths/AtomicFile.h"
 #include "platform/photos/ExtensionLoader.h"
 #include "platform/ui/Alerts.h"
+#include "platform/ui/AnswerSheet.h"
 #include "services/BatchRun.h"
 
 #include <QCloseEvent>
@@ -15,13 +16,17 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTextStream>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace korv::host {
 
@@ -33,6 +38,8 @@ namespace {
 
 // The placeholder's longer side: enough for the view, small enough to preview quickly.
 constexpr int kPlaceholderSide = 1024;
+// The window's size where the screen has room for it.
+constexpr QSize kPreferredSize(1100, 760);
 
 // Why a photo cannot be edited, in the batch run's words; empty when it can.
 QString problemOf(const QString& path)
@@ -130,10 +137,29 @@ bool PhotoEditHost::open(const QString& photoPath, bool alert)
     input.placeholderImage = placeholder.toQImage();
     input.fullSizeImagePath = m_edited;
     input.renderingFolder = m_folder->path();
-    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_controller->view(), 1);
+    auto* view = new QScrollArea;
+    view->setObjectName(QStringLiteral("editView"));
+    view->setFrameShape(QFrame::NoFrame);
+    view->setWidgetResizable(true);
+    view->setWidget(m_controller->view());
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, view, 1);
     setWindowTitle(QStringLiteral("%1 – Korvalume-for-Photos").arg(QFileInfo(m_photo).fileName()));
     m_controller->startContentEditingWithInput(input, input.placeholderImage);
     return true;
+}
+
+void PhotoEditHost::showOnScreen()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(QPoint(), kPreferredSize);
+    resize(kPreferredSize.boundedTo(room.size()));
+    show();
+    // Shown, the window knows its frame: the frame too lies within the area.
+    const QRect outer = frameGeometry();
+    const QSize frame = outer.size() - size();
+    resize(size().boundedTo(room.size() - frame));
+    move(std::clamp(outer.x(), room.left(), room.left() + room.width() - (width() + frame.width())),
+         std::clamp(outer.y(), room.top(), room.top() + room.height() - (height() + frame.height())));
 }
 
 void PhotoEditHost::done()
@@ -239,7 +265,7 @@ void PhotoEditHost::closeAfterMessage()
 {
     // A sheet shown on the window closes it once read; otherwise it closes at once.
     if (auto* sheets = dynamic_cast<platform::SheetAlertSink*>(&Alerts::sink()))
-        if (QMessageBox* box = sheets->shownAlert(this)) {
+        if (platform::AnswerSheet* box = sheets->shownAlert(this)) {
             connect(box, &QDialog::finished, this, &QWidget::close);
             return;
         }

@@ -49,8 +49,7 @@ int main(int argc, char* argv[])
     korv::host::PhotoEditHost host(QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("korvalume-for-photos.so")));
     if (!host.open(photo, chosen))
         return 1;
-    host.resize(1100, 760);
-    host.show();
+    host.showOnScreen();
     QApplication::exec();
     return host.exitStatus();
 }

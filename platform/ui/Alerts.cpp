@@ -1,10 +1,8 @@
 #include "platform/ui/Alerts.h"
 
-#include "platform/ui/BreakableText.h"
+#include "platform/ui/AnswerSheet.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
 
 #include <utility>
 
@@ -17,39 +15,28 @@ std::shared_ptr<AlertSink>& installedSink()
     return sink;
 }
 
-// Titles and messages carry file names and other outside text: shown as plain text, never
-// interpreted as markup.
-void setTexts(QMessageBox* box, const QString& title, const QString& message, AlertKind kind)
-{
-    box->setIcon(kind == AlertKind::Information ? QMessageBox::Information : QMessageBox::Warning);
-    box->setWindowTitle(title);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(title);
-    box->setInformativeText(breakableText(message));
-    if (auto* info = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        info->setTextFormat(Qt::PlainText);
-}
-
 }  // namespace
 
 void SheetAlertSink::showAlert(QWidget* window, const QString& title, const QString& message, AlertKind kind)
 {
     QWidget* host = window ? window->window() : QApplication::activeWindow();
-    if (QMessageBox* shown = shownAlert(host)) {
-        setTexts(shown, title, message, kind);
+    if (AnswerSheet* shown = shownAlert(host)) {
+        shown->setKind(kind);
+        shown->setTexts(title, message);
         return;
     }
     std::erase_if(m_shown, [](const auto& entry) { return !entry.second; });
-    auto* box = new QMessageBox(host);
-    box->setStandardButtons(QMessageBox::Ok);
-    setTexts(box, title, message, kind);
+    auto* box = new AnswerSheet(host);
+    box->addButton(QStringLiteral("OK"), true);
+    box->setKind(kind);
+    box->setTexts(title, message);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     m_shown[host] = box;
     box->open();
 }
 
-QMessageBox* SheetAlertSink::shownAlert(QWidget* window) const
+AnswerSheet* SheetAlertSink::shownAlert(QWidget* window) const
 {
     const auto found = m_shown.find(window ? window->window() : nullptr);
     if (found == m_shown.end() || !found->second || !found->second->isVisible())

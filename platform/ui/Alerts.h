@@ -8,9 +8,9 @@
 #include <map>
 #include <memory>
 
-class QMessageBox;
-
 namespace korv::platform {
+
+class AnswerSheet;
 
 // What an alert tells: that something went wrong or needs a look, or only that a thing was done.
 enum class AlertKind { Warning, Information };
@@ -23,17 +23,17 @@ public:
     virtual void showAlert(QWidget* window, const QString& title, const QString& message, AlertKind kind) = 0;
 };
 
-// The program's alerts: a message box shown as a sheet of the window, with the warning or the
-// information icon. While one is shown on a window, a further alert there replaces its texts and
+// The program's alerts: an answer sheet (AnswerSheet) of the window, with the warning or the
+// information icon and an OK button. While one is shown on a window, a further alert there replaces its texts and
 // icon instead of stacking another sheet.
 class SheetAlertSink final : public AlertSink {
 public:
     void showAlert(QWidget* window, const QString& title, const QString& message, AlertKind kind) override;
     // The sheet shown on the window's top-level window, or null.
-    QMessageBox* shownAlert(QWidget* window) const;
+    AnswerSheet* shownAlert(QWidget* window) const;
 
 private:
-    std::map<const QWidget*, QPointer<QMessageBox>> m_shown;
+    std::map<const QWidget*, QPointer<AnswerSheet>> m_shown;
 };
 
 // Keeps every alert instead of showing it, for tests.

@@ -24,31 +24,38 @@ QStringList graphemes(const QString& run)
     return pieces;
 }
 
-QString breakableRun(const QString& run)
+// The characters, at most `most` of them: the first and the last halves with "…" between.
+QStringList shortened(const QStringList& pieces, qsizetype most)
+{
+    if (pieces.size() <= most)
+        return pieces;
+    const qsizetype head = most / 2;
+    const qsizetype tail = most - head - 1;
+    return pieces.mid(0, head) + QStringList{QString(kEllipsis)} + pieces.mid(pieces.size() - tail);
+}
+
+QString breakableRun(const QString& run, LongRuns runs)
 {
     QStringList pieces = graphemes(run);
     if (pieces.size() <= kLongestUnbrokenRun)
         return run;
-    if (pieces.size() > kLongestShownRun) {
-        const qsizetype head = kLongestShownRun / 2;
-        const qsizetype tail = kLongestShownRun - head - 1;
-        pieces = pieces.mid(0, head) + QStringList{QString(kEllipsis)} + pieces.mid(pieces.size() - tail);
-    }
+    if (runs == LongRuns::Shortened)
+        pieces = shortened(pieces, kLongestShownRun);
     return pieces.join(kZeroWidthSpace);
 }
 
 // A piece between two break opportunities: the run and the white space that ends it.
-QString breakablePiece(const QString& piece)
+QString breakablePiece(const QString& piece, LongRuns runs)
 {
     qsizetype end = piece.size();
     while (end > 0 && piece.at(end - 1).isSpace())
         --end;
-    return breakableRun(piece.first(end)) + piece.sliced(end);
+    return breakableRun(piece.first(end), runs) + piece.sliced(end);
 }
 
 }  // namespace
 
-QString breakableText(const QString& text)
+QString breakableText(const QString& text, LongRuns runs)
 {
     QString shown;
     shown.reserve(text.size());
@@ -56,10 +63,19 @@ QString breakableText(const QString& text)
     QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
     qsizetype start = 0;
     while (finder.toNextBoundary() != -1) {
-        shown += breakablePiece(text.mid(start, finder.position() - start));
+        shown += breakablePiece(text.mid(start, finder.position() - start), runs);
         start = finder.position();
     }
     return shown;
+}
+
+QString labelLines(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+
+QString toolTipText(const QString& text)
+{
+    if (text.size() <= kLongestToolTip)
+        return breakableText(text);
+    return breakableText(shortened(graphemes(text), kLongestToolTip).join(QString()));
 }
 
 void showBreakable(QLabel* label, const QString& text)
@@ -69,7 +85,7 @@ void showBreakable(QLabel* label, const QString& text)
     const QString shown = breakableText(text);
     label->setText(shown);
     const bool whole = QString(shown).remove(kZeroWidthSpace) == QString(text).remove(kZeroWidthSpace);
-    label->setToolTip(whole ? QString() : text);
+    label->setToolTip(whole ? QString() : toolTipText(text));
 }
 
 }  // namespace korv::platform

@@ -18,13 +18,28 @@ inline constexpr int kLongestUnbrokenRun = 40;
 // name (at most 255 bytes) with the marks that hold on to it is shown whole.
 inline constexpr int kLongestShownRun = 320;
 
+// A tool tip holds at most this many characters, the rest left out in its middle: a tool tip
+// cannot scroll, and this many, broken into lines, stay within a 1024 × 700 screen.
+inline constexpr int kLongestToolTip = 1200;
+
+// Whether runs longer than kLongestShownRun are shortened (a label of fixed room) or kept whole
+// (a sheet, which scrolls).
+enum class LongRuns { Shortened, Whole };
+
 // The text with each run longer than kLongestUnbrokenRun characters that gives no line break
 // made breakable after every character (a zero-width space), and shortened in its middle ("…")
-// to kLongestShownRun characters where it is longer; every other part as it stands.
-QString breakableText(const QString& text);
+// to kLongestShownRun characters where it is longer and asked for; every other part as it stands.
+QString breakableText(const QString& text, LongRuns runs = LongRuns::Shortened);
+
+// Sheet texts break lines with carriage returns; a label breaks them at line feeds.
+QString labelLines(QString text);
+
+// A tool tip for the text: breakable as breakableText gives it, so that the tool tip breaks into
+// lines within the screen, and at most kLongestToolTip characters long.
+QString toolTipText(const QString& text);
 
 // Shows the text in the word-wrapping label as breakableText gives it. The tool tip holds the
-// whole text where the label shows less of it, and is cleared where it shows it all. Does
+// whole text (as toolTipText gives it) where the label shows less of it, and is cleared where it shows it all. Does
 // nothing for a null label.
 void showBreakable(QLabel* label, const QString& text);
 

@@ -20,7 +20,9 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
     setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
     setenv("XDG_STATE_HOME", (root + "/state").constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A test program may ask for the offscreen platform with its own screen.
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen:")))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QDir().mkpath(QString::fromUtf8(root + "/data"));
     QDir().mkpath(QString::fromUtf8(root + "/config"));
 

@@ -79,7 +79,8 @@ protected:
     }
     bool sheetShown() const { return sorter().alertWindowBatchSort->isVisible(); }
     QString sheetTitle() const { return sorter().tfAlertWwTitle->text(); }
-    QString sheetText() const { return sorter().tfAlertWwInfo->text(); }
+    // As read: without the invisible points where a long name may break.
+    QString sheetText() const { return sorter().tfAlertWwInfo->text().remove(QChar(0x200B)); }
 
     // ---- A person's steps --------------------------------------------------------------------
 

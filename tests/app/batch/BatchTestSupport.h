@@ -8,6 +8,7 @@
 #include "app/mainAppWindow.h"
 #include "platform/faces/FaceDetector.h"
 #include "platform/log/RunLog.h"
+#include "platform/ui/AnswerSheet.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Dialogs.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -150,12 +150,12 @@ protected:
         QTimer look;
         look.setInterval(0);
         QObject::connect(&look, &QTimer::timeout, [&] {
-            for (QMessageBox* box : nib->window()->findChildren<QMessageBox*>()) {
+            for (platform::AnswerSheet* box : nib->window()->findChildren<platform::AnswerSheet*>()) {
                 if (!box->isVisible())
                     continue;
-                asked = box->text();
+                asked = box->title();
                 if (message)
-                    *message = box->informativeText();
+                    *message = box->message();
                 for (QAbstractButton* choice : box->buttons())
                     if (choice->text() == answer && choice->isVisible()) {
                         QTest::mouseClick(choice, Qt::LeftButton);

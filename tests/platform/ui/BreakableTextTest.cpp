@@ -45,6 +45,35 @@ TEST(BreakableText, AVeryLongRunIsShortenedInItsMiddle)
     }
 }
 
+// A sheet scrolls: it keeps every run whole, breakable anywhere.
+TEST(BreakableText, ARunKeptWholeIsBreakableAndAllThere)
+{
+    const QString run = QString(2000, QLatin1Char('a')) + QString(2000, QLatin1Char('z')) + QStringLiteral(".html");
+    const QString shown = breakableText(QStringLiteral("Not written: ") + run, LongRuns::Whole);
+    EXPECT_EQ(withoutBreaks(shown), QStringLiteral("Not written: ") + run);
+    EXPECT_EQ(shown.count(kZeroWidthSpace), run.size() - 1);
+    EXPECT_EQ(labelLines(QStringLiteral("one\rtwo\r\rthree")), QStringLiteral("one\ntwo\n\nthree"));
+}
+
+// A tool tip breaks where its label would, and holds at most kLongestToolTip characters: the
+// first and the last, with "…" between.
+TEST(BreakableText, AToolTipIsBreakableAndBounded)
+{
+    const QString name = QStringLiteral("/photos/") + QString(250, QLatin1Char('n')) + QStringLiteral(".jpg");
+    EXPECT_EQ(withoutBreaks(toolTipText(name)), name);
+    EXPECT_GT(toolTipText(name).count(kZeroWidthSpace), 200);
+    EXPECT_EQ(toolTipText(QStringLiteral("/photos/a.jpg")), QStringLiteral("/photos/a.jpg"));
+
+    QString path;
+    while (path.size() < 4000)
+        path += QLatin1Char('/') + QString(99, QLatin1Char('a' + path.size() / 100 % 26));
+    const QString shown = withoutBreaks(toolTipText(path));
+    EXPECT_EQ(shown.size(), kLongestToolTip);
+    EXPECT_TRUE(shown.startsWith(path.left(kLongestToolTip / 2)));
+    EXPECT_TRUE(shown.endsWith(path.right(kLongestToolTip / 2 - 1)));
+    EXPECT_EQ(shown.count(QChar(0x2026)), 1);
+}
+
 TEST(BreakableText, ACharacterIsNeverSplit)
 {
     // Letters outside the basic plane (two UTF-16 units each) and letters with a combining accent.
@@ -68,7 +97,7 @@ TEST(BreakableText, AWrappingLabelStaysNarrowAndItsToolTipHoldsTheWhole)
     showBreakable(&label, name);
     EXPECT_LT(label.minimumSizeHint().width(), 200);
     EXPECT_LT(label.heightForWidth(400), 20 * label.fontMetrics().lineSpacing());
-    EXPECT_EQ(label.toolTip(), name);
+    EXPECT_EQ(label.toolTip(), toolTipText(name));
 
     // A label that shows its whole text has no tool tip left from before.
     showBreakable(&label, QStringLiteral("4 photos written"));

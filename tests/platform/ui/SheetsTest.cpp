@@ -1,10 +1,11 @@
 #include "platform/ui/Alerts.h"
+#include "platform/ui/AnswerSheet.h"
 #include "platform/ui/Question.h"
 #include "platform/ui/Sheets.h"
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -18,17 +19,17 @@ using namespace korv::platform;
 
 namespace {
 
-QList<QMessageBox*> visibleBoxes(QWidget& window)
+QList<AnswerSheet*> visibleBoxes(QWidget& window)
 {
-    QList<QMessageBox*> result;
-    for (QMessageBox* box : window.findChildren<QMessageBox*>()) {
+    QList<AnswerSheet*> result;
+    for (AnswerSheet* box : window.findChildren<AnswerSheet*>()) {
         if (box->isVisible())
             result << box;
     }
     return result;
 }
 
-QString informativeText(QMessageBox* box) { return box->informativeText(); }
+QString informativeText(AnswerSheet* box) { return box->message(); }
 
 }  // namespace
 
@@ -79,18 +80,19 @@ TEST(Alerts, ASecondAlertUpdatesTheShownSheet)
 
     sink.showAlert(child, QStringLiteral("Missing destination."), QStringLiteral("Choose a folder."),
                    AlertKind::Warning);
-    QList<QMessageBox*> boxes = visibleBoxes(window);
+    QList<AnswerSheet*> boxes = visibleBoxes(window);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0]->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(boxes[0]->text(), QStringLiteral("Missing destination."));
+    EXPECT_EQ(boxes[0]->title(), QStringLiteral("Missing destination."));
     EXPECT_EQ(informativeText(boxes[0]), QStringLiteral("Choose a folder."));
     EXPECT_EQ(sink.shownAlert(&window), boxes[0]);
 
     sink.showAlert(&window, QStringLiteral("<b>Failed</b>"), QStringLiteral("photo <2>.jpg"), AlertKind::Warning);
     boxes = visibleBoxes(window);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0]->text(), QStringLiteral("<b>Failed</b>"));
-    EXPECT_EQ(boxes[0]->textFormat(), Qt::PlainText);
+    EXPECT_EQ(boxes[0]->title(), QStringLiteral("<b>Failed</b>"));
+    EXPECT_EQ(boxes[0]->titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(boxes[0]->messageLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(informativeText(boxes[0]), QStringLiteral("photo <2>.jpg"));
 
     // Once the person closes it, the next alert drops down anew.
@@ -100,7 +102,7 @@ TEST(Alerts, ASecondAlertUpdatesTheShownSheet)
     sink.showAlert(&window, QStringLiteral("Again"), QString(), AlertKind::Warning);
     boxes = visibleBoxes(window);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0]->text(), QStringLiteral("Again"));
+    EXPECT_EQ(boxes[0]->title(), QStringLiteral("Again"));
 }
 
 TEST(Alerts, AnAlertThatTellsAThingWasDoneShowsTheInformationIcon)
@@ -110,14 +112,14 @@ TEST(Alerts, AnAlertThatTellsAThingWasDoneShowsTheInformationIcon)
     SheetAlertSink sink;
     sink.showAlert(&window, QStringLiteral("Photo edit"), QStringLiteral("The edit went to a.jpg"),
                    AlertKind::Information);
-    QList<QMessageBox*> boxes = visibleBoxes(window);
+    QList<AnswerSheet*> boxes = visibleBoxes(window);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0]->icon(), QMessageBox::Information);
+    EXPECT_EQ(boxes[0]->kind(), AlertKind::Information);
     // The sheet that is up takes the icon of the alert it shows now.
     sink.showAlert(&window, QStringLiteral("Failed"), QStringLiteral("a.jpg"), AlertKind::Warning);
     boxes = visibleBoxes(window);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0]->icon(), QMessageBox::Warning);
+    EXPECT_EQ(boxes[0]->kind(), AlertKind::Warning);
 }
 
 TEST(Alerts, AlertsOnDifferentWindowsAreSeparate)
@@ -131,7 +133,7 @@ TEST(Alerts, AlertsOnDifferentWindowsAreSeparate)
     sink.showAlert(&second, QStringLiteral("two"), QString(), AlertKind::Warning);
     ASSERT_EQ(visibleBoxes(first).size(), 1);
     ASSERT_EQ(visibleBoxes(second).size(), 1);
-    EXPECT_EQ(visibleBoxes(first)[0]->text(), QStringLiteral("one"));
+    EXPECT_EQ(visibleBoxes(first)[0]->title(), QStringLiteral("one"));
 }
 
 TEST(Alerts, ACapturingSinkTakesTheAlerts)
@@ -149,7 +151,7 @@ TEST(Alerts, ACapturingSinkTakesTheAlerts)
     EXPECT_EQ(recorder->alerts()[0].title, QStringLiteral("No photos to process."));
     EXPECT_EQ(recorder->alerts()[0].message, QStringLiteral("Add photos first."));
     EXPECT_EQ(recorder->alerts()[1].title, QStringLiteral("Second"));
-    EXPECT_TRUE(window.findChildren<QMessageBox*>().isEmpty());
+    EXPECT_TRUE(window.findChildren<AnswerSheet*>().isEmpty());
 
     // A null sink restores the sheets.
     const std::shared_ptr<AlertSink> restored = Alerts::setSink(nullptr);
@@ -168,30 +170,30 @@ TEST(Sheets, AQuestionAnswersTheButtonThePersonChose)
                                           {QStringLiteral("Cancel"), false, true}};
     struct Case {
         const char* what;
-        std::function<void(QMessageBox*)> answer;
+        std::function<void(AnswerSheet*)> answer;
         int expected;
     };
     const Case cases[] = {
         {"a click on Replace",
-         [](QMessageBox* box) {
+         [](AnswerSheet* box) {
              for (QAbstractButton* button : box->buttons())
                  if (button->text() == QLatin1String("Replace"))
                      QTest::mouseClick(button, Qt::LeftButton);
          },
          1},
-        {"Return", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, 0},
-        {"Escape", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, 2},
+        {"Return", [](AnswerSheet* box) { QTest::keyClick(box, Qt::Key_Return); }, 0},
+        {"Escape", [](AnswerSheet* box) { QTest::keyClick(box, Qt::Key_Escape); }, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QString text;
         Qt::WindowModality modality = Qt::NonModal;
         QTimer::singleShot(0, &window, [&] {
-            const QList<QMessageBox*> boxes = visibleBoxes(window);
+            const QList<AnswerSheet*> boxes = visibleBoxes(window);
             ASSERT_EQ(boxes.size(), 1);
-            text = boxes.first()->text();
+            text = boxes.first()->title();
             modality = boxes.first()->windowModality();
-            EXPECT_EQ(boxes.first()->textFormat(), Qt::PlainText);
+            EXPECT_EQ(boxes.first()->titleLabel()->textFormat(), Qt::PlainText);
             c.answer(boxes.first());
         });
         EXPECT_EQ(Question::ask(&window, QStringLiteral("<b>2</b> files"), QStringLiteral("Why"), answers), c.expected);
