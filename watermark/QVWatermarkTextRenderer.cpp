@@ -26,7 +26,7 @@ using korv::services::BatchRun;
 
 namespace {
 
-// Pango measures in 1/1024 points in 32 bits: a line wider than this cannot be laid out.
+// Pango measures in 1/1024 points in 32 bits: a text wider or taller than this cannot be laid out.
 constexpr double kWidestLine = 2.0e6;
 
 // Whether the name is drawn as named: a family the font map lists (a generic one such as
@@ -62,8 +62,8 @@ QString drawable(const QString& text)
 }
 
 // Whether the layout of the text can be measured at all: its longest line, at most as wide as
-// two ems and the kerning for each character, and all its lines, each at most two ems and the
-// leading high.
+// two ems and the kerning for each character, and all its lines, each at most two ems high and
+// the leading apart.
 bool layoutFits(const QString& text, const TextStyle& style)
 {
     qsizetype longest = 0;
@@ -73,7 +73,7 @@ bool layoutFits(const QString& text, const TextStyle& style)
         ++lines;
     }
     return double(longest) * (2 * style.size + std::abs(style.kerning)) < kWidestLine
-        && double(lines) * (2 * style.size + std::abs(style.lineSpacing)) < kWidestLine;
+        && double(lines) * 2 * style.size + double(lines - 1) * std::abs(style.lineSpacing) < kWidestLine;
 }
 
 // Whatever the photo, a filled text is laid out and outlined glyph by glyph: past this many

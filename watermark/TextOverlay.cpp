@@ -60,8 +60,16 @@ TextOverlay::TextOverlay(const TextLayout& layout, const TextStyle& style, const
     , m_textHeight(qint64(std::ceil(layout.size().height)))
 {
     if (m_textWidth <= 0 || m_textHeight <= 0) {
-        m_textWidth = m_textHeight = 0;
-        return;
+        // Lines or letters set so close that they run backwards (a leading or kerning far below
+        // zero) leave the layout no box: the text is drawn in the box of its ink.
+        const Rect ink = layout.path(Point{0, 0}).bounds();
+        if (!(ink.width > 0) || !(ink.height > 0)) {
+            m_textWidth = m_textHeight = 0;
+            return;
+        }
+        m_origin = Point{-std::floor(ink.x), -std::floor(ink.y)};
+        m_textWidth = qint64(std::ceil(ink.x + ink.width) - std::floor(ink.x));
+        m_textHeight = qint64(std::ceil(ink.y + ink.height) - std::floor(ink.y));
     }
     m_width = m_textWidth;
     m_height = m_textHeight;
@@ -113,7 +121,7 @@ std::optional<Image> TextOverlay::textPart(const PixelArea& area) const
             return std::nullopt;
         drawing.drawImage(*glyphs, Rect{double(area.x), double(area.y), double(area.width), double(area.height)});
     } else {
-        m_layout.draw(drawing, Point{0, 0});
+        m_layout.draw(drawing, m_origin);
     }
     if (drawing.leftSomethingOut())
         return std::nullopt;
@@ -127,7 +135,7 @@ std::optional<Image> TextOverlay::patternPart(const PixelArea& area) const
         return std::nullopt;
     glyphs.translate(double(-area.x), double(-area.y));
     const Image& pattern = m_pattern;
-    const Path shape = m_layout.path(Point{0, 0});
+    const Path shape = m_layout.path(m_origin);
     if (m_style.strokeWidth > 0) {
         glyphs.saveGState();
         glyphs.setLineWidth(m_style.size * m_style.strokeWidth / 100);

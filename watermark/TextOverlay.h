@@ -63,6 +63,8 @@ private:
     const TextWatermarkSettings& m_settings;
     korv::platform::Image m_pattern;
     korv::platform::Color m_shadowColor;
+    // Where the layout's bottom-left corner lies in the text's box.
+    korv::platform::Point m_origin;
     qint64 m_textWidth = 0;
     qint64 m_textHeight = 0;
     double m_radians = 0;

@@ -373,8 +373,9 @@ TEST_F(TextWatermarkRenderer, BadTextsFailTheirPhotoOrAreDrawnAsText)
 }
 
 // A text far wider than a drawing surface can be (2,000 characters at 24 points, some 34,000
-// pixels) is drawn where it meets the photo, whatever its effect, in the run and the preview.
-TEST_F(TextWatermarkRenderer, ATextWiderThanAnySurfaceIsDrawnWhereItMeetsThePhotoWithEveryEffect)
+// pixels), or one whose lines or letters run backwards, is drawn where it meets the photo,
+// whatever its effect, in the run and the preview.
+TEST_F(TextWatermarkRenderer, ATextOfAnyWidthOrSpacingIsDrawnWhereItMeetsThePhotoWithEveryEffect)
 {
     const QString photo = path(QStringLiteral("cam.jpg"));
     korv::test::makeCameraJpeg(photo, 300, 200, 1);
@@ -397,6 +398,8 @@ TEST_F(TextWatermarkRenderer, ATextWiderThanAnySurfaceIsDrawnWhereItMeetsThePhot
         {"tiled", [](TextWatermarkSettings& s) { s.tiled = true; s.yOffset = 40; }},
         {"tiled and turned", [](TextWatermarkSettings& s) { s.tiled = true; s.angle = -45; s.xOffset = -20; }},
         {"bottom left", [](TextWatermarkSettings& s) { s.position = 6; s.xOffset = -30000; }},
+        {"lines running backwards", [](TextWatermarkSettings& s) { s.text = QStringLiteral("Mark\nSea"); s.leading = -60; }},
+        {"letters running backwards", [](TextWatermarkSettings& s) { s.text = QStringLiteral("Mark"); s.kerning = -40; }},
     };
     const QString words = QStringLiteral("w").repeated(2000);
     for (const auto& c : cases) {
