@@ -17,6 +17,9 @@ namespace {
 // How far the emboss reads around a pixel: the height field's reach of 10 pixels, the blur that
 // smooths it and the slope's neighbours.
 constexpr qint64 kEmbossReach = 16;
+// The emboss holds several copies of what it embosses: a large part is embossed in bands of
+// this many rows, so that its memory stays a few bands' worth.
+constexpr qint64 kEmbossBand = 512;
 // How far the turn's interpolation reads around a pixel.
 constexpr qint64 kTurnReach = 3;
 
@@ -87,23 +90,31 @@ std::optional<Image> TextOverlay::part(const PixelArea& wanted) const
     const PixelArea area = wanted.intersected(whole());
     if (area.isEmpty())
         return Image();
-    // The emboss of a part's edge differs from the whole's: the part is embossed with a margin
-    // of what lies around it, then cut back.
-    const bool embossed = m_settings.embossed();
-    const PixelArea drawn = embossed ? area.expanded(kEmbossReach).intersected(whole()) : area;
-    std::optional<Image> picture = m_radians == 0 ? textPart(drawn) : turnedPart(drawn);
-    if (!picture || !embossed || picture->isNull())
-        return picture;
-    QColor emboss = m_settings.embossColor.isValid() ? m_settings.embossColor.toRgb() : QColor(Qt::black);
-    emboss.setAlphaF(1.0);
-    const Image relief = QVImageHandling().embossTextWatermarkEffect(*picture, m_settings.embossTexture(), 0.5f, emboss);
-    if (relief.isNull())
-        return std::nullopt;
+    if (!m_settings.embossed())
+        return m_radians == 0 ? textPart(area) : turnedPart(area);
+    // The emboss of a part's edge differs from the whole's: each band is embossed with a margin
+    // of what lies around it, then cut back to the band.
     BitmapContext cut(int(area.width), int(area.height));
     if (cut.isNull())
         return std::nullopt;
-    cut.drawImage(relief, Rect{double(drawn.x - area.x), double(drawn.y - area.y), double(drawn.width),
-                               double(drawn.height)});
+    QColor colour = m_settings.embossColor.isValid() ? m_settings.embossColor.toRgb() : QColor(Qt::black);
+    colour.setAlphaF(1.0);
+    for (qint64 bottom = area.y; bottom < area.y + area.height; bottom += kEmbossBand) {
+        const PixelArea band{area.x, bottom, area.width, std::min(kEmbossBand, area.y + area.height - bottom)};
+        const PixelArea drawn = band.expanded(kEmbossReach).intersected(whole());
+        const std::optional<Image> picture = m_radians == 0 ? textPart(drawn) : turnedPart(drawn);
+        if (!picture)
+            return std::nullopt;
+        const Image relief =
+            QVImageHandling().embossTextWatermarkEffect(*picture, m_settings.embossTexture(), 0.5f, colour);
+        if (relief.isNull())
+            return std::nullopt;
+        cut.saveGState();
+        cut.clipToRect(Rect{0, double(band.y - area.y), double(band.width), double(band.height)});
+        cut.drawImage(relief, Rect{double(drawn.x - area.x), double(drawn.y - area.y), double(drawn.width),
+                                   double(drawn.height)});
+        cut.restoreGState();
+    }
     return cut.takeImage();
 }
 
