@@ -204,6 +204,7 @@ TextWatermarkDrawing QVWatermark::hRenderTextWatermark(const TextWatermarkSettin
 
     const TextLayout layout(text, style);
     const TextOverlay overlay(layout, style, s, s.filledWithPhoto() ? photo : Image(), colorOf(s.shadowColor, fraction));
+    // The overlay is drawn, turned and embossed part by part as it is placed: its stages pass here.
     step(7);
     step(10);
 
