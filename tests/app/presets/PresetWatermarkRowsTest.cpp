@@ -52,6 +52,30 @@ TEST_F(PresetWatermarkRows, ShadowAndEffectRuleTheirDependents)
     }
 }
 
+// A stored font, from before or now: none (a row from before that held a typed name) leaves the
+// field as it was, a listed family selects that entry, any other name shows in the field.
+TEST_F(PresetWatermarkRows, AStoredFontSelectsItsEntryOrShowsInTheField)
+{
+    auto* fonts = qobject_cast<QComboBox*>(control("cbWatermarkFont"));
+    ASSERT_TRUE(fonts && fonts->isEditable());
+    const int serif = fonts->findText(QStringLiteral("DejaVu Serif"));
+    ASSERT_GE(serif, 0);
+    const struct {
+        const char* stored;
+        const char* shown;
+        int entry;
+    } cases[] = {{"", "DejaVu Sans Mono", 0}, {"DejaVu Serif", "DejaVu Serif", serif},
+                 {"Korvalume Gone Sans", "Korvalume Gone Sans", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        fonts->setCurrentIndex(0);
+        fonts->lineEdit()->setText(QStringLiteral("DejaVu Sans Mono"));
+        presets().loadTextWMValuesFromDB(row({{27, QLatin1String(c.stored)}}));
+        EXPECT_EQ(fonts->currentText(), QLatin1String(c.shown));
+        EXPECT_EQ(fonts->currentIndex(), c.entry);
+    }
+}
+
 TEST_F(PresetWatermarkRows, TheTextComesBackPlainAndWhite)
 {
     auto* textView = qobject_cast<QPlainTextEdit*>(control("tvWaterMarkText"));
