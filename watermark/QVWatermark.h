@@ -233,11 +233,13 @@ public:
     // watermark writer at the output base the driver reserved, in the photo's output type, with
     // its properties upright. Answers the writer's result, "Failed" for a photo that cannot be
     // read or a watermark that cannot be used, BatchRun::answerFor(LayerTooLarge) for a picture
-    // on the way over the pixel limit. Reads no control: any object runs it.
+    // on the way over the pixel limit, BatchRun::answerFor(PartTooLarge) for a watermark wider or
+    // taller than a drawing surface can be. Reads no control: any object runs it.
     QString setWatermarkImage(const ImageWatermarkSettings& settings, const BatchCallArguments& photo);
     // The live preview: the panel read (the watermark file decoded for this call) and the
     // composed photo; the photo as read when no usable watermark is set; null for a photo that
-    // cannot be read or a picture over the pixel limit (logged). Moves the main bar.
+    // cannot be read, a picture over the pixel limit or one no drawing surface can hold (logged).
+    // Moves the main bar.
     korv::platform::Image setWatermarkImagePreview(const QString& photoPath);
 
     // The drawing surface of the photo in hand; not owned, never released here.

@@ -337,7 +337,13 @@ void BitmapContext::drawImage(const Image& image, const Rect& rect)
 {
     if (image.isNull() || !d->canDraw())
         return;
-    const CairoRef<cairo_surface_t> surface = cairo::surfaceFor(image);
+    const CairoRef<cairo_surface_t> surface = image.width() > largestSide() || image.height() > largestSide()
+        ? CairoRef<cairo_surface_t>()
+        : cairo::surfaceFor(image);
+    if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        d->leftOut = true;
+        return;
+    }
     const CairoRef<cairo_pattern_t> pattern =
         cairo::imagePattern(surface.get(), image.width(), image.height(), rect, d->filter(), CAIRO_EXTEND_PAD);
     if (pattern) {
@@ -353,7 +359,13 @@ void BitmapContext::drawTiledImage(const Image& image, const Rect& rect)
 {
     if (image.isNull() || !d->canDraw())
         return;
-    const CairoRef<cairo_surface_t> surface = cairo::surfaceFor(image);
+    const CairoRef<cairo_surface_t> surface = image.width() > largestSide() || image.height() > largestSide()
+        ? CairoRef<cairo_surface_t>()
+        : cairo::surfaceFor(image);
+    if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        d->leftOut = true;
+        return;
+    }
     const CairoRef<cairo_pattern_t> pattern =
         cairo::imagePattern(surface.get(), image.width(), image.height(), rect, d->filter(), CAIRO_EXTEND_REPEAT);
     if (pattern) {
