@@ -119,8 +119,10 @@ QString cPresetManager::valueOf(const PresetColumn& column) const
     case Form::Row:
         return QString::number(selectedRow(control));
     case Form::ItemValue:
-    case Form::ListEntry:
         return objectValueOfSelectedItem(control);
+    case Form::ListEntry:
+        // What the field shows: a name typed there is what the run draws with.
+        return stringValue(control);
     case Form::SegmentAndTag:
     case Form::SegmentTag:
         return QString::number(selectedSegment(control));
@@ -340,7 +342,7 @@ void cPresetManager::applyValue(const PresetColumn& column, const QString& value
         if (itemTitles(control).contains(value))
             selectItemWithTitle(control, value);
         else
-            leftAsItWas(QStringLiteral("the list has no entry \"%1\"").arg(value));
+            setObjectValue(control, value);
         return;
     case Form::SegmentAndTag: {
         const int segment = numberOf(value);

@@ -1,5 +1,6 @@
 #include "services/BatchRun.h"
 
+#include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/log/Log.h"
 #include "platform/paths/HeldFolder.h"
@@ -88,6 +89,9 @@ QString BatchRun::describe(Reason reason)
             .arg(megapixels(ImageSource::pixelLimit()));
     case Reason::TextTooLong:
         return QStringLiteral("the watermark text with its placeholders filled is too long for this photo");
+    case Reason::PartTooLarge:
+        return QStringLiteral("the watermark's part on this photo would need a drawing surface over %1 pixels a side")
+            .arg(korv::platform::BitmapContext::largestSide());
     case Reason::NotWritten:
         break;
     }
@@ -101,7 +105,7 @@ QString BatchRun::answerFor(Reason reason)
 
 std::optional<BatchRun::Reason> BatchRun::reasonOfAnswer(const QString& answer)
 {
-    for (const Reason told : {Reason::LayerTooLarge, Reason::TextTooLong})
+    for (const Reason told : {Reason::LayerTooLarge, Reason::TextTooLong, Reason::PartTooLarge})
         if (answer == answerFor(told))
             return told;
     return std::nullopt;

@@ -63,7 +63,8 @@ public:
         NotRegularFile,  // a fifo, device, socket or folder: never opened, it could hold the run up
         NameNotUtf8,     // the name's bytes are not UTF-8: its text names another file
         LayerTooLarge,   // a layer the function draws (a watermark) would be over the pixel limit
-        TextTooLong,     // the watermark text, its placeholders filled, is longer than the photo can show
+        TextTooLong,     // the watermark text, its placeholders filled, is longer than text may be
+        PartTooLarge,    // the watermark's part on the photo needs a drawing surface larger than one can be
     };
     struct Failure {
         QString photo;
@@ -152,10 +153,11 @@ public:
     // "1 file went under a new name, as its name was taken." / "3 files went under new names, as
     // their names were taken."; empty when every output kept its name.
     QString renamedLine() const;
-    // A sentence about the whole run that its summary adds (the watermark's font drawn in place
-    // of one not installed), once however often it is given.
+    // A sentence about the photos the run writes that its summary adds (the watermark's font
+    // drawn in place of one not installed), once however often it is given.
     void note(const QString& sentence);
-    const QStringList& notes() const { return m_notes; }
+    // The sentences noted, once a photo was written: a run that wrote none drew nothing.
+    QStringList notes() const { return m_written > 0 ? m_notes : QStringList(); }
     // "1 photo written to /x/out/" / "20 photos written to /x/out/"; the folder as given. With
     // no folder: "1 photo changed in place" / "20 photos changed in place".
     static QString writtenLine(int count, const QString& destination);

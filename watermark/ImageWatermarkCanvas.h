@@ -14,6 +14,8 @@ struct ImageWatermarkCanvas {
         // A picture on the way (the scaled or turned watermark, a tile cell, the tiled layer)
         // would pass the pixel limit.
         LayerTooLarge,
+        // The watermark, scaled, is wider or taller than a drawing surface can be.
+        PartTooLarge,
     };
     Outcome outcome = Outcome::Composed;
     korv::platform::Image canvas;

@@ -33,6 +33,7 @@ class SegmentedControl;
 }  // namespace korv::platform
 
 struct BatchCallArguments;
+class OverlayParts;
 struct ImageWatermarkCanvas;
 struct ImageWatermarkSettings;
 struct TextOverlayPlacement;
@@ -43,8 +44,8 @@ enum class TextWatermarkRefusal {
     None,
     NoText,         // the watermark text is empty
     Unreadable,     // the photo cannot be read as a picture
-    LayerTooLarge,  // the overlay, a tile or the tiled layer would be over the pixel limit
-    TextTooLong,    // the filled text is longer than the photo can show, or than a line can be laid out
+    PartTooLarge,   // the overlay's part on the photo needs a drawing surface larger than one can be
+    TextTooLong,    // the filled text is longer than the bound on text, or than text can be laid out
 };
 
 // The text renderer's answer: the canvas with the text drawn, or why there is none.
@@ -157,10 +158,11 @@ public:
     // corner (TextPlacement.h; nothing for a position outside 0 to 8), or, tiled, as a layer
     // filled from its bottom-left corner with tiles of the overlay's size plus the offsets
     // (the overlay centred in each), drawn shifted by half its overhang. An overlay or tile of
-    // no width or height draws nothing. Embossed effects cast the text shadow here.
-    // False, with nothing drawn and a log line, when the tile or the tiled layer would be over
-    // the pixel limit.
-    bool hPlaceTextOverlay(korv::platform::BitmapContext& canvas, const korv::platform::Image& overlay,
+    // no width or height draws nothing. Embossed effects cast the text shadow here. Only the
+    // part of the overlay or layer that meets the canvas (or casts its shadow onto it) is drawn,
+    // however large the whole would be.
+    // False when a drawing surface that part needs cannot be made.
+    bool hPlaceTextOverlay(korv::platform::BitmapContext& canvas, const OverlayParts& overlay,
                            const TextOverlayPlacement& placement) const;
 
     // ---- The text watermark -----------------------------------------------------------------
@@ -173,9 +175,11 @@ public:
     // The text of the settings drawn on the upright photo: its tags filled from the photo's
     // properties and fileName, styled, turned, embossed by the effect and placed. The batch
     // draws on the photo itself (one decode), the preview on a clear canvas of the photo's
-    // size and moves the main bar. A refusal draws nothing; a filled text longer than the photo
-    // can show (TextTooLong, before any layout) and an overlay, tile or tiled layer over the
-    // pixel limit are refused with a log line.
+    // size and moves the main bar. Only the part of the text that falls on the photo is drawn,
+    // so a text far wider or taller than the photo costs no more than the photo. A refusal draws
+    // nothing; a filled text over the bound on text (TextTooLong, before any layout), one wider
+    // or taller than text can be laid out, and a part that needs a drawing surface larger than
+    // one can be (PartTooLarge) are refused with a log line.
     TextWatermarkDrawing hRenderTextWatermark(const TextWatermarkSettings& settings,
                                               const korv::platform::ImageSource& source, const QString& fileName,
                                               bool preview);
@@ -183,14 +187,15 @@ public:
     // the output base the driver reserved, in the photo's output type, with its properties
     // upright; "<[IMGFN]>" is that output's name with the photo's extension. Answers the
     // writer's result, "Failed" for a photo that cannot be read or an empty text (logged
-    // "no watermark text"), BatchRun::answerFor(LayerTooLarge) for a layer over the pixel limit,
-    // BatchRun::answerFor(TextTooLong) for a filled text too long for the photo.
+    // "no watermark text"), BatchRun::answerFor(PartTooLarge) for a part of the text on the photo
+    // that no drawing surface can hold, BatchRun::answerFor(TextTooLong) for a filled text over
+    // the bound on text.
     // Reads no control: any object runs it.
     QString setWatermarkText(const TextWatermarkSettings& settings, const BatchCallArguments& photo);
     // The live preview of the panel's text on the photo: the text layer alone, transparent
     // around the text, of the photo's upright size; the photo itself for an empty text; null
-    // for a photo that cannot be read, a text too long for it or a layer over the pixel limit
-    // (logged with the reason). Moves the main bar.
+    // for a photo that cannot be read, a text over the bound on text or a part of it no drawing
+    // surface can hold (logged with the reason). Moves the main bar.
     korv::platform::Image setWatermarkTextPreview(const QString& photoPath);
     // The engine's watermark writer with the output type of the photo in hand (myFileType).
     QString hSaveToNewImageFileMPR(const QString& outputBasePath, const QString& myFileType,
@@ -228,11 +233,13 @@ public:
     // watermark writer at the output base the driver reserved, in the photo's output type, with
     // its properties upright. Answers the writer's result, "Failed" for a photo that cannot be
     // read or a watermark that cannot be used, BatchRun::answerFor(LayerTooLarge) for a picture
-    // on the way over the pixel limit. Reads no control: any object runs it.
+    // on the way over the pixel limit, BatchRun::answerFor(PartTooLarge) for a watermark wider or
+    // taller than a drawing surface can be. Reads no control: any object runs it.
     QString setWatermarkImage(const ImageWatermarkSettings& settings, const BatchCallArguments& photo);
     // The live preview: the panel read (the watermark file decoded for this call) and the
     // composed photo; the photo as read when no usable watermark is set; null for a photo that
-    // cannot be read or a picture over the pixel limit (logged). Moves the main bar.
+    // cannot be read, a picture over the pixel limit or one no drawing surface can hold (logged).
+    // Moves the main bar.
     korv::platform::Image setWatermarkImagePreview(const QString& photoPath);
 
     // The drawing surface of the photo in hand; not owned, never released here.

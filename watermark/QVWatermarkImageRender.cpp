@@ -147,6 +147,8 @@ ImageWatermarkCanvas QVWatermark::hRenderImageWatermark(const QString& photoPath
     else
         drawPlacedImageLayer(canvas, layer, layer.pointWidth(), layer.pointHeight(), s.xOffset, s.yOffset,
                              s.position, s.renderIndex, s.fraction);
+    if (canvas.leftSomethingOut())
+        return {Outcome::PartTooLarge, {}};
     return {Outcome::Composed, canvas.takeImage().withIccProfile(profile)};
 }
 

@@ -23,6 +23,8 @@ QString QVWatermark::setWatermarkImage(const ImageWatermarkSettings& settings, c
         return QStringLiteral("Failed");
     case Outcome::LayerTooLarge:
         return BatchRun::answerFor(BatchRun::Reason::LayerTooLarge);
+    case Outcome::PartTooLarge:
+        return BatchRun::answerFor(BatchRun::Reason::PartTooLarge);
     case Outcome::Composed:
         break;
     }
@@ -48,8 +50,9 @@ Image QVWatermark::setWatermarkImagePreview(const QString& photoPath)
         const ImageSource source(photoPath);
         return source.isValid() ? source.createImage(ImageSource::Orientation::Upright) : Image();
     }
-    if (drawn.outcome == Outcome::LayerTooLarge)
-        korv::platform::Log::line(
-            QStringLiteral("%1: %2").arg(photoPath, BatchRun::describe(BatchRun::Reason::LayerTooLarge)));
+    if (drawn.outcome == Outcome::LayerTooLarge || drawn.outcome == Outcome::PartTooLarge)
+        korv::platform::Log::line(QStringLiteral("%1: %2").arg(
+            photoPath, BatchRun::describe(drawn.outcome == Outcome::LayerTooLarge ? BatchRun::Reason::LayerTooLarge
+                                                                                  : BatchRun::Reason::PartTooLarge)));
     return drawn.canvas;
 }

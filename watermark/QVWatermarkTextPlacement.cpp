@@ -1,59 +1,150 @@
-// The text overlay onto the photo: placed once or tiled over it.
+// The text overlay onto the photo: placed once or tiled over it, drawn only where it meets the
+// photo (and where its shadow can fall onto it).
 #include "watermark/QVWatermark.h"
 
-#include "engine/DrawingSupport.h"
 #include "platform/graphics/BitmapContext.h"
-#include "platform/log/Log.h"
-#include "watermark/PatternFill.h"
+#include "platform/graphics/ShadowBlur.h"
+#include "watermark/TextOverlay.h"
 #include "watermark/TextPlacement.h"
+
+#include <cmath>
+#include <vector>
 
 using korv::platform::BitmapContext;
 using korv::platform::Image;
 using korv::platform::Rect;
 
-bool QVWatermark::hPlaceTextOverlay(BitmapContext& canvas, const Image& overlay,
+namespace {
+
+Rect rectOf(const PixelArea& area)
+{
+    return Rect{double(area.x), double(area.y), double(area.width), double(area.height)};
+}
+
+// Where a layer drawn with its bottom-left corner at (x, y) shows on the canvas: the canvas's
+// area in the layer's pixels, with whatever casts a shadow onto the canvas.
+PixelArea shownOf(const BitmapContext& canvas, qint64 x, qint64 y, const TextOverlayPlacement& placement,
+                  bool castsShadow)
+{
+    PixelArea shown{-x, -y, canvas.width(), canvas.height()};
+    if (castsShadow) {
+        const qint64 dx = std::llround(std::clamp(placement.shadowX, -1e6, 1e6));
+        const qint64 dy = std::llround(std::clamp(placement.shadowY, -1e6, 1e6));
+        shown = shown.united(shown.moved(-dx, -dy)).expanded(korv::platform::ShadowBlur(placement.shadowBlur).reach() + 2);
+    }
+    return shown;
+}
+
+// One side of the tile's stretches the visible window needs: the whole tile repeated from the
+// layer's corner when the window takes in whole copies, otherwise each copy's part once.
+struct Stretch {
+    qint64 from = 0;  // in the tile
+    qint64 to = 0;
+    qint64 at = 0;  // in the layer
+    bool repeated = false;
+};
+
+std::vector<Stretch> stretchesAlong(qint64 tile, qint64 windowFrom, qint64 windowTo)
+{
+    if (tile <= windowTo - windowFrom)
+        return {{0, tile, 0, true}};
+    std::vector<Stretch> stretches;
+    for (qint64 copy = windowFrom / tile; copy * tile < windowTo; ++copy) {
+        const qint64 start = copy * tile;
+        const qint64 from = std::max(windowFrom, start) - start;
+        const qint64 to = std::min(windowTo, start + tile) - start;
+        if (to > from)
+            stretches.push_back({from, to, start + from, false});
+    }
+    return stretches;
+}
+
+// The tile's pixels over its area: the overlay with the gaps around it, cut at the tile's edge.
+std::optional<Image> tilePart(const OverlayParts& overlay, const PixelArea& area, qint64 gapX, qint64 gapY)
+{
+    BitmapContext piece(int(area.width), int(area.height));
+    if (piece.isNull())
+        return std::nullopt;
+    const PixelArea inOverlay = area.moved(-gapX, -gapY).intersected(overlay.whole());
+    if (!inOverlay.isEmpty()) {
+        const std::optional<Image> drawn = overlay.part(inOverlay);
+        if (!drawn)
+            return std::nullopt;
+        piece.drawImage(*drawn, rectOf(inOverlay.moved(gapX - area.x, gapY - area.y)));
+    }
+    return piece.takeImage();
+}
+
+}  // namespace
+
+bool QVWatermark::hPlaceTextOverlay(BitmapContext& canvas, const OverlayParts& overlay,
                                     const TextOverlayPlacement& placement) const
 {
-    if (overlay.isNull() || canvas.isNull())
+    const PixelArea whole = overlay.whole();
+    if (whole.isEmpty() || canvas.isNull())
         return true;
-    const double ow = overlay.width();
-    const double oh = overlay.height();
-    if (placement.tiled) {
-        const std::optional<TiledTextLayer> layer = tiledTextLayer(canvas.width(), canvas.height(), ow, oh);
-        const qint64 tileWidth = static_cast<qint64>(ow + placement.xOffset);
-        const qint64 tileHeight = static_cast<qint64>(oh + placement.yOffset);
-        const bool tileFits = tileWidth <= 0 || tileHeight <= 0 || canvasFits(tileWidth, tileHeight);
-        if (!tileFits || (layer && !canvasFits(layer->width, layer->height))) {
-            korv::platform::Log::line(
-                QStringLiteral("The tiled watermark would be larger than the pixel limit: nothing drawn."));
-            return false;
-        }
-    }
-    canvas.saveGState();
     // The embossed effects cast their shadow onto the photo; the others carry it in the overlay.
     const QString& effect = placement.effect;
-    if (placement.shadow && effect != QLatin1String("0") && effect != QLatin1String("7") && effect != QLatin1String("8"))
-        canvas.setShadow(placement.shadowX, placement.shadowY, placement.shadowBlur, placement.shadowColor);
-    canvas.setAlpha(placement.fraction);
-    if (placement.tiled) {
-        const std::optional<TiledTextLayer> layer = tiledTextLayer(canvas.width(), canvas.height(), ow, oh);
-        // The offsets are the gaps between copies, split evenly around each copy.
-        const int tileWidth = static_cast<int>(ow + placement.xOffset);
-        const int tileHeight = static_cast<int>(oh + placement.yOffset);
-        if (layer && tileWidth > 0 && tileHeight > 0) {
-            BitmapContext tile(tileWidth, tileHeight);
-            tile.drawImage(overlay, Rect{double(placement.xOffset / 2), double(placement.yOffset / 2), ow, oh});
-            BitmapContext filled(layer->width, layer->height);
-            korv::platform::Path whole;
-            whole.addRect(Rect{0, 0, double(layer->width), double(layer->height)});
-            fillWithPattern(filled, whole, tile.takeImage());
-            canvas.drawImage(filled.takeImage(), Rect{double(-layer->shiftX), double(-layer->shiftY),
-                                                     double(layer->width), double(layer->height)});
-        }
-    } else if (const std::optional<korv::platform::Point> corner =
-                   placedTextCorner(canvas.width(), canvas.height(), ow, oh, placement)) {
-        canvas.drawImage(overlay, Rect{corner->x, corner->y, ow, oh});
+    const bool castsShadow = placement.shadow && effect != QLatin1String("0") && effect != QLatin1String("7")
+                          && effect != QLatin1String("8");
+    const auto drawn = [&](const Image& picture, const Rect& rect) {
+        canvas.saveGState();
+        if (castsShadow)
+            canvas.setShadow(placement.shadowX, placement.shadowY, placement.shadowBlur, placement.shadowColor);
+        canvas.setAlpha(placement.fraction);
+        canvas.drawImage(picture, rect);
+        canvas.restoreGState();
+        return !canvas.leftSomethingOut();
+    };
+    if (!placement.tiled) {
+        const std::optional<korv::platform::Point> corner =
+            placedTextCorner(canvas.width(), canvas.height(), double(whole.width), double(whole.height), placement);
+        if (!corner)
+            return true;
+        const qint64 x = qint64(corner->x);
+        const qint64 y = qint64(corner->y);
+        const PixelArea shown = shownOf(canvas, x, y, placement, castsShadow).intersected(whole);
+        if (shown.isEmpty())
+            return true;
+        const std::optional<Image> part = overlay.part(shown);
+        if (!part || !drawn(*part, rectOf(shown.moved(x, y))))
+            return false;
+        return true;
     }
-    canvas.restoreGState();
+
+    const std::optional<TiledTextLayer> layer =
+        tiledTextLayer(canvas.width(), canvas.height(), double(whole.width), double(whole.height));
+    // The offsets are the gaps between copies, split evenly around each copy.
+    const qint64 tileWidth = whole.width + placement.xOffset;
+    const qint64 tileHeight = whole.height + placement.yOffset;
+    if (!layer || tileWidth <= 0 || tileHeight <= 0)
+        return true;
+    const PixelArea window = shownOf(canvas, -layer->shiftX, -layer->shiftY, placement, castsShadow)
+                                 .intersected({0, 0, layer->width, layer->height});
+    if (window.isEmpty())
+        return true;
+    BitmapContext filled(int(window.width), int(window.height));
+    if (filled.isNull())
+        return false;
+    filled.translate(double(-window.x), double(-window.y));
+    for (const Stretch& across : stretchesAlong(tileWidth, window.x, window.x + window.width)) {
+        for (const Stretch& up : stretchesAlong(tileHeight, window.y, window.y + window.height)) {
+            const PixelArea inTile{across.from, up.from, across.to - across.from, up.to - up.from};
+            const std::optional<Image> piece =
+                tilePart(overlay, inTile, placement.xOffset / 2, placement.yOffset / 2);
+            if (!piece)
+                return false;
+            // A stretch drawn once is cut to its band; a repeated one repeats from the layer's corner.
+            filled.saveGState();
+            const PixelArea band{across.repeated ? window.x : across.at, up.repeated ? window.y : up.at,
+                                 across.repeated ? window.width : inTile.width,
+                                 up.repeated ? window.height : inTile.height};
+            filled.clipToRect(rectOf(band));
+            filled.drawTiledImage(*piece, rectOf({across.at, up.at, inTile.width, inTile.height}));
+            filled.restoreGState();
+        }
+    }
+    if (filled.leftSomethingOut() || !drawn(filled.takeImage(), rectOf(window.moved(-layer->shiftX, -layer->shiftY))))
+        return false;
     return true;
 }

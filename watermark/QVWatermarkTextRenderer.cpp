@@ -2,9 +2,6 @@
 // placed on one photo.
 #include "watermark/QVWatermark.h"
 
-#include "engine/DrawingSupport.h"
-#include "engine/QVImageHandling.h"
-#include "platform/filters/ColorFilters.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/imageio/ImageSource.h"
@@ -12,8 +9,9 @@
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/SegmentedControl.h"
+#include "services/BatchRun.h"
 #include "services/cToolBox.h"
-#include "watermark/PatternFill.h"
+#include "watermark/TextOverlay.h"
 #include "watermark/TextPlacement.h"
 
 #include <QCheckBox>
@@ -24,10 +22,11 @@
 #include <cmath>
 
 using namespace korv::platform;
+using korv::services::BatchRun;
 
 namespace {
 
-// Pango measures in 1/1024 points in 32 bits: a line wider than this cannot be laid out.
+// Pango measures in 1/1024 points in 32 bits: a text wider or taller than this cannot be laid out.
 constexpr double kWidestLine = 2.0e6;
 
 // Whether the name is drawn as named: a family the font map lists (a generic one such as
@@ -63,31 +62,25 @@ QString drawable(const QString& text)
 }
 
 // Whether the layout of the text can be measured at all: its longest line, at most as wide as
-// two ems and the kerning for each character.
+// two ems and the kerning for each character, and all its lines, each at most two ems high and
+// the leading apart.
 bool layoutFits(const QString& text, const TextStyle& style)
 {
     qsizetype longest = 0;
-    for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+    qsizetype lines = 0;
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         longest = std::max(longest, line.size());
-    return double(longest) * (2 * style.size + std::abs(style.kerning)) < kWidestLine;
+        ++lines;
+    }
+    return double(longest) * (2 * style.size + std::abs(style.kerning)) < kWidestLine
+        && double(lines) * 2 * style.size + double(lines - 1) * std::abs(style.lineSpacing) < kWidestLine;
 }
 
 // Whatever the photo, a filled text is laid out and outlined glyph by glyph: past this many
-// characters that costs seconds and hundreds of MB.
+// characters that costs seconds and hundreds of MB. Below it a text costs no more on a small
+// photo than on a large one (only its part on the photo is drawn), so the bound is the same for
+// every photo and size.
 constexpr qsizetype kLongestText = 4000;
-
-// The most characters of the filled text a photo of that upright size can show at this size,
-// however the text is turned or tiled: no line is longer than the photo's diagonal, a character
-// is at least a tenth of an em wide and a line an em high, and a part of a character shows at
-// either end. Never more than kLongestText.
-qsizetype expandedTextLimit(int width, int height, double pointSize)
-{
-    if (!(pointSize > 0))
-        return kLongestText;
-    const double diagonal = std::hypot(double(width), double(height));
-    const double shown = (diagonal * 10 / pointSize + 2) * (diagonal / pointSize + 2);
-    return shown < double(kLongestText) ? qsizetype(shown) : kLongestText;
-}
 
 TextStyle styleOf(const TextWatermarkSettings& s, const Color& fill)
 {
@@ -115,31 +108,6 @@ Color colorOf(const QColor& color, double alpha)
 {
     const QColor rgb = color.isValid() ? color.toRgb() : QColor(Qt::black);
     return {rgb.redF(), rgb.greenF(), rgb.blueF(), alpha};
-}
-
-// The glyphs (or, outlined, their outlines) filled with the pattern on a layer of the
-// overlay's size.
-Image patternText(const TextLayout& layout, const TextStyle& style, const Image& pattern, int width, int height)
-{
-    BitmapContext glyphs(width, height);
-    const Path shape = layout.path(Point{0, 0});
-    if (style.strokeWidth > 0) {
-        glyphs.saveGState();
-        glyphs.setLineWidth(style.size * style.strokeWidth / 100);
-        glyphs.clipToStrokedPath(shape);
-        glyphs.drawTiledImage(pattern, Rect{0, 0, double(pattern.width()), double(pattern.height())});
-        glyphs.restoreGState();
-    } else {
-        fillWithPattern(glyphs, shape, pattern);
-    }
-    return glyphs.takeImage();
-}
-
-void logTooLarge(qint64 width, qint64 height)
-{
-    Log::line(QStringLiteral("The watermark would be %1 × %2 pixels, larger than the pixel limit: nothing drawn.")
-                  .arg(width)
-                  .arg(height));
 }
 
 }  // namespace
@@ -203,16 +171,12 @@ TextWatermarkDrawing QVWatermark::hRenderTextWatermark(const TextWatermarkSettin
     step(2);
     const int W = source.uprightWidth();
     const int H = source.uprightHeight();
-    const qsizetype limit = expandedTextLimit(W, H, s.pointSize());
-    const std::optional<QString> expanded = expandedPhotoPropertyTags(s.text, source.properties(), fileName, limit);
+    const std::optional<QString> expanded = expandedPhotoPropertyTags(s.text, source.properties(), fileName, kLongestText);
     if (!expanded) {
-        Log::line(QStringLiteral("%1: the watermark text with its placeholders filled would pass %2 characters, "
-                                 "the most this %3 × %4 photo shows at %5 points: nothing drawn.")
+        Log::line(QStringLiteral("%1: the watermark text with its placeholders filled would pass %2 characters: "
+                                 "nothing drawn.")
                       .arg(source.path())
-                      .arg(limit)
-                      .arg(W)
-                      .arg(H)
-                      .arg(s.pointSize()));
+                      .arg(kLongestText));
         return {{}, TextWatermarkRefusal::TextTooLong};
     }
     QString text = drawable(*expanded);
@@ -222,7 +186,7 @@ TextWatermarkDrawing QVWatermark::hRenderTextWatermark(const TextWatermarkSettin
     const Color fill = s.effect == QLatin1String("0") ? colorOf(s.textColor, fraction) : Color::white().withAlpha(fraction);
     const TextStyle style = styleOf(s, fill);
     if (!layoutFits(text, style)) {
-        Log::line(QStringLiteral("%1: a line of the watermark text would be wider than text can be laid out: "
+        Log::line(QStringLiteral("%1: the watermark text would be wider or taller than text can be laid out: "
                                  "nothing drawn.")
                       .arg(source.path()));
         return {{}, TextWatermarkRefusal::TextTooLong};
@@ -239,50 +203,23 @@ TextWatermarkDrawing QVWatermark::hRenderTextWatermark(const TextWatermarkSettin
     step(7);
 
     const TextLayout layout(text, style);
-    const qint64 ow = qint64(std::ceil(layout.size().width));
-    const qint64 oh = qint64(std::ceil(layout.size().height));
-    if (ow > 0 && oh > 0 && !canvasFits(ow, oh)) {
-        logTooLarge(ow, oh);
-        return {{}, TextWatermarkRefusal::LayerTooLarge};
-    }
-    Image overlay;
-    if (ow > 0 && oh > 0) {
-        BitmapContext drawing{int(ow), int(oh)};
-        if (s.shadow && !s.embossed())
-            drawing.setShadow(s.shadowDx(), s.shadowDy(), s.shadowRadius(), colorOf(s.shadowColor, fraction));
-        if (s.filledWithPhoto()) {
-            const Image pattern = s.effect == QLatin1String("8") ? photoEffect(photo, PhotoEffect::Noir) : photo;
-            drawing.drawImage(patternText(layout, style, pattern, int(ow), int(oh)),
-                              Rect{0, 0, double(ow), double(oh)});
-        } else {
-            layout.draw(drawing, Point{0, 0});
-        }
-        overlay = drawing.takeImage();
-    }
+    const TextOverlay overlay(layout, style, s, s.filledWithPhoto() ? photo : Image(), colorOf(s.shadowColor, fraction));
+    // The overlay is drawn, turned and embossed part by part as it is placed: its stages pass here.
     step(7);
-
-    QVImageHandling engine;
-    const QString angle = QString::number(double(s.angle));
-    if (!overlay.isNull() && angle != QLatin1String("0")) {
-        const Image turned = engine.hRotatePictureBase(overlay, angle);
-        if (turned.isNull()) {
-            logTooLarge(ow, oh);
-            return {{}, TextWatermarkRefusal::LayerTooLarge};
-        }
-        overlay = turned;
-    }
-    if (!overlay.isNull() && s.embossed()) {
-        QColor emboss = s.embossColor.isValid() ? s.embossColor.toRgb() : QColor(Qt::black);
-        emboss.setAlphaF(1.0);
-        overlay = engine.embossTextWatermarkEffect(overlay, s.embossTexture(), 0.5f, emboss);
-    }
     step(10);
 
     // The batch draws on the photo's own pixels; the preview on a clear layer of its size.
     const QByteArray profile = photo.iccProfile();
     BitmapContext canvas = preview ? BitmapContext(W, H) : BitmapContext(std::move(photo));
-    if (canvas.isNull())
-        return {{}, TextWatermarkRefusal::Unreadable};
+    if (canvas.isNull()) {
+        if (W <= BitmapContext::largestSide() && H <= BitmapContext::largestSide())
+            return {{}, TextWatermarkRefusal::Unreadable};
+        Log::line(QStringLiteral("%1: the photo is wider or taller than %2 pixels, the most a drawing surface holds: "
+                                 "nothing drawn.")
+                      .arg(source.path())
+                      .arg(BitmapContext::largestSide()));
+        return {{}, TextWatermarkRefusal::PartTooLarge};
+    }
     TextOverlayPlacement placement;
     placement.position = s.position;
     placement.xOffset = s.xOffset;
@@ -296,8 +233,10 @@ TextWatermarkDrawing QVWatermark::hRenderTextWatermark(const TextWatermarkSettin
     placement.shadowX = s.shadowDx();
     placement.shadowY = s.shadowDy();
     placement.shadowBlur = s.shadowRadius();
-    if (!overlay.isNull() && !hPlaceTextOverlay(canvas, overlay, placement))
-        return {{}, TextWatermarkRefusal::LayerTooLarge};
+    if (!hPlaceTextOverlay(canvas, overlay, placement)) {
+        Log::line(QStringLiteral("%1: %2").arg(source.path(), BatchRun::describe(BatchRun::Reason::PartTooLarge)));
+        return {{}, TextWatermarkRefusal::PartTooLarge};
+    }
     step(5);
     return {canvas.takeImage().withIccProfile(profile), TextWatermarkRefusal::None};
 }

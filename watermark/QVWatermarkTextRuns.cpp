@@ -29,8 +29,8 @@ QString QVWatermark::setWatermarkText(const TextWatermarkSettings& settings, con
         return QStringLiteral("Failed");
     case TextWatermarkRefusal::Unreadable:
         return QStringLiteral("Failed");
-    case TextWatermarkRefusal::LayerTooLarge:
-        return BatchRun::answerFor(BatchRun::Reason::LayerTooLarge);
+    case TextWatermarkRefusal::PartTooLarge:
+        return BatchRun::answerFor(BatchRun::Reason::PartTooLarge);
     case TextWatermarkRefusal::TextTooLong:
         return BatchRun::answerFor(BatchRun::Reason::TextTooLong);
     case TextWatermarkRefusal::None:
@@ -54,11 +54,9 @@ Image QVWatermark::setWatermarkTextPreview(const QString& photoPath)
     const TextWatermarkDrawing drawing =
         hRenderTextWatermark(settings, source, QFileInfo(photoPath).fileName(), true);
     hStopPB();
-    if (drawing.refusal == TextWatermarkRefusal::LayerTooLarge || drawing.refusal == TextWatermarkRefusal::TextTooLong)
-        korv::platform::Log::line(QStringLiteral("%1: %2").arg(
-            photoPath, BatchRun::describe(drawing.refusal == TextWatermarkRefusal::TextTooLong
-                                              ? BatchRun::Reason::TextTooLong
-                                              : BatchRun::Reason::LayerTooLarge)));
+    if (drawing.refusal == TextWatermarkRefusal::TextTooLong)
+        korv::platform::Log::line(
+            QStringLiteral("%1: %2").arg(photoPath, BatchRun::describe(BatchRun::Reason::TextTooLong)));
     return drawing.canvas;
 }
 

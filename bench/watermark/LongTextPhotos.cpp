@@ -114,8 +114,9 @@ bool report(const char* what, const Measure& m, const QString& outcome)
     return met;
 }
 
-// One photo in a window of its own: the run through the process button, then the live preview.
-bool measurePhoto(const QString& photo, const QString& output)
+// One photo in a window of its own: the run through the process button, then the live preview;
+// drawn, the photo must be written and the layer shown, otherwise neither.
+bool measurePhoto(const QString& photo, const QString& output, bool drawn)
 {
     auto panels = std::make_shared<platform::ScriptedDialogs>();
     platform::Dialogs::setProvider(panels);
@@ -141,15 +142,17 @@ bool measurePhoto(const QString& photo, const QString& output)
         if (line.startsWith(photo))
             reason = line;
     const bool written = !QDir(output).entryList(QDir::Files).isEmpty();
-    bool met = report("run", run, written ? QStringLiteral("WRITTEN") : reason);
+    bool met = report("run", run, written ? QStringLiteral("written") : reason);
 
     platform::setState(gui.cbShowPreview, 1);
     const Measure preview = measured([&] { nib.collectionViewController.callForPreview(); });
     const bool empty = korv::imageOf(nib.collectionViewController.myTemplateOverlayPreview).isNull();
     met = report("preview", preview, empty ? QStringLiteral("no watermark layer shown")
-                                                  : QStringLiteral("A WATERMARK LAYER SHOWN"))
+                                           : QStringLiteral("the watermark layer shown"))
         && met;
-    return met && !written && empty;
+    if (written != drawn || empty == drawn)
+        std::printf("  EXPECTED %s\n", drawn ? "THE TEXT DRAWN" : "THE PHOTO TO FAIL");
+    return met && written == drawn && empty != drawn;
 }
 
 }  // namespace
@@ -158,17 +161,18 @@ bool printLongTextRuns(const QString& folder)
 {
     const QString jpeg = longCommentPhoto(folder, QStringLiteral("comment60k.jpg"), 160, 120, 60'000);
     const QString tiff = longCommentPhoto(folder, QStringLiteral("comment1m.tif"), 640, 480, 1'020'000);
-    if (jpeg.isEmpty() || tiff.isEmpty()) {
+    const QString drawn = longCommentPhoto(folder, QStringLiteral("comment4k.jpg"), 640, 480, 4'000);
+    if (jpeg.isEmpty() || tiff.isEmpty() || drawn.isEmpty()) {
         std::fprintf(stderr, "The photos with long comments could not be made (is exiftool installed?).\n");
         return false;
     }
     std::printf("The text \"<[IMGEUC]>\" at 24 points on photos with long user comments:\n");
     bool met = true;
     int n = 0;
-    for (const QString& photo : {jpeg, tiff}) {
+    for (const QString& photo : {jpeg, tiff, drawn}) {
         const QString output = folder + QStringLiteral("/out%1").arg(++n);
         QDir().mkpath(output);
-        met = measurePhoto(photo, output) && met;
+        met = measurePhoto(photo, output, photo == drawn) && met;
     }
     return met;
 }

@@ -3,6 +3,7 @@
 #include "platform/graphics/BitmapContextPrivate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace korv::platform {
@@ -22,12 +23,17 @@ cairo_matrix_t baseMatrix(const BitmapContext::Private& p, const Target& t)
     return m;
 }
 
+// Cairo's own bound on an image surface's side.
+constexpr int kCairoLargestSide = 32767;
+std::atomic<int> g_largestSide{kCairoLargestSide};
+
 // The context's bitmap on the pixels; the context stays null when no surface can be made.
 void startOn(BitmapContext::Private& p, Image pixels, cairo_format_t format)
 {
     const int width = pixels.width();
     const int height = pixels.height();
-    if (pixels.isNull() || !pixels.bits())
+    if (pixels.isNull() || width > BitmapContext::largestSide() || height > BitmapContext::largestSide()
+        || !pixels.bits())
         return;
     CairoRef<cairo_surface_t> surface = cairo::surfaceOwning(pixels, format);
     if (!surface)
@@ -57,11 +63,15 @@ BitmapContext::Private::~Private()
         targets.pop_back();
 }
 
+int BitmapContext::largestSide() { return g_largestSide.load(); }
+
+void BitmapContext::setLargestSide(int pixels) { g_largestSide = std::clamp(pixels, 1, kCairoLargestSide); }
+
 BitmapContext::BitmapContext(int width, int height, AlphaInfo alphaInfo)
     : d(std::make_unique<Private>())
 {
     d->states.emplace_back();
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || width > largestSide() || height > largestSide())
         return;
     const cairo_format_t format = alphaInfo == AlphaInfo::NoneSkipFirst ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
     startOn(*d, Image::uninitialized(width, height), format);
@@ -87,6 +97,7 @@ BitmapContext::BitmapContext(BitmapContext&&) noexcept = default;
 BitmapContext& BitmapContext::operator=(BitmapContext&&) noexcept = default;
 
 bool BitmapContext::isNull() const { return d->targets.empty(); }
+bool BitmapContext::leftSomethingOut() const { return d->leftOut; }
 int BitmapContext::width() const { return d->width; }
 int BitmapContext::height() const { return d->height; }
 bool BitmapContext::hasAlpha() const { return d->hasAlpha; }
@@ -326,7 +337,13 @@ void BitmapContext::drawImage(const Image& image, const Rect& rect)
 {
     if (image.isNull() || !d->canDraw())
         return;
-    const CairoRef<cairo_surface_t> surface = cairo::surfaceFor(image);
+    const CairoRef<cairo_surface_t> surface = image.width() > largestSide() || image.height() > largestSide()
+        ? CairoRef<cairo_surface_t>()
+        : cairo::surfaceFor(image);
+    if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        d->leftOut = true;
+        return;
+    }
     const CairoRef<cairo_pattern_t> pattern =
         cairo::imagePattern(surface.get(), image.width(), image.height(), rect, d->filter(), CAIRO_EXTEND_PAD);
     if (pattern) {
@@ -342,7 +359,13 @@ void BitmapContext::drawTiledImage(const Image& image, const Rect& rect)
 {
     if (image.isNull() || !d->canDraw())
         return;
-    const CairoRef<cairo_surface_t> surface = cairo::surfaceFor(image);
+    const CairoRef<cairo_surface_t> surface = image.width() > largestSide() || image.height() > largestSide()
+        ? CairoRef<cairo_surface_t>()
+        : cairo::surfaceFor(image);
+    if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        d->leftOut = true;
+        return;
+    }
     const CairoRef<cairo_pattern_t> pattern =
         cairo::imagePattern(surface.get(), image.width(), image.height(), rect, d->filter(), CAIRO_EXTEND_REPEAT);
     if (pattern) {
@@ -474,6 +497,8 @@ void BitmapContext::beginTransparencyLayer()
     Target layer;
     layer.surface.reset(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(area.width, 0), std::max(area.height, 0)));
+    if (cairo_surface_status(layer.surface.get()) != CAIRO_STATUS_SUCCESS)
+        d->leftOut = true;
     layer.cr.reset(cairo_create(layer.surface.get()));
     layer.area = area;
     cairo_matrix_t full;

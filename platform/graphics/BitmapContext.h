@@ -43,7 +43,17 @@ public:
     BitmapContext(const BitmapContext&) = delete;
     BitmapContext& operator=(const BitmapContext&) = delete;
 
+    // The widest and tallest a context, or an image drawn on one, can be: Cairo's image surfaces
+    // stop at 32,767 pixels a side. A context asked to be larger is null; a larger image is left
+    // out. Tests lower it to make a surface fail.
+    static int largestSide();
+    static void setLargestSide(int pixels);
+
     bool isNull() const;
+    // Whether something drawn since the context was made was left out because a surface the
+    // drawing needed (its layer, its shadow, a transparency layer, an image drawn wider or
+    // taller than a surface can be) could not be made.
+    bool leftSomethingOut() const;
     int width() const;
     int height() const;
     bool hasAlpha() const;

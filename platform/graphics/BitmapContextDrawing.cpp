@@ -307,8 +307,10 @@ void BitmapContext::Private::drawThroughLayer(const DrawItem* items, size_t coun
 
     // The drawing alone, with its alpha.
     CairoRef<cairo_surface_t> layer = cairo::clearSurface(area.width, area.height);
-    if (cairo_surface_status(layer.get()) != CAIRO_STATUS_SUCCESS)
+    if (cairo_surface_status(layer.get()) != CAIRO_STATUS_SUCCESS) {
+        leftOut = true;
         return;
+    }
     {
         cairo_matrix_t device;
         const CairoRef<cairo_t> cr = contextFor(layer.get(), area, device);
@@ -325,8 +327,10 @@ void BitmapContext::Private::drawThroughLayer(const DrawItem* items, size_t coun
             return;
         const CairoRef<cairo_surface_t> coverage(
             cairo_image_surface_create(CAIRO_FORMAT_A8, area.width + 2 * pad, area.height + 2 * pad));
-        if (cairo_surface_status(coverage.get()) != CAIRO_STATUS_SUCCESS)
+        if (cairo_surface_status(coverage.get()) != CAIRO_STATUS_SUCCESS) {
+            leftOut = true;
             return;
+        }
         cairo_surface_flush(layer.get());
         cairo_surface_flush(coverage.get());
         const unsigned char* src = cairo_image_surface_get_data(layer.get());
@@ -343,8 +347,10 @@ void BitmapContext::Private::drawThroughLayer(const DrawItem* items, size_t coun
         cairo_surface_mark_dirty(coverage.get());
 
         picture = cairo::clearSurface(out.width, out.height);
-        if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS)
+        if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) {
+            leftOut = true;
             return;
+        }
         const CairoRef<cairo_t> cr(cairo_create(picture.get()));
         const Color c = cairo::sanitized(s.shadowColor);
         cairo_set_source_rgba(cr.get(), c.red, c.green, c.blue, c.alpha);
@@ -361,8 +367,10 @@ void BitmapContext::Private::drawThroughLayer(const DrawItem* items, size_t coun
     double maskX = 0, maskY = 0;
     if (cairo::dependsOnCoverage(s.blendMode)) {
         shapeMask.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, out.width, out.height));
-        if (cairo_surface_status(shapeMask.get()) != CAIRO_STATUS_SUCCESS)
+        if (cairo_surface_status(shapeMask.get()) != CAIRO_STATUS_SUCCESS) {
+            leftOut = true;
             return;
+        }
         cairo_matrix_t device;
         const CairoRef<cairo_t> cr = contextFor(shapeMask.get(), out, device);
         for (size_t i = 0; i < count; ++i)

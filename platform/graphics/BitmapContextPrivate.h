@@ -96,6 +96,8 @@ struct BitmapContext::Private {
     Image pixels;
     std::vector<Target> targets;  // the bitmap first, open transparency layers after it
     std::vector<GraphicsState> states;
+    // Something drawn was left out: a surface it needed could not be made.
+    bool leftOut = false;
 
     Target& target() { return targets.back(); }
     GraphicsState& state() { return states.back(); }

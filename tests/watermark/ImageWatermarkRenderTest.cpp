@@ -275,6 +275,14 @@ TEST_F(ImageWatermarkRender, RefusalsAndLimits)
     huge.tiled = true;
     EXPECT_EQ(QVWatermark().hRenderImageWatermark(good, huge).outcome, Outcome::LayerTooLarge);
     ImageSource::setPixelLimit(limit);
+
+    // A watermark wider than a drawing surface can be is never left out of a photo written.
+    const ImageWatermarkSettings wide = settings(redBlue(100, 10));
+    BitmapContext::setLargestSide(60);
+    const Outcome narrow = QVWatermark().hRenderImageWatermark(good, wide).outcome;
+    BitmapContext::setLargestSide(32767);
+    EXPECT_EQ(narrow, Outcome::PartTooLarge);
+    EXPECT_EQ(QVWatermark().hRenderImageWatermark(good, wide).outcome, Outcome::Composed);
 }
 
 TEST_F(ImageWatermarkRender, FilteredWatermarksInTheComposedPhoto)

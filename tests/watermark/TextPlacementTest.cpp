@@ -2,6 +2,7 @@
 // layer, the shadow the embossed effects cast, and overlays that measure nothing.
 #include "platform/graphics/BitmapContext.h"
 #include "watermark/QVWatermark.h"
+#include "watermark/TextOverlay.h"
 #include "watermark/TextPlacement.h"
 
 #include <QImage>
@@ -15,7 +16,24 @@ using korv::platform::Rect;
 
 namespace {
 
-Image solid(int width, int height, const Color& color)
+// A finished overlay of one picture: its parts cut from it.
+class PictureOverlay : public OverlayParts {
+public:
+    PictureOverlay(Image picture) : m_picture(std::move(picture)) {}
+    PixelArea whole() const override { return {0, 0, m_picture.width(), m_picture.height()}; }
+    std::optional<Image> part(const PixelArea& area) const override
+    {
+        BitmapContext cut(int(area.width), int(area.height));
+        cut.drawImage(m_picture, Rect{double(-area.x), double(-area.y), double(m_picture.width()),
+                                      double(m_picture.height())});
+        return cut.takeImage();
+    }
+
+private:
+    Image m_picture;
+};
+
+PictureOverlay solid(int width, int height, const Color& color)
 {
     BitmapContext context(width, height);
     context.setFillColor(color);
@@ -97,7 +115,7 @@ TEST(TextPlacement, APlacedOverlayCoversItsRectangleExactly)
     placement.position = 9;
     QVWatermark().hPlaceTextOverlay(untouched, solid(10, 10, Color{1, 0, 0, 1}), placement);
     const QImage blank = untouched.makeImage().toQImage();
-    EXPECT_EQ(blank, solid(100, 100, Color::clear()).toQImage());
+    EXPECT_EQ(blank, solid(100, 100, Color::clear()).part({0, 0, 100, 100})->toQImage());
 }
 
 TEST(TextPlacement, TheTiledLayerReachesPastThePhotoEvenly)
@@ -134,7 +152,7 @@ TEST(TextPlacement, TheTiledLayerReachesPastThePhotoEvenly)
 
 TEST(TextPlacement, OverlaysAndTilesOfNoSizeDrawNothing)
 {
-    const QImage blank = solid(200, 100, Color::clear()).toQImage();
+    const QImage blank = solid(200, 100, Color::clear()).part({0, 0, 200, 100})->toQImage();
     TextOverlayPlacement placement;
     placement.tiled = true;
     placement.xOffset = -300;
@@ -142,7 +160,7 @@ TEST(TextPlacement, OverlaysAndTilesOfNoSizeDrawNothing)
     QVWatermark().hPlaceTextOverlay(canvas, solid(300, 40, Color{1, 0, 0, 1}), placement);
     EXPECT_EQ(canvas.makeImage().toQImage(), blank);
     placement.xOffset = 0;
-    QVWatermark().hPlaceTextOverlay(canvas, Image(), placement);
+    QVWatermark().hPlaceTextOverlay(canvas, PictureOverlay(Image()), placement);
     EXPECT_EQ(canvas.makeImage().toQImage(), blank);
 }
 

@@ -105,4 +105,28 @@ TEST_F(TextWatermarkFontWindow, ATypedNameIsDrawnAndNamedAlikeWhicheverKeyLeaves
     EXPECT_EQ(overlay(), serif);
 }
 
+// The summary names the font drawn in place of one not installed only after a run that drew:
+// a run whose every photo failed wrote no text in any font.
+TEST_F(TextWatermarkFontWindow, TheFontDrawnInsteadIsNamedOnlyWhenAPhotoWasWritten)
+{
+    const QString photo = camera(QStringLiteral("a.jpg"), 300, 200);
+    korv::test::exiftoolWrite(photo, {QStringLiteral("-UserComment=") + QString(5000, QLatin1Char('w'))});
+    add({photo});
+    showTab(0);
+    typeText(QStringLiteral("<[IMGEUC]>"));
+    typeFont(QStringLiteral("Korvalume Nowhere Sans"), Qt::Key_Tab);
+    const QString instead =
+        QStringLiteral("The font \u201cKorvalume Nowhere Sans\u201d is not installed: the watermark was drawn with "
+                       "DejaVu Sans.");
+    processInto(root() + QStringLiteral("/none"), QStringLiteral("png"));
+    EXPECT_TRUE(runSummary().startsWith(QStringLiteral("0 photos written"))) << runSummary().toStdString();
+    EXPECT_FALSE(runSummary().contains(instead)) << runSummary().toStdString();
+    closeAlert();
+
+    typeText(QStringLiteral("Mark"));
+    processInto(root() + QStringLiteral("/one"), QStringLiteral("png"));
+    EXPECT_TRUE(runSummary().startsWith(QStringLiteral("1 photo written"))) << runSummary().toStdString();
+    EXPECT_TRUE(runSummary().endsWith(instead)) << runSummary().toStdString();
+}
+
 }  // namespace

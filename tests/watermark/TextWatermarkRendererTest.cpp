@@ -1,6 +1,7 @@
 // The text watermark drawn from its settings: the panel's rules, the layer a preview shows, the
 // file one photo of a batch writes, and the refusals.
 #include "engine/BatchCallArguments.h"
+#include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/ImageSource.h"
 #include "services/BatchRun.h"
 #include "support/Fixtures.h"
@@ -320,25 +321,29 @@ TEST_F(TextWatermarkRenderer, BadTextsFailTheirPhotoOrAreDrawnAsText)
     };
 
     korv::test::LogCapture log;
-    // The comment filled in is far more text than the photo shows, at any size.
+    // The comment filled in is past the bound on text, at any size.
     for (const int size : {400, 24, 1}) {
         TextWatermarkSettings huge = plainText(QStringLiteral("<[IMGEUC]>"));
         huge.size = size;
         EXPECT_EQ(run(huge, QStringLiteral("huge")), BatchRun::answerFor(BatchRun::Reason::TextTooLong)) << size;
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("huge.png"))));
     }
-    EXPECT_EQ(log.lines().filter(QStringLiteral("the most this 200 × 150 photo shows")).size(), 3)
+    EXPECT_EQ(log.lines().filter(QStringLiteral("would pass 4000 characters")).size(), 3)
         << log.lines().join(QLatin1Char('\n')).toStdString();
-    // A text of one long line the photo can show is drawn; one line wider than text can be laid
-    // out fails as too long.
+    // A text of one long line is drawn where it meets the photo; one line wider, or lines
+    // taller, than text can be laid out fail as too long.
     TextWatermarkSettings line = plainText(QString(1000, QLatin1Char('w')));
     line.size = 24;
     EXPECT_EQ(run(line, QStringLiteral("line")), QStringLiteral("OK"));
     line.kerning = 5000;
     EXPECT_EQ(run(line, QStringLiteral("spaced")), BatchRun::answerFor(BatchRun::Reason::TextTooLong));
-    EXPECT_FALSE(log.lines().filter(QStringLiteral("wider than text can be laid out")).isEmpty());
+    TextWatermarkSettings lines = plainText(QStringLiteral("a\nb\nc"));
+    lines.leading = 2'000'000;
+    EXPECT_EQ(run(lines, QStringLiteral("leading")), BatchRun::answerFor(BatchRun::Reason::TextTooLong));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("wider or taller than text can be laid out")).size(), 2);
     QFile::remove(path(QStringLiteral("line.png")));
-    // Tiled, a long text at a modest size makes a layer over the limit as well.
+    // Tiled, a long text at a modest size is drawn over the photo, whatever the pixel limit: only
+    // the layer's part on the photo is made.
     const qint64 limit = ImageSource::pixelLimit();
     ImageSource::setPixelLimit(2'000'000);
     TextWatermarkSettings tiled = plainText(QString(300, QLatin1Char('w')));
@@ -347,7 +352,9 @@ TEST_F(TextWatermarkRenderer, BadTextsFailTheirPhotoOrAreDrawnAsText)
     tiled.yOffset = 200;
     const QString tiledAnswer = run(tiled, QStringLiteral("tiled"));
     ImageSource::setPixelLimit(limit);
-    EXPECT_EQ(tiledAnswer, BatchRun::answerFor(BatchRun::Reason::LayerTooLarge));
+    EXPECT_EQ(tiledAnswer, QStringLiteral("OK"));
+    EXPECT_FALSE(inkBox(preview(tiled, photo)).isEmpty());
+    QFile::remove(path(QStringLiteral("tiled.png")));
 
     TextWatermarkSettings odd = plainText(QStringLiteral("a") + QChar(0) + QStringLiteral("\tb") + QChar(0x200f)
                                           + QChar(0xd800) + QStringLiteral("c"));
@@ -363,6 +370,148 @@ TEST_F(TextWatermarkRenderer, BadTextsFailTheirPhotoOrAreDrawnAsText)
               QStringLiteral("Failed"));
     EXPECT_EQ(QDir(path(QString())).entryList({QStringLiteral("*.png")}, QDir::Files),
               QStringList{QStringLiteral("odd.png")});
+}
+
+// A text far wider than a drawing surface can be (2,000 characters at 24 points, some 34,000
+// pixels), or one whose lines or letters run backwards, is drawn where it meets the photo,
+// whatever its effect, in the run and the preview.
+TEST_F(TextWatermarkRenderer, ATextOfAnyWidthOrSpacingIsDrawnWhereItMeetsThePhotoWithEveryEffect)
+{
+    const QString photo = path(QStringLiteral("cam.jpg"));
+    korv::test::makeCameraJpeg(photo, 300, 200, 1);
+    const QImage original = ImageSource(photo).createImage(ImageSource::Orientation::Upright).toQImage();
+    const struct {
+        const char* name;
+        std::function<void(TextWatermarkSettings&)> set;
+    } cases[] = {
+        {"plain", [](TextWatermarkSettings&) {}},
+        {"outline", [](TextWatermarkSettings& s) { s.outline = true; }},
+        {"shadow", [](TextWatermarkSettings& s) { s.shadow = true; s.shadowX = 6; s.shadowY = -6; s.shadowBlur = 4; }},
+        {"slant and underline", [](TextWatermarkSettings& s) { s.slant = true; s.underline = QStringLiteral("1"); }},
+        {"gold", [](TextWatermarkSettings& s) { s.effect = QStringLiteral("1"); }},
+        {"embossed with shadow", [](TextWatermarkSettings& s) { s.effect = QStringLiteral("4"); s.shadow = true; }},
+        {"embossed in colour", [](TextWatermarkSettings& s) { s.effect = QStringLiteral("6"); }},
+        {"the photo", [](TextWatermarkSettings& s) { s.effect = QStringLiteral("7"); s.outline = true; }},
+        {"the photo in black and white", [](TextWatermarkSettings& s) { s.effect = QStringLiteral("8"); }},
+        {"turned", [](TextWatermarkSettings& s) { s.angle = 30; }},
+        {"turned up, embossed", [](TextWatermarkSettings& s) { s.angle = 90; s.effect = QStringLiteral("2"); }},
+        {"tiled", [](TextWatermarkSettings& s) { s.tiled = true; s.yOffset = 40; }},
+        {"tiled and turned", [](TextWatermarkSettings& s) { s.tiled = true; s.angle = -45; s.xOffset = -20; }},
+        {"bottom left", [](TextWatermarkSettings& s) { s.position = 6; s.xOffset = -30000; }},
+        {"lines running backwards", [](TextWatermarkSettings& s) { s.text = QStringLiteral("Mark\nSea"); s.leading = -60; }},
+        {"letters running backwards", [](TextWatermarkSettings& s) { s.text = QStringLiteral("Mark"); s.kerning = -40; }},
+    };
+    const QString words = QStringLiteral("w").repeated(2000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextWatermarkSettings s = plainText(words);
+        s.size = 24;
+        s.shadowColor = Qt::blue;
+        c.set(s);
+        const QString base = QLatin1String(c.name).toString().replace(QLatin1Char(' '), QLatin1Char('-'));
+        EXPECT_EQ(QVWatermark().setWatermarkText(
+                      s, BatchCallArguments::make(photo, path(base), QStringLiteral("png"), QStringLiteral("8"))),
+                  QStringLiteral("OK"));
+        const QImage written = QImage(path(base + QStringLiteral(".png"))).convertToFormat(original.format());
+        ASSERT_FALSE(written.isNull());
+        EXPECT_NE(written, original);
+        EXPECT_FALSE(inkBox(preview(s, photo)).isEmpty());
+    }
+}
+
+// A short text larger than a small photo is drawn, cut at the photo's edges; only a text past
+// the bound on text fails, whatever the photo.
+TEST_F(TextWatermarkRenderer, ShortTextsRunPastSmallPhotosAndOnlyTheBoundOnTextFails)
+{
+    const QString longText = QStringLiteral("A long day on the fjord. ").repeated(161).left(4001);
+    ASSERT_EQ(longText.size(), 4001);
+    const struct {
+        const char* name;
+        QString text;
+        int size;
+        int width;
+        int height;
+        bool drawn;
+    } cases[] = {
+        {"credit", QStringLiteral("© John Smith Photography 2026"), 200, 120, 90, true},
+        {"date", QStringLiteral("© 2026-12-16"), 72, 16, 16, true},
+        {"bound", longText, 48, 4000, 3000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString photo = path(QLatin1String(c.name) + QStringLiteral(".jpg"));
+        korv::test::makeCameraJpeg(photo, c.width, c.height, 1);
+        TextWatermarkSettings s = plainText(c.text);
+        s.size = c.size;
+        const QString base = path(QLatin1String(c.name) + QStringLiteral("-out"));
+        korv::test::LogCapture log;
+        const QString answer = QVWatermark().setWatermarkText(
+            s, BatchCallArguments::make(photo, base, QStringLiteral("png"), QStringLiteral("8")));
+        if (!c.drawn) {
+            EXPECT_EQ(answer, BatchRun::answerFor(BatchRun::Reason::TextTooLong));
+            EXPECT_EQ(BatchRun::describe(BatchRun::Reason::TextTooLong),
+                      QStringLiteral("the watermark text with its placeholders filled is too long for this photo"));
+            EXPECT_FALSE(QFile::exists(base + QStringLiteral(".png")));
+            EXPECT_FALSE(log.lines().filter(QStringLiteral("would pass 4000 characters")).isEmpty());
+            continue;
+        }
+        EXPECT_EQ(answer, QStringLiteral("OK"));
+        const QImage original = ImageSource(photo).createImage(ImageSource::Orientation::Upright).toQImage();
+        const QImage written = QImage(base + QStringLiteral(".png")).convertToFormat(original.format());
+        EXPECT_EQ(written.size(), original.size());
+        EXPECT_NE(written, original);
+        EXPECT_FALSE(inkBox(preview(s, photo)).isEmpty());
+    }
+}
+
+// Sets the largest side a drawing surface may have for one scope.
+class SurfaceLimit {
+public:
+    explicit SurfaceLimit(int pixels) { korv::platform::BitmapContext::setLargestSide(pixels); }
+    ~SurfaceLimit() { korv::platform::BitmapContext::setLargestSide(32767); }
+};
+
+// A drawing surface that cannot be made fails its photo with the reason, in the run and the
+// preview: never a photo written without its text.
+TEST_F(TextWatermarkRenderer, ASurfaceThatCannotBeMadeFailsThePhotoWithTheReason)
+{
+    const QString photo = path(QStringLiteral("cam.jpg"));
+    korv::test::makeCameraJpeg(photo, 200, 150, 1);
+    const auto run = [&](const TextWatermarkSettings& s, const QString& base) {
+        return QVWatermark().setWatermarkText(
+            s, BatchCallArguments::make(photo, path(base), QStringLiteral("png"), QStringLiteral("8")));
+    };
+    TextWatermarkSettings plain = plainText(QStringLiteral("w").repeated(400));
+    plain.size = 24;
+    TextWatermarkSettings embossed = plain;
+    embossed.effect = QStringLiteral("1");
+    const QString reason = BatchRun::describe(BatchRun::Reason::PartTooLarge);
+    EXPECT_EQ(reason, QStringLiteral("the watermark's part on this photo would need a drawing surface over 32767 "
+                                     "pixels a side"));
+    {
+        // As wide as the photo: the plain text's part fits, the embossed one needs a margin more.
+        const SurfaceLimit limit(200);
+        korv::test::LogCapture log;
+        EXPECT_EQ(run(plain, QStringLiteral("plain")), QStringLiteral("OK"));
+        EXPECT_EQ(run(embossed, QStringLiteral("embossed")), BatchRun::answerFor(BatchRun::Reason::PartTooLarge));
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("embossed.png"))));
+        const TextWatermarkDrawing shown =
+            QVWatermark().hRenderTextWatermark(embossed, ImageSource(photo), QStringLiteral("x.jpg"), true);
+        EXPECT_EQ(shown.refusal, TextWatermarkRefusal::PartTooLarge);
+        EXPECT_TRUE(shown.canvas.isNull());
+        const QString named = photo + QStringLiteral(": the watermark's part on this photo would need a drawing "
+                                                     "surface over 200 pixels a side");
+        EXPECT_EQ(log.lines().filter(named).size(), 2) << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
+    {
+        // Narrower than the photo: no surface for the photo itself.
+        const SurfaceLimit limit(100);
+        korv::test::LogCapture log;
+        EXPECT_EQ(run(plain, QStringLiteral("narrow")), BatchRun::answerFor(BatchRun::Reason::PartTooLarge));
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("narrow.png"))));
+        EXPECT_FALSE(log.lines().filter(QStringLiteral("wider or taller than 100 pixels")).isEmpty());
+    }
+    EXPECT_EQ(run(embossed, QStringLiteral("embossed")), QStringLiteral("OK"));
 }
 
 TEST_F(TextWatermarkRenderer, TheFileNameTagIsTheReservedOutputsNameWithThePhotosExtension)

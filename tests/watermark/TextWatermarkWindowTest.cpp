@@ -5,7 +5,10 @@
 
 #include "platform/ui/ImageView.h"
 
+#include <QPainter>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -148,6 +151,70 @@ TEST_F(TextWatermarkWindow, ALongTagValueFailsItsPhotoAsTooLongForIt)
     EXPECT_TRUE(alertMessage().contains(photo + ": the watermark text with its placeholders filled is too long for "
                                                 "this photo"))
         << alertMessage().toStdString();
+}
+
+// A text from the photo's metadata far wider than a drawing surface can be, at the bottom right.
+class LongTextWindow : public TextWatermarkWindow {
+protected:
+    // The photo with the tag's value, the text at the size: its part on the photo is shown by the
+    // live preview and drawn by the run as the preview shows it, in the rows a line takes at the
+    // bottom, and the photo counts as written.
+    void drawnWhereItFalls(const QString& name, QSize size, const QString& tag, const QString& text,
+                           const QString& points, int lineRows)
+    {
+        const QString photo = camera(name, size.width(), size.height());
+        korv::test::exiftoolWrite(photo, {tag});
+        add({photo});
+        showTab(0);
+        typeText(text);
+        typeAndReturn(wm().tfFontSize, points);
+        clickSegment(wm().scWaterMarkPos, 8);
+        tick(gui().cbShowPreview);
+        const QImage shown = overlay();
+        ASSERT_EQ(shown.size(), size);
+        const QRect line(0, size.height() - lineRows, size.width(), lineRows);
+        const QRect above(0, 0, size.width(), line.top());
+        EXPECT_TRUE(inkIn(shown, line.adjusted(0, 0, -size.width() / 2, 0)));
+        EXPECT_TRUE(inkIn(shown, line.adjusted(size.width() / 2, 0, 0, 0)));
+        EXPECT_FALSE(inkIn(shown, above));
+
+        const QString out = root() + QStringLiteral("/out");
+        processInto(out, QStringLiteral("png"));
+        EXPECT_EQ(alertTitle(), "");
+        EXPECT_TRUE(runSummary().startsWith(QStringLiteral("1 photo written"))) << runSummary().toStdString();
+        const QImage written = QImage(out + QLatin1Char('/') + QFileInfo(name).completeBaseName() + ".png")
+                                   .convertToFormat(QImage::Format_RGB32);
+        const QImage original = upright(photo);
+        ASSERT_EQ(written.size(), size);
+        EXPECT_NE(written.copy(line), original.copy(line));
+        EXPECT_EQ(written.copy(above), original.copy(above));
+        // The photo with the preview's layer over it is the photo written, to the rounding.
+        QImage composed = original.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter(&composed).drawImage(0, 0, shown);
+        int apart = 0;
+        for (int y = line.top(); y <= line.bottom(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = written.pixel(x, y);
+                const QRgb b = composed.pixel(x, y);
+                apart += std::abs(qRed(a) - qRed(b)) > 3 || std::abs(qGreen(a) - qGreen(b)) > 3
+                    || std::abs(qBlue(a) - qBlue(b)) > 3;
+            }
+        EXPECT_EQ(apart, 0);
+    }
+};
+
+TEST_F(LongTextWindow, ACaptionOfNineteenHundredCharactersIsDrawnWhereItFallsOnThePhoto)
+{
+    const QString caption = QStringLiteral("Boats in the harbour at dawn ").repeated(70).left(1900);
+    drawnWhereItFalls(QStringLiteral("caption.jpg"), QSize(4000, 3000), QStringLiteral("-IPTC:Caption-Abstract=") + caption,
+                      QStringLiteral("<[IPTCCAP]>"), QStringLiteral("48"), 100);
+}
+
+TEST_F(LongTextWindow, AUserCommentOfThreeThousandCharactersIsDrawnWhereItFallsOnThePhoto)
+{
+    const QString comment = QStringLiteral("A long day on the fjord. ").repeated(120).left(3000);
+    drawnWhereItFalls(QStringLiteral("comment.jpg"), QSize(640, 480), QStringLiteral("-UserComment=") + comment,
+                      QStringLiteral("<[IMGEUC]>"), QStringLiteral("24"), 60);
 }
 
 TEST_F(TextWatermarkWindow, TheDefaultFormPutsTheTextInsideThePhoto)

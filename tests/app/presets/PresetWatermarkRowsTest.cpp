@@ -8,9 +8,12 @@
 #include "platform/ui/NotificationCenter.h"
 #include "presets/PresetValues.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -46,6 +49,30 @@ TEST_F(PresetWatermarkRows, ShadowAndEffectRuleTheirDependents)
     for (int effect = 0; effect <= 8; ++effect) {
         presets().loadTextWMValuesFromDB(row({{28, QString::number(effect)}}));
         EXPECT_EQ(isHidden(control("cwEmbossColor")), effect != 6) << effect;
+    }
+}
+
+// A stored font, from before or now: none (a row from before that held a typed name) leaves the
+// field as it was, a listed family selects that entry, any other name shows in the field.
+TEST_F(PresetWatermarkRows, AStoredFontSelectsItsEntryOrShowsInTheField)
+{
+    auto* fonts = qobject_cast<QComboBox*>(control("cbWatermarkFont"));
+    ASSERT_TRUE(fonts && fonts->isEditable());
+    const int serif = fonts->findText(QStringLiteral("DejaVu Serif"));
+    ASSERT_GE(serif, 0);
+    const struct {
+        const char* stored;
+        const char* shown;
+        int entry;
+    } cases[] = {{"", "DejaVu Sans Mono", 0}, {"DejaVu Serif", "DejaVu Serif", serif},
+                 {"Korvalume Gone Sans", "Korvalume Gone Sans", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        fonts->setCurrentIndex(0);
+        fonts->lineEdit()->setText(QStringLiteral("DejaVu Sans Mono"));
+        presets().loadTextWMValuesFromDB(row({{27, QLatin1String(c.stored)}}));
+        EXPECT_EQ(fonts->currentText(), QLatin1String(c.shown));
+        EXPECT_EQ(fonts->currentIndex(), c.entry);
     }
 }
 
@@ -263,6 +290,55 @@ TEST_F(PresetWatermarkWindow, EveryTextWatermarkControlReadsBackAsSaved)
     EXPECT_FALSE(isHidden(control("cwEmbossColor")));
     EXPECT_EQ(textColor(textView), QColor(Qt::white));
     EXPECT_EQ(takeAlert(), QString());
+}
+
+// A font name typed into the field, an installed family with a style the list does not show,
+// is kept as the field shows it: applying the preset puts it back and the run draws with it.
+TEST_F(PresetWatermarkWindow, ATypedFontNameComesBackInTheFieldAndIsDrawn)
+{
+    const QString file = photos() + QStringLiteral("a.jpg");
+    korv::test::makeCameraJpeg(file, 240, 120);
+    panels->answer({file});
+    click(nib->collectionViewController.btnChoosePhotos);
+    ASSERT_EQ(nib->photoList.count(), 1);
+    showTextTab();
+    setTextMark(QStringLiteral("Mark"), 0, QStringLiteral("#ffffff"), 0);
+    auto* fonts = watermark<QComboBox>("cbFontList");
+    const QString typed = QStringLiteral("DejaVu Serif Bold");
+    ASSERT_FALSE(korv::platform::itemTitles(fonts).contains(typed));
+    QLineEdit* field = fonts->lineEdit();
+    ASSERT_TRUE(field && field->isVisible());
+    QApplication::setActiveWindow(field->window());
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(fonts->currentText(), typed);
+    const QString a = root() + QStringLiteral("/A");
+    processInto(a);
+    const QStringList written = QDir(a).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const QString name = QLatin1Char('/') + written.first();
+    const QImage drawn(a + name);
+    ASSERT_FALSE(drawn.isNull());
+    openSheet();
+    add(QStringLiteral("Typed"));
+    closeSheet();
+
+    setTextMark(QStringLiteral("Mark"), 1, QStringLiteral("#ffffff"), 0);
+    ASSERT_NE(fonts->currentText(), typed);
+    const QString c = root() + QStringLiteral("/C");
+    processInto(c);
+    EXPECT_NE(QImage(c + name), drawn);
+
+    openSheet();
+    apply(0);
+    closeSheet();
+    EXPECT_EQ(takeAlert(), QString());
+    EXPECT_EQ(fonts->currentText(), typed);
+    const QString b = root() + QStringLiteral("/B");
+    processInto(b);
+    EXPECT_EQ(QImage(b + name), drawn);
 }
 
 TEST_F(PresetWatermarkWindow, TheTextWatermarkPresetWritesTheSameFilesAgain)
