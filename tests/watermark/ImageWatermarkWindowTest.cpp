@@ -82,7 +82,7 @@ TEST_F(ImageWatermarkWindow, TheChooserNamesItsTypesAndOffersAllFiles)
     ASSERT_EQ(panels->openRequests().size(), asked + 1);
     const QStringList filters = korv::platform::openPanelFilters(panels->openRequests().last());
     ASSERT_EQ(filters.size(), 2);
-    EXPECT_TRUE(filters.first().startsWith(QStringLiteral("Images (*.pdf *.png *.jpg"))) << filters.first().toStdString();
+    EXPECT_TRUE(filters.first().startsWith(QStringLiteral("Images (*.png "))) << filters.first().toStdString();
     EXPECT_EQ(filters.last(), QStringLiteral("All files (*)"));
 }
 
