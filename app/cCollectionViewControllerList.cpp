@@ -263,8 +263,9 @@ void cCollectionViewController::hInsertPhotos(QObject*)
     OpenPanelOptions options;
     options.message = QStringLiteral("*** Choose your photos ***");
     options.allowsMultipleSelection = true;
-    options.allowedTypes = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
-                            QStringLiteral("tiff")};
+    // The same filter as the Add panel's: every type the program reads, and "All files".
+    options.allowedTypes = photoTypes();
+    options.typesName = QStringLiteral("Photos");
     for (const QUrl& url : usableUrls(Dialogs::openFiles(wwMainWindow, options))) {
         const QString path = url.toLocalFile();
         const korv::LoadedPhoto photo = loadSafely(path, true, korv::pixelRatioOf(myPhotoCollectionView));

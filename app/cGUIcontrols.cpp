@@ -82,7 +82,11 @@ void cGUIcontrols::bindOutlets(OutletBinder& binder)
     binder.bind("pubFileManagementSelect", pubFileManagementSelect);
     binder.bind("mySortTabView", mySortTabView);
     binder.bind("tbvWatermarkType", tbvWatermarkType);
-    binder.bind("cbShowPreview", cbShowPreview);
+    if (binder.bind("cbShowPreview", cbShowPreview))
+        connect(cbShowPreview, &QCheckBox::toggled, this, [this](bool shown) {
+            if (!shown)
+                hideNewNames();
+        });
     binder.bind("btnPresets", btnPresets);
     binder.bind("btnPresetsHelp", btnPresetsHelp);
     binder.bind("pubPhotoGalleryModel", pubPhotoGalleryModel);
@@ -153,6 +157,8 @@ void cGUIcontrols::selectMode(QAbstractButton* active)
 void cGUIcontrols::setKey(const QString& key)
 {
     cSelectedFunction::sharedModel().setMyString(key);
+    if (key != QLatin1String("fileRenaming"))
+        hideNewNames();
     // What the last run wrote is shown until another function is chosen.
     showRunSummary(QString());
     showRenameActionLines();

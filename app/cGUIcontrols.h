@@ -646,6 +646,11 @@ private:
     // when the rule leaves no usable name).
     QList<std::pair<QString, QString>> m_plannedCopies;
     void copyRenamed(const QString& destination);
+    // A preview run's answer under the bar: how many new names the list shows.
+    void showPreviewedNames();
+    // The list shows the photos' own names again: the new names are shown only while the
+    // renaming function is chosen with the live preview on.
+    void hideNewNames();
     // The comment run (cGUIcontrolsComment.cpp): the metadata panel's comment and IPTC fields
     // written into every marked photo in place, side by side on the batch pool. Needs no
     // destination. `planned` hears how many photos the run takes, `done` in list order whether

@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <functional>
@@ -189,14 +190,13 @@ void cGUIcontrols::runRenaming(int previewState, const QString& destination)
     }
     const QList<cCollectionViewItem> items =
         myPhotoArrayController ? myPhotoArrayController->arrangedObjects() : QList<cCollectionViewItem>();
+    // A preview starts from the names as they are: every entry's earlier preview goes.
+    if (preview == 1)
+        hideNewNames();
     QList<std::pair<QString, int>> marked;
-    for (int index = 0; index < int(items.size()); ++index) {
-        // A preview starts from the names as they are: every entry's earlier preview goes.
-        if (preview == 1 && cCollectionViewControllerOutlet)
-            cCollectionViewControllerOutlet->hUpdateCollectionViewItem(QString(), index);
+    for (int index = 0; index < int(items.size()); ++index)
         if (items.at(index).myPhotoSelect > 0)
             marked.append({items.at(index).myPhotoDescription, index});
-    }
     m_plannedCopies.clear();
     hInitialisePB();
     int done = 0;
@@ -207,6 +207,32 @@ void cGUIcontrols::runRenaming(int previewState, const QString& destination)
     hStopPB();
     if (preview == 0)
         copyRenamed(destination);
+    else
+        showPreviewedNames();
+}
+
+void cGUIcontrols::hideNewNames()
+{
+    if (!myPhotoArrayController || !cCollectionViewControllerOutlet)
+        return;
+    const QList<cCollectionViewItem> items = myPhotoArrayController->arrangedObjects();
+    for (int index = 0; index < int(items.size()); ++index)
+        if (!items.at(index).myNewName.isEmpty())
+            cCollectionViewControllerOutlet->hUpdateCollectionViewItem(QString(), index);
+}
+
+void cGUIcontrols::showPreviewedNames()
+{
+    const QList<std::pair<QString, QString>> names = std::exchange(m_plannedCopies, {});
+    const auto shown = std::count_if(names.cbegin(), names.cend(), [](const auto& name) { return !name.second.isEmpty(); });
+    const qsizetype unusable = names.size() - shown;
+    QString summary = shown == 1 ? QStringLiteral("1 new name shown in the list, no file copied")
+                                 : QStringLiteral("%1 new names shown in the list, no file copied").arg(shown);
+    if (unusable > 0)
+        summary += unusable == 1
+            ? QStringLiteral(". 1 file has no usable new name; the log says why.")
+            : QStringLiteral(". %1 files have no usable new name; the log says why.").arg(unusable);
+    showRunSummary(summary);
 }
 
 void cGUIcontrols::copyRenamed(const QString& destination)
@@ -297,11 +323,8 @@ void cGUIcontrols::hGetRenamePropertyValues(const QString& path, const QString& 
     const std::optional<QString> safeName = SafeName::sanitize(newName);
     if (!safeName)
         Log::line(QStringLiteral("%1: not renamed, \"%2\" cannot name a file").arg(fileName, newName));
-    if (preview == 1) {
-        if (cCollectionViewControllerOutlet)
-            cCollectionViewControllerOutlet->hUpdateCollectionViewItem(safeName.value_or(QString()), index);
-        return;
-    }
+    if (preview == 1 && cCollectionViewControllerOutlet)
+        cCollectionViewControllerOutlet->hUpdateCollectionViewItem(safeName.value_or(QString()), index);
     m_plannedCopies.append({path, safeName.value_or(QString())});
 }
 

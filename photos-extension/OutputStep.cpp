@@ -104,7 +104,9 @@ void runOutputStep(const platform::ContentEditingInput& input, const QString& fo
     ImageDestination destination(output.renderedContentPath(), ImageDestination::Format::Jpeg);
     destination.setQuality(0.9);
     const bool written = destination.write(edited);
-    Log::line(written ? QStringLiteral("success to write") : QStringLiteral("Oei!"));
+    // A write that worked is told by the host's own line; only a failure goes to the log.
+    if (!written)
+        Log::line(QStringLiteral("Oei!"));
 
     emptyStores();
     if (written)

@@ -13,7 +13,7 @@ inline constexpr const char* kAdjustmentFormatVersion = "1.0";
 // the input's full-size photo (upright, pixel limit applied; without one, the preview itself),
 // encoded as JPEG at quality 0.9 to a fresh rendered-content path of an output made from the
 // input, with adjustment data (the identifier, "1.0", one zero byte) set before the write.
-// Logs "success to write" or "Oei!".
+// Logs "Oei!" when the write fails, nothing when it works.
 //
 // Both stores are emptied before the completion runs, so an edit the completion starts keeps
 // its image. Without a preview, with a photo gone or damaged, with a result that would pass the

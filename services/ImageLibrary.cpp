@@ -66,6 +66,7 @@ QStringList ImageLibrary::importImages(QWidget* window, const QString& folderKey
     options.canChooseDirectories = false;
     options.allowsMultipleSelection = true;
     options.allowedTypes = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")};
+    options.typesName = QStringLiteral("Images");
     // A file that cannot be copied is named and skipped; the next is copied all the same.
     QStringList refusals;
     for (const QString& path : Dialogs::openFiles(window, options))
@@ -133,6 +134,7 @@ bool ImageLibrary::chooseImage(QWidget* window, int lookUpIndex, QLineEdit* path
     options.canChooseDirectories = false;
     options.allowsMultipleSelection = false;
     options.allowedTypes = types;
+    options.typesName = QStringLiteral("Images");
     const QStringList chosen = Dialogs::openFiles(window, options);
     if (chosen.isEmpty())
         return false;

@@ -232,6 +232,9 @@ MetadataChanges mMeta::panelIptcChanges() const
         {"Byline", tfIPTCCreator},
         {"BylineTitle", tfIPTCCreatorTitle},
         {"Source", tfIPTCSourceOwner},
+        {"Contact", tfIPTCImageContactInfo},
+        {"WriterEditor", tfIPTCEditorContactInfo},
+        {"CreatorContactInfo", tfIPTCCreatorContactInfo},
     };
     for (const auto& [entry, field] : fields) {
         const QString text = korv::platform::stringValue(field);

@@ -94,7 +94,7 @@ public:
     // to folderFlushes when given (MetadataWriter::write).
     static QString writeComment(const QString& path, const CommentWrite& write, QString* failure = nullptr,
                                 korv::platform::FolderFlushes* folderFlushes = nullptr);
-    // Writes the panel's nine IPTC fields: an empty field leaves its entry alone; the keyword
+    // Writes the panel's twelve IPTC fields: an empty field leaves its entry alone; the keyword
     // field is split at every ";", each piece trimmed of surrounding blanks, one keyword per
     // piece that is not empty then. Mode other than 1: "OK" and nothing written.
     QString hAddIPTCdata(const QString& path, int mode);

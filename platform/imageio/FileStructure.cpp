@@ -1,8 +1,11 @@
 #include "platform/imageio/FileStructure.h"
 
+#include "platform/imageio/JpegSegments.h"
+
 #include <QFile>
 
 #include <algorithm>
+#include <vector>
 
 namespace korv::platform {
 namespace {
@@ -166,6 +169,43 @@ QString FileStructure::jpegProblem(const QString& path)
             return {};
     }
     return {};
+}
+
+bool FileStructure::jpegCutShort(const QString& path)
+{
+    // Beyond this a header is no photo's; the decoder is left to say what it is.
+    constexpr qsizetype kMostHeader = 32 * 1024 * 1024;
+    constexpr qint64 kRead = 64 * 1024;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray head = file.read(kRead);
+    const auto scanStart = [&head] {
+        const std::vector<JpegSegments::Segment> segments = JpegSegments::header(head);
+        const qsizetype at = segments.empty() ? -1 : segments.back().at + segments.back().size;
+        return at >= 0 && at + 2 <= head.size() && quint8(head[at]) == 0xFF && quint8(head[at + 1]) == 0xDA ? at : -1;
+    };
+    qsizetype scan = scanStart();
+    while (scan < 0 && !file.atEnd() && head.size() < kMostHeader && head.startsWith("\xFF\xD8")) {
+        head += file.read(kRead);
+        scan = scanStart();
+    }
+    if (scan < 0)
+        return false;
+    // No end-of-image marker lies inside scan data: the last one found closes the picture,
+    // whatever follows it (a second picture, an appended video).
+    const qint64 size = file.size();
+    for (qint64 end = size; end > scan + 2;) {
+        const qint64 start = std::max<qint64>(scan + 2, end - kRead);
+        // One byte more than the block, for a marker across its end.
+        const qint64 length = end - start + (end < size ? 1 : 0);
+        if (!file.seek(start))
+            return false;
+        if (file.read(length).contains(QByteArrayView("\xFF\xD9", 2)))
+            return false;
+        end = start;
+    }
+    return true;
 }
 
 }  // namespace korv::platform

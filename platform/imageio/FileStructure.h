@@ -25,6 +25,11 @@ public:
     // Why the JPEG is refused before decoding: a progressive one with more than kMostJpegScans
     // scans; empty otherwise.
     static QString jpegProblem(const QString& path);
+    // True when the JPEG ends before an end-of-image marker follows its first scan: a file cut
+    // short, which libvips' shrinking decoders fill with grey or smear without failing. False
+    // when the file is no JPEG or its header cannot be followed (left to the decoder). Reads
+    // the header and the file's end, back to the last end-of-image marker.
+    static bool jpegCutShort(const QString& path);
 };
 
 }  // namespace korv::platform

@@ -130,15 +130,21 @@ void fillIptcGroup(const Exiv2::IptcData& iptc, ImageProperties& properties)
         properties.values().insert(ImageProperties::kIPTC, group);
 }
 
-// The IPTC entry IIM has no dataset for lives in XMP.
+// The IPTC entries IIM has no dataset for live in XMP: the usage terms, and of the creator's
+// contact the address part, which the metadata panel writes the contact's one text into.
 void fillXmpIptcEntries(const Exiv2::XmpData& xmp, ImageProperties& properties)
 {
     const auto terms = xmp.findKey(Exiv2::XmpKey("Xmp.xmpRights.UsageTerms"));
-    if (terms == xmp.end())
-        return;
-    const auto* alternatives = dynamic_cast<const Exiv2::LangAltValue*>(&terms->value());
-    properties.setGroupValue(ImageProperties::kIPTC, QStringLiteral("RightsUsageTerms"),
-                             QString::fromStdString(alternatives ? alternatives->toString("x-default") : terms->toString()));
+    if (terms != xmp.end()) {
+        const auto* alternatives = dynamic_cast<const Exiv2::LangAltValue*>(&terms->value());
+        properties.setGroupValue(ImageProperties::kIPTC, QStringLiteral("RightsUsageTerms"),
+                                 QString::fromStdString(alternatives ? alternatives->toString("x-default")
+                                                                     : terms->toString()));
+    }
+    const auto contact = xmp.findKey(Exiv2::XmpKey("Xmp.iptc.CreatorContactInfo/Iptc4xmpCore:CiAdrExtadr"));
+    if (contact != xmp.end())
+        properties.setGroupValue(ImageProperties::kIPTC, QStringLiteral("CreatorContactInfo"),
+                                 QString::fromStdString(contact->toString()));
 }
 
 QByteArray encodeExif(const Exiv2::ExifData& exif, Exiv2::ByteOrder order)

@@ -30,8 +30,6 @@ namespace korv::platform {
 namespace {
 
 const char kUtf8Marker[] = "\x1b%G";
-const char kUsageTermsName[] = "RightsUsageTerms";
-const char kUsageTermsKey[] = "Xmp.xmpRights.UsageTerms";
 const char kCommentKey[] = "Exif.Photo.UserComment";
 // What an APP1 segment holds of EXIF: 65,535 bytes less its length field and "Exif\0\0".
 constexpr qsizetype kJpegExifLimit = 65527;
@@ -46,6 +44,22 @@ constexpr std::pair<const char*, const char*> kIptcDatasets[] = {
     {"Byline", "Iptc.Application2.Byline"},
     {"BylineTitle", "Iptc.Application2.BylineTitle"},
     {"Source", "Iptc.Application2.Source"},
+    {"Contact", "Iptc.Application2.Contact"},
+    {"WriterEditor", "Iptc.Application2.Writer"},
+};
+
+// The "{IPTC}" names IIM has no dataset for, and their XMP properties.
+struct XmpEntry {
+    const char* name;
+    const char* key;
+    // A text in alternative languages, written as the default one; else a plain text.
+    bool languages;
+};
+constexpr XmpEntry kXmpEntries[] = {
+    {"RightsUsageTerms", "Xmp.xmpRights.UsageTerms", true},
+    // The creator's contact as one free text: the address part of the structure, the one part
+    // whose content has no set form.
+    {"CreatorContactInfo", "Xmp.iptc.CreatorContactInfo/Iptc4xmpCore:CiAdrExtadr", false},
 };
 
 bool fail(QString* error, const QString& reason)
@@ -61,6 +75,22 @@ std::optional<std::string> datasetKey(const QString& name)
         if (name == QLatin1String(entry))
             return std::string(key);
     return std::nullopt;
+}
+
+const XmpEntry* xmpEntry(const QString& name)
+{
+    for (const XmpEntry& entry : kXmpEntries)
+        if (name == QLatin1String(entry.name))
+            return &entry;
+    return nullptr;
+}
+
+// The property's text as written: the default language's of a text in alternative languages.
+QString xmpText(const Exiv2::Xmpdatum& property, const XmpEntry& entry)
+{
+    if (entry.languages)
+        return QString::fromStdString(static_cast<const Exiv2::LangAltValue&>(property.value()).toString("x-default"));
+    return QString::fromStdString(property.toString());
 }
 
 const QString kHardLinks = QStringLiteral("it has other names (hard links); a new copy would split them");
@@ -135,11 +165,23 @@ void replaceDatasets(Exiv2::IptcData& iptc, const std::string& key, const QStrin
     }
 }
 
-Exiv2::LangAltValue usageTerms(const QString& text)
+void replaceProperty(Exiv2::XmpData& xmp, const XmpEntry& entry, const QStringList& values)
 {
-    Exiv2::LangAltValue value;
-    value.read("lang=x-default " + text.toStdString());
-    return value;
+    const Exiv2::XmpKey key(entry.key);
+    const auto old = xmp.findKey(key);
+    if (old != xmp.end())
+        xmp.erase(old);
+    if (values.isEmpty())
+        return;
+    const std::string text = values.join(QStringLiteral("; ")).toStdString();
+    if (entry.languages) {
+        Exiv2::LangAltValue value;
+        value.read("lang=x-default " + text);
+        xmp.add(key, &value);
+    } else {
+        const Exiv2::XmpTextValue value(text);
+        xmp.add(key, &value);
+    }
 }
 
 using Block = PngMetadataChunks::Block;
@@ -164,7 +206,7 @@ bool apply(Exiv2::Image& image, const MetadataChanges& changes, const QString& p
     bool iptcChanges = false;
     bool xmpChanges = false;
     for (const auto& [name, values] : changes.iptc) {
-        if (name == QLatin1String(kUsageTermsName)) {
+        if (xmpEntry(name)) {
             xmpChanges = true;
             continue;
         }
@@ -190,17 +232,9 @@ bool apply(Exiv2::Image& image, const MetadataChanges& changes, const QString& p
     Exiv2::XmpData& xmp = image.xmpData();
     if (!image.xmpPacket().empty() && xmp.empty())
         Log::line(QStringLiteral("%1: XMP packet dropped, it cannot be read").arg(QFileInfo(path).fileName()));
-    for (const auto& [name, values] : changes.iptc) {
-        if (name != QLatin1String(kUsageTermsName))
-            continue;
-        const auto old = xmp.findKey(Exiv2::XmpKey(kUsageTermsKey));
-        if (old != xmp.end())
-            xmp.erase(old);
-        if (!values.isEmpty()) {
-            const Exiv2::LangAltValue value = usageTerms(values.join(QStringLiteral("; ")));
-            xmp.add(Exiv2::XmpKey(kUsageTermsKey), &value);
-        }
-    }
+    for (const auto& [name, values] : changes.iptc)
+        if (const XmpEntry* entry = xmpEntry(name))
+            replaceProperty(xmp, *entry, values);
     image.writeXmpFromPacket(false);
     return true;
 }
@@ -248,12 +282,11 @@ bool readsBack(const QByteArray& written, const MetadataChanges& changes, const 
     }
     for (const auto& [name, values] : changes.iptc) {
         QStringList found;
-        if (name == QLatin1String(kUsageTermsName)) {
+        if (const XmpEntry* entry = xmpEntry(name)) {
             const Exiv2::XmpData& xmp = image->xmpData();
-            const auto terms = xmp.findKey(Exiv2::XmpKey(kUsageTermsKey));
-            if (terms != xmp.end())
-                found << QString::fromStdString(
-                    static_cast<const Exiv2::LangAltValue&>(terms->value()).toString("x-default"));
+            const auto property = xmp.findKey(Exiv2::XmpKey(entry->key));
+            if (property != xmp.end())
+                found << xmpText(*property, *entry);
             if (found != (values.isEmpty() ? QStringList() : QStringList{values.join(QStringLiteral("; "))}))
                 return fail(error, QStringLiteral("%1 does not read back").arg(name));
             continue;

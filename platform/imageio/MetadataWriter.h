@@ -18,8 +18,9 @@ struct MetadataChanges {
     std::optional<QString> userComment;
     // "{IPTC}" entries, each replacing every value the file holds for it, a list one dataset per
     // item: "ObjectName", "Keywords", "CaptionAbstract", "Headline", "CopyrightNotice", "Byline",
-    // "BylineTitle", "Source", and "RightsUsageTerms", which IIM lacks and XMP keeps
-    // (xmpRights:UsageTerms).
+    // "BylineTitle", "Source", "Contact", "WriterEditor" (the Writer dataset), and the two IIM
+    // lacks and XMP keeps: "RightsUsageTerms" (xmpRights:UsageTerms) and "CreatorContactInfo"
+    // (the address part of Iptc4xmpCore:CreatorContactInfo, CiAdrExtadr).
     QList<std::pair<QString, QStringList>> iptc;
 
     bool isEmpty() const { return !userComment && iptc.isEmpty(); }

@@ -1,6 +1,7 @@
 #include "platform/imageio/Thumbnailer.h"
 
 #include "platform/graphics/GObjectRef.h"
+#include "platform/imageio/FileStructure.h"
 #include "platform/imageio/HorizontalLanczos.h"
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
@@ -274,6 +275,8 @@ Image scaledPicture(const ImageSource& source, int width, int height)
     if (loader.isEmpty())
         return resample(source.createImage(ImageSource::Orientation::Upright), width, height);
 
+    if (source.format()->format == FileFormat::Jpeg && FileStructure::jpegCutShort(source.path()))
+        return {};
     const int orientation = source.orientation();
     const bool sideways = orientation >= 5;
     const int storedWidth = sideways ? height : width;

@@ -28,14 +28,16 @@ std::function<void(const QString&, const QString&)>& noProgramHandler()
 
 QString shownName(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : url.toDisplayString(); }
 
-// False when no launcher is there; a launcher that fails later is told as no program.
-bool launch(const QUrl& url)
+// False when no launcher is there; a launcher that fails later is told as no program for what.
+bool launch(const QUrl& url, const QString& what)
 {
-    const QString what = shownName(url);
     return Launcher::open(url, [what](const QString& reason) { Desktop::noProgramFor(what, reason); });
 }
 
-bool openFolderOf(const QString& path) { return launch(QUrl::fromLocalFile(QFileInfo(path).absolutePath())); }
+bool launch(const QUrl& url) { return launch(url, shownName(url)); }
+
+// What the person asked to see is the file or folder itself, also when its folder is opened.
+bool openFolderOf(const QString& path) { return launch(QUrl::fromLocalFile(QFileInfo(path).absolutePath()), path); }
 
 }  // namespace
 
@@ -56,7 +58,7 @@ bool SystemDesktop::revealFile(const QString& path)
         if (finished->isError()) {
             Log::line(QStringLiteral("No file manager showed %1: %2").arg(path, finished->error().message()));
             if (!openFolderOf(path))
-                Desktop::noProgramFor(QFileInfo(path).absolutePath());
+                Desktop::noProgramFor(path);
         }
         finished->deleteLater();
     });

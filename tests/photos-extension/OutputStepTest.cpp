@@ -77,7 +77,9 @@ TEST_F(OutputStep, WritesTheLastPreviewAsJpegAtQuality90WithItsAdjustmentDataAnd
     EXPECT_EQ(completed.output->adjustmentData().formatIdentifier, KorvalumeForPhotos::identifier());
     EXPECT_EQ(completed.output->adjustmentData().formatVersion, QStringLiteral("1.0"));
     EXPECT_EQ(completed.output->adjustmentData().data, QByteArray(1, '\0'));
-    EXPECT_TRUE(log.lines().contains(QStringLiteral("success to write")));
+    // The terminal the editor was started from reads the host's line, no diagnostic beside it.
+    EXPECT_EQ(log.lines(), QStringList());
+    EXPECT_TRUE(log.standardError().isEmpty()) << log.standardError().toStdString();
     EXPECT_TRUE(storesAreEmpty());
 }
 

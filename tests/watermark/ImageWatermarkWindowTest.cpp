@@ -71,6 +71,21 @@ TEST_F(ImageWatermarkWindow, ProcessPhotosPutsTheChosenPictureOnEveryMarkedPhoto
     }
 }
 
+// "Choose…" offers the picture types under a name, and any file under "All files".
+TEST_F(ImageWatermarkWindow, TheChooserNamesItsTypesAndOffersAllFiles)
+{
+    add({camera(QStringLiteral("a.jpg"), 300, 200)});
+    choose(gui().pubEditPhoto, QStringLiteral("Text & image watermark"));
+    showTab(1);
+    const qsizetype asked = panels->openRequests().size();
+    chooseWatermark(redPicture(200, 100));
+    ASSERT_EQ(panels->openRequests().size(), asked + 1);
+    const QStringList filters = korv::platform::openPanelFilters(panels->openRequests().last());
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_TRUE(filters.first().startsWith(QStringLiteral("Images (*.png "))) << filters.first().toStdString();
+    EXPECT_EQ(filters.last(), QStringLiteral("All files (*)"));
+}
+
 TEST_F(ImageWatermarkWindow, ARunWithoutAUsableWatermarkIsRefusedAndWritesNothing)
 {
     add({camera(QStringLiteral("a.jpg"), 120, 80)});

@@ -242,22 +242,30 @@ TEST_F(ActionAnswers, ConvertFileTypeShowsTheSelectedPhotoInThePreview)
     EXPECT_EQ(shown.width() * 2, shown.height() * 3);
 }
 
-TEST_F(ActionAnswers, TheAddPanelOffersEveryTypeThatIsRead)
+// "Add…" and "Insert…" offer every type that is read under one name, and any file under "All
+// files".
+TEST_F(ActionAnswers, TheAddAndInsertPanelsOfferEveryTypeThatIsRead)
 {
-    panels->answerCancel();
-    click(browser().btnChoosePhotos);
-    ASSERT_EQ(panels->openRequests().size(), 1);
-    const korv::platform::OpenPanelOptions asked = panels->openRequests().first();
-    EXPECT_EQ(asked.typesName, QStringLiteral("Photos"));
-    const QStringList filters = korv::platform::openPanelFilters(asked);
-    ASSERT_EQ(filters.size(), 2);
-    EXPECT_TRUE(filters.first().startsWith(QStringLiteral("Photos (*.")));
-    EXPECT_EQ(filters.last(), QStringLiteral("All files (*)"));
-    const QStringList patterns = filters.first().section(QLatin1Char('('), 1).chopped(1).split(QLatin1Char(' '));
-    for (const QString& extension : korv::platform::ImageFormats::readExtensions())
-        EXPECT_TRUE(patterns.contains(QStringLiteral("*.") + extension)) << extension.toStdString();
-    for (const char* extension : {"webp", "jp2", "heif", "heic", "tif", "jpeg"})
-        EXPECT_TRUE(patterns.contains(QStringLiteral("*.") + QLatin1String(extension))) << extension;
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(browser().btnChoosePhotos),
+                                    nib->window()->findChild<QAbstractButton*>(QStringLiteral("btnInsertPhotos"))}) {
+        ASSERT_NE(button, nullptr);
+        SCOPED_TRACE(button->objectName().toStdString());
+        const qsizetype asked = panels->openRequests().size();
+        panels->answerCancel();
+        click(button);
+        ASSERT_EQ(panels->openRequests().size(), asked + 1);
+        const korv::platform::OpenPanelOptions request = panels->openRequests().last();
+        EXPECT_EQ(request.typesName, QStringLiteral("Photos"));
+        const QStringList filters = korv::platform::openPanelFilters(request);
+        ASSERT_EQ(filters.size(), 2);
+        EXPECT_TRUE(filters.first().startsWith(QStringLiteral("Photos (*.")));
+        EXPECT_EQ(filters.last(), QStringLiteral("All files (*)"));
+        const QStringList patterns = filters.first().section(QLatin1Char('('), 1).chopped(1).split(QLatin1Char(' '));
+        for (const QString& extension : korv::platform::ImageFormats::readExtensions())
+            EXPECT_TRUE(patterns.contains(QStringLiteral("*.") + extension)) << extension.toStdString();
+        for (const char* extension : {"webp", "jp2", "heif", "heic", "tif", "jpeg"})
+            EXPECT_TRUE(patterns.contains(QStringLiteral("*.") + QLatin1String(extension))) << extension;
+    }
 }
 
 // A gallery page name of one unbroken run of letters: the run says the name cannot be written,

@@ -129,8 +129,8 @@ TEST_F(Destination, TheBarsEndFullAfterTheLastPhoto)
 }
 
 // "Show" hands the folder that holds the destination to the desktop's launcher when no file
-// manager answers: one that fails says so, naming the folder and the launcher's reason; one that
-// opens it says nothing.
+// manager answers: one that fails says so, naming the destination that was to be shown and the
+// launcher's reason; one that opens it says nothing.
 TEST_F(Destination, ShowSaysSoWhenTheLauncherFails)
 {
     // No file manager answers on a session bus.
@@ -156,7 +156,7 @@ TEST_F(Destination, ShowSaysSoWhenTheLauncherFails)
         EXPECT_EQ(alertTitle(), QStringLiteral("Nothing was opened."));
         EXPECT_EQ(alertMessage(), QStringLiteral("No program was found to open %1.\nxdg-open: no method available for "
                                                  "opening '%2'")
-                                      .arg(holder, QUrl::fromLocalFile(holder).toString(QUrl::FullyEncoded)));
+                                      .arg(destination, QUrl::fromLocalFile(holder).toString(QUrl::FullyEncoded)));
         closeAlert();
     }
 }
@@ -174,7 +174,7 @@ TEST_F(Destination, ShowStaysLightWhateverTheLauncherWrites)
     panels->answer({destination});
     launch();
     click(gui().btnChooseDestination);
-    const QString opening = QStringLiteral("No program was found to open %1.\n").arg(QDir::cleanPath(output()));
+    const QString opening = QStringLiteral("No program was found to open %1.\n").arg(destination);
     const QString stillOpening = QStringLiteral("xdg-open: still opening");
     struct Case {
         const char* name;

@@ -169,6 +169,47 @@ TEST_F(MetadataWindow, TheCommentRunWritesCommentAndTitleIntoEveryMarkedPhotoAnd
     EXPECT_TRUE(gui().btnProcessPhotos->isEnabled());
 }
 
+// Contact, Editor and Creator contact are written like the other fields: IPTC Contact, IPTC
+// Writer-Editor and the address part of XMP's creator contact info. An empty field leaves the
+// photo's entry alone.
+TEST_F(MetadataWindow, TheContactFieldsAreWrittenIntoEveryMarkedPhotoAndAnEmptyOneLeavesTheEntryAlone)
+{
+    const QString jpeg = camera(QStringLiteral("a.jpg"));
+    exiftoolWrite(jpeg, {QStringLiteral("-IPTC:Contact=old desk"), QStringLiteral("-XMP:CreatorWorkEmail=ann@example.org")});
+    const QString picture = png(QStringLiteral("b.png"));
+    const QString pages = tiff(QStringLiteral("c.tif"));
+    const QStringList pixels = korv::test::pageDigests(pages);
+    addWithButton({jpeg, picture, pages});
+    chooseMetadata();
+    type(meta().tfIPTCImageContactInfo, QStringLiteral("Picture desk, +31 20 555 0100"));
+    type(meta().tfIPTCEditorContactInfo, QStringLiteral("Émile"));
+    type(meta().tfIPTCCreatorContactInfo, QStringLiteral("Ann Vos, Kade 4, Utrecht"));
+    click(gui().btnProcessPhotos);
+    EXPECT_EQ(runSummary(), "Comment and IPTC written into 3 photos in place");
+    for (const QString& path : {jpeg, picture, pages}) {
+        SCOPED_TRACE(path.toStdString());
+        const QJsonObject tags = exiftoolRead(path);
+        EXPECT_EQ(tags.value("IPTC:Contact").toString(), "Picture desk, +31 20 555 0100");
+        EXPECT_EQ(tags.value("IPTC:Writer-Editor").toString(), QStringLiteral("Émile"));
+        EXPECT_EQ(tags.value("XMP:CreatorAddress").toString(), "Ann Vos, Kade 4, Utrecht");
+    }
+    // The other parts of the creator's contact stay as they were.
+    EXPECT_EQ(exiftoolRead(jpeg).value("XMP:CreatorWorkEmail").toString(), "ann@example.org");
+    EXPECT_EQ(korv::test::pageDigests(pages), pixels);
+
+    for (QLineEdit* field : {meta().tfIPTCImageContactInfo, meta().tfIPTCEditorContactInfo, meta().tfIPTCCreatorContactInfo})
+        type(field, QString());
+    type(meta().tfIPTCCreatorContactInfo, QStringLiteral("Studio Vos"));
+    click(gui().btnProcessPhotos);
+    for (const QString& path : {jpeg, picture, pages}) {
+        SCOPED_TRACE(path.toStdString());
+        const QJsonObject tags = exiftoolRead(path);
+        EXPECT_EQ(tags.value("IPTC:Contact").toString(), "Picture desk, +31 20 555 0100");
+        EXPECT_EQ(tags.value("IPTC:Writer-Editor").toString(), QStringLiteral("Émile"));
+        EXPECT_EQ(tags.value("XMP:CreatorAddress").toString(), "Studio Vos");
+    }
+}
+
 TEST_F(MetadataWindow, PhotosThatCannotTakeTheCommentAreCountedInTheAlert)
 {
     const QString jpeg = camera(QStringLiteral("a.jpg"));

@@ -18,6 +18,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 using korv::platform::ScriptedDialogs;
@@ -383,6 +385,49 @@ TEST_F(Renaming, APreviewShowsTheNewNamesAndACopyRunWritesThem)
     EXPECT_EQ(shownNames(), (QStringList{"a.jpg", "IMG_12.jpg", "notes.txt"}));
 }
 
+// A preview run answers under the bar, and the new names are shown only while the renaming
+// function is chosen with the live preview on.
+TEST_F(Renaming, APreviewSaysWhatItShowedAndItsNamesGoWhenThePreviewDoes)
+{
+    chooseRenaming();
+    choosePhotos({camera("a.jpg"), camera("IMG_12.jpg"), text("notes.txt")});
+    renamingTab("Pre");
+    type(gui().tfPrefixToAdd, "x_");
+    const QStringList own{"a.jpg", "IMG_12.jpg", "notes.txt"};
+    const QStringList renamed{"x_a.jpg", "x_IMG_12.jpg", "x_notes.txt"};
+    const auto previewOn = [this] {
+        if (korv::platform::state(gui().cbShowPreview) != 1)
+            togglePreview();
+        ASSERT_EQ(korv::platform::state(gui().cbShowPreview), 1);
+    };
+    struct Away {
+        const char* name;
+        std::function<void()> step;
+    };
+    const Away aways[] = {
+        {"the live preview turned off", [this] { togglePreview(); }},
+        {"an edit function chosen", [this] { chooseResize(100); }},
+        {"the metadata function chosen",
+         [this] {
+             click(gui().btnFileManagement);
+             pick(gui().pubFileManagementSelect, 1);
+         }},
+        {"the web gallery chosen", [this] { click(gui().btnExportHtml); }},
+    };
+    for (const Away& away : aways) {
+        SCOPED_TRACE(away.name);
+        chooseRenaming();
+        previewOn();
+        processByClick();
+        EXPECT_EQ(shownNames(), renamed);
+        EXPECT_EQ(runSummary(), "3 new names shown in the list, no file copied");
+        EXPECT_FALSE(gui().wwAlertWindow->isVisible());
+        away.step();
+        EXPECT_EQ(shownNames(), own);
+    }
+    EXPECT_TRUE(written().isEmpty());
+}
+
 TEST_F(Renaming, ACopyRunNeedsADestinationAndAPreviewDoesNot)
 {
     chooseRenaming();
@@ -437,10 +482,12 @@ TEST_F(Renaming, ANewNameThatNamesNoFileCopiesNothing)
     EXPECT_EQ(log.lines().filter("not renamed").size(), 2) << log.lines().join('\n').toStdString();
     EXPECT_EQ(log.lines().filter("not processed, the rename actions make no usable file name").size(), 2);
 
-    // The preview shows no new name for them.
+    // The preview shows no new name for them, and says so.
     togglePreview();
     processByClick();
     EXPECT_EQ(shownNames(), (QStringList{"x.", "x.."}));
+    EXPECT_EQ(runSummary(), "0 new names shown in the list, no file copied. 2 files have no usable new name; the log "
+                            "says why.");
 }
 
 TEST_F(Renaming, TheListRenamesWhatAnEditRunWrites)

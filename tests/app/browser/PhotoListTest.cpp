@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -248,6 +249,47 @@ TEST_F(BrowserTest, InsertedPhotosAreListedWithoutMovingTheSelection)
     EXPECT_LE(std::max(list().itemAt(1).myPhoto.width(), list().itemAt(1).myPhoto.height()), 94);
     EXPECT_EQ(browser().myPhotoCollectionView->currentIndex().row(), 0);
     EXPECT_EQ(browser().tfImageCount->text(), QStringLiteral("2"));
+}
+
+// A JPEG cut short in its pixels, large enough for its thumbnail to be decoded at an eighth of
+// its size: whichever way it joins the list, alone or with other photos, it shows the warning
+// sign with "damaged file" in its tool tip, never a thumbnail with a grey or smeared part.
+TEST_F(BrowserTest, AJpegCutShortShowsTheWarningSignHoweverItIsAdded)
+{
+    const QString whole = file(QStringLiteral("whole.jpg"));
+    korv::test::convert({QStringLiteral("-seed"), QStringLiteral("7"), QStringLiteral("-size"), QStringLiteral("1200x900"),
+                         QStringLiteral("plasma:fractal"), QStringLiteral("-quality"), QStringLiteral("90"), whole});
+    QFile source(whole);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString cut = textFile(QStringLiteral("cut.jpg"), source.read(source.size() / 2));
+    const QString other = picture(QStringLiteral("other.jpg"), 400, 300);
+    struct Case {
+        const char* name;
+        std::function<void()> add;
+    };
+    const Case cases[] = {
+        {"added alone", [&] { choose({cut}); }},
+        {"added with others", [&] { choose({other, cut, whole}); }},
+        {"inserted alone",
+         [&] {
+             panels->answer({cut});
+             browser().hInsertPhotos(nullptr);
+         }},
+        {"dropped alone", [&] { browser().hDroppedPhotos({cut}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        browser().hRemoveAllPhoto(nullptr);
+        c.add();
+        const int row = int(names().indexOf(QStringLiteral("cut.jpg")));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(list().itemAt(row).problem, QStringLiteral("damaged file"));
+        EXPECT_TRUE(list().itemAt(row).myPhoto.isNull());
+        EXPECT_EQ(list().index(row).data(Qt::ToolTipRole).toString(), cut + QStringLiteral("\ndamaged file"));
+        for (int i = 0; i < list().count(); ++i)
+            if (i != row)
+                EXPECT_TRUE(list().itemAt(i).problem.isEmpty()) << list().itemAt(i).myPhotoName.toStdString();
+    }
 }
 
 TEST_F(BrowserTest, SortingIgnoresCaseAndNeedsASelection)

@@ -1,5 +1,6 @@
 #include "platform/ui/Desktop.h"
 
+#include "support/Fixtures.h"
 #include "support/StandInLauncher.h"
 
 #include <QDir>
@@ -81,5 +82,45 @@ TEST(Desktop, ALauncherThatFailsIsToldWithItsReasonAndOneThatOpensIsNot)
         const QString reason =
             QStringLiteral("xdg-open: no method available for opening '%1'").arg(url.toString(QUrl::FullyEncoded));
         EXPECT_EQ(told, (status == 0 ? Told{} : Told{{folder, reason}}));
+    }
+}
+
+// A launcher's last line of standard error as the handler and the log get it: the characters
+// that would move the cursor, ring, erase, turn the writing direction or show nothing are
+// written out as their codes, and a line over 200 characters is cut between whole characters.
+TEST(Desktop, ALaunchersReasonShowsItsControlsAsCodesAndIsCutBetweenWholeCharacters)
+{
+    QTemporaryDir dir;
+    const QUrl url = QUrl::fromLocalFile(QDir(dir.path()).absolutePath());
+    const QByteArray x198 = "head -c 198 /dev/zero | tr '\\0' x; ";
+    const QString xs(198, QLatin1Char('x'));
+    struct Case {
+        const char* name;
+        QByteArray command;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"NUL, ESC, BEL, backspace, a C1 control, DEL, U+202E and U+2066",
+         "printf 'a\\000b\\033[31mc\\007d\\010e\\302\\233f\\177g\\342\\200\\256h\\342\\201\\246i\\n'",
+         QStringLiteral("a\\x00b\\x1B[31mc\\x07d\\x08e\\x9Bf\\x7FgU+202EhU+2066i")},
+        {"an emoji across the cut", x198 + "printf '\\360\\237\\230\\200 and more\\n'", xs + QChar(0x2026)},
+        {"an emoji that ends at the cut", "head -c 197 /dev/zero | tr '\\0' x; printf '\\360\\237\\230\\200 and more\\n'",
+         QString(197, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x98\x80") + QChar(0x2026)},
+        {"a letter and its accent across the cut", x198 + "printf 'e\\314\\201 and more\\n'", xs + QChar(0x2026)},
+        {"an escape across the cut", x198 + "printf '\\033[0m and more\\n'", xs + QChar(0x2026)},
+        {"a family emoji kept whole", "printf 'no \\360\\237\\221\\251\\342\\200\\215\\360\\237\\221\\247 here\\n'",
+         QString::fromUtf8("no \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 here")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const korv::test::StandInLauncher launcher(1, c.command);
+        QStringList told;
+        Desktop::setNoProgramHandler([&told](const QString&, const QString& reason) { told << reason; });
+        const korv::test::LogCapture log;
+        EXPECT_TRUE(Desktop::openUrl(url));
+        ASSERT_TRUE(korv::test::StandInLauncher::waitForLaunchers());
+        Desktop::setNoProgramHandler({});
+        EXPECT_EQ(told, QStringList{c.reason});
+        EXPECT_EQ(log.lines().filter(c.reason).size(), 1) << log.lines().join('\n').toStdString();
     }
 }

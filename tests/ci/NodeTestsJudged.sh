@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# .ci/run on a stand-in tree: its tools/test writes a JUnit report of the tests named in RAN, and
+# ctest -N lists those named in REGISTERED. A Node.js test is judged only when the arguments
+# select it: "-R NAME" for another test passes, a missing or skipped Node.js test that was
+# selected fails the run and is named.
+set -uo pipefail
+script=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/.ci" "$work/tools" "$work/build" "$work/bin"
+cp "$script" "$work/.ci/run"
+cat > "$work/tools/test" <<'STUB'
+#!/usr/bin/env bash
+while [[ $# -gt 0 && $1 != --output-junit ]]; do shift; done
+{
+  echo '<testsuite>'
+  for entry in $RAN; do
+    echo "<testcase name=\"${entry%%:*}\" status=\"${entry#*:}\">"
+    [[ ${entry#*:} == run ]] || echo "<skipped/><system-out>SKIPPED: npm modules missing</system-out>"
+    echo '</testcase>'
+  done
+  echo '</testsuite>'
+} > "$2"
+STUB
+cat > "$work/bin/ctest" <<'STUB'
+#!/usr/bin/env bash
+n=0
+for name in $REGISTERED; do n=$((n + 1)); echo "  Test #$n: $name"; done
+STUB
+chmod +x "$work/.ci/run" "$work/tools/test" "$work/bin/ctest"
+export PATH="$work/bin:$PATH" KORV_BUILD_DIR="$work/build"
+
+node="gallery_in_browser preset_colours_by_independent_decoder"
+failures=0
+# expect STATUS MESSAGE-OR-EMPTY REGISTERED RAN ARGS...
+expect() {
+  local status=$1 message=$2
+  export REGISTERED=$3 RAN=$4
+  shift 4
+  local said
+  said=$("$work/.ci/run" "$@" 2>&1 >/dev/null)
+  local got=$?
+  if [[ $got -ne $status ]] || { [[ -n $message ]] && ! grep -qF -- "$message" <<< "$said"; } \
+     || { [[ -z $message ]] && [[ -n $said ]]; }; then
+    echo "FAILED: .ci/run $* (registered: $REGISTERED; ran: $RAN): status $got, said: $said" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# Another test selected: the Node.js tests are left out, whether they are in the build or not.
+expect 0 "" "app_tests.A $node" "app_tests.A:run" -R app_tests.A
+expect 0 "" "app_tests.A" "app_tests.A:run" -R app_tests.A
+expect 0 "" "app_tests.A" "app_tests.A:run" -Rapp_tests
+# Everything run: a missing or skipped Node.js test fails the run.
+expect 0 "" "app_tests.A $node" "app_tests.A:run gallery_in_browser:run preset_colours_by_independent_decoder:run"
+expect 1 "the Node.js test gallery_in_browser is missing" "app_tests.A" "app_tests.A:run"
+expect 1 "the Node.js test preset_colours_by_independent_decoder was skipped (npm modules missing)" \
+  "app_tests.A $node" "app_tests.A:run gallery_in_browser:run preset_colours_by_independent_decoder:notrun"
+# A Node.js test selected by name is judged.
+expect 1 "the Node.js test gallery_in_browser is missing" "app_tests.A" "" -R gallery
+expect 1 "the Node.js test gallery_in_browser was skipped" "gallery_in_browser" "gallery_in_browser:notrun" \
+  -R gallery_in_browser
+expect 0 "" "gallery_in_browser" "gallery_in_browser:run" -R gallery_in_browser
+exit $((failures > 0))
