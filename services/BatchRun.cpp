@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 using korv::platform::HeldFolder;
 using korv::platform::ImageSource;
@@ -203,9 +204,46 @@ QString BatchRun::claimOutput(const QString& base, const QString& extension)
     if (isSource(candidate))
         return {};
     m_claimed.insert(QDir::cleanPath(candidate));
+    m_claimedFrom.insert(QDir::cleanPath(candidate), {base, extension});
     if (movedAside)
         m_renamed.insert(QDir::cleanPath(candidate));
     return candidate;
+}
+
+QString BatchRun::claimInstead(const QString& taken)
+{
+    const auto from = m_claimedFrom.constFind(QDir::cleanPath(taken));
+    if (from == m_claimedFrom.cend())
+        return {};
+    const auto [base, extension] = *from;
+    // Whatever stands at a name now was not answered for.
+    const ExistingFiles existing = std::exchange(m_existing, ExistingFiles::KeepBoth);
+    const QString candidate = claimOutput(base, extension);
+    m_existing = existing;
+    if (!candidate.isEmpty())
+        m_renamed.insert(QDir::cleanPath(candidate));
+    return candidate;
+}
+
+void BatchRun::allowReplacing(const HeldFolder& destination, const QStringList& files)
+{
+    const QString folder = folderText(destination.path());
+    for (const QString& file : files) {
+        const QString name = file.mid(folder.size());
+        struct stat info {};
+        if (destination.isOpen() && file.startsWith(folder) && !name.isEmpty() && !name.contains(QLatin1Char('/'))
+            && ::fstatat(destination.fd(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(info.st_mode))
+            m_replaceable.insert(QDir::cleanPath(file), korv::platform::FileIdentity::of(info));
+    }
+}
+
+std::optional<korv::platform::FileIdentity> BatchRun::replaceable(const QString& output) const
+{
+    const auto found = m_replaceable.constFind(QDir::cleanPath(output));
+    if (found == m_replaceable.cend())
+        return std::nullopt;
+    return *found;
 }
 
 QStringList BatchRun::filesInTheWay(const QList<std::pair<QString, QString>>& outputs) const
@@ -254,6 +292,20 @@ bool BatchRun::confirmOutput(const QString& output, const FileStamp& before, con
     }
     m_claimed.remove(QDir::cleanPath(output));
     return false;
+}
+
+void BatchRun::confirmPlaced(const QString& path, const korv::platform::FileIdentity& identity)
+{
+    m_claimed.insert(QDir::cleanPath(path));
+    m_outputs.insert({identity.device, identity.inode});
+    if (m_renamed.remove(QDir::cleanPath(path)))
+        ++m_renamedCount;
+}
+
+void BatchRun::release(const QString& output)
+{
+    m_renamed.remove(QDir::cleanPath(output));
+    m_claimed.remove(QDir::cleanPath(output));
 }
 
 bool BatchRun::confirmOutput(const QString& output, const FileStamp& before, const FileStamp& now)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/paths/FileIdentity.h"
+
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -99,6 +102,12 @@ public:
 
     // Replace unless told otherwise; set before the first claim.
     void setExistingFiles(ExistingFiles choice) { m_existing = choice; }
+    ExistingFiles existingFiles() const { return m_existing; }
+    // The files the person answered "Replace" for, as they are now in the held destination: an
+    // output placed from there replaces only these (replaceable()); whatever else is at its name
+    // meanwhile stays. A file not directly in the folder is not replaced.
+    void allowReplacing(const korv::platform::HeldFolder& destination, const QStringList& files);
+    std::optional<korv::platform::FileIdentity> replaceable(const QString& output) const;
 
     // Claims the first free name of base + extension, base + "_2" + extension, base + "_3" +
     // extension, ... (free: no earlier output of the run, no link, nothing but a regular file
@@ -106,6 +115,11 @@ public:
     // answers its full path. Answers the empty text, claiming nothing, when that free name is
     // the file of a photo of the run.
     QString claimOutput(const QString& base, const QString& extension);
+    // Another name for an output whose claimed name was found taken while the run went on: the
+    // next free name of the claim's base and extension, anything at a name counting as taken.
+    // The output then counts as one that went under a new name. Empty when there is none, or
+    // the name was not claimed.
+    QString claimInstead(const QString& taken);
     // The files that outputs claimed with Replace would write over, asked before the first
     // claim: for each output (base, extension) in the order given, the name claimOutput would
     // answer, where a regular file stands that is not a photo of the run. Claims nothing.
@@ -122,6 +136,12 @@ public:
     // wherever the folder has been moved since. An output that is not directly in the held
     // folder, or a folder not held, is looked at by its path.
     bool confirmOutput(const korv::platform::HeldFolder& destination, const QString& output, const FileStamp& before);
+
+    // An output the run placed itself from the held folder (HeldOutputs): the file with this
+    // device and inode at path is an output of the run.
+    void confirmPlaced(const QString& path, const korv::platform::FileIdentity& identity);
+    // A claimed output that was not written: its name is free again for later photos.
+    void release(const QString& output);
 
     // ---- What became of the photos ---------------------------------------------------------
 
@@ -171,6 +191,9 @@ private:
 
     QSet<std::pair<quint64, quint64>> m_sources;
     QSet<QString> m_claimed;
+    // The base and extension each claimed name was made from.
+    QHash<QString, std::pair<QString, QString>> m_claimedFrom;
+    QHash<QString, korv::platform::FileIdentity> m_replaceable;
     QSet<std::pair<quint64, quint64>> m_outputs;
     ExistingFiles m_existing = ExistingFiles::Replace;
     // Claimed names that stand beside an item that was there before the run.
