@@ -54,7 +54,7 @@ bool HeldOutputs::place(const QString& path, const QByteArray& bytes, QString* e
         if (!taken) {
             // The system's words for a write into a removed folder name no cause a person sees.
             if (m_rules.folder.currentPath().isEmpty() && error)
-                *error = QStringLiteral("the folder %1 was removed").arg(m_rules.folder.path());
+                *error = QStringLiteral("the folder %1/ was removed").arg(m_rules.folder.path());
             return false;
         }
         target = m_rules.nextName ? m_rules.nextName(target) : QString();

@@ -2,6 +2,7 @@
 // manager behind "Show", and texts that reach the run with or without their final "/".
 #include "BatchTestSupport.h"
 
+#include "platform/paths/AtomicFile.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "support/LinkTraps.h"
 #include "support/LoopWatch.h"
@@ -9,6 +10,8 @@
 
 #include <QFile>
 #include <QProcess>
+
+#include <atomic>
 
 using korv::test::identify;
 using korv::test::LoopWatch;
@@ -305,6 +308,64 @@ TEST_F(Destination, AFolderMovedAwayMidRunCountsExactlyThePhotosWrittenIntoIt)
 }  // namespace
 
 namespace {
+
+// Another program renames the destination away and deletes it with everything in it, right
+// before the run places its fifth output: the answer counts exactly the outputs that had reached
+// the folder, and the photos in the works fail with the reason.
+TEST_F(Destination, AFolderRenamedAndThenRemovedMidRunCountsThePhotosWrittenBeforeTheRemoval)
+{
+    const QString first = camera(QStringLiteral("p01.jpg"), 1200, 900);
+    QStringList chosenPhotos{first};
+    for (int i = 2; i <= 24; ++i) {
+        const QString copy = photos() + QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(QFile::copy(first, copy));
+        chosenPhotos << copy;
+    }
+    const QString dest = root() + QStringLiteral("/dest");
+    const QString gone = root() + QStringLiteral("/gone");
+    ASSERT_TRUE(QDir().mkpath(dest));
+    panels->answer(chosenPhotos);
+    panels->answer({dest});
+    launch();
+    click(nib->collectionViewController.btnChoosePhotos);
+    click(gui().btnFileManagement);
+    pick(gui().pubFileManagementSelect, QStringLiteral("Convert file type"));
+    pick(gui().pubFileType, QStringLiteral("tiff"));
+    click(gui().btnChooseDestination);
+
+    std::atomic<int> placements = 0;
+    bool removed = false;
+    int outputsRemoved = 0;
+    korv::platform::AtomicFile::setBeforePlacing([&](const QString& path) {
+        if (!path.startsWith(dest + "/") || ++placements != 5 || !QDir().rename(dest, gone))
+            return;
+        // Everything in it, until the folder itself can go: what the run places meanwhile goes too.
+        for (int round = 0; round < 1000 && !removed; ++round) {
+            for (const QString& name : QDir(gone).entryList(QDir::Files | QDir::Hidden))
+                if (QFile::remove(gone + "/" + name) && !name.startsWith(QLatin1String(".korv-")))
+                    ++outputsRemoved;
+            removed = QDir().rmdir(gone);
+        }
+    });
+    click(gui().btnProcessPhotos);
+    korv::platform::AtomicFile::setBeforePlacing({});
+    ASSERT_TRUE(removed);
+
+    ASSERT_GT(outputsRemoved, 0);
+    EXPECT_FALSE(QFileInfo::exists(dest));
+    const QString counted = outputsRemoved == 1
+        ? QStringLiteral("The destination folder was moved or removed; 1 photo was written before.")
+        : QStringLiteral("The destination folder was moved or removed; %1 photos were written before.").arg(outputsRemoved);
+    EXPECT_EQ(alertTitle(), "The run was stopped.");
+    const QStringList logged = lastLoggedRun();
+    ASSERT_GE(logged.size(), 2);
+    EXPECT_EQ(logged.mid(0, 2), (QStringList{counted, "The folder " + dest + "/ was removed."}));
+    // The photos in the works when the folder went: each named with why.
+    for (const QString& line : logged.mid(2))
+        EXPECT_TRUE(line.startsWith(photos()) && line.contains(": the output could not be written: "))
+            << line.toStdString();
+    EXPECT_EQ(runSummary(), counted);
+}
 
 // What another process of the person's puts at the destination's name once it has moved the
 // folder away.
