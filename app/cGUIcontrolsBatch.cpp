@@ -351,10 +351,19 @@ void cGUIcontrols::hLoadImages(QObject*)
             run.function = titleOfSelectedItem(pubEditPhoto);
             runEdit(run, destination);
         }
-        if (run.started && run.destinationMoved)
+        // The folder can also go while the last photos are written, after the last one started.
+        const bool destinationGone = run.started && run.isDestinationGone();
+        const QString destinationNow = destinationGone ? run.destination.currentPath() : QString();
+        if (destinationGone && (destinationNow.isEmpty() || run.guard.handledCount() < run.planned)) {
             showDestinationMoved(run.guard, run.function, run.destination);
-        else if (run.started)
+        } else if (destinationGone) {
+            // Every photo was done, in the folder where it went.
+            run.guard.note(QStringLiteral("The folder %1 was moved to %2 during the run; the photos are there.")
+                               .arg(BatchRun::folderText(destination), BatchRun::folderText(destinationNow)));
+            showRunResults(run.guard, run.function, destinationNow, run.planned, run.stopped);
+        } else if (run.started) {
             showRunResults(run.guard, run.function, destination, run.planned, run.stopped);
+        }
         m_running = false;
     }
 

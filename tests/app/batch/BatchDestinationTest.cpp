@@ -367,6 +367,43 @@ TEST_F(Destination, AFolderRenamedAndThenRemovedMidRunCountsThePhotosWrittenBefo
     EXPECT_EQ(runSummary(), counted);
 }
 
+// The destination moved away while the last photo's output is placed, after every photo has
+// started: the answer names the folder where the photos are.
+TEST_F(Destination, AFolderMovedWhileTheLastPhotoIsWrittenIsNamedWhereThePhotosAre)
+{
+    QStringList chosenPhotos;
+    for (int i = 1; i <= 3; ++i)
+        chosenPhotos << camera(QStringLiteral("p%1.jpg").arg(i), 600, 400);
+    const QString dest = root() + QStringLiteral("/dest");
+    const QString gone = root() + QStringLiteral("/gone");
+    ASSERT_TRUE(QDir().mkpath(dest));
+    panels->answer(chosenPhotos);
+    panels->answer({dest});
+    launch();
+    click(nib->collectionViewController.btnChoosePhotos);
+    click(gui().btnFileManagement);
+    pick(gui().pubFileManagementSelect, QStringLiteral("Convert file type"));
+    pick(gui().pubFileType, QStringLiteral("tiff"));
+    click(gui().btnChooseDestination);
+
+    std::atomic<int> placements = 0;
+    std::atomic<bool> moved = false;
+    korv::platform::AtomicFile::setBeforePlacing([&](const QString& path) {
+        if (path.startsWith(dest + "/") && ++placements == 3)
+            moved = QDir().rename(dest, gone);
+    });
+    click(gui().btnProcessPhotos);
+    korv::platform::AtomicFile::setBeforePlacing({});
+    ASSERT_TRUE(moved);
+
+    EXPECT_EQ(everything(gone), (QStringList{"p1.tiff", "p2.tiff", "p3.tiff"}));
+    EXPECT_FALSE(QFileInfo::exists(dest));
+    const QStringList said{"3 photos written to " + gone + "/",
+                           "The folder " + dest + "/ was moved to " + gone + "/ during the run; the photos are there."};
+    EXPECT_EQ(runSummary(), said.join(". "));
+    EXPECT_EQ(lastLoggedRun(), said);
+}
+
 // What another process of the person's puts at the destination's name once it has moved the
 // folder away.
 enum class PutAtTheName { LinkToTheirFiles, TheirFolder, EmptyFolder };
