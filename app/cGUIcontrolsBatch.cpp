@@ -523,6 +523,8 @@ void cGUIcontrols::settleFailure(RunContext& run, const PhotoTask& task, const Q
 bool cGUIcontrols::keepOrReplace(RunContext& run, const std::vector<PhotoTask>& tasks, const QString& destination,
                                  bool perFace)
 {
+    // The question and the claims look at the folder the run holds.
+    run.guard.holdDestination(run.destination);
     QList<std::pair<QString, QString>> outputs;
     QStringList inTheWay;
     for (const PhotoTask& task : tasks) {
@@ -539,7 +541,7 @@ bool cGUIcontrols::keepOrReplace(RunContext& run, const std::vector<PhotoTask>& 
         return false;
     // "Replace" covers the files that were in the way when it was asked, and no other.
     if (run.guard.existingFiles() == BatchRun::ExistingFiles::Replace)
-        run.guard.allowReplacing(run.destination, inTheWay);
+        run.guard.allowReplacing(inTheWay);
     return true;
 }
 

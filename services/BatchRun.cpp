@@ -173,12 +173,21 @@ bool BatchRun::isSource(const QString& path) const
     return statOf(path, info, true) && m_sources.contains(identityOf(info));
 }
 
+bool BatchRun::statOutput(const QString& path, struct stat& info) const
+{
+    const QString folder = folderText(m_destination.path());
+    const QString name = path.mid(folder.size());
+    if (!m_destination.isOpen() || !path.startsWith(folder) || name.isEmpty() || name.contains(QLatin1Char('/')))
+        return statOf(path, info, false);
+    return ::fstatat(m_destination.fd(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 bool BatchRun::isTaken(const QString& path) const
 {
     if (m_claimed.contains(QDir::cleanPath(path)))
         return true;
     struct stat info {};
-    if (!statOf(path, info, false))
+    if (!statOutput(path, info))
         return false;
     if (!S_ISREG(info.st_mode) || m_outputs.contains(identityOf(info)))
         return true;
@@ -189,7 +198,7 @@ bool BatchRun::isTaken(const QString& path) const
 bool BatchRun::isTakenBefore(const QString& path) const
 {
     struct stat info {};
-    return !m_claimed.contains(QDir::cleanPath(path)) && statOf(path, info, false)
+    return !m_claimed.contains(QDir::cleanPath(path)) && statOutput(path, info)
            && !m_outputs.contains(identityOf(info));
 }
 
@@ -225,15 +234,11 @@ QString BatchRun::claimInstead(const QString& taken)
     return candidate;
 }
 
-void BatchRun::allowReplacing(const HeldFolder& destination, const QStringList& files)
+void BatchRun::allowReplacing(const QStringList& files)
 {
-    const QString folder = folderText(destination.path());
     for (const QString& file : files) {
-        const QString name = file.mid(folder.size());
         struct stat info {};
-        if (destination.isOpen() && file.startsWith(folder) && !name.isEmpty() && !name.contains(QLatin1Char('/'))
-            && ::fstatat(destination.fd(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISREG(info.st_mode))
+        if (statOutput(file, info) && S_ISREG(info.st_mode))
             m_replaceable.insert(QDir::cleanPath(file), korv::platform::FileIdentity::of(info));
     }
 }
@@ -254,7 +259,7 @@ QStringList BatchRun::filesInTheWay(const QList<std::pair<QString, QString>>& ou
     for (const auto& [base, extension] : outputs) {
         const QString name = trial.claimOutput(base, extension);
         struct stat info {};
-        if (!name.isEmpty() && statOf(name, info, false) && S_ISREG(info.st_mode))
+        if (!name.isEmpty() && trial.statOutput(name, info) && S_ISREG(info.st_mode))
             found << name;
     }
     return found;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/paths/FileIdentity.h"
+#include "platform/paths/HeldFolder.h"
 
 #include <QHash>
 #include <QList>
@@ -10,10 +11,6 @@
 
 #include <optional>
 #include <utility>
-
-namespace korv::platform {
-class HeldFolder;
-}
 
 namespace korv::services {
 
@@ -100,13 +97,16 @@ public:
     void addSource(const QString& path);
     bool isSource(const QString& path) const;
 
+    // The destination held for the run, given before the first claim: the names claimed and the
+    // files in their way (filesInTheWay) are looked at from its handle, wherever its path leads.
+    void holdDestination(const korv::platform::HeldFolder& destination) { m_destination = destination; }
     // Replace unless told otherwise; set before the first claim.
     void setExistingFiles(ExistingFiles choice) { m_existing = choice; }
     ExistingFiles existingFiles() const { return m_existing; }
     // The files the person answered "Replace" for, as they are now in the held destination: an
     // output placed from there replaces only these (replaceable()); whatever else is at its name
-    // meanwhile stays. A file not directly in the folder is not replaced.
-    void allowReplacing(const korv::platform::HeldFolder& destination, const QStringList& files);
+    // meanwhile stays.
+    void allowReplacing(const QStringList& files);
     std::optional<korv::platform::FileIdentity> replaceable(const QString& output) const;
 
     // Claims the first free name of base + extension, base + "_2" + extension, base + "_3" +
@@ -184,11 +184,14 @@ private:
     // confirmOutput() with what stands at the output now (nothing: no item there).
     bool confirmOutput(const QString& output, const FileStamp& before, const std::optional<FileStamp>& now,
                        bool isRegularFile);
+    // lstat() of an output name, from the held destination when the name lies directly in it.
+    bool statOutput(const QString& path, struct stat& info) const;
     bool isTaken(const QString& path) const;
     // Taken by an item that was there before the run (not a claim or an output of the run).
     bool isTakenBefore(const QString& path) const;
     static QString describe(const Failure& failure);
 
+    korv::platform::HeldFolder m_destination;
     QSet<std::pair<quint64, quint64>> m_sources;
     QSet<QString> m_claimed;
     // The base and extension each claimed name was made from.
