@@ -587,7 +587,10 @@ private:
 
     // The batch run's steps (cGUIcontrolsBatch.cpp).
     struct RunContext;
-    std::optional<QList<cCollectionViewItem>> photosToRun(const QString& destination);
+    // With `held`, the destination is held from here on, and one that cannot be (gone since it
+    // was chosen) refuses the run; the gallery, which makes its folder when missing, gives none.
+    std::optional<QList<cCollectionViewItem>> photosToRun(const QString& destination,
+                                                          korv::platform::HeldFolder* held);
     void runEdit(RunContext& run, const QString& destination);
     void runConversion(RunContext& run, const QString& destination);
     // The web gallery of the marked photos in the destination; the gallery reads its photos and
@@ -614,10 +617,10 @@ private:
                    const PhotoWork& work, const PhotoOutcome& outcome);
     PhotoTask editTask(RunContext& run, const QString& path, const QString& destination);
     void claimOutput(RunContext& run, PhotoTask& task);
-    // Counts a photo whose worker is done as written or failed, its outputs looked at in the
-    // destination held for the run; with the destination gone, a photo that did not get there is
-    // left to the run's answer (showDestinationMoved).
+    // Counts a photo whose worker is done as written or failed: written are the outputs its
+    // worker placed in the destination held for the run, wherever that folder is now.
     static void settleOutput(RunContext& run, PhotoTask& task, bool workerSucceeded);
+    static bool confirmPlaced(RunContext& run, const PhotoTask& task, const QString& output);
     static void settleFailure(RunContext& run, const PhotoTask& task, const QString& output);
     // The answer of a run whose destination folder was moved away or removed while it wrote:
     // how many photos were written before, where the folder is now, and the photos that failed

@@ -15,11 +15,13 @@
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/paths/HeldFolder.h"
+#include "platform/paths/HeldOutputs.h"
 #include "platform/paths/LeftoverTemporaries.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/PanelContainer.h"
 #include "services/BatchRun.h"
+#include "services/FileSystemOps.h"
 #include "services/cKeepNumber.h"
 #include "services/cNSFileHandling.h"
 #include "services/cSelectedFunction.h"
@@ -44,13 +46,13 @@
 
 using namespace korv::platform;
 using korv::services::BatchRun;
-using korv::services::FileStamp;
 
 namespace {
 
 const QString kNoDestinationTitle = QStringLiteral("Missing destination.");
 const QString kNoDestinationMessage =
     QStringLiteral("Please choose a destination folder,\rwhere you like to store your processed photos.");
+const QString kUnusableDestinationTitle = QStringLiteral("The destination folder cannot be used.");
 const QString kNoPhotosTitle = QStringLiteral("No photos to process.");
 const QString kNoPhotosMessage = QStringLiteral("Please choose photos first.");
 const QString kWrongValue = QStringLiteral("Wrong value");
@@ -136,10 +138,26 @@ struct cGUIcontrols::RunContext {
     // The chosen edit function with its panel as read before the first photo.
     const korv::EditFunction* edit = nullptr;
     korv::PreparedEdit prepared;
-    // The destination folder, held by its handle once the run starts writing: the outputs are
-    // confirmed through it, so what was written counts wherever the folder has gone since.
+    // The destination folder, held by its handle from before the question about files in the
+    // way: every output is placed from it (outputs), so what is written lands in that folder
+    // wherever it has gone since, and counts.
     HeldFolder destination;
+    HeldOutputs::Rules outputs;
     bool destinationMoved = false;
+
+    // The rules the workers place the outputs by, once the names are claimed.
+    void placeOutputs()
+    {
+        outputs.folder = destination;
+        outputs.replaceable = [this](const QString& path) {
+            const QMutexLocker lock(&guardLock);
+            return guard.replaceable(path);
+        };
+        outputs.nextName = [this](const QString& taken) {
+            const QMutexLocker lock(&guardLock);
+            return guard.claimInstead(taken);
+        };
+    }
 
     // Asked before each photo starts, where a close of the window can have arrived, or the
     // destination can have been moved away or removed.
@@ -162,12 +180,13 @@ struct cGUIcontrols::PhotoTask {
     std::optional<BatchRun::Reason> refused;
     BatchCallArguments args;
     QString extension;
-    // One file per photo: the name reserved for it in list order, and what stood there before.
+    // One file per photo: the name reserved for it in list order.
     QString output;
-    FileStamp before;
     // The worker's answer, and why the system refused its write (ImageDestination::takeSystemFailure).
     QString result;
     QString writeFailure;
+    // The files the worker placed in the destination, and where.
+    QList<HeldOutputs::Placed> placed;
     bool photoRead = false;
     QStringList faceOutputs;
     QString missing;
@@ -332,10 +351,19 @@ void cGUIcontrols::hLoadImages(QObject*)
             run.function = titleOfSelectedItem(pubEditPhoto);
             runEdit(run, destination);
         }
-        if (run.started && run.destinationMoved)
+        // The folder can also go while the last photos are written, after the last one started.
+        const bool destinationGone = run.started && run.isDestinationGone();
+        const QString destinationNow = destinationGone ? run.destination.currentPath() : QString();
+        if (destinationGone && (destinationNow.isEmpty() || run.guard.handledCount() < run.planned)) {
             showDestinationMoved(run.guard, run.function, run.destination);
-        else if (run.started)
+        } else if (destinationGone) {
+            // Every photo was done, in the folder where it went.
+            run.guard.note(QStringLiteral("The folder %1 was moved to %2 during the run; the photos are there.")
+                               .arg(BatchRun::folderText(destination), BatchRun::folderText(destinationNow)));
+            showRunResults(run.guard, run.function, destinationNow, run.planned, run.stopped);
+        } else if (run.started) {
             showRunResults(run.guard, run.function, destination, run.planned, run.stopped);
+        }
         m_running = false;
     }
 
@@ -352,11 +380,23 @@ void cGUIcontrols::hLoadImages(QObject*)
 
 // The refusals of a run that writes into the destination, in their order. The photo list's
 // items come back when the run may go on.
-std::optional<QList<cCollectionViewItem>> cGUIcontrols::photosToRun(const QString& destination)
+std::optional<QList<cCollectionViewItem>> cGUIcontrols::photosToRun(const QString& destination, HeldFolder* held)
 {
     if (destination.isEmpty()) {
         hAlertWindow(kNoDestinationTitle, kNoDestinationMessage);
         return std::nullopt;
+    }
+    // A folder gone since it was chosen is told once, before any photo is read.
+    if (held) {
+        QString reason;
+        *held = HeldFolder(destination, HeldFolder::LastName::Follow, &reason);
+        if (!held->isOpen()) {
+            hAlertWindow(kUnusableDestinationTitle,
+                         korv::services::itemExists(destination)
+                             ? QStringLiteral("%1 cannot be written into: %2").arg(destination, reason)
+                             : cNSFileHandling::noLongerExists(destination));
+            return std::nullopt;
+        }
     }
     const QList<cCollectionViewItem> items =
         myPhotoArrayController ? myPhotoArrayController->arrangedObjects() : QList<cCollectionViewItem>();
@@ -396,7 +436,9 @@ void cGUIcontrols::runPhotos(RunContext& run, std::vector<PhotoTask>& tasks, int
         // instead of staying beside the next photo's.
         WorkerEngines own;
         ImageDestination::takeSystemFailure();
+        const HeldOutputs outputs(run.outputs);
         work(task, own.engines);
+        task.placed << outputs.placed();
         task.writeFailure = ImageDestination::takeSystemFailure();
     };
     plan.finished = [&](int index) {
@@ -440,16 +482,27 @@ void cGUIcontrols::claimOutput(RunContext& run, PhotoTask& task)
         task.refused = BatchRun::Reason::ReplacesPhoto;
         return;
     }
-    task.before = FileStamp::of(task.output);
     // The engine adds the extension to the base it is given.
     task.args.outputBasePath = task.output.chopped(task.extension.size());
 }
 
-// What became of a photo with one output, once its worker is done: written when the output
-// stands in the held destination and the worker said so.
+// Counts the claimed output as written where the worker placed it, or frees its name.
+bool cGUIcontrols::confirmPlaced(RunContext& run, const PhotoTask& task, const QString& output)
+{
+    for (const HeldOutputs::Placed& placed : task.placed)
+        if (placed.claimed == output) {
+            run.guard.confirmPlaced(placed.path, placed.identity);
+            return true;
+        }
+    run.guard.release(output);
+    return false;
+}
+
+// What became of a photo with one output, once its worker is done: written when the worker
+// placed the output in the held destination and said so.
 void cGUIcontrols::settleOutput(RunContext& run, PhotoTask& task, bool workerSucceeded)
 {
-    const bool written = run.guard.confirmOutput(run.destination, task.output, task.before);
+    const bool written = confirmPlaced(run, task, task.output);
     if (written && workerSucceeded)
         run.guard.succeeded();
     else if (const std::optional<BatchRun::Reason> told = BatchRun::reasonOfAnswer(task.result))
@@ -458,20 +511,20 @@ void cGUIcontrols::settleOutput(RunContext& run, PhotoTask& task, bool workerSuc
         settleFailure(run, task, task.output);
 }
 
-// A photo whose output is not in the destination: the photo's own fault, the system's reason for
-// refusing the write, or, with the destination gone, nothing of the photo's: the run's answer
-// then says that the folder went.
+// A photo whose output is not in the destination: the photo's own fault, or the system's reason
+// for refusing the write. Its name is looked at only while the path still leads to the folder
+// the run holds.
 void cGUIcontrols::settleFailure(RunContext& run, const PhotoTask& task, const QString& output)
 {
-    const BatchRun::Reason reason = BatchRun::diagnose(task.path, output);
-    if (reason == BatchRun::Reason::NotWritten && run.isDestinationGone())
-        return;
+    const BatchRun::Reason reason = BatchRun::diagnose(task.path, run.isDestinationGone() ? QString() : output);
     run.guard.failed(task.path, reason, reason == BatchRun::Reason::NotWritten ? task.writeFailure : QString());
 }
 
 bool cGUIcontrols::keepOrReplace(RunContext& run, const std::vector<PhotoTask>& tasks, const QString& destination,
                                  bool perFace)
 {
+    // The question and the claims look at the folder the run holds.
+    run.guard.holdDestination(run.destination);
     QList<std::pair<QString, QString>> outputs;
     QStringList inTheWay;
     for (const PhotoTask& task : tasks) {
@@ -484,12 +537,17 @@ bool cGUIcontrols::keepOrReplace(RunContext& run, const std::vector<PhotoTask>& 
     }
     inTheWay << run.guard.filesInTheWay(outputs);
     inTheWay.removeDuplicates();
-    return askAboutExisting(run.guard, int(inTheWay.size()), destination);
+    if (!askAboutExisting(run.guard, int(inTheWay.size()), destination))
+        return false;
+    // "Replace" covers the files that were in the way when it was asked, and no other.
+    if (run.guard.existingFiles() == BatchRun::ExistingFiles::Replace)
+        run.guard.allowReplacing(inTheWay);
+    return true;
 }
 
 void cGUIcontrols::runConversion(RunContext& run, const QString& destination)
 {
-    const std::optional<QList<cCollectionViewItem>> items = photosToRun(destination);
+    const std::optional<QList<cCollectionViewItem>> items = photosToRun(destination, &run.destination);
     if (!items)
         return;
     korv::platform::removeLeftoverTemporaries(destination);
@@ -520,7 +578,7 @@ void cGUIcontrols::runConversion(RunContext& run, const QString& destination)
         claimOutput(run, task);
     run.started = true;
     run.planned = int(files.size());
-    run.destination = HeldFolder(destination);
+    run.placeOutputs();
     const QString quality = run.quality;
     runPhotos(
         run, tasks, kConversionBuffers, 0,
@@ -532,7 +590,7 @@ void cGUIcontrols::runConversion(RunContext& run, const QString& destination)
 
 void cGUIcontrols::runGallery(RunContext& run, const QString& destination)
 {
-    const std::optional<QList<cCollectionViewItem>> items = photosToRun(destination);
+    const std::optional<QList<cCollectionViewItem>> items = photosToRun(destination, nullptr);
     if (!items || !cResponsiveDesignOutlet)
         return;
     // The gallery takes every marked photo whatever "Apply on" says, and reads them itself.
@@ -609,7 +667,7 @@ QStringList cGUIcontrols::markedPhotoList() const
 
 void cGUIcontrols::runEdit(RunContext& run, const QString& destination)
 {
-    const std::optional<QList<cCollectionViewItem>> items = photosToRun(destination);
+    const std::optional<QList<cCollectionViewItem>> items = photosToRun(destination, &run.destination);
     if (!items)
         return;
     korv::platform::removeLeftoverTemporaries(destination);
@@ -660,7 +718,7 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& destination)
             claimOutput(run, task);
     run.started = true;
     run.planned = int(marked.size());
-    run.destination = HeldFolder(destination);
+    run.placeOutputs();
     if (perFace) {
         // How many face files a photo gets is known only when its faces are found: the faces of
         // several photos are looked for side by side, and each photo names its files when the
@@ -674,7 +732,6 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& destination)
             const korv::ListOrderTurns::Over over(turns, index);
             bool waited = false;
             // Every face file is named by the run's guard, like every other output.
-            QList<FileStamp> before;
             const auto nameOutput = [&](const QString& proposedBase) {
                 if (!waited) {
                     turns.waitForTurn(index);
@@ -687,17 +744,21 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& destination)
                     return QString();
                 }
                 task.faceOutputs << output;
-                before << FileStamp::of(output);
                 return output.chopped(task.extension.size());
             };
-            run.prepared.call(engines, {task.args, nameOutput});
+            {
+                // Counted before the photo's turn is over: the names left free go to the next photo.
+                const HeldOutputs outputs(run.outputs);
+                run.prepared.call(engines, {task.args, nameOutput});
+                task.placed = outputs.placed();
+            }
             task.photoRead = !engines.images.imageCIImage.isNull();
             // The picture is not kept past its photo's turn.
             engines.images.imageCIImage = QVImageHandling::Image();
             const QMutexLocker lock(&run.guardLock);
-            for (int i = 0; i < int(task.faceOutputs.size()); ++i)
-                if (!run.guard.confirmOutput(run.destination, task.faceOutputs[i], before[i]) && task.missing.isEmpty())
-                    task.missing = task.faceOutputs[i];
+            for (const QString& output : task.faceOutputs)
+                if (!confirmPlaced(run, task, output) && task.missing.isEmpty())
+                    task.missing = output;
         }, [&run](PhotoTask& task) {
             if (task.replacesPhoto)
                 run.guard.failed(task.path, BatchRun::Reason::ReplacesPhoto);

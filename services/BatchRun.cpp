@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 using korv::platform::HeldFolder;
 using korv::platform::ImageSource;
@@ -176,12 +177,21 @@ bool BatchRun::isSource(const QString& path) const
     return statOf(path, info, true) && m_sources.contains(identityOf(info));
 }
 
+bool BatchRun::statOutput(const QString& path, struct stat& info) const
+{
+    const QString folder = folderText(m_destination.path());
+    const QString name = path.mid(folder.size());
+    if (!m_destination.isOpen() || !path.startsWith(folder) || name.isEmpty() || name.contains(QLatin1Char('/')))
+        return statOf(path, info, false);
+    return ::fstatat(m_destination.fd(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 bool BatchRun::isTaken(const QString& path) const
 {
     if (m_claimed.contains(QDir::cleanPath(path)))
         return true;
     struct stat info {};
-    if (!statOf(path, info, false))
+    if (!statOutput(path, info))
         return false;
     if (!S_ISREG(info.st_mode) || m_outputs.contains(identityOf(info)))
         return true;
@@ -192,7 +202,7 @@ bool BatchRun::isTaken(const QString& path) const
 bool BatchRun::isTakenBefore(const QString& path) const
 {
     struct stat info {};
-    return !m_claimed.contains(QDir::cleanPath(path)) && statOf(path, info, false)
+    return !m_claimed.contains(QDir::cleanPath(path)) && statOutput(path, info)
            && !m_outputs.contains(identityOf(info));
 }
 
@@ -207,9 +217,42 @@ QString BatchRun::claimOutput(const QString& base, const QString& extension)
     if (isSource(candidate))
         return {};
     m_claimed.insert(QDir::cleanPath(candidate));
+    m_claimedFrom.insert(QDir::cleanPath(candidate), {base, extension});
     if (movedAside)
         m_renamed.insert(QDir::cleanPath(candidate));
     return candidate;
+}
+
+QString BatchRun::claimInstead(const QString& taken)
+{
+    const auto from = m_claimedFrom.constFind(QDir::cleanPath(taken));
+    if (from == m_claimedFrom.cend())
+        return {};
+    const auto [base, extension] = *from;
+    // Whatever stands at a name now was not answered for.
+    const ExistingFiles existing = std::exchange(m_existing, ExistingFiles::KeepBoth);
+    const QString candidate = claimOutput(base, extension);
+    m_existing = existing;
+    if (!candidate.isEmpty())
+        m_renamed.insert(QDir::cleanPath(candidate));
+    return candidate;
+}
+
+void BatchRun::allowReplacing(const QStringList& files)
+{
+    for (const QString& file : files) {
+        struct stat info {};
+        if (statOutput(file, info) && S_ISREG(info.st_mode))
+            m_replaceable.insert(QDir::cleanPath(file), korv::platform::FileIdentity::of(info));
+    }
+}
+
+std::optional<korv::platform::FileIdentity> BatchRun::replaceable(const QString& output) const
+{
+    const auto found = m_replaceable.constFind(QDir::cleanPath(output));
+    if (found == m_replaceable.cend())
+        return std::nullopt;
+    return *found;
 }
 
 QStringList BatchRun::filesInTheWay(const QList<std::pair<QString, QString>>& outputs) const
@@ -220,7 +263,7 @@ QStringList BatchRun::filesInTheWay(const QList<std::pair<QString, QString>>& ou
     for (const auto& [base, extension] : outputs) {
         const QString name = trial.claimOutput(base, extension);
         struct stat info {};
-        if (!name.isEmpty() && statOf(name, info, false) && S_ISREG(info.st_mode))
+        if (!name.isEmpty() && trial.statOutput(name, info) && S_ISREG(info.st_mode))
             found << name;
     }
     return found;
@@ -258,6 +301,20 @@ bool BatchRun::confirmOutput(const QString& output, const FileStamp& before, con
     }
     m_claimed.remove(QDir::cleanPath(output));
     return false;
+}
+
+void BatchRun::confirmPlaced(const QString& path, const korv::platform::FileIdentity& identity)
+{
+    m_claimed.insert(QDir::cleanPath(path));
+    m_outputs.insert({identity.device, identity.inode});
+    if (m_renamed.remove(QDir::cleanPath(path)))
+        ++m_renamedCount;
+}
+
+void BatchRun::release(const QString& output)
+{
+    m_renamed.remove(QDir::cleanPath(output));
+    m_claimed.remove(QDir::cleanPath(output));
 }
 
 bool BatchRun::confirmOutput(const QString& output, const FileStamp& before, const FileStamp& now)

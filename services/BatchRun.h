@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/paths/FileIdentity.h"
+#include "platform/paths/HeldFolder.h"
+
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -7,10 +11,6 @@
 
 #include <optional>
 #include <utility>
-
-namespace korv::platform {
-class HeldFolder;
-}
 
 namespace korv::services {
 
@@ -98,8 +98,17 @@ public:
     void addSource(const QString& path);
     bool isSource(const QString& path) const;
 
+    // The destination held for the run, given before the first claim: the names claimed and the
+    // files in their way (filesInTheWay) are looked at from its handle, wherever its path leads.
+    void holdDestination(const korv::platform::HeldFolder& destination) { m_destination = destination; }
     // Replace unless told otherwise; set before the first claim.
     void setExistingFiles(ExistingFiles choice) { m_existing = choice; }
+    ExistingFiles existingFiles() const { return m_existing; }
+    // The files the person answered "Replace" for, as they are now in the held destination: an
+    // output placed from there replaces only these (replaceable()); whatever else is at its name
+    // meanwhile stays.
+    void allowReplacing(const QStringList& files);
+    std::optional<korv::platform::FileIdentity> replaceable(const QString& output) const;
 
     // Claims the first free name of base + extension, base + "_2" + extension, base + "_3" +
     // extension, ... (free: no earlier output of the run, no link, nothing but a regular file
@@ -107,6 +116,11 @@ public:
     // answers its full path. Answers the empty text, claiming nothing, when that free name is
     // the file of a photo of the run.
     QString claimOutput(const QString& base, const QString& extension);
+    // Another name for an output whose claimed name was found taken while the run went on: the
+    // next free name of the claim's base and extension, anything at a name counting as taken.
+    // The output then counts as one that went under a new name. Empty when there is none, or
+    // the name was not claimed.
+    QString claimInstead(const QString& taken);
     // The files that outputs claimed with Replace would write over, asked before the first
     // claim: for each output (base, extension) in the order given, the name claimOutput would
     // answer, where a regular file stands that is not a photo of the run. Claims nothing.
@@ -123,6 +137,12 @@ public:
     // wherever the folder has been moved since. An output that is not directly in the held
     // folder, or a folder not held, is looked at by its path.
     bool confirmOutput(const korv::platform::HeldFolder& destination, const QString& output, const FileStamp& before);
+
+    // An output the run placed itself from the held folder (HeldOutputs): the file with this
+    // device and inode at path is an output of the run.
+    void confirmPlaced(const QString& path, const korv::platform::FileIdentity& identity);
+    // A claimed output that was not written: its name is free again for later photos.
+    void release(const QString& output);
 
     // ---- What became of the photos ---------------------------------------------------------
 
@@ -166,13 +186,19 @@ private:
     // confirmOutput() with what stands at the output now (nothing: no item there).
     bool confirmOutput(const QString& output, const FileStamp& before, const std::optional<FileStamp>& now,
                        bool isRegularFile);
+    // lstat() of an output name, from the held destination when the name lies directly in it.
+    bool statOutput(const QString& path, struct stat& info) const;
     bool isTaken(const QString& path) const;
     // Taken by an item that was there before the run (not a claim or an output of the run).
     bool isTakenBefore(const QString& path) const;
     static QString describe(const Failure& failure);
 
+    korv::platform::HeldFolder m_destination;
     QSet<std::pair<quint64, quint64>> m_sources;
     QSet<QString> m_claimed;
+    // The base and extension each claimed name was made from.
+    QHash<QString, std::pair<QString, QString>> m_claimedFrom;
+    QHash<QString, korv::platform::FileIdentity> m_replaceable;
     QSet<std::pair<quint64, quint64>> m_outputs;
     ExistingFiles m_existing = ExistingFiles::Replace;
     // Claimed names that stand beside an item that was there before the run.

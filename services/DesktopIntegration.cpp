@@ -36,11 +36,13 @@ QString cNSFileHandling::hShowInFinder(const QString& path)
     if (path.isEmpty())
         return QStringLiteral("No folder is chosen.");
     if (!korv::services::itemExists(path))
-        return QStringLiteral("%1 no longer exists.").arg(path);
+        return noLongerExists(path);
     // The desktop's file manager selects the item, or its folder opens where none answers.
     korv::platform::Desktop::revealFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     return QString();
 }
+
+QString cNSFileHandling::noLongerExists(const QString& path) { return QStringLiteral("%1 no longer exists.").arg(path); }
 
 void cNSFileHandling::hAddIconToFile(const QString& path, const QImage& icon)
 {

@@ -68,6 +68,8 @@ public:
     // otherwise why nothing is shown: "No folder is chosen." for the empty path, "PATH no longer
     // exists." for an item that is gone.
     QString hShowInFinder(const QString& path);
+    // "PATH no longer exists.": what is said of a chosen item that is gone.
+    static QString noLongerExists(const QString& path);
     // Sets the image as the item's custom icon where the desktop keeps per-file icons; nothing
     // happens elsewhere.
     void hAddIconToFile(const QString& path, const QImage& icon);

@@ -3,6 +3,7 @@
 #include "platform/paths/FileAttributes.h"
 #include "platform/paths/FileDescriptor.h"
 #include "platform/paths/HeldFolder.h"
+#include "platform/paths/HeldOutputs.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +21,21 @@ namespace korv::platform {
 namespace {
 
 enum class Placement { Replace, KeepExisting };
+
+// How the final name is taken, and what the caller learns of the file placed.
+struct Placing {
+    Placement placement = Placement::Replace;
+    // With KeepExisting: the one regular file that may still be replaced at the name.
+    std::optional<FileIdentity> replaceable;
+    FileIdentity* placed = nullptr;
+    // Set when the write failed because something else holds the name.
+    bool* taken = nullptr;
+};
+
+const Placing kReplacing{Placement::Replace, std::nullopt, nullptr, nullptr};
+const Placing kKeepingExisting{Placement::KeepExisting, std::nullopt, nullptr, nullptr};
+
+std::function<void(const QString&)> g_beforePlacing;
 
 struct Location {
     QByteArray folder;
@@ -204,8 +221,25 @@ void syncFolder(int folder)
         ::fsync(readable.get());
 }
 
+const QString kTakenByFile = QStringLiteral("the output name is taken by a file");
+
+bool failTaken(const Placing& placing, QString* error, const QString& reason)
+{
+    if (placing.taken)
+        *placing.taken = true;
+    return fail(error, reason);
+}
+
+// The regular file at the name is still the one that may be replaced.
+bool stillReplaceable(int folder, const QByteArray& name, const FileIdentity& replaceable)
+{
+    struct stat now {};
+    return ::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(now.st_mode)
+        && FileIdentity::of(now) == replaceable;
+}
+
 bool writeInFolder(const std::optional<Anchor>& anchor, const QString& path, const QByteArray& bytes,
-                   Placement placement, QString* error)
+                   const Placing& placing, QString* error)
 {
     const std::optional<Location> location = locationOf(path);
     if (!location)
@@ -221,10 +255,13 @@ bool writeInFolder(const std::optional<Anchor>& anchor, const QString& path, con
     if (state == AtomicFile::NameState::Unreachable)
         return failWithErrno(error, stateError);
     if (state != AtomicFile::NameState::Free && state != AtomicFile::NameState::RegularFile)
-        return fail(error, AtomicFile::takenReason(state));
+        return failTaken(placing, error, AtomicFile::takenReason(state));
     const bool replacing = state == AtomicFile::NameState::RegularFile;
-    if (replacing && placement == Placement::KeepExisting)
-        return fail(error, QStringLiteral("the output name is taken by a file"));
+    // Replaced only where asked: any file, or the one file answered for.
+    const bool replaceAll = placing.placement == Placement::Replace;
+    if (replacing && !replaceAll
+        && !(placing.replaceable && FileIdentity::of(existing) == *placing.replaceable))
+        return failTaken(placing, error, kTakenByFile);
     if (replacing && ::faccessat(folder.get(), location->name.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
         return fail(error, QStringLiteral("the file is protected against writing"));
 
@@ -239,21 +276,32 @@ bool writeInFolder(const std::optional<Anchor>& anchor, const QString& path, con
         ok = ::fchmod(file.get(), existing.st_mode & 0777) == 0;
     ok = ok && ::fsync(file.get()) == 0;
     int code = errno;
+    struct stat written {};
+    if (ok && placing.placed) {
+        ok = ::fstat(file.get(), &written) == 0;
+        code = errno;
+    }
     if (!file.close() && ok) {
         ok = false;
         code = errno;
     }
+    if (ok && g_beforePlacing)
+        g_beforePlacing(path);
     if (ok) {
-        ok = placement == Placement::Replace
-            ? ::renameat(folder.get(), temporary.constData(), folder.get(), location->name.constData()) == 0
-            : renameNoReplace(folder.get(), temporary, location->name);
+        if (replaceAll)
+            ok = ::renameat(folder.get(), temporary.constData(), folder.get(), location->name.constData()) == 0;
+        else if (replacing && stillReplaceable(folder.get(), location->name, *placing.replaceable))
+            ok = ::renameat(folder.get(), temporary.constData(), folder.get(), location->name.constData()) == 0;
+        else
+            ok = renameNoReplace(folder.get(), temporary, location->name);
         code = errno;
     }
     if (!ok) {
         ::unlinkat(folder.get(), temporary.constData(), 0);
-        return code == EEXIST ? fail(error, QStringLiteral("the output name is taken by a file"))
-                              : failWithErrno(error, code);
+        return code == EEXIST ? failTaken(placing, error, kTakenByFile) : failWithErrno(error, code);
     }
+    if (placing.placed)
+        *placing.placed = FileIdentity::of(written);
     syncFolder(folder.get());
     return true;
 }
@@ -269,7 +317,11 @@ AtomicFile::NameState stateIn(const std::optional<Anchor>& anchor, const QString
         return AtomicFile::NameState::Unreachable;
     struct stat st {};
     int error = 0;
-    return stateAt(folder.get(), location->name, &st, &error);
+    const AtomicFile::NameState state = stateAt(folder.get(), location->name, &st, &error);
+    // A removed folder holds no name, yet can take no file either.
+    if (state == AtomicFile::NameState::Free && (::fstat(folder.get(), &st) != 0 || st.st_nlink == 0))
+        return AtomicFile::NameState::Unreachable;
+    return state;
 }
 
 const QString kChangedMeanwhile = QStringLiteral("changed by another program while it was written");
@@ -365,37 +417,53 @@ bool AtomicFile::replaceInPlace(const QString& path, const QList<QByteArrayView>
 
 bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* error)
 {
-    return writeInFolder(std::nullopt, path, bytes, Placement::Replace, error);
+    if (const std::optional<bool> placed = HeldOutputs::write(path, bytes, error))
+        return *placed;
+    return writeInFolder(std::nullopt, path, bytes, kReplacing, error);
 }
 
 bool AtomicFile::writeNew(const QString& path, const QByteArray& bytes, QString* error)
 {
-    return writeInFolder(std::nullopt, path, bytes, Placement::KeepExisting, error);
+    return writeInFolder(std::nullopt, path, bytes, kKeepingExisting, error);
 }
 
 bool AtomicFile::writeBelow(const QString& anchor, const QString& path, const QByteArray& bytes, QString* error)
 {
-    return writeInFolder(Anchor{anchor}, path, bytes, Placement::Replace, error);
+    return writeInFolder(Anchor{anchor}, path, bytes, kReplacing, error);
 }
 
 bool AtomicFile::writeNewBelow(const QString& anchor, const QString& path, const QByteArray& bytes, QString* error)
 {
-    return writeInFolder(Anchor{anchor}, path, bytes, Placement::KeepExisting, error);
+    return writeInFolder(Anchor{anchor}, path, bytes, kKeepingExisting, error);
 }
 
 bool AtomicFile::writeBelow(const HeldFolder& anchor, const QString& path, const QByteArray& bytes, QString* error)
 {
     if (!anchor.isOpen())
         return fail(error, QStringLiteral("%1 is not open").arg(anchor.path()));
-    return writeInFolder(Anchor{anchor.path(), anchor.fd()}, path, bytes, Placement::Replace, error);
+    return writeInFolder(Anchor{anchor.path(), anchor.fd()}, path, bytes, kReplacing, error);
 }
 
 bool AtomicFile::writeNewBelow(const HeldFolder& anchor, const QString& path, const QByteArray& bytes, QString* error)
 {
     if (!anchor.isOpen())
         return fail(error, QStringLiteral("%1 is not open").arg(anchor.path()));
-    return writeInFolder(Anchor{anchor.path(), anchor.fd()}, path, bytes, Placement::KeepExisting, error);
+    return writeInFolder(Anchor{anchor.path(), anchor.fd()}, path, bytes, kKeepingExisting, error);
 }
+
+bool AtomicFile::placeBelow(const HeldFolder& anchor, const QString& path, const QByteArray& bytes,
+                            const std::optional<FileIdentity>& replaceable, FileIdentity* placed, bool* taken,
+                            QString* error)
+{
+    if (taken)
+        *taken = false;
+    if (!anchor.isOpen())
+        return fail(error, QStringLiteral("%1 is not open").arg(anchor.path()));
+    const Placing placing{Placement::KeepExisting, replaceable, placed, taken};
+    return writeInFolder(Anchor{anchor.path(), anchor.fd()}, path, bytes, placing, error);
+}
+
+void AtomicFile::setBeforePlacing(std::function<void(const QString& path)> hook) { g_beforePlacing = std::move(hook); }
 
 AtomicFile::NameState AtomicFile::stateOf(const QString& path)
 {

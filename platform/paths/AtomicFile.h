@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace korv::platform {
 
 class HeldFolder;
@@ -44,7 +47,9 @@ public:
         Unreachable,  // the folder cannot be opened or the name cannot be examined: taken
     };
 
-    // Writes bytes to path, replacing a regular file that lies there.
+    // Writes bytes to path, replacing a regular file that lies there. On a thread that places a
+    // run's outputs (HeldOutputs), a path directly in the run's held folder is placed from its
+    // handle under the run's rules instead.
     static bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
     // Writes bytes to path only when nothing lies there; an item that appears at the name
     // meanwhile is never replaced (renameat2 RENAME_NOREPLACE, or a hard link and unlink of
@@ -72,6 +77,13 @@ public:
     static bool writeNewBelow(const HeldFolder& anchor, const QString& path, const QByteArray& bytes,
                               QString* error = nullptr);
     static NameState stateBelow(const HeldFolder& anchor, const QString& path);
+    // writeNewBelow() for a run's output, except that the regular file `replaceable` describes, when
+    // given, may be replaced: what stood at the name when the person answered "Replace", looked at
+    // again right before the rename. The placed file's device and inode go to *placed; *taken
+    // tells a failure because something else holds the name from any other failure.
+    static bool placeBelow(const HeldFolder& anchor, const QString& path, const QByteArray& bytes,
+                           const std::optional<FileIdentity>& replaceable, FileIdentity* placed, bool* taken,
+                           QString* error = nullptr);
 
     // Replaces the regular file at path with bytes as write() does, as an edit of that file: only
     // while it is still the file `expected` describes (checked when the write starts and again
@@ -96,6 +108,12 @@ public:
     // Plain words for why a state takes a name ("the output name is taken by a link"); empty for
     // Free and RegularFile.
     static QString takenReason(NameState state);
+
+    // ---- Test hook ---------------------------------------------------------------------------
+
+    // Called with the final path right before each final rename, on the writing thread, so that a
+    // test can put something at the name just then; set before any write starts. Empty: nothing.
+    static void setBeforePlacing(std::function<void(const QString& path)> hook);
 };
 
 }  // namespace korv::platform

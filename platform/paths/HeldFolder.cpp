@@ -64,19 +64,18 @@ QString HeldFolder::currentPath() const
 {
     if (!isOpen())
         return {};
-    struct stat held {};
-    if (::fstat(fd(), &held) != 0 || held.st_nlink == 0)
-        return {};
     const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd());
     char target[4096];
     const ssize_t size = ::readlink(link.constData(), target, sizeof target);
     if (size <= 0 || size == ssize_t(sizeof target))
         return {};
-    const QByteArray where(target, size);
-    // The system marks a removed folder so; it can be nowhere now.
-    if (where.endsWith(" (deleted)"))
+    // A removed folder has no links left. Looked at after the name: a folder removed in between
+    // is not answered by the name the system marked " (deleted)", which a folder can also be
+    // really called.
+    struct stat held {};
+    if (::fstat(fd(), &held) != 0 || held.st_nlink == 0)
         return {};
-    return QFile::decodeName(where);
+    return QFile::decodeName(QByteArray(target, size));
 }
 
 }  // namespace korv::platform

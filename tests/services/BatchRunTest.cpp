@@ -324,3 +324,26 @@ TEST(BatchRunAccounts, FailuresAndPhotosWithoutFaceAreCountedApartAndLogged)
 }
 
 }  // namespace
+
+namespace {
+
+// Another program moves the destination away and puts a link to a folder of the person's at its
+// name after the run took hold of it: the names are claimed in the folder the run holds.
+TEST_F(BatchRunGuard, NamesAreClaimedInTheHeldDestinationWhateverItsPathLeadsTo)
+{
+    const korv::platform::HeldFolder held(out());
+    ASSERT_TRUE(held.isOpen());
+    file(elsewhere() + "p.tiff", "the person's own");
+    ASSERT_TRUE(QDir().rename(out(), out().chopped(1) + "-moved"));
+    link(elsewhere(), out().chopped(1));
+
+    BatchRun run;
+    run.holdDestination(held);
+    EXPECT_EQ(run.filesInTheWay({{out() + "p", ".tiff"}}), QStringList());
+    run.setExistingFiles(BatchRun::ExistingFiles::KeepBoth);
+    EXPECT_EQ(run.claimOutput(out() + "p", ".tiff"), out() + "p.tiff");
+    run.allowReplacing({out() + "p.tiff"});
+    EXPECT_FALSE(run.replaceable(out() + "p.tiff").has_value());
+}
+
+}  // namespace

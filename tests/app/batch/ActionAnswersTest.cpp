@@ -163,6 +163,46 @@ TEST_F(ActionAnswers, ARunThatEndsBeforeWritingAnythingSaysWhy)
     }
 }
 
+// A destination removed after it was chosen is told once, before any photo is read, as "Show"
+// tells it, by every run that writes into it.
+TEST_F(ActionAnswers, ARunIntoADestinationRemovedSinceItWasChosenSaysSoOnce)
+{
+    const QString gone = root() + QStringLiteral("/gone");
+    const QList<std::pair<const char*, std::function<void()>>> runs{
+        {"an edit function",
+         [this] {
+             click(gui().btnEditPhoto);
+             pick(gui().pubEditPhoto, QStringLiteral("Resize"));
+         }},
+        {"face crops",
+         [this] {
+             click(gui().btnEditPhoto);
+             pick(gui().pubEditPhoto, QStringLiteral("Face crops"));
+         }},
+        {"the type conversion",
+         [this] {
+             click(gui().btnFileManagement);
+             pick(gui().pubFileManagementSelect, QStringLiteral("Convert file type"));
+         }},
+    };
+    for (const auto& [name, chooseRun] : runs) {
+        SCOPED_TRACE(name);
+        reopen();
+        addWithButton(fiveLandscapes());
+        ASSERT_TRUE(QDir().mkpath(gone));
+        chooseDestination(gone);
+        chooseRun();
+        ASSERT_TRUE(QDir(gone).removeRecursively());
+        const qsizetype loggedRuns = korv::platform::RunLog::runs().size();
+        click(gui().btnProcessPhotos);
+        EXPECT_EQ(read(alertTitle()), QStringLiteral("The destination folder cannot be used."));
+        EXPECT_EQ(read(alertMessage()), gone + QStringLiteral("/ no longer exists."));
+        EXPECT_EQ(korv::platform::RunLog::runs().size(), loggedRuns);
+        EXPECT_FALSE(QFileInfo::exists(gone));
+        EXPECT_TRUE(gui().btnProcessPhotos->isEnabled());
+    }
+}
+
 TEST_F(ActionAnswers, ShowWithoutAFolderToShowSaysWhy)
 {
     const QString gone = root() + QStringLiteral("/gone");

@@ -2,15 +2,20 @@
 // manager behind "Show", and texts that reach the run with or without their final "/".
 #include "BatchTestSupport.h"
 
+#include "platform/paths/AtomicFile.h"
 #include "platform/ui/ProgressIndicator.h"
+#include "support/LinkTraps.h"
 #include "support/LoopWatch.h"
 #include "support/StandInLauncher.h"
 
 #include <QFile>
 #include <QProcess>
 
+#include <atomic>
+
 using korv::test::identify;
 using korv::test::LoopWatch;
+using korv::test::treeListing;
 
 namespace {
 
@@ -299,5 +304,214 @@ TEST_F(Destination, AFolderMovedAwayMidRunCountsExactlyThePhotosWrittenIntoIt)
     EXPECT_EQ(lastLoggedRun(), (QStringList{counted, where}));
     EXPECT_EQ(runSummary(), counted);
 }
+
+}  // namespace
+
+namespace {
+
+// Another program renames the destination away and deletes it with everything in it, right
+// before the run places its fifth output: the answer counts exactly the outputs that had reached
+// the folder, and the photos in the works fail with the reason.
+TEST_F(Destination, AFolderRenamedAndThenRemovedMidRunCountsThePhotosWrittenBeforeTheRemoval)
+{
+    const QString first = camera(QStringLiteral("p01.jpg"), 1200, 900);
+    QStringList chosenPhotos{first};
+    for (int i = 2; i <= 24; ++i) {
+        const QString copy = photos() + QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(QFile::copy(first, copy));
+        chosenPhotos << copy;
+    }
+    const QString dest = root() + QStringLiteral("/dest");
+    const QString gone = root() + QStringLiteral("/gone");
+    ASSERT_TRUE(QDir().mkpath(dest));
+    panels->answer(chosenPhotos);
+    panels->answer({dest});
+    launch();
+    click(nib->collectionViewController.btnChoosePhotos);
+    click(gui().btnFileManagement);
+    pick(gui().pubFileManagementSelect, QStringLiteral("Convert file type"));
+    pick(gui().pubFileType, QStringLiteral("tiff"));
+    click(gui().btnChooseDestination);
+
+    std::atomic<int> placements = 0;
+    bool removed = false;
+    int outputsRemoved = 0;
+    korv::platform::AtomicFile::setBeforePlacing([&](const QString& path) {
+        if (!path.startsWith(dest + "/") || ++placements != 5 || !QDir().rename(dest, gone))
+            return;
+        // Everything in it, until the folder itself can go: what the run places meanwhile goes too.
+        for (int round = 0; round < 1000 && !removed; ++round) {
+            for (const QString& name : QDir(gone).entryList(QDir::Files | QDir::Hidden))
+                if (QFile::remove(gone + "/" + name) && !name.startsWith(QLatin1String(".korv-")))
+                    ++outputsRemoved;
+            removed = QDir().rmdir(gone);
+        }
+    });
+    click(gui().btnProcessPhotos);
+    korv::platform::AtomicFile::setBeforePlacing({});
+    ASSERT_TRUE(removed);
+
+    ASSERT_GT(outputsRemoved, 0);
+    EXPECT_FALSE(QFileInfo::exists(dest));
+    const QString counted = outputsRemoved == 1
+        ? QStringLiteral("The destination folder was moved or removed; 1 photo was written before.")
+        : QStringLiteral("The destination folder was moved or removed; %1 photos were written before.").arg(outputsRemoved);
+    EXPECT_EQ(alertTitle(), "The run was stopped.");
+    const QStringList logged = lastLoggedRun();
+    ASSERT_GE(logged.size(), 2);
+    EXPECT_EQ(logged.mid(0, 2), (QStringList{counted, "The folder " + dest + "/ was removed."}));
+    // The photos in the works when the folder went: each named with why.
+    for (const QString& line : logged.mid(2))
+        EXPECT_TRUE(line.startsWith(photos()) && line.contains(": the output could not be written: "))
+            << line.toStdString();
+    EXPECT_EQ(runSummary(), counted);
+}
+
+// The destination moved away while the last photo's output is placed, after every photo has
+// started: the answer names the folder where the photos are.
+TEST_F(Destination, AFolderMovedWhileTheLastPhotoIsWrittenIsNamedWhereThePhotosAre)
+{
+    QStringList chosenPhotos;
+    for (int i = 1; i <= 3; ++i)
+        chosenPhotos << camera(QStringLiteral("p%1.jpg").arg(i), 600, 400);
+    const QString dest = root() + QStringLiteral("/dest");
+    const QString gone = root() + QStringLiteral("/gone");
+    ASSERT_TRUE(QDir().mkpath(dest));
+    panels->answer(chosenPhotos);
+    panels->answer({dest});
+    launch();
+    click(nib->collectionViewController.btnChoosePhotos);
+    click(gui().btnFileManagement);
+    pick(gui().pubFileManagementSelect, QStringLiteral("Convert file type"));
+    pick(gui().pubFileType, QStringLiteral("tiff"));
+    click(gui().btnChooseDestination);
+
+    std::atomic<int> placements = 0;
+    std::atomic<bool> moved = false;
+    korv::platform::AtomicFile::setBeforePlacing([&](const QString& path) {
+        if (path.startsWith(dest + "/") && ++placements == 3)
+            moved = QDir().rename(dest, gone);
+    });
+    click(gui().btnProcessPhotos);
+    korv::platform::AtomicFile::setBeforePlacing({});
+    ASSERT_TRUE(moved);
+
+    EXPECT_EQ(everything(gone), (QStringList{"p1.tiff", "p2.tiff", "p3.tiff"}));
+    EXPECT_FALSE(QFileInfo::exists(dest));
+    const QStringList said{"3 photos written to " + gone + "/",
+                           "The folder " + dest + "/ was moved to " + gone + "/ during the run; the photos are there."};
+    EXPECT_EQ(runSummary(), said.join(". "));
+    EXPECT_EQ(lastLoggedRun(), said);
+}
+
+// What another process of the person's puts at the destination's name once it has moved the
+// folder away.
+enum class PutAtTheName { LinkToTheirFiles, TheirFolder, EmptyFolder };
+
+struct SwapCase {
+    const char* name;
+    bool conversion;  // "Convert file type" to TIFF; otherwise "Resize" to 800 pixels wide
+    PutAtTheName put;
+};
+
+class DestinationSwapped : public Destination, public ::testing::WithParamInterface<SwapCase> {};
+
+// The destination swapped once three items have appeared in it, while the run writes 24 photos
+// into it: whatever stands at its name keeps what it holds, and every output is in the folder
+// the run held, where the answer says it is now.
+TEST_P(DestinationSwapped, WhatStandsAtItsNameIsLeftAloneAndTheAnswerCountsTheHeldFolder)
+{
+    const SwapCase c = GetParam();
+    const QString first = camera(QStringLiteral("p01.jpg"), 1200, 900);
+    QStringList chosenPhotos{first};
+    for (int i = 2; i <= 24; ++i) {
+        const QString copy = photos() + QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(QFile::copy(first, copy));
+        chosenPhotos << copy;
+    }
+    const QString dest = root() + QStringLiteral("/dest");
+    const QString gone = root() + QStringLiteral("/gone");
+    const QString theirs = root() + QStringLiteral("/theirs");
+    ASSERT_TRUE(QDir().mkpath(dest));
+    ASSERT_TRUE(QDir().mkpath(theirs));
+    // The person's own files, under the names of the run's outputs.
+    const QString extension = c.conversion ? QStringLiteral(".tiff") : QStringLiteral(".jpg");
+    if (c.put != PutAtTheName::EmptyFolder)
+        for (int i = 1; i <= 24; ++i) {
+            QFile own(theirs + QStringLiteral("/p%1").arg(i, 2, 10, QLatin1Char('0')) + extension);
+            ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+            own.write("the person's own file " + QByteArray::number(i));
+        }
+    const QStringList theirsBefore = treeListing(theirs);
+    panels->answer(chosenPhotos);
+    panels->answer({dest});
+    launch();
+    click(nib->collectionViewController.btnChoosePhotos);
+    ASSERT_EQ(nib->photoList.count(), 24);
+    if (c.conversion) {
+        click(gui().btnFileManagement);
+        pick(gui().pubFileManagementSelect, QStringLiteral("Convert file type"));
+        pick(gui().pubFileType, QStringLiteral("tiff"));
+    } else {
+        pick(gui().pubEditPhoto, QStringLiteral("Resize"));
+        pick(gui().pubScaleMaxType, QStringLiteral("Width in pixels"));
+        type(gui().tfScaleMaxVal, QStringLiteral("800"));
+    }
+    click(gui().btnChooseDestination);
+
+    bool swapped = false;
+    QTimer swapper;
+    swapper.setInterval(0);
+    QObject::connect(&swapper, &QTimer::timeout, [&] {
+        if (swapped || QDir(dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size() < 3)
+            return;
+        swapped = QDir().rename(dest, gone);
+        switch (c.put) {
+        case PutAtTheName::LinkToTheirFiles:
+            swapped = swapped && QFile::link(theirs, dest);
+            break;
+        case PutAtTheName::TheirFolder:
+            swapped = swapped && QDir().rename(theirs, dest);
+            break;
+        case PutAtTheName::EmptyFolder:
+            swapped = swapped && QDir().mkdir(dest);
+            break;
+        }
+    });
+    swapper.start();
+    click(gui().btnProcessPhotos);
+    swapper.stop();
+    ASSERT_TRUE(swapped);
+
+    // The person's files as they were, and nothing of the run where the folder was.
+    EXPECT_EQ(treeListing(c.put == PutAtTheName::TheirFolder ? dest : theirs), theirsBefore);
+    if (c.put == PutAtTheName::EmptyFolder) {
+        EXPECT_EQ(everything(dest), QStringList());
+    }
+    // Every output is complete in the held folder, read by an independent reader.
+    const QStringList written = everything(gone);
+    ASSERT_FALSE(written.isEmpty());
+    for (const QString& name : written)
+        EXPECT_EQ(identify(gone + "/" + name, "%m %w %h"), c.conversion ? "TIFF 1200 900" : "JPEG 800 600")
+            << name.toStdString();
+    const QString counted = written.size() == 1
+        ? QStringLiteral("The destination folder was moved or removed; 1 photo was written before.")
+        : QStringLiteral("The destination folder was moved or removed; %1 photos were written before.").arg(written.size());
+    const QString where = "The folder " + dest + "/ is now " + gone + "/";
+    EXPECT_EQ(alertTitle(), "The run was stopped.");
+    EXPECT_EQ(alertMessage().split('\n'),
+              (QStringList{counted, where, "", "The log is in " + korv::platform::RunLog::path()}));
+    EXPECT_EQ(lastLoggedRun(), (QStringList{counted, where}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, DestinationSwapped,
+    ::testing::Values(SwapCase{"ConversionLinkToTheirFiles", true, PutAtTheName::LinkToTheirFiles},
+                      SwapCase{"ConversionTheirFolder", true, PutAtTheName::TheirFolder},
+                      SwapCase{"ConversionEmptyFolder", true, PutAtTheName::EmptyFolder},
+                      SwapCase{"ResizeLinkToTheirFiles", false, PutAtTheName::LinkToTheirFiles},
+                      SwapCase{"ResizeTheirFolder", false, PutAtTheName::TheirFolder},
+                      SwapCase{"ResizeEmptyFolder", false, PutAtTheName::EmptyFolder}),
+    [](const ::testing::TestParamInfo<SwapCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

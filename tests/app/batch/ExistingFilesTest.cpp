@@ -4,8 +4,12 @@
 #include "BatchTestSupport.h"
 
 #include "platform/log/RunLog.h"
+#include "platform/paths/AtomicFile.h"
 
 #include <QFile>
+
+#include <atomic>
+#include <functional>
 
 using korv::test::sha256;
 
@@ -178,6 +182,75 @@ TEST_F(Existing, ConversionAndFaceCropsAskBeforeWriting)
               "1 file in " + d + " already has the name of one of this run's outputs.");
     EXPECT_EQ(bytes(d + "a.png"), "mine");
     EXPECT_EQ(korv::test::identify(d + "a_2.png", "%m %w %h"), "PNG 320 240");
+}
+
+// Another program puts a file of the person's at an output's name right before the run places
+// the output there: the file stays as it is, the output takes the next free name, and the
+// answer says so. "Replace" covers the file that was in the way when it was asked, no other.
+TEST_F(Existing, AFileThatAppearsAtAnOutputsNameDuringTheRunIsKept)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> chooseFunction;
+        QString inTheWay;  // a file of the person's there before the run, and the answer to the question
+        QString answer;
+        QString appears;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"an edit function",
+         [this] { choose(gui().pubEditPhoto, QStringLiteral("Tint overlay")); },
+         {}, {}, "b.jpg", {"a.jpg", "b.jpg", "b_2.jpg", "c.jpg"}},
+        {"face crops",
+         [this] {
+             click(gui().btnEditPhoto);
+             choose(gui().pubEditPhoto, QStringLiteral("Face crops"));
+         },
+         {}, {}, "f2_b.jpg", {"f1_a.jpg", "f1_b.jpg", "f1_c.jpg", "f2_a.jpg", "f2_b.jpg", "f2_b_2.jpg", "f2_c.jpg"}},
+        {"the type conversion, Replace answered for another file",
+         [this] {
+             click(gui().btnFileManagement);
+             choose(gui().pubFileManagementSelect, QStringLiteral("Convert file type"));
+             choose(gui().pubFileType, QStringLiteral("png"));
+         },
+         "a.png", "Replace", "b.png", {"a.png", "b.png", "b_2.png", "c.png"}},
+    };
+    korv::platform::FaceDetector::setShared(faces);
+    faces->facesBySize[{320, 240}] = {{20, 20, 60, 60}, {150, 100, 60, 60}};
+    panels->answer({camera("a.jpg", 320, 240), camera("b.jpg", 320, 240), camera("c.jpg", 320, 240)});
+    launch();
+    click(nib->collectionViewController.btnChoosePhotos);
+    struct Unhook {
+        ~Unhook() { korv::platform::AtomicFile::setBeforePlacing({}); }
+    } unhook;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString d = folder(QStringLiteral("D%1").arg(++n));
+        chooseDestination(d);
+        c.chooseFunction();
+        if (!c.inTheWay.isEmpty())
+            writeFile(d + c.inTheWay, "in the way");
+        const QString appearing = d + c.appears;
+        std::atomic<bool> appeared = false;
+        korv::platform::AtomicFile::setBeforePlacing([&](const QString& path) {
+            if (path == appearing && !appeared.exchange(true))
+                writeFile(appearing, "appeared");
+        });
+        const QString asked = processAnswering(c.answer);
+        korv::platform::AtomicFile::setBeforePlacing({});
+
+        EXPECT_TRUE(appeared);
+        EXPECT_EQ(asked.isEmpty(), c.inTheWay.isEmpty());
+        EXPECT_EQ(everything(d), c.expected);
+        EXPECT_EQ(bytes(appearing), "appeared");
+        for (const QString& name : c.expected) {
+            if (d + name != appearing) {
+                EXPECT_TRUE(complete(d + name)) << name.toStdString();
+            }
+        }
+        EXPECT_EQ(runSummary(), "3 photos written to " + d + ". 1 file went under a new name, as its name was taken.");
+    }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
+#include <sys/stat.h>
 
 using korv::platform::AtomicFile;
 using korv::platform::HeldFolder;
@@ -87,4 +89,102 @@ TEST_F(HeldFolderTest, ARemovedFolderIsNowhereAndTakesNoWrite)
     EXPECT_FALSE(held.isStillAtPath());
     EXPECT_TRUE(held.currentPath().isEmpty());
     EXPECT_FALSE(AtomicFile::writeNewBelow(held, path(QStringLiteral("dest/sub/p.jpg")), "NEW"));
+}
+
+TEST_F(HeldFolderTest, ARemovedFolderHasNoFreeName)
+{
+    const HeldFolder held(path(QStringLiteral("dest/sub")));
+    ASSERT_EQ(AtomicFile::stateBelow(held, path(QStringLiteral("dest/sub/p.jpg"))), AtomicFile::NameState::Free);
+    ASSERT_TRUE(QDir(path(QStringLiteral("dest/sub"))).removeRecursively());
+    EXPECT_EQ(AtomicFile::stateBelow(held, path(QStringLiteral("dest/sub/p.jpg"))), AtomicFile::NameState::Unreachable);
+}
+
+// The system marks a removed folder's name with " (deleted)"; a folder can have such a name.
+TEST_F(HeldFolderTest, AFolderNamedLikeARemovedOneIsWhereItIs)
+{
+    ASSERT_TRUE(QDir(root()).mkdir(QStringLiteral("x (deleted)")));
+    const HeldFolder named(path(QStringLiteral("x (deleted)")));
+    EXPECT_EQ(named.currentPath(), path(QStringLiteral("x (deleted)")));
+
+    const HeldFolder held(path(QStringLiteral("dest")));
+    ASSERT_TRUE(QDir(root()).rename(QStringLiteral("dest"), QStringLiteral("moved (deleted)")));
+    EXPECT_EQ(held.currentPath(), path(QStringLiteral("moved (deleted)")));
+    EXPECT_TRUE(AtomicFile::writeNewBelow(held, path(QStringLiteral("dest/q.jpg")), "NEW"));
+    EXPECT_EQ(readAll(path(QStringLiteral("moved (deleted)/q.jpg"))), "NEW");
+}
+
+namespace {
+
+// What stands at the output's name when the run places it: the person's file, there before the
+// run or put there by another program right before the rename.
+struct PlaceCase {
+    const char* name;
+    bool fileThere;        // a file of the person's stands at the name
+    bool answeredFor;      // ... the one the person answered "Replace" for
+    bool changedSince;     // ... changed after the answer
+    bool appearsAtRename;  // a file of the person's appears at the name right before the rename
+    bool placed;
+};
+
+}  // namespace
+
+TEST_F(HeldFolderTest, AnOutputReplacesOnlyTheFileAnsweredFor)
+{
+    const QList<PlaceCase> cases{
+        {"free name", false, false, false, false, true},
+        {"file answered for", true, true, false, false, true},
+        {"file answered for, changed since", true, true, true, false, false},
+        {"file not answered for", true, false, false, false, false},
+        {"file appearing right before the rename", false, false, false, true, false},
+        {"file answered for, swapped right before the rename", true, true, false, true, false},
+    };
+    const HeldFolder held(path(QStringLiteral("dest")));
+    int n = 0;
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString output = path(QStringLiteral("dest/p%1.jpg").arg(++n));
+        const QByteArray native = QFile::encodeName(output);
+        std::optional<korv::platform::FileIdentity> replaceable;
+        if (c.fileThere) {
+            QFile mine(output);
+            ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+            mine.write("MINE");
+        }
+        struct stat info {};
+        if (c.answeredFor) {
+            ASSERT_EQ(::lstat(native.constData(), &info), 0);
+            replaceable = korv::platform::FileIdentity::of(info);
+        }
+        if (c.changedSince) {
+            QFile mine(output);
+            ASSERT_TRUE(mine.open(QIODevice::Append));
+            mine.write("+");
+        }
+        const QByteArray before = c.fileThere ? readAll(output) : QByteArray();
+        AtomicFile::setBeforePlacing([&](const QString& at) {
+            if (!c.appearsAtRename || at != output)
+                return;
+            QFile::remove(output);
+            QFile theirs(output);
+            if (theirs.open(QIODevice::WriteOnly))
+                theirs.write("THEIRS");
+        });
+        korv::platform::FileIdentity identity;
+        bool taken = false;
+        QString error;
+        const bool placed = AtomicFile::placeBelow(held, output, "NEW", replaceable, &identity, &taken, &error);
+        AtomicFile::setBeforePlacing({});
+
+        EXPECT_EQ(placed, c.placed) << qPrintable(error);
+        EXPECT_EQ(taken, !c.placed);
+        if (c.placed) {
+            EXPECT_EQ(readAll(output), "NEW");
+            ASSERT_EQ(::lstat(native.constData(), &info), 0);
+            EXPECT_EQ(identity.inode, quint64(info.st_ino));
+        } else {
+            EXPECT_EQ(readAll(output), c.appearsAtRename ? QByteArray("THEIRS") : before);
+        }
+        EXPECT_EQ(QDir(path(QStringLiteral("dest"))).entryList(QDir::Hidden | QDir::Files).filter(".korv-"),
+                  QStringList());
+    }
 }

@@ -141,6 +141,9 @@ TEST_F(LibraryLinksTest, ALibraryBehindALinkedParentOrItselfALinkTakesChangesAsT
         {"a linked grandparent", "deep/home/Pictures/Korvalume Library", "home", "deep/home",
          "home/Pictures/Korvalume Library"},
         {"a linked library folder", "kept/Korvalume Library", "Library", "kept/Korvalume Library", "Library"},
+        // The system marks a removed folder's name so; this one is really called that.
+        {"a library folder named like a removed one", "named/Library (deleted)", "Named", "named",
+         "Named/Library (deleted)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
