@@ -172,12 +172,25 @@ bool BatchRun::isSource(const QString& path) const
     return statOf(path, info, true) && m_sources.contains(identityOf(info));
 }
 
+bool BatchRun::statOutput(const QString& path, struct stat& info, bool followLink) const
+{
+    if (m_destination.isOpen()) {
+        const QString folder = folderText(m_destination.path());
+        const QString name = path.mid(folder.size());
+        if (path.startsWith(folder) && !name.isEmpty() && !name.contains(QLatin1Char('/')))
+            return ::fstatat(m_destination.fd(), QFile::encodeName(name).constData(), &info,
+                             followLink ? 0 : AT_SYMLINK_NOFOLLOW)
+                == 0;
+    }
+    return statOf(path, info, followLink);
+}
+
 bool BatchRun::isTaken(const QString& path) const
 {
     if (m_claimed.contains(QDir::cleanPath(path)))
         return true;
     struct stat info {};
-    if (!statOf(path, info, false))
+    if (!statOutput(path, info, false))
         return false;
     if (!S_ISREG(info.st_mode) || m_outputs.contains(identityOf(info)))
         return true;
@@ -188,7 +201,7 @@ bool BatchRun::isTaken(const QString& path) const
 bool BatchRun::isTakenBefore(const QString& path) const
 {
     struct stat info {};
-    return !m_claimed.contains(QDir::cleanPath(path)) && statOf(path, info, false)
+    return !m_claimed.contains(QDir::cleanPath(path)) && statOutput(path, info, false)
            && !m_outputs.contains(identityOf(info));
 }
 
@@ -200,12 +213,23 @@ QString BatchRun::claimOutput(const QString& base, const QString& extension)
         movedAside = movedAside || isTakenBefore(candidate);
         candidate = base + QLatin1Char('_') + QString::number(n) + extension;
     }
-    if (isSource(candidate))
+    struct stat info {};
+    if (statOutput(candidate, info, true) && m_sources.contains(identityOf(info)))
         return {};
     m_claimed.insert(QDir::cleanPath(candidate));
     if (movedAside)
         m_renamed.insert(QDir::cleanPath(candidate));
     return candidate;
+}
+
+QString BatchRun::claimAgain(const QString& taken, const QString& base, const QString& extension)
+{
+    m_renamed.remove(QDir::cleanPath(taken));
+    m_claimed.insert(QDir::cleanPath(taken));
+    const QString next = claimOutput(base, extension);
+    if (!next.isEmpty())
+        m_renamed.insert(QDir::cleanPath(next));
+    return next;
 }
 
 QStringList BatchRun::filesInTheWay(const QList<std::pair<QString, QString>>& outputs) const
@@ -216,7 +240,7 @@ QStringList BatchRun::filesInTheWay(const QList<std::pair<QString, QString>>& ou
     for (const auto& [base, extension] : outputs) {
         const QString name = trial.claimOutput(base, extension);
         struct stat info {};
-        if (!name.isEmpty() && statOf(name, info, false) && S_ISREG(info.st_mode))
+        if (!name.isEmpty() && trial.statOutput(name, info, false) && S_ISREG(info.st_mode))
             found << name;
     }
     return found;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/paths/HeldFolder.h"
+
+#include <QDir>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -8,9 +11,7 @@
 #include <optional>
 #include <utility>
 
-namespace korv::platform {
-class HeldFolder;
-}
+struct stat;
 
 namespace korv::services {
 
@@ -99,6 +100,10 @@ public:
 
     // Replace unless told otherwise; set before the first claim.
     void setExistingFiles(ExistingFiles choice) { m_existing = choice; }
+    ExistingFiles existingFiles() const { return m_existing; }
+    // The destination folder held by its handle for the run: from now on the claims and the
+    // files in the way look at the names directly in it from the handle, not by its path.
+    void holdDestination(const korv::platform::HeldFolder& folder) { m_destination = folder; }
 
     // Claims the first free name of base + extension, base + "_2" + extension, base + "_3" +
     // extension, ... (free: no earlier output of the run, no link, nothing but a regular file
@@ -106,6 +111,14 @@ public:
     // answers its full path. Answers the empty text, claiming nothing, when that free name is
     // the file of a photo of the run.
     QString claimOutput(const QString& base, const QString& extension);
+    // A claimed output whose name was found taken when the file was to be placed there
+    // (something appeared at it meanwhile): that name stays taken for the run, and the next free
+    // name is claimed as claimOutput() does. The output then counts as one that went under a
+    // new name.
+    QString claimAgain(const QString& taken, const QString& base, const QString& extension);
+    // True when the claimed output went under a new name because its own was taken by an item
+    // that was not the run's (asked before confirmOutput()).
+    bool isRenamed(const QString& output) const { return m_renamed.contains(QDir::cleanPath(output)); }
     // The files that outputs claimed with Replace would write over, asked before the first
     // claim: for each output (base, extension) in the order given, the name claimOutput would
     // answer, where a regular file stands that is not a photo of the run. Claims nothing.
@@ -164,11 +177,14 @@ private:
     // confirmOutput() with what stands at the output now (nothing: no item there).
     bool confirmOutput(const QString& output, const FileStamp& before, const std::optional<FileStamp>& now,
                        bool isRegularFile);
+    // What lies at an output path, from the held destination where the path is directly in it.
+    bool statOutput(const QString& path, struct stat& info, bool followLink) const;
     bool isTaken(const QString& path) const;
     // Taken by an item that was there before the run (not a claim or an output of the run).
     bool isTakenBefore(const QString& path) const;
     static QString describe(const Failure& failure);
 
+    korv::platform::HeldFolder m_destination;
     QSet<std::pair<quint64, quint64>> m_sources;
     QSet<QString> m_claimed;
     QSet<std::pair<quint64, quint64>> m_outputs;
