@@ -204,4 +204,25 @@ TEST_F(GallerySafety, APageThatCannotBeWrittenFailsTheGalleryWithItsReasonAndNoP
     EXPECT_TRUE(lastLoggedRun().join('\n').contains("File name too long")) << lastLoggedRun().join('\n').toStdString();
 }
 
+// A photo whose large image cannot be written stays out of the gallery; its small image, written
+// already, is named in the answer, not left in the folder unmentioned.
+TEST_F(GallerySafety, AnImageWrittenForAPhotoLeftOutOfTheGalleryIsNamed)
+{
+    // Its name fits the folder with ".png", not with ".jpeg".
+    const QString base(251, QLatin1Char('l'));
+    korv::test::makeCameraJpeg(photos() + base + ".jpg", 64, 48);
+    panels->answer({photos() + base + ".jpg"});
+    click(nib->collectionViewController.btnChoosePhotos);
+    ASSERT_EQ(nib->photoList.count(), 3);
+    pick(pane<QComboBox>("pbImageFormat"), "png");
+    const QString dest = folderAt("dest");
+    exportInto(dest);
+    const QString stray = "QVimages_s/" + base + ".png";
+    EXPECT_TRUE(QFileInfo::exists(dest + stray));
+    const QString logged = lastLoggedRun().join('\n');
+    EXPECT_TRUE(logged.contains("Written in " + dest + " for a photo that is not in the gallery: " + stray + "."))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(photos() + base + ".jpg: ")) << logged.toStdString();
+}
+
 }  // namespace
