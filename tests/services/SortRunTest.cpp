@@ -357,7 +357,7 @@ TEST_F(SortRunTest, AnItemThatAppearsAtTheNameJustBeforeThePlacementIsKept)
         EXPECT_EQ(run.failureLines(), QStringList());
         EXPECT_EQ(run.actedCount(), 2);
         if (c.link)
-            EXPECT_EQ(linkTarget(into + "/p_2.jpg"), "../elsewhere.jpg");
+            EXPECT_EQ(linkTarget(into + "/p_2.jpg"), path(base + "/elsewhere.jpg"));
         else
             EXPECT_EQ(readFile(into + "/p_2.jpg"), "APPEARED");
         EXPECT_EQ(readFile(into + "/p.jpg"), "PERSONS-OWN");
@@ -423,7 +423,9 @@ TEST_F(SortRunTest, TheSummarySaysWhatWasDoneWhere)
     const QString dest = path("dest/");
     EXPECT_EQ(sort(SortRun::Copy, dest, {a, b}).summaryLines(2),
               QStringList({"Copied 1 of 2 chosen files to " + dest, "1 file lay in " + dest + " already and was left there."}));
-    EXPECT_EQ(sort(SortRun::Link, dest, {a}).summaryLines(1), QStringList({"Linked 1 of 1 chosen file in " + dest}));
+    // The copy of a.jpg lies there now: the link goes beside it, and the summary says so.
+    EXPECT_EQ(sort(SortRun::Link, dest, {a}).summaryLines(1),
+              QStringList({"Linked 1 of 1 chosen file in " + dest, a + " went in as a_2.jpg, as a.jpg was taken."}));
     EXPECT_EQ(sort(SortRun::Move, path("dest"), {}).summaryLines(4), QStringList({"Moved 0 of 4 chosen files to " + dest}));
 }
 

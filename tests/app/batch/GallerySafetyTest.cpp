@@ -1,6 +1,7 @@
 // The web gallery keeps to the chosen folder, replaces nothing unasked, answers every run, and
 // tells a page it could not write apart from the photos; all through the window.
 #include "GalleryWindow.h"
+#include "support/InputSteps.h"
 #include "support/LinkTraps.h"
 
 using korv::test::sha256;
@@ -214,7 +215,8 @@ TEST_F(GallerySafety, AnImageWrittenForAPhotoLeftOutOfTheGalleryIsNamed)
     panels->answer({photos() + base + ".jpg"});
     click(nib->collectionViewController.btnChoosePhotos);
     ASSERT_EQ(nib->photoList.count(), 3);
-    pick(pane<QComboBox>("pbImageFormat"), "png");
+    korv::test::arrowTo(pane<QComboBox>("pbImageFormat"), 1);
+    ASSERT_EQ(pane<QComboBox>("pbImageFormat")->currentText(), "png");
     const QString dest = folderAt("dest");
     exportInto(dest);
     const QString stray = "QVimages_s/" + base + ".png";

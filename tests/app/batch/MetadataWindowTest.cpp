@@ -210,6 +210,7 @@ TEST_F(MetadataWindow, APhotoWhoseMetadataIsNotWrittenIsNamedWithTheWritersReaso
 
     // The photo alone, with the panel's button: the same reason, not a word about its type.
     selectEntry(1);
+    type(meta().tfExifUserComment, QStringLiteral("Trip"));
     click(meta().btnApplyMetaData);
     EXPECT_EQ(sha256(linked), linkedSum);
     EXPECT_EQ(alertTitle(), "The photo was not changed.");
