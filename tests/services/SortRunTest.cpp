@@ -330,7 +330,8 @@ TEST_F(SortRunTest, AnItemThatAppearsAtTheNameJustBeforeThePlacementIsKept)
         int placements = 0;
         korv::services::setBeforePlacingForTesting([&](int folder, const QByteArray& name) {
             ++placements;
-            if (name != claimed)
+            // The name in the folder, or a whole path where the placement goes by path.
+            if (name.mid(name.lastIndexOf('/') + 1) != claimed)
                 return;
             if (c.link) {
                 ASSERT_EQ(::symlinkat("../elsewhere.jpg", folder, name.constData()), 0);

@@ -403,7 +403,8 @@ TEST_F(Renaming, AnItemThatAppearsAtANewNameJustBeforeTheCopyIsPlacedIsKept)
         QDir(output()).removeRecursively();
         QDir().mkpath(output());
         korv::services::setBeforePlacingForTesting([link](int folder, const QByteArray& name) {
-            if (name != "x_a.jpg")
+            // The name in the folder, or a whole path where the placement goes by path.
+            if (name.mid(name.lastIndexOf('/') + 1) != "x_a.jpg")
                 return;
             if (link) {
                 ASSERT_EQ(::symlinkat("elsewhere.jpg", folder, name.constData()), 0);
