@@ -296,7 +296,7 @@ void cGUIcontrols::hMoveFileToFolder(QObject* sender)
             return;
         }
         errno = 0;
-        if (cNSFileHandling().hMoveFileTo(sort->photo, sort->target) != QLatin1String("OK")) {
+        if (cNSFileHandling().hMoveFileToNewName(sort->photo, sort->target) != QLatin1String("OK")) {
             fail(reasonOf(errno, QStringLiteral("it could not be moved to the other disk whole")));
             return;
         }

@@ -14,6 +14,7 @@
 #include "services/BatchRun.h"
 #include "services/CActions.h"
 #include "services/SupportFolders.h"
+#include "services/FolderPlacement.h"
 #include "services/cNSFileHandling.h"
 #include "services/cNSStringHandling.h"
 #include "services/cSelectedFunction.h"
@@ -39,8 +40,8 @@
 
 using namespace korv::platform;
 using korv::services::BatchRun;
+using korv::services::FolderPlacement;
 using korv::services::CActions;
-using korv::services::FileStamp;
 using korv::services::SupportFolders;
 
 namespace {
@@ -250,7 +251,9 @@ void cGUIcontrols::copyRenamed(const QString& destination)
     for (const auto& [path, name] : copies)
         if (!name.isEmpty())
             outputs.append({BatchRun::outputBase(destination, name), extensionOf(name)});
-    if (!askAboutExisting(guard, int(guard.filesInTheWay(outputs).size()), destination))
+    // The destination is held from the question on: every copy lands in that folder.
+    FolderPlacement placement(destination);
+    if (!askAboutExisting(guard, int(placement.filesInTheWay(guard, outputs).size()), destination))
         return;
 
     hInitialisePB();
@@ -261,24 +264,23 @@ void cGUIcontrols::copyRenamed(const QString& destination)
             guard.failed(path, BatchRun::Reason::NoUsableName);
             continue;
         }
-        const QString target = guard.claimOutput(BatchRun::outputBase(destination, name), extensionOf(name));
-        if (target.isEmpty()) {
-            guard.failed(path, BatchRun::Reason::ReplacesPhoto);
-            continue;
-        }
-        const FileStamp before = FileStamp::of(target);
-        const QString answer = cNSFileHandling().hCopyFileTo(path, target);
-        // A link or a folder is copied as what it is; the guard counts only regular files as
-        // the outputs it wrote.
-        const bool confirmed = guard.confirmOutput(target, before);
-        if (answer == QLatin1String("OK") && (confirmed || !(FileStamp::of(target) == before)))
+        const FolderPlacement::Result placed = placement.place(
+            guard, FolderPlacement::Kind::Copy, path, BatchRun::outputBase(destination, name), extensionOf(name));
+        if (placed.outcome == FolderPlacement::Result::Outcome::Placed)
             guard.succeeded();
+        else if (placed.outcome == FolderPlacement::Result::Outcome::ReplacesPhoto)
+            guard.failed(path, BatchRun::Reason::ReplacesPhoto);
+        else if (!QFileInfo::exists(path))
+            guard.failed(path, BatchRun::Reason::Missing);
+        else if (!QFileInfo(path).isReadable())
+            guard.failed(path, BatchRun::Reason::Unreadable);
         else
-            guard.failed(path, !QFileInfo::exists(path) ? BatchRun::Reason::Missing
-                               : !QFileInfo(path).isReadable() ? BatchRun::Reason::Unreadable
-                                                               : BatchRun::Reason::NotWritten);
+            // The system's own words: a full disk, a name too long.
+            guard.failed(path, BatchRun::Reason::NotWritten, placed.failure);
     }
     hStopPB();
+    if (const QString moved = placement.movedNote(); !moved.isEmpty())
+        guard.note(moved);
     const QString folder = BatchRun::folderText(destination);
     showRunResults(guard, titleOfSelectedItem(pubFileManagementSelect), destination, int(copies.size()), false,
                    [&folder](int count) {

@@ -101,6 +101,22 @@ QString replacedNote(const QString& folder, const QStringList& replaced)
     return QStringLiteral("Replaced in %1: %2.").arg(folder, named);
 }
 
+// The images of photos that are not in the gallery, as its other image did not come: they lie
+// in the folder all the same.
+QString strayImagesNote(const QString& folder, const QStringList& strays)
+{
+    constexpr qsizetype kNamed = 10;
+    QStringList names;
+    for (const QString& path : strays)
+        names << path.mid(folder.size());
+    QString named = names.mid(0, kNamed).join(QStringLiteral(", "));
+    if (names.size() > kNamed)
+        named += QStringLiteral(" and %1 more").arg(names.size() - kNamed);
+    return strays.size() == 1
+               ? QStringLiteral("Written in %1 for a photo that is not in the gallery: %2.").arg(folder, named)
+               : QStringLiteral("Written in %1 for photos that are not in the gallery: %2.").arg(folder, named);
+}
+
 }  // namespace
 
 QString cResponsiveDesign::hCreateFolderStructure(const HeldFolder& folder)
@@ -269,6 +285,8 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
             korv::platform::RunLoop::spin(0);
     }
 
+    // Images written for photos that did not get both of theirs.
+    QStringList strays;
     korv::gallery::PageModel pages;
     pages.folder = held;
     const double step = kPhotosShare / double(photos.size());
@@ -313,6 +331,8 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
                                                   korv::gallery::stampBelow(held, job.lightboxOutput))
                               && job.lightboxWritten;
         if (!thumbnail || !lightbox) {
+            if (thumbnail || lightbox)
+                strays << (thumbnail ? job.thumbnailOutput : job.lightboxOutput);
             guard.failed(job.photoPath,
                          BatchRun::diagnose(job.photoPath, thumbnail ? job.lightboxOutput : job.thumbnailOutput),
                          job.notWrittenReason);
@@ -361,6 +381,8 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
         fileNotWritten(folder + QStringLiteral("index.html"),
                        QStringLiteral("it would lead to page 1, which was not written"));
 
+    if (!strays.isEmpty())
+        guard.note(strayImagesNote(folder, strays));
     if (choice == ExistingFiles::Replace) {
         const QSet<QString> written(m_filesWritten.cbegin(), m_filesWritten.cend());
         QStringList replaced;

@@ -177,13 +177,17 @@ bool BatchRun::isSource(const QString& path) const
     return statOf(path, info, true) && m_sources.contains(identityOf(info));
 }
 
-bool BatchRun::statOutput(const QString& path, struct stat& info) const
+bool BatchRun::statOutput(const QString& path, struct stat& info, bool followLink) const
 {
-    const QString folder = folderText(m_destination.path());
-    const QString name = path.mid(folder.size());
-    if (!m_destination.isOpen() || !path.startsWith(folder) || name.isEmpty() || name.contains(QLatin1Char('/')))
-        return statOf(path, info, false);
-    return ::fstatat(m_destination.fd(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (m_destination.isOpen()) {
+        const QString folder = folderText(m_destination.path());
+        const QString name = path.mid(folder.size());
+        if (path.startsWith(folder) && !name.isEmpty() && !name.contains(QLatin1Char('/')))
+            return ::fstatat(m_destination.fd(), QFile::encodeName(name).constData(), &info,
+                             followLink ? 0 : AT_SYMLINK_NOFOLLOW)
+                == 0;
+    }
+    return statOf(path, info, followLink);
 }
 
 bool BatchRun::isTaken(const QString& path) const
@@ -191,7 +195,7 @@ bool BatchRun::isTaken(const QString& path) const
     if (m_claimed.contains(QDir::cleanPath(path)))
         return true;
     struct stat info {};
-    if (!statOutput(path, info))
+    if (!statOutput(path, info, false))
         return false;
     if (!S_ISREG(info.st_mode) || m_outputs.contains(identityOf(info)))
         return true;
@@ -202,7 +206,7 @@ bool BatchRun::isTaken(const QString& path) const
 bool BatchRun::isTakenBefore(const QString& path) const
 {
     struct stat info {};
-    return !m_claimed.contains(QDir::cleanPath(path)) && statOutput(path, info)
+    return !m_claimed.contains(QDir::cleanPath(path)) && statOutput(path, info, false)
            && !m_outputs.contains(identityOf(info));
 }
 
@@ -214,7 +218,8 @@ QString BatchRun::claimOutput(const QString& base, const QString& extension)
         movedAside = movedAside || isTakenBefore(candidate);
         candidate = base + QLatin1Char('_') + QString::number(n) + extension;
     }
-    if (isSource(candidate))
+    struct stat info {};
+    if (statOutput(candidate, info, true) && m_sources.contains(identityOf(info)))
         return {};
     m_claimed.insert(QDir::cleanPath(candidate));
     m_claimedFrom.insert(QDir::cleanPath(candidate), {base, extension});
@@ -242,7 +247,7 @@ void BatchRun::allowReplacing(const QStringList& files)
 {
     for (const QString& file : files) {
         struct stat info {};
-        if (statOutput(file, info) && S_ISREG(info.st_mode))
+        if (statOutput(file, info, false) && S_ISREG(info.st_mode))
             m_replaceable.insert(QDir::cleanPath(file), korv::platform::FileIdentity::of(info));
     }
 }
@@ -263,7 +268,7 @@ QStringList BatchRun::filesInTheWay(const QList<std::pair<QString, QString>>& ou
     for (const auto& [base, extension] : outputs) {
         const QString name = trial.claimOutput(base, extension);
         struct stat info {};
-        if (!name.isEmpty() && trial.statOutput(name, info) && S_ISREG(info.st_mode))
+        if (!name.isEmpty() && trial.statOutput(name, info, false) && S_ISREG(info.st_mode))
             found << name;
     }
     return found;

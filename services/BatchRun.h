@@ -3,6 +3,7 @@
 #include "platform/paths/FileIdentity.h"
 #include "platform/paths/HeldFolder.h"
 
+#include <QDir>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -11,6 +12,8 @@
 
 #include <optional>
 #include <utility>
+
+struct stat;
 
 namespace korv::services {
 
@@ -121,6 +124,9 @@ public:
     // The output then counts as one that went under a new name. Empty when there is none, or
     // the name was not claimed.
     QString claimInstead(const QString& taken);
+    // True when the claimed output went under a new name because its own was taken by an item
+    // that was not the run's (asked before confirmOutput()).
+    bool isRenamed(const QString& output) const { return m_renamed.contains(QDir::cleanPath(output)); }
     // The files that outputs claimed with Replace would write over, asked before the first
     // claim: for each output (base, extension) in the order given, the name claimOutput would
     // answer, where a regular file stands that is not a photo of the run. Claims nothing.
@@ -186,8 +192,8 @@ private:
     // confirmOutput() with what stands at the output now (nothing: no item there).
     bool confirmOutput(const QString& output, const FileStamp& before, const std::optional<FileStamp>& now,
                        bool isRegularFile);
-    // lstat() of an output name, from the held destination when the name lies directly in it.
-    bool statOutput(const QString& path, struct stat& info) const;
+    // What lies at an output path, from the held destination where the path is directly in it.
+    bool statOutput(const QString& path, struct stat& info, bool followLink) const;
     bool isTaken(const QString& path) const;
     // Taken by an item that was there before the run (not a claim or an output of the run).
     bool isTakenBefore(const QString& path) const;

@@ -28,6 +28,18 @@ using korv::platform::FileDescriptor;
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
+std::function<void(int, const QByteArray&)>& beforePlacingHook()
+{
+    static std::function<void(int, const QByteArray&)> hook;
+    return hook;
+}
+
+void beforePlacing(int folder, const QByteArray& name)
+{
+    if (beforePlacingHook())
+        beforePlacingHook()(folder, name);
+}
+
 std::optional<struct stat> statOf(const QString& path, bool followLinks)
 {
     struct stat st {};
@@ -200,6 +212,7 @@ bool copyItemInto(const QString& source, int folder, const QByteArray& name)
 
 bool renameNoReplace(const QString& from, const QString& to)
 {
+    beforePlacing(AT_FDCWD, native(to));
     if (::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
@@ -221,6 +234,19 @@ std::optional<ItemState> itemState(const QString& path)
         return std::nullopt;
     return ItemState{quint64(st->st_dev), quint64(st->st_ino), quint32(st->st_mode), qint64(st->st_size),
                      qint64(st->st_mtim.tv_sec) * 1000000000 + st->st_mtim.tv_nsec};
+}
+
+bool isCompleteCopy(const std::optional<ItemState>& sourceBefore, const std::optional<ItemState>& sourceAfter,
+                    const std::optional<ItemState>& copy)
+{
+    if (!sourceBefore || !sourceAfter || !copy || !(*sourceAfter == *sourceBefore))
+        return false;
+    return !S_ISREG(sourceBefore->mode) || copy->size == sourceBefore->size;
+}
+
+bool mayLetGo(const QString& folder)
+{
+    return ::faccessat(AT_FDCWD, native(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool itemExists(const QString& path) { return !path.isEmpty() && statOf(path, false).has_value(); }
@@ -246,14 +272,119 @@ std::optional<QString> copyToTemporary(const QString& source, const QString& fol
     const FileDescriptor into(::open(native(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!into.isOpen())
         return std::nullopt;
+    const std::optional<QByteArray> name = copyToTemporaryIn(into.get(), source);
+    if (!name)
+        return std::nullopt;
+    return folder + QLatin1Char('/') + QString::fromLatin1(*name);
+}
+
+std::optional<QByteArray> copyToTemporaryIn(int folder, const QString& source)
+{
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QByteArray name = temporaryLeafName();
-        if (copyItemInto(source, into.get(), name))
-            return folder + QLatin1Char('/') + QString::fromLatin1(name);
+        if (copyItemInto(source, folder, name))
+            return name;
         if (errno != EEXIST)
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<QByteArray> linkToTemporaryIn(int folder, const QString& target)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray name = temporaryLeafName();
+        if (::symlinkat(native(target).constData(), folder, name.constData()) == 0)
+            return name;
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> moveToTemporaryIn(int folder, const QString& source)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray name = temporaryLeafName();
+        int rc = ::renameat2(AT_FDCWD, native(source).constData(), folder, name.constData(), RENAME_NOREPLACE);
+        // The hidden name is new: on file systems without the flag a plain rename does.
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS))
+            rc = ::renameat(AT_FDCWD, native(source).constData(), folder, name.constData());
+        if (rc == 0)
+            return name;
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<ItemState> itemStateIn(int folder, const QByteArray& name)
+{
+    struct stat st {};
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return ItemState{quint64(st.st_dev), quint64(st.st_ino), quint32(st.st_mode), qint64(st.st_size),
+                     qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool placeNewIn(int folder, const QByteArray& from, const QByteArray& to)
+{
+    beforePlacing(folder, to);
+    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the flag: a second name never replaces anything. A folder cannot
+    // have one; for it the small window between test and rename is accepted.
+    if (::linkat(folder, from.constData(), folder, to.constData(), 0) == 0) {
+        ::unlinkat(folder, from.constData(), 0);
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    if (itemStateIn(folder, to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(folder, from.constData(), folder, to.constData()) == 0;
+}
+
+bool placeOverIn(int folder, const QByteArray& from, const QByteArray& to,
+                 const korv::platform::FileIdentity& replaceable)
+{
+    const auto isReplaceable = [&replaceable](const std::optional<ItemState>& item) {
+        return item && item->device == replaceable.device && item->inode == replaceable.inode && !S_ISDIR(item->mode);
+    };
+    if (!itemStateIn(folder, to))
+        return placeNewIn(folder, from, to);
+    beforePlacing(folder, to);
+    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_EXCHANGE) != 0) {
+        if (errno == ENOENT && itemStateIn(folder, from))
+            return placeNewIn(folder, from, to);
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // File systems that cannot swap: the small window between test and rename is accepted.
+        if (!isReplaceable(itemStateIn(folder, to))) {
+            errno = EEXIST;
+            return false;
+        }
+        return ::renameat(folder, from.constData(), folder, to.constData()) == 0;
+    }
+    // The hidden name now holds what lay at the name: only the item that was asked about goes.
+    if (isReplaceable(itemStateIn(folder, from))) {
+        removeAt(folder, from);
+        return true;
+    }
+    ::renameat2(folder, from.constData(), folder, to.constData(), RENAME_EXCHANGE);
+    errno = EEXIST;
+    return false;
+}
+
+void removeIn(int folder, const QByteArray& name) { removeAt(folder, name); }
+
+void setBeforePlacingForTesting(std::function<void(int folder, const QByteArray& name)> hook)
+{
+    beforePlacingHook() = std::move(hook);
 }
 
 std::optional<QString> linkToTemporary(const QString& target, const QString& folder)
@@ -270,6 +401,7 @@ std::optional<QString> linkToTemporary(const QString& target, const QString& fol
 
 bool placeOver(const QString& from, const QString& to)
 {
+    beforePlacing(AT_FDCWD, native(to));
     if (::rename(native(from).constData(), native(to).constData()) == 0)
         return true;
     // A folder cannot be renamed over a file: set the file aside, put the folder in place,

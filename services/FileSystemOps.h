@@ -3,8 +3,13 @@
 // File-system steps shared by the file services. Every step that puts something at a path
 // does so by a rename, so the path holds either its old item or the complete new one.
 
+#include "platform/paths/FileIdentity.h"
+
 #include <QString>
 
+#include <QByteArray>
+
+#include <functional>
 #include <optional>
 
 namespace korv::services {
@@ -28,6 +33,13 @@ struct ItemState {
     bool operator==(const ItemState&) const = default;
 };
 std::optional<ItemState> itemState(const QString& path);
+// The source of a move across file systems goes only when its copy is whole: the source did not
+// change while it was copied (a photo still being written would lose its end), and a file's copy
+// holds as many bytes as the source.
+bool isCompleteCopy(const std::optional<ItemState>& sourceBefore, const std::optional<ItemState>& sourceAfter,
+                    const std::optional<ItemState>& copy);
+// True when the program may take an item out of the folder (write and search it).
+bool mayLetGo(const QString& folder);
 
 // A copy of the item (file with its mode and times, symbolic link as a link, folder with its
 // contents) under a new hidden name in the folder; nothing when the copy fails, and then no
@@ -43,6 +55,34 @@ bool placeOver(const QString& from, const QString& to);
 bool placeNew(const QString& from, const QString& to);
 // Removes the item; a folder goes with its contents, symbolic links are not followed.
 bool removeItem(const QString& path);
+
+// ---- Steps in a folder held by its handle (HeldFolder::fd()) --------------------------------
+// Names are single names in that folder; nothing is reached by the folder's path.
+
+// The item made under a new hidden name in the folder: a copy of source (as copyToTemporary),
+// a symbolic link holding target, or source itself renamed there (errno EXDEV when it lies on
+// another file system). Nothing when it cannot be made, and errno then says why.
+std::optional<QByteArray> copyToTemporaryIn(int folder, const QString& source);
+std::optional<QByteArray> linkToTemporaryIn(int folder, const QString& target);
+std::optional<QByteArray> moveToTemporaryIn(int folder, const QString& source);
+// Renames from onto to in the folder only when nothing lies at to (errno EEXIST otherwise).
+bool placeNewIn(int folder, const QByteArray& from, const QByteArray& to);
+// Renames from onto to in the folder, replacing only the item `replaceable` describes (its
+// device and inode): the two are swapped in one step, and anything else found at to is swapped
+// back and kept (errno EEXIST). Nothing at to: placed as placeNewIn.
+bool placeOverIn(int folder, const QByteArray& from, const QByteArray& to,
+                 const korv::platform::FileIdentity& replaceable);
+// Removes the item at the name in the folder; a folder goes with its contents, links are not followed.
+void removeIn(int folder, const QByteArray& name);
+// What lies at the name in the folder, a link taken as itself.
+std::optional<ItemState> itemStateIn(int folder, const QByteArray& name);
+
+// ---- Test hook -------------------------------------------------------------------------------
+
+// Called with the folder (AT_FDCWD for a path) and the final name right before each system call
+// that places an item at its final name (rename, renameat2, linkat), so that a test can put
+// something there at the last moment. An empty function removes it.
+void setBeforePlacingForTesting(std::function<void(int folder, const QByteArray& name)> hook);
 // Writes the bytes to the path through a temporary file in its folder (AtomicFile::write): a
 // regular file there is replaced, a symbolic link or other item at the path is never written
 // through. A failure is logged with its reason.

@@ -30,6 +30,18 @@ using korv::services::SortRun;
 
 namespace {
 
+// The summary's lines as one line: each ends in a full stop, none in two.
+QString oneLine(const QStringList& lines)
+{
+    QString line;
+    for (const QString& part : lines) {
+        if (!line.isEmpty())
+            line += line.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ");
+        line += part;
+    }
+    return line;
+}
+
 constexpr int kTrash = SortRun::Trash;
 // The sheet names this many files; the run log names them all.
 constexpr int kNamedInAlert = 10;
@@ -264,7 +276,7 @@ void QVFileSorterRoutine::sortFiles(const Settings& settings, const QStringList&
         Log::line(QStringLiteral("The run log could not be written: %1").arg(RunLog::path()));
     if (failures.isEmpty()) {
         if (showRunLine)
-            showRunLine(summary.join(QStringLiteral(". ")));
+            showRunLine(oneLine(summary));
         return;
     }
     QStringList message = summary;

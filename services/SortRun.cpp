@@ -43,6 +43,7 @@ SortRun::SortRun(int action, const QString& destination, const QStringList& file
     : m_action(action)
     , m_folder(BatchRun::folderText(destination))
     , m_files(fileHandling)
+    , m_placement(m_folder)
 {
     for (const QString& file : files)
         m_guard.addSource(file);
@@ -61,7 +62,7 @@ std::optional<std::pair<QString, QString>> SortRun::outputOf(const QString& path
     return std::pair{BatchRun::outputBase(m_folder, name), dot > 0 ? name.mid(dot) : QString()};
 }
 
-QStringList SortRun::filesInTheWay(const QStringList& paths) const
+QStringList SortRun::filesInTheWay(const QStringList& paths)
 {
     if (m_action < Copy || m_action >= Trash)
         return {};
@@ -69,10 +70,10 @@ QStringList SortRun::filesInTheWay(const QStringList& paths) const
     for (const QString& path : paths) {
         const std::optional<std::pair<QString, QString>> output = outputOf(path);
         // A file that lies in the destination already stays where it is.
-        if (output && itemExists(path) && !isSameItem(path, output->first + output->second))
+        if (output && itemExists(path) && !m_placement.liesThereAlready(path, output->first + output->second))
             outputs << *output;
     }
-    return m_guard.filesInTheWay(outputs);
+    return m_placement.filesInTheWay(m_guard, outputs);
 }
 
 void SortRun::act(const QString& path)
@@ -101,44 +102,40 @@ void SortRun::placeInDestination(const QString& path)
         return;
     }
     const auto& [base, extension] = *output;
-    if (isSameItem(path, base + extension)) {
+    if (m_placement.liesThereAlready(path, base + extension)) {
         ++m_leftInPlace;
         return;
     }
-    const QString target = m_guard.claimOutput(base, extension);
-    if (target.isEmpty()) {
-        m_guard.failed(path, Reason::ReplacesPhoto);
-        return;
-    }
-    const FileStamp before = FileStamp::of(target);
     // A moved link stays a link; a copy is a copy of the photo, since a copied link whose
     // target is relative would point nowhere from the destination and only look like a copy.
-    const bool linkArrives = m_action == Link || (m_action == Move && isLink(path));
-    QString answer;
-    switch (m_action) {
-    case Copy:
-        answer = isLink(path) ? m_files.hCopyFileTo(QFileInfo(path).canonicalFilePath(), target)
-                              : m_files.hCopyFileTo(path, target);
-        break;
-    case Move:
-        answer = m_files.hMoveFileTo(path, target);
-        break;
-    default:
-        answer = m_files.hAliasFileTo(path, target);
-        break;
-    }
-    // A link is no regular file, so the guard lets its name go; the link itself keeps it taken.
-    const bool confirmed = m_guard.confirmOutput(target, before);
-    if (answer == kOK && (linkArrives ? isLink(target) : confirmed)) {
+    using Kind = FolderPlacement::Kind;
+    const FolderPlacement::Result placed =
+        m_action == Copy ? m_placement.place(m_guard, Kind::Copy, isLink(path) ? QFileInfo(path).canonicalFilePath() : path,
+                                             base, extension)
+                         : m_placement.place(m_guard, m_action == Move ? Kind::Move : Kind::Link, path, base, extension);
+    switch (placed.outcome) {
+    case FolderPlacement::Result::Outcome::Placed: {
         m_guard.succeeded();
+        const QString name = placed.target.mid(BatchRun::folderText(m_folder).size());
+        if (placed.renamed)
+            m_renamedLines << QStringLiteral("%1 went in as %2, as %3 was taken.")
+                                  .arg(path, name, QFileInfo(base + extension).fileName());
+        if (placed.replaced)
+            m_replacedLines << QStringLiteral("%1 replaced %2.").arg(path, placed.target);
         return;
     }
-    const Reason reason = whyNotPlaced(path, target);
+    case FolderPlacement::Result::Outcome::ReplacesPhoto:
+        m_guard.failed(path, Reason::ReplacesPhoto);
+        return;
+    case FolderPlacement::Result::Outcome::NotPlaced:
+        break;
+    }
+    const Reason reason = whyNotPlaced(path);
     // The system's own words say what kept the file out: a full disk, a name too long.
-    m_guard.failed(path, reason, reason == Reason::NotWritten ? m_files.transferFailure : QString());
+    m_guard.failed(path, reason, reason == Reason::NotWritten ? placed.failure : QString());
 }
 
-BatchRun::Reason SortRun::whyNotPlaced(const QString& path, const QString& target) const
+BatchRun::Reason SortRun::whyNotPlaced(const QString& path) const
 {
     if (!itemExists(path) || (m_action == Copy && !QFileInfo::exists(path)))
         return Reason::Missing;
@@ -146,13 +143,6 @@ BatchRun::Reason SortRun::whyNotPlaced(const QString& path, const QString& targe
         return Reason::Unreadable;
     if (m_action == Move && !mayAccess(parentFolder(path), W_OK | X_OK))
         return Reason::NotMoved;
-    struct stat info {};
-    if (m_action != Link && ::lstat(QFile::encodeName(target).constData(), &info) == 0) {
-        if (S_ISLNK(info.st_mode))
-            return Reason::LinkAtOutput;
-        if (!S_ISREG(info.st_mode))
-            return Reason::OtherAtOutput;
-    }
     return Reason::NotWritten;
 }
 
@@ -181,6 +171,9 @@ QStringList SortRun::summaryLines(int chosen) const
         lines << (m_leftInPlace == 1 ? QStringLiteral("1 file lay in %1 already and was left there.").arg(m_folder)
                                      : QStringLiteral("%1 files lay in %2 already and were left there.")
                                            .arg(QString::number(m_leftInPlace), m_folder));
+    lines << m_renamedLines << m_replacedLines;
+    if (const QString moved = m_placement.movedNote(); !moved.isEmpty())
+        lines << moved;
     return lines;
 }
 

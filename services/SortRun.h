@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/BatchRun.h"
+#include "services/FolderPlacement.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,10 @@ namespace korv::services {
 // - a regular file that lay in the destination before the run is kept, and the file gets the next
 //   free name, unless the person chose to replace such files (setExistingFiles), asked once
 //   before the first file is placed (filesInTheWay); a link made by Link replaces nothing else;
+// - only the very file that was in the way when the person was asked is ever replaced: anything
+//   that appears at a claimed name meanwhile is kept, and the file takes the next free name;
+// - the destination is held by its handle from the question on (FolderPlacement): moved away or
+//   swapped for a link, it still receives the files wherever it now is, and the answer says where;
 // - a file that already lies in the destination under its name (the same file, by identity)
 //   is left where it is;
 // - a chosen symbolic link is moved as the link, while its copy is a copy of the file it
@@ -42,7 +47,7 @@ public:
     // The regular files in the destination, not chosen files, that the files' copies, moves or
     // links would be placed over if such files were replaced, in the order of the files; empty
     // for the Trash. Places nothing.
-    QStringList filesInTheWay(const QStringList& paths) const;
+    QStringList filesInTheWay(const QStringList& paths);
     // Keep both unless told otherwise; set before the first file is placed.
     void setExistingFiles(BatchRun::ExistingFiles choice) { m_guard.setExistingFiles(choice); }
 
@@ -57,7 +62,10 @@ public:
     int leftInPlaceCount() const { return m_leftInPlace; }
     QStringList failureLines() const { return m_guard.failureLines(); }
     // What the run did, for people: "Copied 3 of 5 chosen files to /x/out/", "Moved 1 of 1
-    // chosen file to the Trash", then a line for the files that lay in the destination already.
+    // chosen file to the Trash", then a line for the files that lay in the destination already,
+    // one for each file that went under a new name as its own was taken ("/a/p.jpg went in as
+    // p_2.jpg, as p.jpg was taken."), one for each file replaced ("/a/p.jpg replaced /x/out/p.jpg."),
+    // and where the destination went when it was moved during the run.
     QStringList summaryLines(int chosen) const;
 
 private:
@@ -65,13 +73,16 @@ private:
     // destination names no folder of its own.
     std::optional<std::pair<QString, QString>> outputOf(const QString& path) const;
     void placeInDestination(const QString& path);
-    BatchRun::Reason whyNotPlaced(const QString& path, const QString& target) const;
+    BatchRun::Reason whyNotPlaced(const QString& path) const;
 
     int m_action;
     QString m_folder;
     cNSFileHandling& m_files;
     BatchRun m_guard;
+    FolderPlacement m_placement;
     int m_leftInPlace = 0;
+    QStringList m_renamedLines;
+    QStringList m_replacedLines;
 };
 
 }  // namespace korv::services

@@ -67,21 +67,18 @@ std::optional<QString> destinationFolder(const QString& destination)
 
 enum class Transfer { Copy, Move, Link };
 
-// The source of a move across file systems goes only when its copy is whole: the source did
-// not change while it was copied (a photo still being written would lose its end), and a
-// file's copy holds as many bytes as the source.
 bool isCompleteCopy(const QString& source, const std::optional<ItemState>& before, const QString& copy)
 {
-    const std::optional<ItemState> after = itemState(source);
-    const std::optional<ItemState> copied = itemState(copy);
-    if (!before || !after || !copied || !(*after == *before))
-        return false;
-    return !S_ISREG(before->mode) || copied->size == before->size;
+    return korv::services::isCompleteCopy(before, itemState(source), itemState(copy));
 }
 
-// failure: the system's words where a system call refused the transfer, else empty.
-QString transfer(const QString& source, const QString& target, Transfer kind, QString& failure)
+// failure: the system's words where a system call refused the transfer, else empty. With
+// replace false an item at the destination, also one that appears there meanwhile, stays.
+QString transfer(const QString& source, const QString& target, Transfer kind, QString& failure, bool replace = true)
 {
+    const auto place = [replace](const QString& from, const QString& to) {
+        return replace ? placeOver(from, to) : placeNew(from, to);
+    };
     failure.clear();
     const auto refused = [&failure](int error) {
         failure = errnoText(error);
@@ -106,12 +103,11 @@ QString transfer(const QString& source, const QString& target, Transfer kind, QS
     if (kind == Transfer::Move) {
         if (!itemExists(source))
             return refused(errno);
-        if (placeOver(source, destination))
+        if (place(source, destination))
             return kOK;
         // Across file systems the file is copied and the source removed: a source that cannot
         // be removed would leave two files and a move that did not happen.
-        if (errno != EXDEV
-            || ::faccessat(AT_FDCWD, QFile::encodeName(parentFolder(source)).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        if (errno != EXDEV || !mayLetGo(parentFolder(source)))
             return refused(errno);
         sourceBefore = itemState(source);
     }
@@ -123,7 +119,7 @@ QString transfer(const QString& source, const QString& target, Transfer kind, QS
         removeItem(*temporary);
         return kFailed;
     }
-    if (!placeOver(*temporary, destination)) {
+    if (!place(*temporary, destination)) {
         const int placing = errno;
         removeItem(*temporary);
         return refused(placing);
@@ -222,6 +218,11 @@ QString cNSFileHandling::hCopyFileTo(const QString& source, const QString& desti
 QString cNSFileHandling::hMoveFileTo(const QString& source, const QString& destination)
 {
     return transfer(source, destination, Transfer::Move, transferFailure);
+}
+
+QString cNSFileHandling::hMoveFileToNewName(const QString& source, const QString& destination)
+{
+    return transfer(source, destination, Transfer::Move, transferFailure, false);
 }
 
 QString cNSFileHandling::hAliasFileTo(const QString& source, const QString& destination)

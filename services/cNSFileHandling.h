@@ -53,6 +53,10 @@ public:
     QString hCopyFileTo(const QString& source, const QString& destination);
     QString hMoveFileTo(const QString& source, const QString& destination);
     QString hAliasFileTo(const QString& source, const QString& destination);
+    // hMoveFileTo that never replaces: an item at the destination, also one that appears there
+    // while the file is copied to another file system, stays, and the move answers "Failed"
+    // (transferFailure "File exists").
+    QString hMoveFileToNewName(const QString& source, const QString& destination);
     // Why the last of these three failed in the system's words ("No space left on device",
     // "File name too long"); empty after success or when the system gave no reason.
     QString transferFailure;

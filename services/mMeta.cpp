@@ -142,11 +142,15 @@ void mMeta::btApplyExifUserComment(QObject*)
     if (written) {
         Q_EMIT applyEnded(path, QString());
     } else {
-        const korv::services::BatchRun::Reason reason = korv::services::BatchRun::diagnose(path, {});
-        Q_EMIT applyEnded(path, korv::services::BatchRun::describe(
-                                    reason == korv::services::BatchRun::Reason::NotWritten
-                                        ? korv::services::BatchRun::Reason::MetadataNotWritten
-                                        : reason));
+        using korv::services::BatchRun;
+        const BatchRun::Reason reason = BatchRun::diagnose(path, {});
+        // The photo reads: the writer's own words say what kept its metadata from changing.
+        if (reason == BatchRun::Reason::NotWritten && !m_lastFailure.isEmpty())
+            Q_EMIT applyEnded(path, QStringLiteral("its metadata was not changed: %1").arg(m_lastFailure));
+        else
+            Q_EMIT applyEnded(path, BatchRun::describe(reason == BatchRun::Reason::NotWritten
+                                                           ? BatchRun::Reason::MetadataNotWritten
+                                                           : reason));
     }
     const QString name = QFileInfo(path).fileName();
     mymMetaLogTableViewController->addObjects({{
@@ -276,6 +280,8 @@ QString mMeta::writeComment(const QString& path, const CommentWrite& write, QStr
     const ImageSource source(path);
     if (!source.isValid()) {
         Log::line(QStringLiteral("%1: metadata not written, %2").arg(QFileInfo(path).fileName(), source.errorString()));
+        if (failure)
+            *failure = source.errorString();
         return kFailed;
     }
     MetadataChanges changes = write.iptc;

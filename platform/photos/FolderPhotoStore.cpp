@@ -114,15 +114,32 @@ public:
                 return QStringLiteral("The library index \u201c%1\u201d cannot be written: %2").arg(m_folder.indexPath(), error);
             }
         }
-        // The index holds the change now; the album folders only show it.
+        // The index holds the change now; the album folders only show it, and an album folder
+        // that cannot show it makes the change's answer no "OK".
+        QStringList failures;
         for (const auto& [id, folder] : newFolders)
-            m_folder.makeAlbumFolder(library, folder);
+            if (const std::optional<QString> failure = m_folder.makeAlbumFolder(library, folder))
+                failures << *failure;
         for (const auto& [folder, assetId] : newMembers) {
             const std::optional<PhotoAsset> member = asset(assetId);
-            if (member)
-                m_folder.linkMember(library, folder, assetId, member->fileName);
+            if (!member)
+                continue;
+            if (const std::optional<QString> failure = m_folder.linkMember(library, folder, assetId, member->fileName))
+                failures << *failure;
         }
-        return std::nullopt;
+        if (failures.isEmpty())
+            return std::nullopt;
+        return QStringLiteral("The change is in the library index, but the album folders do not show all of it: %1.")
+            .arg(failures.join(QStringLiteral("; ")));
+    }
+
+    std::optional<QString> readRefusal() const override
+    {
+        const std::lock_guard lock(m_lock);
+        QString error;
+        if (m_index.open(false, &error))
+            return std::nullopt;
+        return QStringLiteral("The library index \u201c%1\u201d cannot be opened: %2").arg(m_folder.indexPath(), error);
     }
 
     QString addAlbum(const QString& title, PhotoAlbum::Subtype subtype) override

@@ -194,16 +194,18 @@ int albumFolderHandle(const HeldFolder& library, const QString& folder)
 
 }  // namespace
 
-void LibraryFolder::makeAlbumFolder(const HeldFolder& library, const QString& folder) const
+std::optional<QString> LibraryFolder::makeAlbumFolder(const HeldFolder& library, const QString& folder) const
 {
     const QString path = library.path() + QLatin1Char('/') + kAlbums + QLatin1Char('/') + folder;
     if (FileDescriptor(albumFolderHandle(library, folder)).isOpen())
-        return;
-    Log::line(QStringLiteral("The album folder %1 cannot be made: %2").arg(path, systemText(errno)));
+        return std::nullopt;
+    const QString failure = QStringLiteral("The album folder %1 cannot be made: %2").arg(path, systemText(errno));
+    Log::line(failure);
+    return failure;
 }
 
-void LibraryFolder::linkMember(const HeldFolder& library, const QString& folder, const QString& assetId,
-                               const QString& fileName) const
+std::optional<QString> LibraryFolder::linkMember(const HeldFolder& library, const QString& folder,
+                                                 const QString& assetId, const QString& fileName) const
 {
     const QString albumFolder = library.path() + QLatin1Char('/') + kAlbums + QLatin1Char('/') + folder;
     // Relative, so that the library can move as a whole.
@@ -216,12 +218,15 @@ void LibraryFolder::linkMember(const HeldFolder& library, const QString& folder,
     for (int number = 1; album.isOpen() && number < 1000; ++number) {
         const QByteArray name = QFile::encodeName(numbered(fileName, number));
         if (::symlinkat(target.constData(), album.get(), name.constData()) == 0)
-            return;
+            return std::nullopt;
         error = errno;
         if (error != EEXIST)
             break;
     }
-    Log::line(QStringLiteral("The album folder %1 cannot show %2: %3").arg(albumFolder, fileName, systemText(error)));
+    const QString failure =
+        QStringLiteral("The album folder %1 cannot show %2: %3").arg(albumFolder, fileName, systemText(error));
+    Log::line(failure);
+    return failure;
 }
 
 }  // namespace korv::platform

@@ -45,12 +45,12 @@ public:
     // is a link or some other item than a folder, which would lead the change out of the
     // library. Nothing when each is a real folder or missing.
     std::optional<QString> albumsRefusal(const HeldFolder& library, const QStringList& folders) const;
-    // Makes the album's folder; a folder that cannot be made is logged.
-    void makeAlbumFolder(const HeldFolder& library, const QString& folder) const;
+    // Makes the album's folder; a folder that cannot be made is logged, and why is answered.
+    std::optional<QString> makeAlbumFolder(const HeldFolder& library, const QString& folder) const;
     // A relative symbolic link in the album's folder to the photo, under its file name, numbered
-    // when the name is taken; a link that cannot be made is logged.
-    void linkMember(const HeldFolder& library, const QString& folder, const QString& assetId,
-                    const QString& fileName) const;
+    // when the name is taken; a link that cannot be made is logged, and why is answered.
+    std::optional<QString> linkMember(const HeldFolder& library, const QString& folder, const QString& assetId,
+                                      const QString& fileName) const;
 
 private:
     QString m_root;

@@ -103,6 +103,22 @@ LibraryIndex::Album albumOf(const Statement& row)
 
 PhotoAsset assetOf(const Statement& row) { return {row.text(0), row.text(1), QString(), row.integer(2) != 0}; }
 
+// SQLite's words for a file it could not open, with the file named where a link at one of the
+// index's companion files (its journal) was the cause: SQLite never follows one, nor says so.
+QString errorText(sqlite3* db, int code, const QString& index)
+{
+    const QString words = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    if ((db ? sqlite3_errcode(db) : code) != SQLITE_CANTOPEN)
+        return words;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QString companion = index + QLatin1String(suffix);
+        struct stat info {};
+        if (::lstat(QFile::encodeName(companion).constData(), &info) == 0 && S_ISLNK(info.st_mode))
+            return QStringLiteral("%1 is a link, which is never followed (%2)").arg(companion, words);
+    }
+    return words;
+}
+
 }  // namespace
 
 LibraryIndex::LibraryIndex(const QString& path)
@@ -151,7 +167,7 @@ bool LibraryIndex::open(bool create, QString* error)
     const int opened = sqlite3_open_v2(native.constData(), &db, flags, nullptr);
     if (opened != SQLITE_OK || sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         if (error)
-            *error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(opened));
+            *error = errorText(db, opened, m_path);
         sqlite3_close(db);
         return false;
     }
@@ -163,7 +179,7 @@ bool LibraryIndex::open(bool create, QString* error)
 
 QString LibraryIndex::lastError() const
 {
-    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("the index is not open");
+    return m_db ? errorText(m_db, SQLITE_OK, m_path) : QStringLiteral("the index is not open");
 }
 
 QList<LibraryIndex::Album> LibraryIndex::albums() const

@@ -248,6 +248,10 @@ std::optional<QString> PhotoLibrary::apply(const PhotoChangeSet& changes)
 
 std::optional<QString> PhotoLibrary::check(const PhotoChangeSet& changes) const
 {
+    // A library that cannot be read would make every album and photo look missing.
+    if (!changes.memberships.isEmpty() || !changes.favorites.isEmpty())
+        if (std::optional<QString> refusal = m_store->readRefusal())
+            return refusal;
     QSet<QString> newAlbums;
     for (const PhotoChangeSet::NewAlbum& album : changes.albums)
         newAlbums.insert(album.id);

@@ -68,6 +68,8 @@ public:
 
     // Carries out every request or none; the reason when none.
     virtual std::optional<QString> apply(const PhotoChangeSet& changes) = 0;
+    // Why the library cannot be read now (its index refused to open); nothing when it can.
+    virtual std::optional<QString> readRefusal() const { return std::nullopt; }
     virtual QString addAlbum(const QString& title, PhotoAlbum::Subtype subtype) = 0;
 
     static std::unique_ptr<PhotoStore> inMemory();

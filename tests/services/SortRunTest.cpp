@@ -4,6 +4,7 @@
 
 #include "support/QtPrinters.h"
 #include "platform/log/Log.h"
+#include "services/FileSystemOps.h"
 #include "services/SortRun.h"
 #include "services/cNSFileHandling.h"
 #include "support/Fixtures.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using korv::services::BatchRun;
 using korv::services::SortRun;
@@ -38,12 +41,15 @@ protected:
         EXPECT_TRUE(writeFile(path(relative), content));
         return path(relative);
     }
+    void TearDown() override { korv::services::setBeforePlacingForTesting({}); }
+
     // Runs the action over the files, each of them meeting the criteria, with the person's
-    // answer about files already in the destination.
+    // answer about the files in the destination under their names, asked first.
     SortRun sort(int action, const QString& destination, const QStringList& files,
                  BatchRun::ExistingFiles existing = BatchRun::ExistingFiles::KeepBoth)
     {
         SortRun run(action, destination, files, m_files);
+        run.filesInTheWay(files);
         run.setExistingFiles(existing);
         for (const QString& f : files)
             run.act(f);
@@ -293,6 +299,124 @@ TEST_F(SortRunTest, NoFolderToWriteIntoWritesNothing)
     EXPECT_FALSE(QFileInfo::exists(path("dest")));
 }
 
+// Something of the person's appears at the claimed name right before the system call that puts
+// the sorted file there: it stays as it is, and the file takes the next free name and says so.
+TEST_F(SortRunTest, AnItemThatAppearsAtTheNameJustBeforeThePlacementIsKept)
+{
+    struct Case {
+        int action;
+        bool link;  // a link appears instead of a file
+        BatchRun::ExistingFiles answer;
+    };
+    const Case cases[] = {
+        {SortRun::Copy, false, BatchRun::ExistingFiles::KeepBoth}, {SortRun::Move, false, BatchRun::ExistingFiles::KeepBoth},
+        {SortRun::Link, false, BatchRun::ExistingFiles::KeepBoth}, {SortRun::Copy, true, BatchRun::ExistingFiles::KeepBoth},
+        {SortRun::Move, true, BatchRun::ExistingFiles::KeepBoth},  {SortRun::Link, true, BatchRun::ExistingFiles::KeepBoth},
+        // "Replace" answered for p.jpg: what appears at p_2.jpg meanwhile was never asked about.
+        {SortRun::Copy, false, BatchRun::ExistingFiles::Replace},  {SortRun::Move, true, BatchRun::ExistingFiles::Replace},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const QString base = QStringLiteral("case%1").arg(++number);
+        SCOPED_TRACE(base.toStdString() + " " + nameOf(c.action));
+        const QString into = path(base + "/into");
+        file(base + "/into/p.jpg", "PERSONS-OWN");
+        file(base + "/into/q.jpg", "IN THE WAY");
+        const QString p = file(base + "/in/p.jpg", "sorted p");
+        const QString q = file(base + "/in/q.jpg", "sorted q");
+        // p's file is claimed p_2.jpg, with Keep both at once, with Replace once the file now at
+        // p.jpg turns out not to be the one asked about; the racer takes p_2.jpg.
+        const QByteArray claimed = "p_2.jpg";
+        int placements = 0;
+        korv::services::setBeforePlacingForTesting([&](int folder, const QByteArray& name) {
+            ++placements;
+            // The name in the folder, or a whole path where the placement goes by path.
+            if (name.mid(name.lastIndexOf('/') + 1) != claimed)
+                return;
+            if (c.link) {
+                ASSERT_EQ(::symlinkat("../elsewhere.jpg", folder, name.constData()), 0);
+            } else {
+                const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                ASSERT_GE(fd, 0);
+                ASSERT_EQ(::write(fd, "APPEARED", 8), 8);
+                ::close(fd);
+            }
+        });
+        SortRun run(c.action, into, {p, q}, m_files);
+        ASSERT_EQ(run.filesInTheWay({p, q}), QStringList({into + "/p.jpg", into + "/q.jpg"}));
+        run.setExistingFiles(c.answer);
+        // After the answer another file of the person's takes p.jpg's place: it was never asked about.
+        if (c.answer == BatchRun::ExistingFiles::Replace) {
+            ASSERT_TRUE(writeFile(into + "/.new", "PERSONS-OWN"));
+            ASSERT_EQ(::rename(QFile::encodeName(into + "/.new").constData(), QFile::encodeName(into + "/p.jpg").constData()), 0);
+        }
+        run.act(p);
+        run.act(q);
+        korv::services::setBeforePlacingForTesting({});
+        EXPECT_GE(placements, 2);
+
+        EXPECT_EQ(run.failureLines(), QStringList());
+        EXPECT_EQ(run.actedCount(), 2);
+        if (c.link)
+            EXPECT_EQ(linkTarget(into + "/p_2.jpg"), path(base + "/elsewhere.jpg"));
+        else
+            EXPECT_EQ(readFile(into + "/p_2.jpg"), "APPEARED");
+        EXPECT_EQ(readFile(into + "/p.jpg"), "PERSONS-OWN");
+        EXPECT_EQ(readFile(into + "/p_3.jpg"), "sorted p");
+        EXPECT_EQ(isSymLink(into + "/p_3.jpg"), c.action == SortRun::Link);
+        const bool replaced = c.answer == BatchRun::ExistingFiles::Replace;
+        EXPECT_EQ(readFile(into + (replaced ? "/q.jpg" : "/q_2.jpg")), "sorted q");
+        EXPECT_EQ(entriesOf(into), replaced ? QStringList({"p.jpg", "p_2.jpg", "p_3.jpg", "q.jpg"})
+                                            : QStringList({"p.jpg", "p_2.jpg", "p_3.jpg", "q.jpg", "q_2.jpg"}));
+        const QStringList summary = run.summaryLines(2);
+        EXPECT_TRUE(summary.contains(p + " went in as p_3.jpg, as p.jpg was taken.")) << summary.join('\n').toStdString();
+        EXPECT_EQ(summary.contains(q + " went in as q_2.jpg, as q.jpg was taken."), !replaced);
+        EXPECT_EQ(summary.contains(q + " replaced " + into + "/q.jpg."), replaced);
+    }
+}
+
+// The destination moved away and a link to another folder put in its place after the first of
+// three files: the others still go into the folder the run holds, nothing goes into the link's
+// folder, "Replace" replaces only the file asked about, and each file is answered as placed.
+TEST_F(SortRunTest, ADestinationSwappedForALinkStillReceivesEveryFile)
+{
+    for (int action : {SortRun::Copy, SortRun::Move, SortRun::Link}) {
+        SCOPED_TRACE(nameOf(action));
+        const QString base = QString::fromLatin1(nameOf(action));
+        const QString dest = path(base + "/dest");
+        const QString gone = path(base + "/gone");
+        const QString outside = path(base + "/outside");
+        file(base + "/dest/b.jpg", "ASKED ABOUT");
+        file(base + "/outside/b.jpg", "OUTSIDE B");
+        file(base + "/outside/c.jpg", "OUTSIDE C");
+        const QStringList files{file(base + "/in/a.jpg", "a"), file(base + "/in/b.jpg", "b"), file(base + "/in/c.jpg", "c")};
+        int placements = 0;
+        korv::services::setBeforePlacingForTesting([&](int, const QByteArray&) {
+            if (++placements == 2) {
+                ASSERT_EQ(::rename(QFile::encodeName(dest).constData(), QFile::encodeName(gone).constData()), 0);
+                ASSERT_TRUE(QFile::link(outside, dest));
+            }
+        });
+        const QStringList outsideBefore = entriesOf(outside);
+        const SortRun run = sort(action, dest, files, BatchRun::ExistingFiles::Replace);
+        korv::services::setBeforePlacingForTesting({});
+        EXPECT_EQ(run.failureLines(), QStringList());
+        EXPECT_EQ(run.actedCount(), 3);
+        EXPECT_EQ(entriesOf(outside), outsideBefore);
+        EXPECT_EQ(readFile(outside + "/b.jpg"), "OUTSIDE B");
+        EXPECT_EQ(readFile(outside + "/c.jpg"), "OUTSIDE C");
+        EXPECT_EQ(entriesOf(gone), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
+        for (const QString& name : {"a", "b", "c"})
+            EXPECT_EQ(readFile(gone + "/" + name + ".jpg"), name.toLatin1());
+        EXPECT_EQ(run.summaryLines(3),
+                  QStringList({QStringLiteral("%1 3 of 3 chosen files %2 %3/")
+                                   .arg(action == SortRun::Copy ? "Copied" : action == SortRun::Move ? "Moved" : "Linked",
+                                        action == SortRun::Link ? "in" : "to", dest),
+                               files[1] + " replaced " + dest + "/b.jpg.",
+                               "The folder " + dest + "/ was moved to " + gone + "/ during the run; the files are there."}));
+    }
+}
+
 TEST_F(SortRunTest, TheSummarySaysWhatWasDoneWhere)
 {
     const QString a = file("in/a.jpg", "a");
@@ -300,7 +424,9 @@ TEST_F(SortRunTest, TheSummarySaysWhatWasDoneWhere)
     const QString dest = path("dest/");
     EXPECT_EQ(sort(SortRun::Copy, dest, {a, b}).summaryLines(2),
               QStringList({"Copied 1 of 2 chosen files to " + dest, "1 file lay in " + dest + " already and was left there."}));
-    EXPECT_EQ(sort(SortRun::Link, dest, {a}).summaryLines(1), QStringList({"Linked 1 of 1 chosen file in " + dest}));
+    // The copy of a.jpg lies there now: the link goes beside it, and the summary says so.
+    EXPECT_EQ(sort(SortRun::Link, dest, {a}).summaryLines(1),
+              QStringList({"Linked 1 of 1 chosen file in " + dest, a + " went in as a_2.jpg, as a.jpg was taken."}));
     EXPECT_EQ(sort(SortRun::Move, path("dest"), {}).summaryLines(4), QStringList({"Moved 0 of 4 chosen files to " + dest}));
 }
 

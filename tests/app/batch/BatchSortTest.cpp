@@ -7,6 +7,7 @@
 #include "platform/ui/Alerts.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/Sheets.h"
+#include "services/FileSystemOps.h"
 #include "services/QVFileSorterRoutine.h"
 #include "support/Permissions.h"
 #include "support/InputSteps.h"
@@ -364,6 +365,70 @@ TEST_F(BatchSort, APersonsOwnFileUnderTheNameIsAskedAboutBeforeAnythingIsPlaced)
         EXPECT_EQ(contentOf(placed), "sorted file");
         EXPECT_EQ(QFileInfo::exists(source), c.action != kMove);
         EXPECT_FALSE(sheetShown());
+    }
+}
+
+// The destination moved away and a link to another folder of the person's put at its path after
+// the first of three files: the other two still go into the folder the run holds, nothing goes
+// into the link's folder, "Replace" replaces only the file that was asked about, and the answer
+// says where the files are.
+TEST_F(BatchSort, ADestinationSwappedForALinkAfterTheFirstFileReceivesEveryFileWhereverItWent)
+{
+    struct Case {
+        int action;
+        const char* done;
+    };
+    const Case cases[] = {{0, "Copied 3 of 3 chosen files to"}, {kMove, "Moved 3 of 3 chosen files to"},
+                          {kLink, "Linked 3 of 3 chosen files in"}};
+    openBatchMode();
+    tick(sorter().btnFileNameChoice);
+    type(sorter().tfFileNameVar, QStringLiteral("s_"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const QString base = root() + QStringLiteral("/swap%1").arg(c.action);
+        const QString into = base + "/into";
+        const QString gone = base + "/gone";
+        const QString outside = base + "/outside";
+        QDir().mkpath(into);
+        QDir().mkpath(outside);
+        for (const auto& [path, content] : {std::pair{into + "/s_b.jpg", "ASKED ABOUT"}, {outside + "/s_b.jpg", "OUTSIDE B"},
+                                            {outside + "/s_c.jpg", "OUTSIDE C"}}) {
+            QFile own(path);
+            ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+            own.write(content);
+        }
+        const QStringList files{file(QStringLiteral("%1/s_a.jpg").arg(c.action), "a"),
+                                file(QStringLiteral("%1/s_b.jpg").arg(c.action), "b"),
+                                file(QStringLiteral("%1/s_c.jpg").arg(c.action), "c")};
+        arrowTo(sorter().puFileHandlingSelector, c.action);
+        chooseDestination(into);
+        panels->answer(files);
+        int placements = 0;
+        korv::services::setBeforePlacingForTesting([&](int, const QByteArray&) {
+            if (++placements == 2) {
+                ASSERT_EQ(::rename(QFile::encodeName(into).constData(), QFile::encodeName(gone).constData()), 0);
+                ASSERT_TRUE(QFile::link(outside, into));
+            }
+        });
+
+        EXPECT_EQ(clickAnswering(sorter().btnChooseFiles, QStringLiteral("Replace")),
+                  "1 file in " + into + "/ already has the name of one of this run's outputs.");
+        korv::services::setBeforePlacingForTesting({});
+
+        EXPECT_EQ(everything(outside), QStringList({"s_b.jpg", "s_c.jpg"}));
+        EXPECT_EQ(contentOf(outside + "/s_b.jpg"), "OUTSIDE B");
+        EXPECT_EQ(contentOf(outside + "/s_c.jpg"), "OUTSIDE C");
+        EXPECT_EQ(everything(gone), QStringList({"s_a.jpg", "s_b.jpg", "s_c.jpg"}));
+        for (const char* name : {"a", "b", "c"}) {
+            EXPECT_EQ(contentOf(gone + "/s_" + name + ".jpg"), name);
+            EXPECT_EQ(QFileInfo(gone + "/s_" + name + ".jpg").isSymLink(), c.action == kLink);
+        }
+        const QStringList summary{QString::fromUtf8(c.done) + " " + into + "/",
+                                  files[1] + " replaced " + into + "/s_b.jpg.",
+                                  "The folder " + into + "/ was moved to " + gone + "/ during the run; the files are there."};
+        EXPECT_FALSE(sheetShown());
+        EXPECT_EQ(lastLoggedRun(), summary);
+        EXPECT_EQ(runSummary(), summary[0] + ". " + summary[1] + " " + summary[2]);
     }
 }
 

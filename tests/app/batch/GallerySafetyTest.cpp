@@ -1,6 +1,7 @@
 // The web gallery keeps to the chosen folder, replaces nothing unasked, answers every run, and
 // tells a page it could not write apart from the photos; all through the window.
 #include "GalleryWindow.h"
+#include "support/InputSteps.h"
 #include "support/LinkTraps.h"
 
 using korv::test::sha256;
@@ -202,6 +203,28 @@ TEST_F(GallerySafety, APageThatCannotBeWrittenFailsTheGalleryWithItsReasonAndNoP
     EXPECT_TRUE(runSummary().startsWith("2 photos written to " + dest + "; the gallery is incomplete"))
         << runSummary().toStdString();
     EXPECT_TRUE(lastLoggedRun().join('\n').contains("File name too long")) << lastLoggedRun().join('\n').toStdString();
+}
+
+// A photo whose large image cannot be written stays out of the gallery; its small image, written
+// already, is named in the answer, not left in the folder unmentioned.
+TEST_F(GallerySafety, AnImageWrittenForAPhotoLeftOutOfTheGalleryIsNamed)
+{
+    // Its name fits the folder with ".png", not with ".jpeg".
+    const QString base(251, QLatin1Char('l'));
+    korv::test::makeCameraJpeg(photos() + base + ".jpg", 64, 48);
+    panels->answer({photos() + base + ".jpg"});
+    click(nib->collectionViewController.btnChoosePhotos);
+    ASSERT_EQ(nib->photoList.count(), 3);
+    korv::test::arrowTo(pane<QComboBox>("pbImageFormat"), 1);
+    ASSERT_EQ(pane<QComboBox>("pbImageFormat")->currentText(), "png");
+    const QString dest = folderAt("dest");
+    exportInto(dest);
+    const QString stray = "QVimages_s/" + base + ".png";
+    EXPECT_TRUE(QFileInfo::exists(dest + stray));
+    const QString logged = lastLoggedRun().join('\n');
+    EXPECT_TRUE(logged.contains("Written in " + dest + " for a photo that is not in the gallery: " + stray + "."))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(photos() + base + ".jpg: ")) << logged.toStdString();
 }
 
 }  // namespace

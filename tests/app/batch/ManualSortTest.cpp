@@ -7,9 +7,11 @@
 #include "app/cSharing.h"
 #include "app/PhotoListModel.h"
 #include "platform/ui/PrintPanel.h"
+#include "services/FileSystemOps.h"
 #include "services/cSelectedFunction.h"
 #include "support/FileSizeLimit.h"
 #include "support/Fixtures.h"
+#include "support/Permissions.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -316,6 +318,44 @@ TEST_F(ManualSort, AMoveNeverReplacesAFileOfTheSameName)
     QFile kept(taken.fileName());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "someone else's");
+}
+
+// A move to another disk copies first: a file that appears at the name just before the copy is
+// put there stays, and the photo stays where it was.
+TEST_F(ManualSort, AMoveToAnotherDiskNeverReplacesAFileThatAppearsMeanwhile)
+{
+    const QString other = korv::test::folderOnAnotherFileSystem();
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second file system";
+    QDir cleanup(other);
+    const QString original = other + QStringLiteral("/IMG_1.JPG");
+    korv::test::makeCameraJpeg(original, 400, 300, 1);
+    const QString sum = sha256(original);
+    list({original});
+    openManualSort();
+    chooseSortFolders();
+    const QString target = folder(5) + QStringLiteral("/IMG_1.JPG");
+    int placements = 0;
+    korv::services::setBeforePlacingForTesting([&](int, const QByteArray& name) {
+        // The first two tries are plain renames, which the other disk refuses; the third puts the copy.
+        if (++placements == 3 && name == QFile::encodeName(target)) {
+            QFile appeared(target);
+            ASSERT_TRUE(appeared.open(QIODevice::WriteOnly));
+            appeared.write("APPEARED");
+        }
+    });
+    select(0);
+    click(control("btnMoveToSortDestination", 5));
+    korv::services::setBeforePlacingForTesting({});
+    EXPECT_EQ(placements, 3);
+    EXPECT_TRUE(takeAlert().startsWith(QStringLiteral("The photo was not moved. %1: ").arg(original)));
+    EXPECT_EQ(sha256(original), sum);
+    EXPECT_EQ(listed(), QStringList{original});
+    EXPECT_EQ(everything(folder(5)), QStringList{"IMG_1.JPG"});
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "APPEARED");
+    cleanup.removeRecursively();
 }
 
 TEST_F(ManualSort, AConvertedCopyStandsUprightWithThePhotosProperties)

@@ -247,6 +247,16 @@ TEST_F(MetadataWindow, APhotoWhoseMetadataIsNotWrittenIsNamedWithTheWritersReaso
     EXPECT_TRUE(gui().tfHTMLAlertInfo->text().contains(
         linked + ": its metadata was not changed: it has other names (hard links); a new copy would split them"))
         << gui().tfHTMLAlertInfo->text().toStdString();
+    closeAlert();
+
+    // The photo alone, with the panel's button: the same reason, not a word about its type.
+    selectEntry(1);
+    type(meta().tfExifUserComment, QStringLiteral("Trip"));
+    click(meta().btnApplyMetaData);
+    EXPECT_EQ(sha256(linked), linkedSum);
+    EXPECT_EQ(alertTitle(), "The photo was not changed.");
+    EXPECT_EQ(alertMessage(), linked + ": its metadata was not changed: it has other names (hard links); a new copy "
+                                       "would split them.");
 }
 
 TEST_F(MetadataWindow, SelectingAPhotoWithoutCommentPutsNoStatusTextIntoAnyFile)

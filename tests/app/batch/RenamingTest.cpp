@@ -6,6 +6,7 @@
 #include "platform/ui/ArrayController.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/UserDefaults.h"
+#include "services/FileSystemOps.h"
 #include "services/SupportFolders.h"
 #include "services/cKeepNumber.h"
 #include "support/Fixtures.h"
@@ -20,7 +21,9 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using korv::platform::ScriptedDialogs;
 using korv::services::SupportFolders;
@@ -426,6 +429,68 @@ TEST_F(Renaming, APreviewSaysWhatItShowedAndItsNamesGoWhenThePreviewDoes)
         EXPECT_EQ(shownNames(), own);
     }
     EXPECT_TRUE(written().isEmpty());
+}
+
+// Something appears at a copy's new name right before the rename that puts the copy there: it
+// stays as it is, and the copy takes the next free name and says so.
+TEST_F(Renaming, AnItemThatAppearsAtANewNameJustBeforeTheCopyIsPlacedIsKept)
+{
+    chooseRenaming();
+    const QString a = camera("a.jpg");
+    choosePhotos({a});
+    renamingTab("Pre");
+    type(gui().tfPrefixToAdd, "x_");
+    gui().tfImageDestinationFolder->setText(output());
+    if (korv::platform::state(gui().cbShowPreview) == 1)
+        togglePreview();
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link appears" : "a file appears");
+        QDir(output()).removeRecursively();
+        QDir().mkpath(output());
+        korv::services::setBeforePlacingForTesting([link](int folder, const QByteArray& name) {
+            // The name in the folder, or a whole path where the placement goes by path.
+            if (name.mid(name.lastIndexOf('/') + 1) != "x_a.jpg")
+                return;
+            if (link) {
+                ASSERT_EQ(::symlinkat("elsewhere.jpg", folder, name.constData()), 0);
+                return;
+            }
+            const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, "APPEARED", 8), 8);
+            ::close(fd);
+        });
+        processByClick();
+        korv::services::setBeforePlacingForTesting({});
+
+        if (link)
+            EXPECT_EQ(QFileInfo(output() + "x_a.jpg").symLinkTarget(), output() + "elsewhere.jpg");
+        else
+            EXPECT_EQ(bytes(output() + "x_a.jpg"), "APPEARED");
+        EXPECT_EQ(everything(), (QStringList{"x_a.jpg", "x_a_2.jpg"}));
+        EXPECT_EQ(korv::test::sha256(output() + "x_a_2.jpg"), korv::test::sha256(a));
+        EXPECT_EQ(runSummary(),
+                  "1 file copied to " + output() + ". 1 file went under a new name, as its name was taken.");
+        EXPECT_FALSE(gui().wwAlertWindow->isVisible());
+    }
+}
+
+// A new name the folder cannot take: the photo is named with the system's reason.
+TEST_F(Renaming, ANewNameTooLongForTheFolderIsNamedWithTheSystemsReason)
+{
+    chooseRenaming();
+    const QString a = camera("a.jpg");
+    choosePhotos({a});
+    renamingTab("Pre");
+    type(gui().tfPrefixToAdd, QString(252, QLatin1Char('n')));
+    gui().tfImageDestinationFolder->setText(output());
+    if (korv::platform::state(gui().cbShowPreview) == 1)
+        togglePreview();
+    processByClick();
+    EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+    EXPECT_TRUE(alertMessage().remove(QChar(0x200B)).contains(a + ": the output could not be written: File name too long"))
+        << alertMessage().toStdString();
+    EXPECT_TRUE(everything().isEmpty());
 }
 
 TEST_F(Renaming, ACopyRunNeedsADestinationAndAPreviewDoesNot)

@@ -225,6 +225,43 @@ TEST_F(FolderLibraryTest, ALinkOrFileAtAlbumsOrAtAnAlbumsFolderRefusesTheChangeA
     EXPECT_TRUE(QDir(root() + QStringLiteral("/originals")).isEmpty());
 }
 
+// Each change that fails says what failed, in words that name the cause, and a change that the
+// album folders cannot show answers no "OK".
+TEST_F(FolderLibraryTest, AFailedChangeNamesItsTrueCause)
+{
+    const QString trip = makeAlbum(QStringLiteral("Trip"));
+    const QString index = root() + QStringLiteral("/.library.sqlite");
+    const QString photo = file(QStringLiteral("p.jpg"), "bytes");
+
+    // The album's folder has no free name left for the photo's link.
+    const QString tripFolder = root() + QStringLiteral("/Albums/Trip");
+    for (int number = 1; number < 1000; ++number)
+        ASSERT_TRUE(QFile::link(QStringLiteral("elsewhere"),
+                                tripFolder + (number == 1 ? QStringLiteral("/p.jpg") : QStringLiteral("/p %1.jpg").arg(number))));
+    EXPECT_EQ(change([&](PhotoChangeRequests& c) { c.addAssets(trip, {c.createAssetFromFile(photo)}); }),
+              QStringLiteral("The change is in the library index, but the album folders do not show all of it: The album "
+                             "folder %1 cannot show p.jpg: File exists.")
+                  .arg(tripFolder));
+    EXPECT_EQ(library->members(trip).size(), 1);
+    ASSERT_TRUE(QDir(tripFolder).removeRecursively() && QDir().mkpath(tripFolder));
+
+    // A link at the index's journal: the link is named.
+    const QString journal = index + QStringLiteral("-journal");
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere-journal")), journal));
+    const QString error = change([](PhotoChangeRequests& c) { c.createAlbum(QStringLiteral("Garden")); });
+    EXPECT_TRUE(error.contains(journal + QStringLiteral(" is a link, which is never followed"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("elsewhere-journal"))));
+    ASSERT_TRUE(QFile::remove(journal));
+
+    // The index itself a link, for a library opened afterwards: the album is not said to be missing.
+    ASSERT_TRUE(QFile::rename(index, path(QStringLiteral("moved.sqlite"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("moved.sqlite")), index));
+    const std::shared_ptr<PhotoLibrary> later = PhotoLibrary::openFolder(root());
+    EXPECT_EQ(change([&](PhotoChangeRequests& c) { c.addAssets(trip, {c.createAssetFromFile(photo)}); }, later),
+              QStringLiteral("The library index \u201c%1\u201d cannot be opened: it is a link, which is never followed")
+                  .arg(index));
+}
+
 TEST_F(FolderLibraryTest, AFolderThatCannotBeMadeFailsEveryChange)
 {
     file(QStringLiteral("Korvalume Library"), "a file where the folder would be");
