@@ -238,6 +238,33 @@ bool stillReplaceable(int folder, const QByteArray& name, const FileIdentity& re
         && FileIdentity::of(now) == replaceable;
 }
 
+// Puts from at the name only over the file answered for: the two swap in one step, and an item
+// that came to the name since the check is swapped back and kept (errno EEXIST).
+bool replaceOnly(int folder, const QByteArray& from, const QByteArray& to, const FileIdentity& replaceable)
+{
+    if (!stillReplaceable(folder, to, replaceable)) {
+        errno = EEXIST;
+        return false;
+    }
+    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_EXCHANGE) != 0) {
+        if (errno == ENOENT)
+            return renameNoReplace(folder, from, to);
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // File systems that cannot swap: the small window between the check and the rename stays.
+        return ::renameat(folder, from.constData(), folder, to.constData()) == 0;
+    }
+    struct stat out {};
+    if (::fstatat(folder, from.constData(), &out, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(out.st_mode)
+        && quint64(out.st_dev) == replaceable.device && quint64(out.st_ino) == replaceable.inode) {
+        ::unlinkat(folder, from.constData(), 0);
+        return true;
+    }
+    ::renameat2(folder, from.constData(), folder, to.constData(), RENAME_EXCHANGE);
+    errno = EEXIST;
+    return false;
+}
+
 bool writeInFolder(const std::optional<Anchor>& anchor, const QString& path, const QByteArray& bytes,
                    const Placing& placing, QString* error)
 {
@@ -290,8 +317,8 @@ bool writeInFolder(const std::optional<Anchor>& anchor, const QString& path, con
     if (ok) {
         if (replaceAll)
             ok = ::renameat(folder.get(), temporary.constData(), folder.get(), location->name.constData()) == 0;
-        else if (replacing && stillReplaceable(folder.get(), location->name, *placing.replaceable))
-            ok = ::renameat(folder.get(), temporary.constData(), folder.get(), location->name.constData()) == 0;
+        else if (replacing)
+            ok = replaceOnly(folder.get(), temporary, location->name, *placing.replaceable);
         else
             ok = renameNoReplace(folder.get(), temporary, location->name);
         code = errno;

@@ -79,7 +79,9 @@ public:
     static NameState stateBelow(const HeldFolder& anchor, const QString& path);
     // writeNewBelow() for a run's output, except that the regular file `replaceable` describes, when
     // given, may be replaced: what stood at the name when the person answered "Replace", looked at
-    // again right before the rename. The placed file's device and inode go to *placed; *taken
+    // again right before the rename and swapped out in one step (RENAME_EXCHANGE), so that an item
+    // that came to the name in between is swapped back and kept. The placed file's device and
+    // inode go to *placed; *taken
     // tells a failure because something else holds the name from any other failure.
     static bool placeBelow(const HeldFolder& anchor, const QString& path, const QByteArray& bytes,
                            const std::optional<FileIdentity>& replaceable, FileIdentity* placed, bool* taken,
