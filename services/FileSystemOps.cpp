@@ -330,23 +330,7 @@ std::optional<ItemState> itemStateIn(int folder, const QByteArray& name)
 bool placeNewIn(int folder, const QByteArray& from, const QByteArray& to)
 {
     beforePlacing(folder, to);
-    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without the flag: a second name never replaces anything. A folder cannot
-    // have one; for it the small window between test and rename is accepted.
-    if (::linkat(folder, from.constData(), folder, to.constData(), 0) == 0) {
-        ::unlinkat(folder, from.constData(), 0);
-        return true;
-    }
-    if (errno == EEXIST)
-        return false;
-    if (itemStateIn(folder, to)) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::renameat(folder, from.constData(), folder, to.constData()) == 0;
+    return korv::platform::AtomicFile::renameNew(folder, from, to);
 }
 
 bool placeOverIn(int folder, const QByteArray& from, const QByteArray& to,

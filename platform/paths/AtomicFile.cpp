@@ -490,6 +490,11 @@ bool AtomicFile::placeBelow(const HeldFolder& anchor, const QString& path, const
     return writeInFolder(Anchor{anchor.path(), anchor.fd()}, path, bytes, placing, error);
 }
 
+bool AtomicFile::renameNew(int folder, const QByteArray& from, const QByteArray& to)
+{
+    return renameNoReplace(folder, from, to);
+}
+
 void AtomicFile::setBeforePlacing(std::function<void(const QString& path)> hook) { g_beforePlacing = std::move(hook); }
 
 AtomicFile::NameState AtomicFile::stateOf(const QString& path)

@@ -116,6 +116,10 @@ public:
     // Called with the final path right before each final rename, on the writing thread, so that a
     // test can put something at the name just then; set before any write starts. Empty: nothing.
     static void setBeforePlacing(std::function<void(const QString& path)> hook);
+    // Renames from onto to, both names in folder, only while nothing lies at to (errno EEXIST
+    // otherwise): renameat2 RENAME_NOREPLACE, or on file systems without it a hard link and the
+    // unlink of from; a folder, which takes no hard link, is checked just before the rename.
+    static bool renameNew(int folder, const QByteArray& from, const QByteArray& to);
 };
 
 }  // namespace korv::platform
