@@ -54,6 +54,22 @@ void startOn(BitmapContext::Private& p, Image pixels, cairo_format_t format)
     cairo_set_matrix(p.targets.back().cr.get(), &base);
 }
 
+// The image as a pattern over rect; none for an empty rect. When no surface can be made for it
+// (a side over the largest a surface may have), leftOut records that the drawing misses it.
+CairoRef<cairo_pattern_t> imagePatternOf(const Image& image, const Rect& rect, cairo_filter_t filter,
+                                         cairo_extend_t extend, bool& leftOut)
+{
+    const CairoRef<cairo_surface_t> surface =
+        image.width() > BitmapContext::largestSide() || image.height() > BitmapContext::largestSide()
+        ? CairoRef<cairo_surface_t>()
+        : cairo::surfaceFor(image);
+    if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        leftOut = true;
+        return {};
+    }
+    return cairo::imagePattern(surface.get(), image.width(), image.height(), rect, filter, extend);
+}
+
 }  // namespace
 
 BitmapContext::Private::~Private()
@@ -337,44 +353,28 @@ void BitmapContext::drawImage(const Image& image, const Rect& rect)
 {
     if (image.isNull() || !d->canDraw())
         return;
-    const CairoRef<cairo_surface_t> surface = image.width() > largestSide() || image.height() > largestSide()
-        ? CairoRef<cairo_surface_t>()
-        : cairo::surfaceFor(image);
-    if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        d->leftOut = true;
+    const CairoRef<cairo_pattern_t> pattern = imagePatternOf(image, rect, d->filter(), CAIRO_EXTEND_PAD, d->leftOut);
+    if (!pattern)
         return;
-    }
-    const CairoRef<cairo_pattern_t> pattern =
-        cairo::imagePattern(surface.get(), image.width(), image.height(), rect, d->filter(), CAIRO_EXTEND_PAD);
-    if (pattern) {
-        DrawItem item;
-        item.rect = rect;
-        item.source = DrawItem::Source::Pattern;
-        item.pattern = pattern.get();
-        d->draw(&item, 1);
-    }
+    DrawItem item;
+    item.rect = rect;
+    item.source = DrawItem::Source::Pattern;
+    item.pattern = pattern.get();
+    d->draw(&item, 1);
 }
 
 void BitmapContext::drawTiledImage(const Image& image, const Rect& rect)
 {
     if (image.isNull() || !d->canDraw())
         return;
-    const CairoRef<cairo_surface_t> surface = image.width() > largestSide() || image.height() > largestSide()
-        ? CairoRef<cairo_surface_t>()
-        : cairo::surfaceFor(image);
-    if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        d->leftOut = true;
+    const CairoRef<cairo_pattern_t> pattern = imagePatternOf(image, rect, d->filter(), CAIRO_EXTEND_REPEAT, d->leftOut);
+    if (!pattern)
         return;
-    }
-    const CairoRef<cairo_pattern_t> pattern =
-        cairo::imagePattern(surface.get(), image.width(), image.height(), rect, d->filter(), CAIRO_EXTEND_REPEAT);
-    if (pattern) {
-        DrawItem item;
-        item.shape = DrawItem::Shape::Paint;
-        item.source = DrawItem::Source::Pattern;
-        item.pattern = pattern.get();
-        d->draw(&item, 1);
-    }
+    DrawItem item;
+    item.shape = DrawItem::Shape::Paint;
+    item.source = DrawItem::Source::Pattern;
+    item.pattern = pattern.get();
+    d->draw(&item, 1);
 }
 
 void BitmapContext::drawLinearGradient(const Gradient& gradient, Point start, Point end, bool extend)
