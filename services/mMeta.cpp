@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include <limits>
 #include <optional>
 
 using korv::platform::DictionaryColumn;
@@ -95,6 +96,14 @@ void mMeta::bindOutlets(korv::platform::OutletBinder& binder)
     binder.bind("tfIPTCCreatorContactInfo", tfIPTCCreatorContactInfo);
     binder.bind("btnApplyMetaData", btnApplyMetaData);
     binder.bind("themMetaLogTable", themMetaLogTable);
+    // A line edit keeps 32,767 characters and drops the rest of a paste without a word: the
+    // fields take any text, and the writer refuses what a photo's entry cannot hold.
+    for (QLineEdit* field : {tfExifUserComment, tfIPTCTitle, tfIPTCKeyWords, tfIPTCCaption, tfIPTCHeadline,
+                             tfIPTCCopyRight, tfIPTCCopyRightTerms, tfIPTCCreator, tfIPTCCreatorTitle,
+                             tfIPTCSourceOwner, tfIPTCImageContactInfo, tfIPTCEditorContactInfo,
+                             tfIPTCCreatorContactInfo})
+        if (field)
+            field->setMaxLength(std::numeric_limits<int>::max());
     if (mTree)
         mTree->setModel(m_treeContent);
     if (themMetaLogTable) {

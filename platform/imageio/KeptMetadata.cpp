@@ -98,18 +98,22 @@ QString exifName(const Exiv2::Exifdatum& entry)
 
 }  // namespace
 
-KeptMetadata::KeptMetadata(const Exiv2::Image& image, bool packet)
+KeptMetadata::KeptMetadata(const Exiv2::Image& image, bool packet, std::vector<IptcPlace> iptcPlaces,
+                           std::set<std::string> setIptc, bool iptcToUtf8)
     : m_jpegLike(image.mimeType() == "image/jpeg" || image.mimeType() == "image/png")
     , m_packet(packet)
     , m_exif(image.exifData())
     , m_iptc(image.iptcData())
+    , m_iptcPlaces(std::move(iptcPlaces))
+    , m_setIptc(std::move(setIptc))
+    , m_iptcToUtf8(iptcToUtf8)
     , m_xmp(image.xmpData())
     , m_xmpPacket(image.xmpPacket())
     , m_thumbnail(thumbnailOf(image.exifData()))
 {
 }
 
-QStringList KeptMetadata::lostIn(const Exiv2::Image& written) const
+QStringList KeptMetadata::lostIn(const Exiv2::Image& written, const QByteArray& writtenFile) const
 {
     QStringList lost;
     QMultiHash<QByteArray, QByteArray> exif;
@@ -130,15 +134,42 @@ QStringList KeptMetadata::lostIn(const Exiv2::Image& written) const
     if (!m_thumbnail.isEmpty() && thumbnailOf(written.exifData()) != m_thumbnail)
         addOnce(lost, QStringLiteral("the EXIF thumbnail"));
 
-    QMultiHash<QByteArray, QByteArray> iptc;
+    QMultiHash<QByteArray, QByteArray> parsed;
     for (const Exiv2::Iptcdatum& dataset : written.iptcData())
-        iptc.insert(QByteArray::fromStdString(dataset.key()), bytesOf(dataset));
+        parsed.insert(QByteArray::fromStdString(dataset.key()), bytesOf(dataset));
     for (const Exiv2::Iptcdatum& dataset : m_iptc) {
-        auto found = iptc.find(QByteArray::fromStdString(dataset.key()), bytesOf(dataset));
-        if (found == iptc.end())
+        auto found = parsed.find(QByteArray::fromStdString(dataset.key()), bytesOf(dataset));
+        if (found == parsed.end())
             addOnce(lost, QStringLiteral("IPTC %1").arg(QString::fromStdString(dataset.tagName())));
         else
-            iptc.erase(found);
+            parsed.erase(found);
+    }
+    const std::vector<IptcPlace> writtenPlaces = IptcPlaces::of(writtenFile);
+    for (const IptcPlace& place : m_iptcPlaces) {
+        QMultiHash<QByteArray, QByteArray> iptc;
+        for (const IptcPlace& now : writtenPlaces)
+            if (now.name == place.name) {
+                for (const Exiv2::Iptcdatum& dataset : now.datasets)
+                    iptc.insert(QByteArray::fromStdString(dataset.key()), bytesOf(dataset));
+                break;
+            }
+        Exiv2::IptcData carried = place.datasets;
+        if (m_iptcToUtf8)
+            IptcPlaces::carryOverToUtf8(carried);
+        const QString where = m_iptcPlaces.size() > 1 ? QStringLiteral(" in ") + place.name : QString();
+        for (long i = 0; i < place.datasets.count(); ++i) {
+            const Exiv2::Iptcdatum& dataset = place.datasets.begin()[i];
+            if (m_setIptc.count(dataset.key()))
+                continue;
+            const QByteArray key = QByteArray::fromStdString(dataset.key());
+            auto found = iptc.find(key, bytesOf(dataset));
+            if (found == iptc.end())
+                found = iptc.find(key, bytesOf(carried.begin()[i]));
+            if (found == iptc.end())
+                addOnce(lost, QStringLiteral("IPTC %1%2").arg(QString::fromStdString(dataset.tagName()), where));
+            else
+                iptc.erase(found);
+        }
     }
 
     if (m_packet) {

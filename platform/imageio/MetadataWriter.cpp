@@ -2,11 +2,13 @@
 
 #include "platform/imageio/Exiv2Messages.h"
 #include "platform/imageio/ImageFormats.h"
+#include "platform/imageio/IptcPlaces.h"
 #include "platform/imageio/JpegSegments.h"
 #include "platform/imageio/KeptMetadata.h"
 #include "platform/imageio/PictureData.h"
 #include "platform/imageio/PngMetadataChunks.h"
 #include "platform/imageio/UserComment.h"
+#include "platform/imageio/XmpTypeTexts.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
 #include "platform/paths/FileDescriptor.h"
@@ -15,7 +17,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -29,7 +30,6 @@
 namespace korv::platform {
 namespace {
 
-const char kUtf8Marker[] = "\x1b%G";
 const char kCommentKey[] = "Exif.Photo.UserComment";
 // What an APP1 segment holds of EXIF: 65,535 bytes less its length field and "Exif\0\0".
 constexpr qsizetype kJpegExifLimit = 65527;
@@ -74,6 +74,17 @@ std::optional<std::string> datasetKey(const QString& name)
     for (const auto& [entry, key] : kIptcDatasets)
         if (name == QLatin1String(entry))
             return std::string(key);
+    return std::nullopt;
+}
+
+// The most bytes IIM lets the dataset hold; readers take no more.
+std::optional<qsizetype> datasetLimit(const std::string& key)
+{
+    const Exiv2::IptcKey iptcKey(key);
+    for (const Exiv2::DataSet* dataset = Exiv2::IptcDataSets::application2RecordList(); dataset->number_ != 0xffff;
+         ++dataset)
+        if (dataset->number_ == iptcKey.tag())
+            return qsizetype(dataset->maxbytes_);
     return std::nullopt;
 }
 
@@ -131,29 +142,6 @@ std::optional<QByteArray> readRegularFile(const QString& path, FileIdentity* ide
     return bytes;
 }
 
-bool isUtf8(const std::string& text)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
-    return !decoder.hasError();
-}
-
-// The block is about to be marked UTF-8: texts it held in another character set are turned
-// into UTF-8, read as Latin-1 (what IIM means without a marker).
-void carryOverAsUtf8(Exiv2::IptcData& iptc)
-{
-    const auto marker = iptc.findKey(Exiv2::IptcKey("Iptc.Envelope.CharacterSet"));
-    if (marker != iptc.end() && marker->toString() == kUtf8Marker)
-        return;
-    for (Exiv2::Iptcdatum& dataset : iptc) {
-        if (dataset.recordName() != "Application2" || dataset.typeId() != Exiv2::string)
-            continue;
-        const std::string text = dataset.toString();
-        if (!isUtf8(text))
-            dataset.setValue(QString::fromLatin1(text.data(), qsizetype(text.size())).toStdString());
-    }
-}
-
 void replaceDatasets(Exiv2::IptcData& iptc, const std::string& key, const QStringList& values)
 {
     for (auto it = iptc.begin(); it != iptc.end();)
@@ -165,7 +153,8 @@ void replaceDatasets(Exiv2::IptcData& iptc, const std::string& key, const QStrin
     }
 }
 
-void replaceProperty(Exiv2::XmpData& xmp, const XmpEntry& entry, const QStringList& values)
+// `hidden`: the file's XMP texts that begin with "type=" are hidden from Exiv2 (XmpTypeTexts).
+void replaceProperty(Exiv2::XmpData& xmp, const XmpEntry& entry, const QStringList& values, bool hidden)
 {
     const Exiv2::XmpKey key(entry.key);
     const auto old = xmp.findKey(key);
@@ -173,23 +162,28 @@ void replaceProperty(Exiv2::XmpData& xmp, const XmpEntry& entry, const QStringLi
         xmp.erase(old);
     if (values.isEmpty())
         return;
-    const std::string text = values.join(QStringLiteral("; ")).toStdString();
+    // Set as the text stands: read from a text, a value would take a leading "lang=" or
+    // "type=" for its language or its type.
+    const QString joined = values.join(QStringLiteral("; "));
+    const std::string text = (hidden ? XmpTypeTexts::hidden(joined) : joined).toStdString();
     if (entry.languages) {
         Exiv2::LangAltValue value;
-        value.read("lang=x-default " + text);
+        value.value_["x-default"] = text;
         xmp.add(key, &value);
     } else {
-        const Exiv2::XmpTextValue value(text);
+        Exiv2::XmpTextValue value;
+        value.value_ = text;
         xmp.add(key, &value);
     }
 }
 
 using Block = PngMetadataChunks::Block;
 
-// Puts the changes into the parsed file and tells which blocks change. False when a name is not
-// one the writer knows.
-bool apply(Exiv2::Image& image, const MetadataChanges& changes, const QString& path, std::set<Block>* changed,
-           QString* error)
+// Puts the changes into the parsed file and tells which blocks change and which IPTC datasets
+// are set. `places`: the file's places of IPTC. False when a name is not one the writer knows or
+// when the places hold one dataset with different values that this write does not set.
+bool apply(Exiv2::Image& image, const MetadataChanges& changes, const std::vector<IptcPlace>& places,
+           bool hidden, const QString& path, std::set<Block>* changed, std::set<std::string>* setIptc, QString* error)
 {
     if (changes.userComment) {
         // Stored in the byte order the EXIF is written in (Exiv2 writes a PNG's little-endian):
@@ -203,22 +197,42 @@ bool apply(Exiv2::Image& image, const MetadataChanges& changes, const QString& p
         image.exifData()[kCommentKey].setValue(&comment);
         changed->insert(Block::Exif);
     }
-    bool iptcChanges = false;
+    std::set<std::string> replaced;
     bool xmpChanges = false;
     for (const auto& [name, values] : changes.iptc) {
         if (xmpEntry(name)) {
             xmpChanges = true;
             continue;
         }
-        if (!datasetKey(name))
+        const std::optional<std::string> key = datasetKey(name);
+        if (!key)
             return fail(error, QStringLiteral("%1 is no IPTC entry this program writes").arg(name));
-        iptcChanges = true;
+        const std::optional<qsizetype> limit = datasetLimit(*key);
+        for (const QString& value : values)
+            if (const qsizetype bytes = value.toUtf8().size(); limit && bytes > *limit)
+                return fail(error, QStringLiteral("the IPTC %1 holds at most %2 bytes, the text takes %3")
+                                       .arg(name)
+                                       .arg(*limit)
+                                       .arg(bytes));
+        replaced.insert(*key);
     }
-    if (iptcChanges) {
+    // Exiv2 read one place and writes what it read into every place: the others' datasets
+    // would be lost.
+    const bool merge = IptcPlaces::differ(places);
+    if (merge) {
+        QString conflict;
+        std::optional<Exiv2::IptcData> merged = IptcPlaces::merged(places, replaced, &conflict);
+        if (!merged)
+            return fail(error, conflict);
+        image.iptcData() = std::move(*merged);
+    }
+    if (!replaced.empty() || merge) {
         changed->insert(Block::Iptc);
         Exiv2::IptcData& iptc = image.iptcData();
-        carryOverAsUtf8(iptc);
-        iptc["Iptc.Envelope.CharacterSet"] = std::string(kUtf8Marker);
+        IptcPlaces::carryOverToUtf8(iptc);
+        iptc[IptcPlaces::kCharacterSetKey] = std::string(IptcPlaces::kUtf8Marker);
+        *setIptc = replaced;
+        setIptc->insert(IptcPlaces::kCharacterSetKey);
         for (const auto& [name, values] : changes.iptc)
             if (const std::optional<std::string> key = datasetKey(name))
                 replaceDatasets(iptc, *key, values);
@@ -234,7 +248,7 @@ bool apply(Exiv2::Image& image, const MetadataChanges& changes, const QString& p
         Log::line(QStringLiteral("%1: XMP packet dropped, it cannot be read").arg(QFileInfo(path).fileName()));
     for (const auto& [name, values] : changes.iptc)
         if (const XmpEntry* entry = xmpEntry(name))
-            replaceProperty(xmp, *entry, values);
+            replaceProperty(xmp, *entry, values, hidden);
     image.writeXmpFromPacket(false);
     return true;
 }
@@ -262,15 +276,24 @@ QString namesText(QStringList names)
 
 // The written file read again: every entry that was not to change is still there as it was,
 // the changed entries hold what was asked and the profile is the old one. `cause` says why
-// entries went missing, if they did.
-bool readsBack(const QByteArray& written, const MetadataChanges& changes, const QByteArray& icc,
+// entries went missing, if they did. `hidden`: Exiv2 reads the file with its XMP texts that
+// begin with "type=" hidden, as it read the old one.
+bool readsBack(const QByteArray& written, bool hidden, const MetadataChanges& changes, const QByteArray& icc,
                const KeptMetadata& kept, const QString& cause, QString* error)
 {
-    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(written.constData()), long(written.size()));
+    const std::vector<IptcPlace> places = IptcPlaces::of(written);
+    QByteArray given = written;
+    if (hidden) {
+        // Each stand-in Exiv2 wrote must have become the text's own beginning again.
+        if (XmpTypeTexts::holdsStandIn(written))
+            return fail(error, QStringLiteral("the written file cannot be read"));
+        XmpTypeTexts::hide(given);
+    }
+    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(given.constData()), long(given.size()));
     if (!image.get())
         return fail(error, QStringLiteral("the written file cannot be read"));
     image->readMetadata();
-    if (const QStringList lost = kept.lostIn(*image); !lost.isEmpty())
+    if (const QStringList lost = kept.lostIn(*image, written); !lost.isEmpty())
         return fail(error, QStringLiteral("it would drop %1 (%2)").arg(namesText(lost), cause));
     if (iccOf(*image) != icc)
         return fail(error, QStringLiteral("the colour profile would change"));
@@ -287,16 +310,26 @@ bool readsBack(const QByteArray& written, const MetadataChanges& changes, const 
             const auto property = xmp.findKey(Exiv2::XmpKey(entry->key));
             if (property != xmp.end())
                 found << xmpText(*property, *entry);
-            if (found != (values.isEmpty() ? QStringList() : QStringList{values.join(QStringLiteral("; "))}))
+            const QString text = values.join(QStringLiteral("; "));
+            if (found != (values.isEmpty() ? QStringList() : QStringList{hidden ? XmpTypeTexts::hidden(text) : text}))
                 return fail(error, QStringLiteral("%1 does not read back").arg(name));
             continue;
         }
+        // As Exiv2 reads it, and in every place a reader may take it from.
         const std::string key = *datasetKey(name);
         for (const Exiv2::Iptcdatum& dataset : image->iptcData())
             if (dataset.key() == key)
                 found << QString::fromStdString(dataset.toString());
         if (found != values)
             return fail(error, QStringLiteral("%1 does not read back").arg(name));
+        for (const IptcPlace& place : places) {
+            found.clear();
+            for (const Exiv2::Iptcdatum& dataset : place.datasets)
+                if (dataset.key() == key)
+                    found << QString::fromStdString(dataset.toString());
+            if (found != values)
+                return fail(error, QStringLiteral("%1 does not read back from %2").arg(name, place.name));
+        }
     }
     return true;
 }
@@ -351,6 +384,15 @@ qsizetype firstScanAt(const QByteArray& jpeg)
     return at;
 }
 
+// True when an XMP text to be written begins with XmpTypeTexts' stand-in.
+bool writesStandIn(const MetadataChanges& changes)
+{
+    for (const auto& [name, values] : changes.iptc)
+        if (xmpEntry(name) && XmpTypeTexts::beginsWithStandIn(values.join(QStringLiteral("; "))))
+            return true;
+    return false;
+}
+
 // Makes the new content of the file in memory, checks it and puts it in place while it is still
 // the file that was read.
 bool rewrite(const QString& path, const QByteArray& original, const FileIdentity& identity,
@@ -364,10 +406,15 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     if (format->format == FileFormat::Jpeg && hasSplitExif(original))
         return fail(error, QStringLiteral("its EXIF spans several segments, which Exiv2 cannot write back whole"));
     const qsizetype scans = format->format == FileFormat::Jpeg ? firstScanAt(original) : 0;
-    // What Exiv2 works on: the whole file, or a JPEG's header before the stand-in scans.
+    // What Exiv2 works on: the whole file, or a JPEG's header before the stand-in scans, with
+    // the XMP texts that begin with "type=" hidden, unless that cannot be undone for certain.
     const QByteArray worked = scans > 0 ? original.left(scans) + kStandInScans : original;
-    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(worked.constData()),
-                                           long(worked.size()));
+    const bool hidden = !XmpTypeTexts::holdsStandIn(worked) && !writesStandIn(changes);
+    QByteArray given = worked;
+    if (hidden)
+        XmpTypeTexts::hide(given);
+    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(given.constData()),
+                                           long(given.size()));
     if (!image.get())
         return fail(error, QStringLiteral("the file cannot be read"));
     QStringList unreadable;
@@ -382,9 +429,12 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     }
     const QByteArray icc = iccOf(*image);
     std::set<Block> changed;
-    if (!apply(*image, changes, path, &changed, error))
+    std::set<std::string> setIptc;
+    std::vector<IptcPlace> places = IptcPlaces::of(worked);
+    if (!apply(*image, changes, places, hidden, path, &changed, &setIptc, error))
         return false;
-    const KeptMetadata kept(*image, !changed.count(Block::Xmp));
+    const bool iptcToUtf8 = setIptc.count(IptcPlaces::kCharacterSetKey) > 0;
+    const KeptMetadata kept(*image, !changed.count(Block::Xmp), std::move(places), std::move(setIptc), iptcToUtf8);
     QString cause;
     {
         // Exiv2 leaves out what does not fit with a warning at most.
@@ -403,6 +453,8 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     Exiv2::BasicIo& io = image->io();
     QByteArray result =
         QByteArray::fromRawData(reinterpret_cast<const char*>(io.mmap(false)), qsizetype(io.size()));
+    if (hidden)
+        XmpTypeTexts::restore(result);
     if (format->format == FileFormat::Png) {
         result = PngMetadataChunks::merged(original, result, changed, exifAsTiff(image->exifData()));
         if (result.isEmpty())
@@ -413,7 +465,7 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     QString difference;
     if (!PictureData::same(worked, result, &difference))
         return fail(error, QStringLiteral("the picture would change (%1)").arg(difference));
-    if (!readsBack(result, changes, icc, kept, cause, error))
+    if (!readsBack(result, hidden, changes, icc, kept, cause, error))
         return false;
     QList<QByteArrayView> pieces{result};
     if (scans > 0)

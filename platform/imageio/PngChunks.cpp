@@ -32,15 +32,6 @@ quint32 crc32(const char* data, qsizetype size)
     return c ^ 0xFFFFFFFFu;
 }
 
-// The CRC covers the type and the contents.
-void renewCrc(QByteArray& png, const PngChunks::Chunk& chunk)
-{
-    const quint32 crc = crc32(png.constData() + chunk.at + 4, chunk.size - 8);
-    char* p = png.data() + chunk.at + chunk.size - 4;
-    for (int i = 0; i < 4; ++i)
-        p[i] = char((crc >> (8 * (3 - i))) & 0xff);
-}
-
 bool isOneOf(const QByteArray& type, std::initializer_list<const char*> names)
 {
     for (const char* name : names)
@@ -50,6 +41,15 @@ bool isOneOf(const QByteArray& type, std::initializer_list<const char*> names)
 }
 
 }  // namespace
+
+// The CRC covers the type and the contents.
+void PngChunks::renewCrc(QByteArray& png, const Chunk& chunk)
+{
+    const quint32 crc = crc32(png.constData() + chunk.at + 4, chunk.size - 8);
+    char* p = png.data() + chunk.at + chunk.size - 4;
+    for (int i = 0; i < 4; ++i)
+        p[i] = char((crc >> (8 * (3 - i))) & 0xff);
+}
 
 std::vector<PngChunks::Chunk> PngChunks::chunks(const QByteArray& png)
 {

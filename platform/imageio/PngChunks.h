@@ -28,6 +28,8 @@ public:
     // IHDR's fields; nothing when there is no valid IHDR.
     static bool header(const QByteArray& png, Header* header);
     static bool hasChunk(const QByteArray& png, const char* type);
+    // Makes the chunk's CRC fit its type and contents again.
+    static void renewCrc(QByteArray& png, const Chunk& chunk);
 
     // The chunks a file rewritten with its pixels moved takes over, as they stand: text,
     // EXIF, colour (profile, gamma, chromaticities, sRGB, significant bits), time, suggested

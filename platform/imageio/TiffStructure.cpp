@@ -152,6 +152,14 @@ std::optional<quint32> TiffStructure::number(const Entry& entry, quint32 index) 
     }
 }
 
+std::optional<QByteArray> TiffStructure::bytes(const Entry& entry) const
+{
+    const auto at = valueAt(entry);
+    if (!at)
+        return std::nullopt;
+    return m_data.mid(m_start + *at, typeSize(entry.type) * qsizetype(entry.count));
+}
+
 bool TiffStructure::setNumber(const Entry& entry, quint32 value)
 {
     if (entry.count != 1)

@@ -40,6 +40,8 @@ public:
 
     // The index-th value of a BYTE, SHORT or LONG entry; nothing for other types or outside.
     std::optional<quint32> number(const Entry& entry, quint32 index = 0) const;
+    // The value's bytes as they stand in the file; nothing when they lie outside the block.
+    std::optional<QByteArray> bytes(const Entry& entry) const;
     // Sets the value of a SHORT or LONG entry of count 1 (a SHORT only to a value it holds).
     bool setNumber(const Entry& entry, quint32 value);
     // Exchanges the values of two entries of the same type and count.
@@ -66,6 +68,8 @@ public:
         InkSet = 332,
         ExtraSamples = 338,
         SampleFormat = 339,
+        IptcNaa = 33723,
+        ImageResources = 34377,
         ExifIFD = 34665,
         PixelXDimension = 40962,
         PixelYDimension = 40963,

@@ -122,6 +122,14 @@ QJsonObject exiftoolRead(const QString& path)
     return array.isEmpty() ? QJsonObject() : array.first().toObject();
 }
 
+QJsonObject exiftoolReadEveryGroup(const QString& path)
+{
+    const ToolResult r = runTool(QStringLiteral("exiftool"), {QStringLiteral("-j"), QStringLiteral("-n"), QStringLiteral("-a"),
+                                                             QStringLiteral("-G1"), path});
+    const QJsonArray array = QJsonDocument::fromJson(r.out).array();
+    return array.isEmpty() ? QJsonObject() : array.first().toObject();
+}
+
 QString identify(const QString& path, const QString& format)
 {
     const ToolResult r = runTool(QStringLiteral("identify"),
@@ -220,6 +228,16 @@ void makeCameraJpeg(const QString& path, int width, int height, int orientation)
     ASSERT_TRUE(QFile::copy(cached, path));
     QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                | QFileDevice::ReadOther);
+}
+
+void makeTiffWithIptcInTwoPlaces(const QString& path)
+{
+    const QString jpeg = path + QStringLiteral(".camera.jpg");
+    convert({QStringLiteral("-size"), QStringLiteral("64x48"), QStringLiteral("plasma:fractal"), jpeg});
+    exiftoolWrite(jpeg, {QStringLiteral("-IPTC:ObjectName=Harbour"), QStringLiteral("-IPTC:Keywords=boat"),
+                         QStringLiteral("-IPTC:By-line=Ann"), QStringLiteral("-IPTC:Contact=old desk")});
+    convert({jpeg, QStringLiteral("-compress"), QStringLiteral("lzw"), path});
+    QFile::remove(jpeg);
 }
 
 void makeDamagedXmpJpeg(const QString& path, int width, int height)

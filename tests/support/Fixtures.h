@@ -30,6 +30,8 @@ void vips(const QStringList& arguments);
 void exiftoolWrite(const QString& path, const QStringList& tags);
 // `exiftool -j -n -G` of one file: the first object of its JSON answer ("EXIF:Make" keys).
 QJsonObject exiftoolRead(const QString& path);
+// As exiftoolRead, each tag under its family 1 group ("IPTC2:Keywords"), duplicates included.
+QJsonObject exiftoolReadEveryGroup(const QString& path);
 // `identify -format FORMAT file[0]`.
 QString identify(const QString& path, const QString& format);
 // Pixel (x, y), counted from the top left, as "r,g,b,a" 0-255 read by ImageMagick.
@@ -48,6 +50,11 @@ void makeCameraJpeg(const QString& path, int width, int height, int orientation 
 // The camera JPEG above with one control byte in the padding of its XMP packet: XML forbids
 // the byte, so no XMP parser accepts the packet, while EXIF and IPTC are sound.
 void makeDamagedXmpJpeg(const QString& path, int width, int height);
+// A TIFF whose IPTC lies in two places, as ImageMagick makes one from a camera's JPEG: all of its
+// datasets (ObjectName "Harbour", Keywords "boat", By-line "Ann", Contact "old desk" and the
+// record version) in the Photoshop block (exiftool's group IPTC2), ObjectName alone in the
+// IPTC tag (group IPTC).
+void makeTiffWithIptcInTwoPlaces(const QString& path);
 
 // Captures log lines while alive.
 class LogCapture {

@@ -204,6 +204,81 @@ TEST_F(MetadataKeepingTest, EveryEntryThatIsNotSetStaysAsItWas)
     EXPECT_EQ(validationWarnings(jpeg).toStdString(), warnings);
 }
 
+// A TIFF may hold its IPTC twice: in its IPTC tag (exiftool's group IPTC) and in its Photoshop
+// block (IPTC2). ImageMagick puts a JPEG's datasets in the block and only a few in the tag. Any
+// write keeps every dataset it does not set, in both places.
+TEST_F(MetadataKeepingTest, EveryIptcDatasetOfATiffIsKeptInBothOfItsPlaces)
+{
+    MetadataChanges contact;
+    contact.iptc = {{QStringLiteral("CreatorContactInfo"), {QStringLiteral("Kade 4")}}};
+    MetadataChanges contactAndKeywords;
+    contactAndKeywords.iptc = {{QStringLiteral("Contact"), {QStringLiteral("new desk")}},
+                               {QStringLiteral("Keywords"), {QStringLiteral("sea"), QStringLiteral("sun")}}};
+    const struct {
+        const char* what;
+        MetadataChanges changes;
+        QString title;
+        QString desk;
+        QJsonValue keywords;
+    } cases[] = {
+        {"title", title(QStringLiteral("New title")), QStringLiteral("New title"), QStringLiteral("old desk"), "boat"},
+        {"comment", comment(QStringLiteral("Trip")), QStringLiteral("Harbour"), QStringLiteral("old desk"), "boat"},
+        {"creator contact (XMP)", contact, QStringLiteral("Harbour"), QStringLiteral("old desk"), "boat"},
+        {"contact and keywords", contactAndKeywords, QStringLiteral("Harbour"), QStringLiteral("new desk"),
+         QJsonArray{"sea", "sun"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = file(QStringLiteral("magick.tif"));
+        makeTiffWithIptcInTwoPlaces(path);
+        const QJsonObject before = exiftoolReadEveryGroup(path);
+        ASSERT_EQ(before.value("IPTC2:By-line").toString(), "Ann");
+        ASSERT_FALSE(before.contains("IPTC:By-line"));
+        const QStringList pixels = pageDigests(path);
+        QString error;
+        ASSERT_TRUE(MetadataWriter::write(path, c.changes, &error)) << error.toStdString();
+
+        const QJsonObject tags = exiftoolReadEveryGroup(path);
+        for (const QString group : {QStringLiteral("IPTC:"), QStringLiteral("IPTC2:")}) {
+            SCOPED_TRACE(group.toStdString());
+            EXPECT_EQ(tags.value(group + "ObjectName").toString(), c.title);
+            EXPECT_EQ(tags.value(group + "Keywords"), c.keywords);
+            EXPECT_EQ(tags.value(group + "By-line").toString(), "Ann");
+            EXPECT_EQ(tags.value(group + "Contact").toString(), c.desk);
+            EXPECT_EQ(tags.value(group + "ApplicationRecordVersion").toInt(), 4);
+        }
+        EXPECT_EQ(pageDigests(path), pixels);
+    }
+}
+
+// When the two places hold one dataset with different values, writing one set into both would
+// lose one of them: the write is refused unless it sets that dataset itself.
+TEST_F(MetadataKeepingTest, ADatasetTheTwoPlacesOfATiffHoldOtherwiseIsNeverLost)
+{
+    const QString path = file(QStringLiteral("magick.tif"));
+    makeTiffWithIptcInTwoPlaces(path);
+    // exiftool writes into the Photoshop block only.
+    exiftoolWrite(path, {QStringLiteral("-IPTC:ObjectName=Other")});
+    ASSERT_EQ(exiftoolReadEveryGroup(path).value("IPTC:ObjectName").toString(), "Harbour");
+    ASSERT_EQ(exiftoolReadEveryGroup(path).value("IPTC2:ObjectName").toString(), "Other");
+    const QString before = sha256(path);
+    QString error;
+    MetadataChanges headline;
+    headline.iptc = {{QStringLiteral("Headline"), {QStringLiteral("Storm")}}};
+    EXPECT_FALSE(MetadataWriter::write(path, headline, &error));
+    EXPECT_EQ(error, "its IPTC ObjectName differs between the IPTC tag and the Photoshop block, and one of them "
+                     "would be lost");
+    EXPECT_FALSE(MetadataWriter::write(path, comment(QStringLiteral("Trip")), &error));
+    EXPECT_EQ(sha256(path), before);
+
+    ASSERT_TRUE(MetadataWriter::write(path, title(QStringLiteral("One")), &error)) << error.toStdString();
+    const QJsonObject tags = exiftoolReadEveryGroup(path);
+    EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), "One");
+    EXPECT_EQ(tags.value("IPTC2:ObjectName").toString(), "One");
+    EXPECT_EQ(tags.value("IPTC:By-line").toString(), "Ann");
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
 // Exiv2 lays a makernote out anew; a camera's makernote, even one with shifted offsets, is kept
 // as a whole and is no reason to refuse.
 TEST_F(MetadataKeepingTest, ARealCameraPhotoKeepsItsMakernote)

@@ -351,4 +351,79 @@ TEST_F(MetadataWriterTest, AfterAWriteOtherReadersStillHearWhatExiv2Says)
     EXPECT_FALSE(messages.isEmpty());
 }
 
+// Exiv2 reads an XMP text that begins with "type=" as a type ("type=Bag Ann" a list holding
+// "Ann"; an unknown type stops it reading the file at all). A person's text is stored as it
+// stands in every field, and the photo takes the next write as well.
+TEST_F(MetadataWriterTest, TypedTextIsStoredAsItStandsInEveryField)
+{
+    const QString texts[] = {QStringLiteral("type=Bag Ann Vos"), QStringLiteral("type=Struct Kade 4"),
+                             QStringLiteral("type=Foo x"), QStringLiteral("type=Alt"), QStringLiteral("lang=de Ann")};
+    const QString paths[] = {camera(QStringLiteral("camera.jpg")), png(QStringLiteral("alpha.png")),
+                             tiff(QStringLiteral("two.tif"), 2)};
+    for (const QString& path : paths) {
+        const QJsonValue warning = exiftoolRead(path).value("ExifTool:Warning");
+        for (const QString& text : texts) {
+            SCOPED_TRACE((path + QLatin1Char(' ') + text).toStdString());
+            MetadataChanges changes;
+            changes.userComment = text;
+            changes.iptc = {{QStringLiteral("ObjectName"), {text}},
+                            {QStringLiteral("RightsUsageTerms"), {text}},
+                            {QStringLiteral("CreatorContactInfo"), {text}}};
+            QString error;
+            ASSERT_TRUE(MetadataWriter::write(path, changes, &error)) << error.toStdString();
+            MetadataChanges headline;
+            headline.iptc = {{QStringLiteral("Headline"), {text + QStringLiteral(" again")}}};
+            ASSERT_TRUE(MetadataWriter::write(path, headline, &error)) << error.toStdString();
+
+            const QJsonObject tags = exiftoolRead(path);
+            EXPECT_EQ(tags.value("EXIF:UserComment").toString(), text);
+            EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), text);
+            EXPECT_EQ(tags.value("IPTC:Headline").toString(), text + QStringLiteral(" again"));
+            EXPECT_EQ(tags.value("XMP:UsageTerms").toString(), text);
+            EXPECT_EQ(tags.value("XMP:CreatorAddress").toString(), text);
+            EXPECT_EQ(tags.value("ExifTool:Warning"), warning);
+            if (path.endsWith(QLatin1String(".png")))
+                EXPECT_EQ(runTool(QStringLiteral("pngcheck"), {path}).exitCode, 0);
+        }
+    }
+}
+
+// IIM lets each dataset hold so many bytes, and readers take no more: a longer text is refused
+// with the limit, never cut.
+TEST_F(MetadataWriterTest, ATextLongerThanItsIptcDatasetHoldsIsRefusedWithTheLimit)
+{
+    const QString path = camera(QStringLiteral("camera.jpg"));
+    const QString before = sha256(path);
+    const struct {
+        const char* name;
+        QStringList values;
+        const char* reason;
+    } refused[] = {
+        {"ObjectName", {QString(65, QLatin1Char('t'))}, "the IPTC ObjectName holds at most 64 bytes, the text takes 65"},
+        {"Byline", {QString(17, QChar(0xE5))}, "the IPTC Byline holds at most 32 bytes, the text takes 34"},
+        {"Keywords", {QStringLiteral("sea"), QString(70, QLatin1Char('k'))},
+         "the IPTC Keywords holds at most 64 bytes, the text takes 70"},
+        {"CaptionAbstract", {QString(40000, QLatin1Char('c'))},
+         "the IPTC CaptionAbstract holds at most 2000 bytes, the text takes 40000"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        MetadataChanges changes;
+        changes.iptc = {{QLatin1String(c.name), c.values}};
+        QString error;
+        EXPECT_FALSE(MetadataWriter::write(path, changes, &error));
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(sha256(path), before);
+    }
+
+    MetadataChanges full;
+    full.iptc = {{QStringLiteral("ObjectName"), {QString(64, QLatin1Char('t'))}},
+                 {QStringLiteral("CaptionAbstract"), {QString(2000, QLatin1Char('c'))}}};
+    QString error;
+    ASSERT_TRUE(MetadataWriter::write(path, full, &error)) << error.toStdString();
+    const QJsonObject tags = exiftoolRead(path);
+    EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), QString(64, QLatin1Char('t')));
+    EXPECT_EQ(tags.value("IPTC:Caption-Abstract").toString(), QString(2000, QLatin1Char('c')));
+}
+
 }  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exiv2/iptc.hpp>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace korv::platform {
+
+// One place of a file that holds IPTC datasets.
+struct IptcPlace {
+    QString name;  // "the IPTC tag", "the Photoshop block", ...
+    Exiv2::IptcData datasets;
+};
+
+// The IPTC datasets of a JPEG, PNG or TIFF, read from each place that holds them, each on its
+// own and straight from the file's bytes. A TIFF keeps them in its IPTC tag (33723) and often
+// again in the IPTC resource of its Photoshop block (tag 34377): ImageMagick, converting a
+// JPEG, puts all of them in the block and a few in the tag. Exiv2 reads one of the two and
+// writes what it read into both, so what a write would lose is told from the places read here.
+// A JPEG keeps its datasets in its Photoshop segments (APP13), a PNG in "Raw profile type iptc"
+// texts. Nothing here throws.
+class IptcPlaces {
+public:
+    // The file's places that hold datasets, in the file's order; a place whose datasets cannot
+    // all be decoded holds those before the damage. Empty for other files.
+    static std::vector<IptcPlace> of(const QByteArray& file);
+
+    // True when the places do not all hold the same datasets: a write of one set into all of
+    // them must then be given their merge.
+    static bool differ(const std::vector<IptcPlace>& places);
+
+    // One set holding the datasets of every place, for a write that puts one set into all of
+    // them: each place's texts carried over to UTF-8 (carryOverToUtf8), marked UTF-8, without the
+    // datasets of the keys in `replaced` ("Iptc.Application2.ObjectName"), which the write sets.
+    // Nothing when a dataset that is not replaced is held with other values in two places: one
+    // of them would be lost; *conflict then names it and the places.
+    static std::optional<Exiv2::IptcData> merged(const std::vector<IptcPlace>& places,
+                                                 const std::set<std::string>& replaced, QString* conflict);
+
+    // The datasets are about to be marked UTF-8: texts held in another character set are turned
+    // into UTF-8, read as Latin-1 (what IIM means without a marker). Nothing changes for
+    // datasets already marked UTF-8.
+    static void carryOverToUtf8(Exiv2::IptcData& datasets);
+    static bool isMarkedUtf8(const Exiv2::IptcData& datasets);
+
+    // The key of the dataset that marks the character set, and its value for UTF-8.
+    static const char kCharacterSetKey[];
+    static const char kUtf8Marker[];
+};
+
+}  // namespace korv::platform

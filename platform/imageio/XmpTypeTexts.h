@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace korv::platform {
+
+// XMP texts that begin with "type=", kept from Exiv2's reading of them.
+//
+// Exiv2 reads a simple XMP text that begins with "type=" as a type followed by the text: "type=Bag
+// Ann" becomes a list holding "Ann", and a type it does not know ("type=Foo x") makes it throw,
+// so that nothing of the file's metadata is read at all. Such a text is a person's own words as
+// often as not. Exiv2 is therefore handed the file with each text in its XMP packets that begins
+// with "type=" begun with the stand-in "tYpE=" instead (as long, so nothing else in the file
+// moves), sets such texts begun with the stand-in too, and what it writes gets the texts' own
+// beginnings back. A file whose packets hold the stand-in already keeps its
+// texts as they are, and so does a write of a text that begins with it: the two could not be
+// told apart afterwards; a stand-in left in what Exiv2 wrote is a text it did not write as given.
+class XmpTypeTexts {
+public:
+    // True when the file's packets hold the stand-in anywhere.
+    static bool holdsStandIn(const QByteArray& file);
+    // Every text of the file's XMP packets that begins with "type=" begun with the stand-in.
+    static void hide(QByteArray& file);
+    // Every text of the file's XMP packets begun with the stand-in begun with "type=" again.
+    static void restore(QByteArray& file);
+
+    // A text as Exiv2 is to be given it while the file's texts are hidden.
+    static QString hidden(const QString& text);
+    // True for a text that begins with the stand-in.
+    static bool beginsWithStandIn(const QString& text);
+};
+
+}  // namespace korv::platform
