@@ -36,8 +36,13 @@ struct MetadataChanges {
 // access control list, renamed over the old one only while that is still the file that was read,
 // so the name holds the old file or the complete new one and a change another program made
 // meanwhile is never lost. The IPTC block is marked UTF-8; values it held in Latin-1 are carried
-// over as UTF-8. An XMP packet that cannot be read is dropped only when an XMP entry must change
-// (one log line says so); otherwise it stays exactly as it was. Parts of the EXIF or IPTC that
+// over as UTF-8. Every dataset of every place that holds IPTC (a TIFF's IPTC tag and its
+// Photoshop block, IptcPlaces) is written into each of them, so that Exiv2, which reads one
+// place and writes it into all, loses none. Texts are set as they stand, a leading "type=" or
+// "lang=" included (XmpTypeTexts keeps Exiv2 from reading such XMP texts as a type). A text
+// longer than IIM lets its dataset hold ("the IPTC ObjectName holds at most 64 bytes, the text
+// takes 80") is refused. An XMP packet that cannot be read is dropped only when an XMP entry
+// must change (one log line says so); otherwise it stays exactly as it was. Parts of the EXIF or IPTC that
 // Exiv2 cannot read (a sub-directory pointing outside the block, say) cannot be carried over:
 // the file is still written, and one log line names the first of them. In a PNG only the chunks
 // of the blocks that change are new (PngMetadataChunks); every other chunk stays byte for byte.
@@ -45,11 +50,14 @@ struct MetadataChanges {
 // Before the file is replaced, the new content is checked: its pictures are byte for byte those
 // of the old one (PictureData: every page of a TIFF, every scan of a JPEG), its ICC profile is
 // the same, every EXIF, IPTC and XMP entry and the EXIF thumbnail that was not to change is
-// still there as it was (KeptMetadata), and the changed entries read back as written. Otherwise
+// still there as it was (KeptMetadata: the IPTC of every place as read from the file on disk),
+// and the changed entries read back as written, from every place of IPTC. Otherwise
 // nothing is written: "it would drop ImageDescription (EXIF larger than 64 KB)", with Exiv2's own
 // words as the reason where it gave any.
 //
-// Refused, with the file untouched: a name that is a symbolic link or anything but a regular
+// Refused, with the file untouched: two places of IPTC that hold one dataset the write does not
+// set with different values ("its IPTC ObjectName differs between the IPTC tag and the Photoshop
+// block"), a name that is a symbolic link or anything but a regular
 // file, a file that is no JPEG, PNG or TIFF by its content (HEIC, GIF, BMP and others cannot
 // change their metadata without their pictures being encoded again), a JPEG whose EXIF spans
 // several segments, a file Exiv2 cannot parse or write, a file with other hard links (a new

@@ -5,7 +5,9 @@
 #include "platform/ui/Dialogs.h"
 #include "support/Fixtures.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QListView>
 #include <QTableView>
@@ -105,6 +107,16 @@ protected:
         view->scrollTo(nib->photoList.index(row));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(nib->photoList.index(row)).center());
         ASSERT_EQ(nib->collectionViewController.hGetActiveFileFilePath(), nib->photoList.itemAt(row).myPhotoDescription);
+    }
+    // Brings a text in as a person pastes one copied elsewhere.
+    void paste(QLineEdit* field, const QString& text)
+    {
+        ASSERT_TRUE(field && field->isVisible());
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     }
     void type(QLineEdit* field, const QString& text)
     {
@@ -349,6 +361,113 @@ TEST_F(MetadataWindow, ApplyWritesTheSelectedPhotoAndLogsEachWrite)
     EXPECT_EQ(rows[1].value("LogO"), "b.heic");
     EXPECT_EQ(meta().themMetaLogTable->model()->rowCount(), 2);
     EXPECT_EQ(meta().themMetaLogTable->model()->index(1, 3).data().toString(), "Failed");
+}
+
+// ImageMagick keeps a JPEG's IPTC in a TIFF's Photoshop block and puts a part of it in the IPTC
+// tag: writing any one field keeps every other dataset, in both places (exiftool's groups IPTC
+// and IPTC2).
+TEST_F(MetadataWindow, OneFieldWrittenIntoATiffWithIptcInTwoPlacesKeepsEveryOtherDatasetInBoth)
+{
+    const struct {
+        const char* what;
+        QLineEdit* mMeta::*field;
+        QString text;
+        QString title;
+        QString desk;
+    } cases[] = {
+        {"title", &mMeta::tfIPTCTitle, QStringLiteral("New title"), QStringLiteral("New title"), QStringLiteral("old desk")},
+        {"contact", &mMeta::tfIPTCImageContactInfo, QStringLiteral("new desk"), QStringLiteral("Harbour"),
+         QStringLiteral("new desk")},
+        {"creator contact", &mMeta::tfIPTCCreatorContactInfo, QStringLiteral("Kade 4"), QStringLiteral("Harbour"),
+         QStringLiteral("old desk")},
+        {"comment", &mMeta::tfExifUserComment, QStringLiteral("Trip"), QStringLiteral("Harbour"), QStringLiteral("old desk")},
+    };
+    const QString path = photos() + QStringLiteral("b.tif");
+    korv::test::makeTiffWithIptcInTwoPlaces(path);
+    addWithButton({path});
+    ASSERT_EQ(nib->photoList.count(), 1);
+    chooseMetadata();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        korv::test::makeTiffWithIptcInTwoPlaces(path);
+        const QStringList pixels = korv::test::pageDigests(path);
+        for (QLineEdit* field : {meta().tfExifUserComment, meta().tfIPTCTitle, meta().tfIPTCImageContactInfo,
+                                 meta().tfIPTCCreatorContactInfo})
+            type(field, QString());
+        type(meta().*(c.field), c.text);
+        korv::test::LogCapture log;
+        click(gui().btnProcessPhotos);
+        EXPECT_EQ(runSummary(), "Comment and IPTC written into 1 photo in place");
+        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+
+        const QJsonObject tags = korv::test::exiftoolReadEveryGroup(path);
+        for (const QString group : {QStringLiteral("IPTC:"), QStringLiteral("IPTC2:")}) {
+            SCOPED_TRACE(group.toStdString());
+            EXPECT_EQ(tags.value(group + "ObjectName").toString(), c.title);
+            EXPECT_EQ(tags.value(group + "Keywords").toString(), "boat");
+            EXPECT_EQ(tags.value(group + "By-line").toString(), "Ann");
+            EXPECT_EQ(tags.value(group + "Contact").toString(), c.desk);
+            EXPECT_EQ(tags.value(group + "ApplicationRecordVersion").toInt(), 4);
+        }
+        EXPECT_EQ(korv::test::pageDigests(path), pixels);
+    }
+}
+
+// A leading "type=" is a person's text like any other, in the XMP fields as in the others.
+TEST_F(MetadataWindow, TextBeginningWithTypeIsWrittenAsTypedIntoEveryMarkedPhoto)
+{
+    const QString jpeg = camera(QStringLiteral("a.jpg"));
+    const QString picture = png(QStringLiteral("b.png"));
+    const QString pages = tiff(QStringLiteral("c.tif"));
+    addWithButton({jpeg, picture, pages});
+    chooseMetadata();
+    for (const QString& text : {QStringLiteral("type=Bag Ann Vos"), QStringLiteral("type=Struct Kade 4"),
+                                QStringLiteral("type=Foo x")}) {
+        SCOPED_TRACE(text.toStdString());
+        type(meta().tfIPTCCreatorContactInfo, text);
+        type(meta().tfIPTCCopyRightTerms, text + QStringLiteral(" terms"));
+        type(meta().tfIPTCTitle, text + QStringLiteral(" title"));
+        click(gui().btnProcessPhotos);
+        EXPECT_EQ(runSummary(), "Comment and IPTC written into 3 photos in place");
+        EXPECT_FALSE(gui().wwAlertWindow->isVisible()) << alertMessage().toStdString();
+        for (const QString& path : {jpeg, picture, pages}) {
+            SCOPED_TRACE(path.toStdString());
+            const QJsonObject tags = exiftoolRead(path);
+            EXPECT_EQ(tags.value("XMP:CreatorAddress").toString(), text);
+            EXPECT_EQ(tags.value("XMP:UsageTerms").toString(), text + QStringLiteral(" terms"));
+            EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), text + QStringLiteral(" title"));
+        }
+    }
+}
+
+// A line edit keeps 32,767 characters of a paste unless told otherwise. A pasted text is kept
+// whole: written whole where the photo's entry holds it, refused with the limit where not.
+TEST_F(MetadataWindow, APastedTextOfFortyThousandCharactersIsWrittenWholeOrRefusedWithTheLimit)
+{
+    const QString jpeg = camera(QStringLiteral("a.jpg"));
+    addWithButton({jpeg});
+    chooseMetadata();
+    QString text;
+    for (int i = 0; text.size() < 40000; ++i)
+        text += QStringLiteral("word%1 ").arg(i);
+    text.truncate(40000);
+
+    paste(meta().tfIPTCCreatorContactInfo, text);
+    EXPECT_EQ(meta().tfIPTCCreatorContactInfo->text(), text);
+    click(gui().btnProcessPhotos);
+    EXPECT_EQ(runSummary(), "Comment and IPTC written into 1 photo in place");
+    EXPECT_EQ(exiftoolRead(jpeg).value("XMP:CreatorAddress").toString(), text);
+
+    type(meta().tfIPTCCreatorContactInfo, QString());
+    paste(meta().tfIPTCCaption, text);
+    EXPECT_EQ(meta().tfIPTCCaption->text(), text);
+    const QString before = sha256(jpeg);
+    click(gui().btnProcessPhotos);
+    EXPECT_EQ(sha256(jpeg), before);
+    EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+    EXPECT_TRUE(alertMessage().contains(
+        jpeg + ": its metadata was not changed: the IPTC CaptionAbstract holds at most 2000 bytes, the text takes 40000"))
+        << alertMessage().toStdString();
 }
 
 }  // namespace
