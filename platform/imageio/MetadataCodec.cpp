@@ -3,10 +3,12 @@
 #include "platform/imageio/Exiv2Messages.h"
 #include "platform/imageio/MetadataBlockWriter.h"
 #include "platform/imageio/UserComment.h"
+#include "platform/imageio/XmpTypeTexts.h"
 #include "platform/log/Log.h"
 
 #include <exiv2/exiv2.hpp>
 
+#include <QFile>
 #include <QStringList>
 
 #include <cmath>
@@ -132,19 +134,22 @@ void fillIptcGroup(const Exiv2::IptcData& iptc, ImageProperties& properties)
 
 // The IPTC entries IIM has no dataset for live in XMP: the usage terms, and of the creator's
 // contact the address part, which the metadata panel writes the contact's one text into.
-void fillXmpIptcEntries(const Exiv2::XmpData& xmp, ImageProperties& properties)
+void fillXmpIptcEntries(const Exiv2::XmpData& xmp, ImageProperties& properties, bool hidden)
 {
+    const auto text = [hidden](const std::string& value) {
+        const QString read = QString::fromStdString(value);
+        return hidden ? XmpTypeTexts::restored(read) : read;
+    };
     const auto terms = xmp.findKey(Exiv2::XmpKey("Xmp.xmpRights.UsageTerms"));
     if (terms != xmp.end()) {
         const auto* alternatives = dynamic_cast<const Exiv2::LangAltValue*>(&terms->value());
         properties.setGroupValue(ImageProperties::kIPTC, QStringLiteral("RightsUsageTerms"),
-                                 QString::fromStdString(alternatives ? alternatives->toString("x-default")
-                                                                     : terms->toString()));
+                                 text(alternatives ? alternatives->toString("x-default") : terms->toString()));
     }
     const auto contact = xmp.findKey(Exiv2::XmpKey("Xmp.iptc.CreatorContactInfo/Iptc4xmpCore:CiAdrExtadr"));
     if (contact != xmp.end())
         properties.setGroupValue(ImageProperties::kIPTC, QStringLiteral("CreatorContactInfo"),
-                                 QString::fromStdString(contact->toString()));
+                                 text(contact->toString()));
 }
 
 QByteArray encodeExif(const Exiv2::ExifData& exif, Exiv2::ByteOrder order)
@@ -264,6 +269,46 @@ void offerExif(MetadataBlockWriter& writer, const Exiv2::ExifData& exif)
     writer.expectExif(landmarksOf(exif));
 }
 
+// Fills the properties from a file Exiv2 has read. `hidden`: it was given the file with its XMP
+// texts that begin with "type=" hidden (XmpTypeTexts).
+void fillFrom(Exiv2::Image& image, ImageProperties& properties, bool hidden)
+{
+    Exiv2::ExifData& exif = image.exifData();
+    if (!exif.empty()) {
+        fillExifGroups(exif, properties);
+        properties.setRawExif(encodeExif(exif, image.byteOrder() == Exiv2::invalidByteOrder ? Exiv2::littleEndian
+                                                                                             : image.byteOrder()));
+    }
+    const Exiv2::IptcData& iptc = image.iptcData();
+    if (!iptc.empty()) {
+        fillIptcGroup(iptc, properties);
+        const Exiv2::DataBuf buf = Exiv2::IptcParser::encode(iptc);
+        properties.setRawIptc(QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_)));
+    }
+    // The packet as the file holds it (Exiv2 decoded it as it stands).
+    QByteArray raw = QByteArray::fromStdString(image.xmpData().xmpPacket());
+    if (hidden)
+        XmpTypeTexts::restore(raw);
+    QByteArray hiddenPacket = raw;
+    const bool typeTexts = hidden || (!XmpTypeTexts::holdsStandIn(raw) && XmpTypeTexts::hide(hiddenPacket));
+    // Exiv2 answers its own encoding of what it read, where a text it took for a type is lost.
+    const QByteArray packet = typeTexts ? raw : QByteArray::fromStdString(image.xmpPacket());
+    if (!packet.isEmpty())
+        properties.setRawXmp(packet);
+    if (typeTexts && !hidden) {
+        // Read again, with such texts hidden.
+        Exiv2::XmpData xmp;
+        if (Exiv2::XmpParser::decode(xmp, hiddenPacket.toStdString()) == 0)
+            fillXmpIptcEntries(xmp, properties, true);
+        return;
+    }
+    fillXmpIptcEntries(image.xmpData(), properties, hidden);
+}
+
+// A file Exiv2 stops reading at an XMP text of a type it does not know is read again whole, with
+// such texts hidden; a file larger than this is left as libvips described it.
+constexpr qint64 kMostReadAgain = qint64(64) << 20;
+
 }  // namespace
 
 void MetadataCodec::read(const QString& path, ImageProperties& properties, const QByteArray& pngWithoutPixels)
@@ -276,23 +321,29 @@ void MetadataCodec::read(const QString& path, ImageProperties& properties, const
                                         long(pngWithoutPixels.size()));
         if (!image.get())
             return;
-        image->readMetadata();
-        Exiv2::ExifData& exif = image->exifData();
-        if (!exif.empty()) {
-            fillExifGroups(exif, properties);
-            properties.setRawExif(encodeExif(exif, image->byteOrder() == Exiv2::invalidByteOrder
-                                                       ? Exiv2::littleEndian
-                                                       : image->byteOrder()));
+        try {
+            image->readMetadata();
+        } catch (const Exiv2::AnyError& e) {
+            if (e.code() != Exiv2::kerInvalidXmpText)
+                throw;
+            QByteArray bytes = pngWithoutPixels;
+            if (bytes.isEmpty()) {
+                QFile file(path);
+                if (file.size() > kMostReadAgain || !file.open(QIODevice::ReadOnly))
+                    return;
+                bytes = file.readAll();
+            }
+            if (XmpTypeTexts::holdsStandIn(bytes) || !XmpTypeTexts::hide(bytes))
+                return;
+            auto hidden = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
+                                                    long(bytes.size()));
+            if (!hidden.get())
+                return;
+            hidden->readMetadata();
+            fillFrom(*hidden, properties, true);
+            return;
         }
-        const Exiv2::IptcData& iptc = image->iptcData();
-        if (!iptc.empty()) {
-            fillIptcGroup(iptc, properties);
-            const Exiv2::DataBuf buf = Exiv2::IptcParser::encode(iptc);
-            properties.setRawIptc(QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_)));
-        }
-        if (!image->xmpPacket().empty())
-            properties.setRawXmp(QByteArray::fromStdString(image->xmpPacket()));
-        fillXmpIptcEntries(image->xmpData(), properties);
+        fillFrom(*image, properties, false);
     } catch (const std::exception& e) {
         // Unknown or damaged metadata leaves the dictionary as libvips described the picture.
         Q_UNUSED(e);

@@ -31,7 +31,7 @@ void forEachPacket(const QByteArray& file, const std::function<void(qsizetype, q
     }
 }
 
-void replaceAtTextStarts(QByteArray& file, const QByteArray& from, const QByteArray& to)
+bool replaceAtTextStarts(QByteArray& file, const QByteArray& from, const QByteArray& to)
 {
     QList<qsizetype> positions;
     forEachPacket(file, [&](qsizetype begin, qsizetype end) {
@@ -50,6 +50,7 @@ void replaceAtTextStarts(QByteArray& file, const QByteArray& from, const QByteAr
                     PngChunks::renewCrc(file, chunk);
                     break;
                 }
+    return !positions.isEmpty();
 }
 
 }  // namespace
@@ -64,9 +65,9 @@ bool XmpTypeTexts::holdsStandIn(const QByteArray& file)
     return found;
 }
 
-void XmpTypeTexts::hide(QByteArray& file)
+bool XmpTypeTexts::hide(QByteArray& file)
 {
-    replaceAtTextStarts(file, kType, kStandIn);
+    return replaceAtTextStarts(file, kType, kStandIn);
 }
 
 void XmpTypeTexts::restore(QByteArray& file)
@@ -77,6 +78,11 @@ void XmpTypeTexts::restore(QByteArray& file)
 QString XmpTypeTexts::hidden(const QString& text)
 {
     return text.startsWith(QLatin1String(kType)) ? QLatin1String(kStandIn) + text.mid(kType.size()) : text;
+}
+
+QString XmpTypeTexts::restored(const QString& text)
+{
+    return beginsWithStandIn(text) ? QLatin1String(kType) + text.mid(kStandIn.size()) : text;
 }
 
 bool XmpTypeTexts::beginsWithStandIn(const QString& text)

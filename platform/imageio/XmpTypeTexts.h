@@ -20,13 +20,16 @@ class XmpTypeTexts {
 public:
     // True when the file's packets hold the stand-in anywhere.
     static bool holdsStandIn(const QByteArray& file);
-    // Every text of the file's XMP packets that begins with "type=" begun with the stand-in.
-    static void hide(QByteArray& file);
+    // Every text of the file's XMP packets that begins with "type=" begun with the stand-in;
+    // true when there was one.
+    static bool hide(QByteArray& file);
     // Every text of the file's XMP packets begun with the stand-in begun with "type=" again.
     static void restore(QByteArray& file);
 
     // A text as Exiv2 is to be given it while the file's texts are hidden.
     static QString hidden(const QString& text);
+    // A text Exiv2 read while the file's texts were hidden, as the file holds it.
+    static QString restored(const QString& text);
     // True for a text that begins with the stand-in.
     static bool beginsWithStandIn(const QString& text);
 };

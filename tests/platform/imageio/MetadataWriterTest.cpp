@@ -382,6 +382,15 @@ TEST_F(MetadataWriterTest, TypedTextIsStoredAsItStandsInEveryField)
             EXPECT_EQ(tags.value("XMP:UsageTerms").toString(), text);
             EXPECT_EQ(tags.value("XMP:CreatorAddress").toString(), text);
             EXPECT_EQ(tags.value("ExifTool:Warning"), warning);
+            // And this program reads it back as it stands.
+            ImageProperties properties;
+            MetadataCodec::read(path, properties);
+            EXPECT_EQ(properties.groupValue(ImageProperties::kExif, QStringLiteral("UserComment")).toString(), text);
+            EXPECT_EQ(properties.groupValue(ImageProperties::kIPTC, QStringLiteral("ObjectName")).toString(), text);
+            EXPECT_EQ(properties.groupValue(ImageProperties::kIPTC, QStringLiteral("RightsUsageTerms")).toString(), text);
+            EXPECT_EQ(properties.groupValue(ImageProperties::kIPTC, QStringLiteral("CreatorContactInfo")).toString(), text);
+            // The packet that travels with the photo's properties holds it too.
+            EXPECT_TRUE(properties.rawXmp().contains(text.toUtf8()));
             if (path.endsWith(QLatin1String(".png")))
                 EXPECT_EQ(runTool(QStringLiteral("pngcheck"), {path}).exitCode, 0);
         }
