@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QImage>
 #include <QTimer>
 
 namespace {
@@ -201,9 +202,18 @@ TEST_F(Results, AWriteTheSystemRefusesIsNamedWithTheSystemsReason)
 // fails named with that reason, and nothing is written for it.
 TEST_F(Results, APanoramaLongerThanADrawingSurfaceIsDrawnOrNamedWithThatReason)
 {
+    // Each column its own colour, so that the part shown is known.
+    const auto colour = [](int x, int y) { return qRgb(x % 256, x / 256, y % 256); };
     const QString photo = photos() + "pano.png";
-    korv::test::convert({"-size", "300x33000", "gradient:#ff0000-#0000ff", "-rotate", "90", photo});
-    ASSERT_EQ(korv::test::identify(photo, "%w %h"), "33000 300");
+    {
+        QImage panorama(33000, 300, QImage::Format_RGB32);
+        for (int y = 0; y < panorama.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(panorama.scanLine(y));
+            for (int x = 0; x < panorama.width(); ++x)
+                row[x] = colour(x, y);
+        }
+        ASSERT_TRUE(panorama.save(photo));
+    }
     panels->answer({photo});
     panels->answer({output()});
     launch();
@@ -218,7 +228,10 @@ TEST_F(Results, APanoramaLongerThanADrawingSurfaceIsDrawnOrNamedWithThatReason)
     EXPECT_EQ(alertTitle(), "");
     EXPECT_EQ(runSummary(), "1 photo written to " + output());
     EXPECT_EQ(korv::test::identify(output() + "pano.png", "%w %h"), "300 300");
-    EXPECT_EQ(korv::test::pixelAt(output() + "pano.png", 150, 150), korv::test::pixelAt(photo, 16500, 150));
+    // The circle's middle is the panorama's middle.
+    const QRgb middle = colour(16500, 150);
+    EXPECT_EQ(korv::test::pixelAt(output() + "pano.png", 150, 150),
+              QStringLiteral("%1,%2,%3,255").arg(qRed(middle)).arg(qGreen(middle)).arg(qBlue(middle)));
 
     const QString again = root() + "/again/";
     QDir().mkpath(again);
