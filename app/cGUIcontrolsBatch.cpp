@@ -9,6 +9,7 @@
 #include "engine/BatchCallArguments.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
+#include "engine/SurfaceGuard.h"
 #include "gallery/cResponsiveDesign.h"
 #include "platform/graphics/PictureMemory.h"
 #include "platform/imageio/ImageDestination.h"
@@ -774,7 +775,12 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& destination)
     runPhotos(
         run, tasks, buffers, 0,
         [&run](PhotoTask& task, korv::EditEngines& engines) {
+            const SurfaceGuard guard;
             task.result = run.prepared.call(engines, {task.args, {}});
+            // Nothing was written: the reason is the surface, not the output.
+            if (guard.sawMissingSurface() && task.result != QLatin1String("OK")
+                && !BatchRun::reasonOfAnswer(task.result))
+                task.result = BatchRun::answerFor(BatchRun::Reason::SurfaceTooLarge);
         },
         [&run](PhotoTask& task) { settleOutput(run, task, task.result == QLatin1String("OK")); });
 }

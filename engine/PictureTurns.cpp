@@ -1,5 +1,6 @@
 #include "engine/PictureTurns.h"
 
+#include "engine/CanvasParts.h"
 #include "engine/DrawingSupport.h"
 #include "engine/PixelArithmetic.h"
 #include "platform/graphics/BitmapContext.h"
@@ -65,15 +66,21 @@ Image turnedOnCanvas(const Image& picture, double degrees)
     const int height = truncateToInt(box.height);
     if (!canvasFits(width, height))
         return {};
+    const auto draw = [&](BitmapContext& context) {
+        context.setShouldAntialias(true);
+        context.setInterpolationQuality(BitmapContext::InterpolationQuality::High);
+        context.translate(box.width / 2, box.height / 2);
+        context.rotate(radians);
+        context.drawImage(picture, Rect{-w / 2, -h / 2, w, h});
+    };
+    // A turned picture larger than one drawing surface is drawn in parts.
+    if (width > BitmapContext::largestSide() || height > BitmapContext::largestSide())
+        return korv::drawnOnClearCanvas(width, height, draw).withIccProfile(picture.iccProfile());
     BitmapContext context(width, height, BitmapContext::AlphaInfo::PremultipliedLast);
     if (context.isNull())
         context = BitmapContext(width, height, BitmapContext::AlphaInfo::NoneSkipFirst);
     if (context.isNull())
         return {};
-    context.setShouldAntialias(true);
-    context.setInterpolationQuality(BitmapContext::InterpolationQuality::High);
-    context.translate(box.width / 2, box.height / 2);
-    context.rotate(radians);
-    context.drawImage(picture, Rect{-w / 2, -h / 2, w, h});
+    draw(context);
     return context.takeImage().withIccProfile(picture.iccProfile());
 }

@@ -1,3 +1,4 @@
+#include "engine/CanvasParts.h"
 #include "engine/DrawingSupport.h"
 #include "engine/PanelReads.h"
 #include "engine/QVColorConversions.h"
@@ -57,43 +58,51 @@ QVImageHandling::Image framed(QVImageHandling::Image picture, bool outside, cons
     if (!canvasFits(w + grow, h + grow))
         return {};
     const QByteArray profile = picture.iccProfile();
-    // Inside, the band is drawn on the picture's own pixels: drawn over a clear canvas of its
-    // size the picture would come out as it is.
-    BitmapContext canvas = outside ? QVImageHandling::sourceMatchedContext(picture, int(grow), int(grow))
-                                   : BitmapContext(std::move(picture));
-    if (canvas.isNull())
-        return {};
-    const double cw = canvas.width();
-    const double ch = canvas.height();
+    const double cw = double(w + grow);
+    const double ch = double(h + grow);
     const double t = s.thickness;
-    if (outside) {
-        canvas.setFillColor(Color::white());
-        canvas.fillRect(Rect{0, 0, cw, ch});
-        canvas.drawImage(picture, Rect{t, t, double(w), double(h)});
-    }
-
     const Color color = QVColorConversions().NSColorToCGColor(s.color);
     const double offset = outside ? 0 : s.inset;
     const Path band = frameBand(offset, t, cw, ch);
-    if (s.gradientFlag != 1) {
-        canvas.setStrokeColor(color);
-        canvas.setAlpha(s.alpha);
-        QVImageHandling::setRenderMethod(canvas, QVImageHandling::frameBlendModes, s.renderMethod);
-        canvas.setLineWidth(t);
-        canvas.strokePath(band);
-    } else {
-        canvas.setAlpha(s.alpha);
-        QVImageHandling::setRenderMethod(canvas, QVImageHandling::frameBlendModes, s.renderMethod);
-        canvas.saveGState();
-        canvas.setLineWidth(t);
-        canvas.clipToStrokedPath(band);
-        // Outside, the gradient spans the whole canvas so that every margin band takes it.
-        const Rect area = outside ? Rect{0, 0, cw, ch} : Rect{offset, offset, double(w) - offset, double(h) - offset};
-        const Size span = outside ? Size{cw, ch} : Size{double(w), double(h)};
-        QVImageHandling::drawColorToClearGradient(canvas, color, s.gradientAngle, area, span);
-        canvas.restoreGState();
+    const auto draw = [&](BitmapContext& canvas) {
+        if (outside) {
+            canvas.setFillColor(Color::white());
+            canvas.fillRect(Rect{0, 0, cw, ch});
+            canvas.drawImage(picture, Rect{t, t, double(w), double(h)});
+        }
+        if (s.gradientFlag != 1) {
+            canvas.setStrokeColor(color);
+            canvas.setAlpha(s.alpha);
+            QVImageHandling::setRenderMethod(canvas, QVImageHandling::frameBlendModes, s.renderMethod);
+            canvas.setLineWidth(t);
+            canvas.strokePath(band);
+        } else {
+            canvas.setAlpha(s.alpha);
+            QVImageHandling::setRenderMethod(canvas, QVImageHandling::frameBlendModes, s.renderMethod);
+            canvas.saveGState();
+            canvas.setLineWidth(t);
+            canvas.clipToStrokedPath(band);
+            // Outside, the gradient spans the whole canvas so that every margin band takes it.
+            const Rect area =
+                outside ? Rect{0, 0, cw, ch} : Rect{offset, offset, double(w) - offset, double(h) - offset};
+            const Size span = outside ? Size{cw, ch} : Size{double(w), double(h)};
+            QVImageHandling::drawColorToClearGradient(canvas, color, s.gradientAngle, area, span);
+            canvas.restoreGState();
+        }
+    };
+    if (!outside) {
+        // Inside, the band is drawn on the picture's own pixels: drawn over a clear canvas of its
+        // size the picture would come out as it is.
+        return korv::drawOnPicture(picture, draw) ? picture : QVImageHandling::Image();
     }
-    return canvas.takeImage().withIccProfile(profile);
+    if (cw <= BitmapContext::largestSide() && ch <= BitmapContext::largestSide()) {
+        BitmapContext canvas = QVImageHandling::sourceMatchedContext(picture, int(grow), int(grow));
+        if (canvas.isNull())
+            return {};
+        draw(canvas);
+        return canvas.takeImage().withIccProfile(profile);
+    }
+    return korv::drawnOnClearCanvas(int(cw), int(ch), draw).withIccProfile(profile);
 }
 
 struct FramedPhoto {

@@ -1,6 +1,7 @@
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
 
+#include "engine/CanvasParts.h"
 #include "engine/PixelArithmetic.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/ImageFormats.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 
 using korv::platform::BitmapContext;
+using korv::platform::Color;
 using korv::platform::FileFormat;
 using korv::platform::ImageFormats;
 using korv::platform::ImageSource;
@@ -145,19 +147,20 @@ QString QVImageHandling::addBorderToImage2(const QString& imagePath, const QColo
     const ImageSource source(imagePath);
     if (!source.isValid())
         return kFailed;
-    const Image picture = source.createImage(ImageSource::Orientation::Upright);
-    BitmapContext canvas = sourceMatchedContext(picture, 0, 0);
-    if (canvas.isNull())
+    Image bordered = source.createImage(ImageSource::Orientation::Upright);
+    const double w = bordered.width();
+    const double h = bordered.height();
+    const Color stroke = QVColorConversions().NSColorToCGColor(color);
+    // Drawn on the picture's own pixels, in parts when it is larger than one drawing surface.
+    const bool drawn = korv::drawOnPicture(bordered, [&](BitmapContext& canvas) {
+        canvas.setStrokeColor(stroke);
+        canvas.setLineWidth(lineWidth);
+        // The line runs half its width inside the edge, so that all of it lies on the picture.
+        const double half = lineWidth / 2.0;
+        canvas.strokeRect(Rect{half, half, w - lineWidth, h - lineWidth});
+    });
+    if (!drawn)
         return kFailed;
-    const double w = picture.width();
-    const double h = picture.height();
-    canvas.drawImage(picture, Rect{0, 0, w, h});
-    canvas.setStrokeColor(QVColorConversions().NSColorToCGColor(color));
-    canvas.setLineWidth(lineWidth);
-    // The line runs half its width inside the edge, so that all of it lies on the picture.
-    const double half = lineWidth / 2.0;
-    canvas.strokeRect(Rect{half, half, w - lineWidth, h - lineWidth});
-    const Image bordered = sourceMatchedImage(canvas, picture);
     return hSaveToNewImageFile(imagePath, typeOfExtension(imagePath), &bordered, source.properties().uprightCopy());
 }
 

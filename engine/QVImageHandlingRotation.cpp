@@ -1,6 +1,7 @@
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
 
+#include "engine/CanvasParts.h"
 #include "engine/DrawingSupport.h"
 #include "engine/PictureTurns.h"
 #include "engine/PixelArithmetic.h"
@@ -28,6 +29,7 @@
 #include <utility>
 
 using korv::platform::BitmapContext;
+using korv::platform::Color;
 using korv::platform::ImageSource;
 using korv::platform::Log;
 using korv::platform::Rect;
@@ -321,14 +323,16 @@ Rotated rotated(const QString& path, const korv::RotationSettings& s)
     const qint64 height = qint64(turned.height()) + 2 * qint64(s.enlargement);
     if (!canvasFits(width, height))
         return {};
-    BitmapContext canvas{int(width), int(height)};
-    if (canvas.isNull())
+    const Color background = QVColorConversions().NSColorToCGColor(s.backgroundColor);
+    const QVImageHandling::Image result = korv::drawnOnClearCanvas(int(width), int(height), [&](BitmapContext& canvas) {
+        canvas.setFillColor(background);
+        canvas.fillRect(Rect{0, 0, double(width), double(height)});
+        canvas.drawImage(turned, Rect{double(s.enlargement), double(s.enlargement), double(turned.width()),
+                                      double(turned.height())});
+    });
+    if (result.isNull())
         return {};
-    canvas.setFillColor(QVColorConversions().NSColorToCGColor(s.backgroundColor));
-    canvas.fillRect(Rect{0, 0, double(width), double(height)});
-    canvas.drawImage(turned, Rect{double(s.enlargement), double(s.enlargement), double(turned.width()),
-                                  double(turned.height())});
-    return {QVImageHandling::sourceMatchedImage(canvas, turned), source->properties().uprightCopy()};
+    return {result.withIccProfile(turned.iccProfile()), source->properties().uprightCopy()};
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "engine/CanvasParts.h"
 #include "engine/DrawingSupport.h"
 #include "engine/PanelReads.h"
 #include "engine/PixelArithmetic.h"
@@ -184,51 +185,59 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::
     // (the picture is drawn there again under the ring), and the outline lies in the same bands:
     // the photo is cut on its own pixels instead of being drawn on a second picture.
     const bool onOwnPixels = QVImageHandling::roundsOnOwnPixels(s) && bands.size() > 1
-        && canvasWidth == picture.width() && canvasHeight == picture.height();
+        && canvasWidth == picture.width() && canvasHeight == picture.height()
+        && canvasWidth <= BitmapContext::largestSide() && canvasHeight <= BitmapContext::largestSide();
     std::vector<QVImageHandling::Image> bandPictures;
-    BitmapContext canvas(0, 0);
     if (onOwnPixels) {
         bandPictures = cutInBands(picture, bands, pictureClip);
         if (bandPictures.empty())
             return {};
-        canvas = BitmapContext(std::move(picture));
-        picture = {};
-        if (canvas.isNull())
-            return {};
-    } else {
-        canvas = BitmapContext(canvasWidth, canvasHeight);
-        if (canvas.isNull())
-            return {};
-        canvas.saveGState();
-        canvas.clipToPath(pictureClip);
-        canvas.drawImage(picture, pictureRect);
-        canvas.restoreGState();
     }
 
     const Color border = QVColorConversions().NSColorToCGColor(s.borderColor);
     const Gradient ringColors =
         s.gradientFlag == 1 ? QVImageHandling::colorToClearGradient(border) : Gradient::evenlySpaced({border, border});
-    canvas.setAlpha(engine.myFrameOpacityVal);
-    QVImageHandling::setRenderMethod(canvas, QVImageHandling::frameBlendModes, s.renderMethod);
-    canvas.saveGState();
-    canvas.setLineWidth(b);
-    canvas.clipToStrokedPath(ring);
     const auto [start, end] = QVImageHandling::gradientLine(s.gradientAngle, gradientArea, gradientSpan);
-    for (size_t i = 0; i < bands.size(); ++i) {
+    const auto drawRing = [&](BitmapContext& canvas) {
+        canvas.setAlpha(engine.myFrameOpacityVal);
+        QVImageHandling::setRenderMethod(canvas, QVImageHandling::frameBlendModes, s.renderMethod);
         canvas.saveGState();
-        if (bands.size() > 1)
-            canvas.clipToRect(bands[i]);
-        // The inside ring of a rounded rectangle lies partly beyond the picture's clip: the
-        // picture is drawn there again so that the ring lies over its edge.
-        if (onOwnPixels)
-            canvas.drawImage(bandPictures[i], bands[i]);
-        else if (roundedRectangle && !outside)
-            canvas.drawImage(picture, Rect{0, 0, double(canvasWidth), double(canvasHeight)});
-        canvas.drawLinearGradient(ringColors, start, end, false);
+        canvas.setLineWidth(b);
+        canvas.clipToStrokedPath(ring);
+        for (size_t i = 0; i < bands.size(); ++i) {
+            canvas.saveGState();
+            if (bands.size() > 1)
+                canvas.clipToRect(bands[i]);
+            // The inside ring of a rounded rectangle lies partly beyond the picture's clip: the
+            // picture is drawn there again so that the ring lies over its edge.
+            if (onOwnPixels)
+                canvas.drawImage(bandPictures[i], bands[i]);
+            else if (roundedRectangle && !outside)
+                canvas.drawImage(picture, Rect{0, 0, double(canvasWidth), double(canvasHeight)});
+            canvas.drawLinearGradient(ringColors, start, end, false);
+            canvas.restoreGState();
+        }
         canvas.restoreGState();
+    };
+    QVImageHandling::Image result;
+    if (onOwnPixels) {
+        result = std::move(picture);
+        picture = {};
+        if (!korv::drawOnPicture(result, drawRing))
+            return {};
+    } else {
+        // A canvas larger than one drawing surface is drawn in parts, each reading only the part
+        // of the photo it shows.
+        result = korv::drawnOnClearCanvas(canvasWidth, canvasHeight, [&](BitmapContext& canvas) {
+            canvas.saveGState();
+            canvas.clipToPath(pictureClip);
+            canvas.drawImage(picture, pictureRect);
+            canvas.restoreGState();
+            drawRing(canvas);
+        });
+        if (result.isNull())
+            return {};
     }
-    canvas.restoreGState();
-    QVImageHandling::Image result = canvas.takeImage();
     // The photo is not needed for the background: one full-size picture fewer from here on.
     picture = {};
 
@@ -238,13 +247,15 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::
         const int height = canvasSide(canvasHeight + 2 * e);
         if (!canvasFits(width, height))
             return {};
-        BitmapContext background(width, height);
-        if (background.isNull())
+        const Color backgroundColor = QVColorConversions().NSColorToCGColor(s.backgroundColor);
+        const QVImageHandling::Image cut = std::move(result);
+        result = korv::drawnOnClearCanvas(width, height, [&](BitmapContext& background) {
+            background.setFillColor(backgroundColor);
+            background.fillRect(Rect{0, 0, double(width), double(height)});
+            background.drawImage(cut, Rect{e, e, double(canvasWidth), double(canvasHeight)});
+        });
+        if (result.isNull())
             return {};
-        background.setFillColor(QVColorConversions().NSColorToCGColor(s.backgroundColor));
-        background.fillRect(Rect{0, 0, double(width), double(height)});
-        background.drawImage(result, Rect{e, e, double(canvasWidth), double(canvasHeight)});
-        result = background.takeImage();
     }
     // The pixels are the photo's own, so they keep its colour profile.
     return result.withIccProfile(profile);

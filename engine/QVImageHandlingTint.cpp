@@ -1,3 +1,4 @@
+#include "engine/CanvasParts.h"
 #include "engine/DrawingSupport.h"
 #include "engine/PanelReads.h"
 #include "engine/PixelArithmetic.h"
@@ -91,12 +92,6 @@ QVImageHandling::Image tinted(QVImageHandling& engine, QVImageHandling::Image ph
     }
     const int w = picture.width();
     const int h = picture.height();
-    const QByteArray profile = picture.iccProfile();
-    // The tint is drawn on the picture's own pixels: drawn over a clear canvas of its size the
-    // picture would come out as it is.
-    BitmapContext canvas(std::move(picture));
-    if (canvas.isNull())
-        return {};
     engine.myOrigImageTintWidth = w;
     engine.myOrigImageTintHeight = h;
 
@@ -115,19 +110,23 @@ QVImageHandling::Image tinted(QVImageHandling& engine, QVImageHandling::Image ph
     const Rect area{double(engine.myXWOffset), double(engine.myYHOffset), double(a.width), double(a.height)};
 
     const Color color = QVColorConversions().NSColorToCGColor(s.color);
-    if (s.gradientFlag != 1) {
-        canvas.setFillColor(color);
-        canvas.setAlpha(alpha);
-        QVImageHandling::setRenderMethod(canvas, QVImageHandling::tintBlendModes, s.renderMethod);
-        canvas.fillRect(area);
-    } else {
-        canvas.setAlpha(alpha);
-        canvas.clipToRect(area);
-        QVImageHandling::setRenderMethod(canvas, QVImageHandling::tintBlendModes, s.renderMethod);
-        QVImageHandling::drawColorToClearGradient(canvas, color, s.gradientAngle, area,
-                                                  Size{double(a.width), double(a.height)});
-    }
-    return canvas.takeImage().withIccProfile(profile);
+    // The tint is drawn on the picture's own pixels: drawn over a clear canvas of its size the
+    // picture would come out as it is.
+    const bool drawn = korv::drawOnPicture(picture, [&](BitmapContext& canvas) {
+        if (s.gradientFlag != 1) {
+            canvas.setFillColor(color);
+            canvas.setAlpha(alpha);
+            QVImageHandling::setRenderMethod(canvas, QVImageHandling::tintBlendModes, s.renderMethod);
+            canvas.fillRect(area);
+        } else {
+            canvas.setAlpha(alpha);
+            canvas.clipToRect(area);
+            QVImageHandling::setRenderMethod(canvas, QVImageHandling::tintBlendModes, s.renderMethod);
+            QVImageHandling::drawColorToClearGradient(canvas, color, s.gradientAngle, area,
+                                                      Size{double(a.width), double(a.height)});
+        }
+    });
+    return drawn ? picture : QVImageHandling::Image();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/QVImageHandling.h"
+#include "engine/SurfaceGuard.h"
 
+#include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImageFormats.h"
 #include "platform/log/Log.h"
@@ -71,6 +73,12 @@ QString QVImageHandling::writeImage(WriterKind kind, const QString& basePath, co
 {
     if (ImageFormats::isRefused(typeIdentifier))
         return kNotSupported;
+    if (SurfaceGuard::innermostSawMissingSurface()) {
+        Log::line(QStringLiteral("%1: a drawing surface over %2 pixels a side was needed: nothing written.")
+                      .arg(basePath)
+                      .arg(korv::platform::BitmapContext::largestSide()));
+        return kFailed;
+    }
     const bool inPlace = kind == WriterKind::InPlace;
     const ImageFormat* type = outputTypeFor(typeIdentifier, kind != WriterKind::Batch);
     if (!type)

@@ -93,6 +93,9 @@ QString BatchRun::describe(Reason reason)
     case Reason::PartTooLarge:
         return QStringLiteral("the watermark's part on this photo would need a drawing surface over %1 pixels a side")
             .arg(korv::platform::BitmapContext::largestSide());
+    case Reason::SurfaceTooLarge:
+        return QStringLiteral("the edit of this photo would need a drawing surface over %1 pixels a side")
+            .arg(korv::platform::BitmapContext::largestSide());
     case Reason::NotWritten:
         break;
     }
@@ -106,7 +109,8 @@ QString BatchRun::answerFor(Reason reason)
 
 std::optional<BatchRun::Reason> BatchRun::reasonOfAnswer(const QString& answer)
 {
-    for (const Reason told : {Reason::LayerTooLarge, Reason::TextTooLong, Reason::PartTooLarge})
+    for (const Reason told :
+         {Reason::LayerTooLarge, Reason::TextTooLong, Reason::PartTooLarge, Reason::SurfaceTooLarge})
         if (answer == answerFor(told))
             return told;
     return std::nullopt;

@@ -68,6 +68,7 @@ public:
         LayerTooLarge,   // a layer the function draws (a watermark) would be over the pixel limit
         TextTooLong,     // the watermark text, its placeholders filled, is longer than text may be
         PartTooLarge,    // the watermark's part on the photo needs a drawing surface larger than one can be
+        SurfaceTooLarge,  // an edit of the photo needs a drawing surface larger than one can be
     };
     struct Failure {
         QString photo;

@@ -26,6 +26,12 @@ cairo_matrix_t baseMatrix(const BitmapContext::Private& p, const Target& t)
 // Cairo's own bound on an image surface's side.
 constexpr int kCairoLargestSide = 32767;
 std::atomic<int> g_largestSide{kCairoLargestSide};
+thread_local quint64 t_incompleteDrawings = 0;
+
+bool fitsASurface(const Image& image)
+{
+    return image.width() <= BitmapContext::largestSide() && image.height() <= BitmapContext::largestSide();
+}
 
 // The context's bitmap on the pixels; the context stays null when no surface can be made.
 void startOn(BitmapContext::Private& p, Image pixels, cairo_format_t format)
@@ -60,14 +66,101 @@ CairoRef<cairo_pattern_t> imagePatternOf(const Image& image, const Rect& rect, c
                                          cairo_extend_t extend, bool& leftOut)
 {
     const CairoRef<cairo_surface_t> surface =
-        image.width() > BitmapContext::largestSide() || image.height() > BitmapContext::largestSide()
-        ? CairoRef<cairo_surface_t>()
-        : cairo::surfaceFor(image);
+        fitsASurface(image) ? cairo::surfaceFor(image) : CairoRef<cairo_surface_t>();
     if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         leftOut = true;
         return {};
     }
     return cairo::imagePattern(surface.get(), image.width(), image.height(), rect, filter, extend);
+}
+
+// Image pixels of the points of user space, as cairo::imagePattern maps them: x from the
+// rectangle's left edge, rows down from its top edge.
+cairo_matrix_t userToImage(const Image& image, const Rect& rect)
+{
+    const double sx = image.width() / rect.width;
+    const double sy = image.height() / rect.height;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, sx, 0, 0, -sy, -rect.x * sx, (rect.y + rect.height) * sy);
+    return m;
+}
+
+// Tiles of the clip in the target's pixels, each drawn from the part of the image it shows
+// (with a margin for the filter, so that every pixel is sampled as from the whole image). A
+// tile is aligned to whole pixels, so the tiles together paint each pixel once, as one drawing
+// would; only where the picture's own edge crosses from one tile into the next may an edge
+// pixel be covered a step more or less.
+void drawImageInTiles(BitmapContext::Private& p, const Image& image, const Rect& rect)
+{
+    cairo_t* cr = p.target().cr.get();
+    cairo_matrix_t deviceToImage;
+    cairo_get_matrix(cr, &deviceToImage);
+    const cairo_matrix_t toImage = userToImage(image, rect);
+    if (cairo_matrix_invert(&deviceToImage) != CAIRO_STATUS_SUCCESS)
+        return;
+    cairo_matrix_multiply(&deviceToImage, &deviceToImage, &toImage);
+    // Image pixels a step of one target pixel crosses, and what the filter reads around them.
+    const double reach = std::max(std::abs(deviceToImage.xx) + std::abs(deviceToImage.xy),
+                                  std::abs(deviceToImage.yx) + std::abs(deviceToImage.yy));
+    if (!std::isfinite(reach))
+        return;
+    const double margin = 2 + 2 * std::ceil(reach);
+    const double room = (BitmapContext::largestSide() - 2 * margin - 2) / std::max(reach, 1e-9);
+    const int tile = int(std::min(2048.0, std::floor(room)));
+    if (tile < 1) {
+        p.leftOut = true;
+        return;
+    }
+    const DeviceRect clip = p.clipExtents();
+    for (int ty = clip.y; ty < clip.y + clip.height; ty += tile) {
+        for (int tx = clip.x; tx < clip.x + clip.width; tx += tile) {
+            const int tw = std::min(tile, clip.x + clip.width - tx);
+            const int th = std::min(tile, clip.y + clip.height - ty);
+            double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
+            const std::pair<int, int> corners[] = {{tx, ty}, {tx + tw, ty}, {tx, ty + th}, {tx + tw, ty + th}};
+            for (const auto& [cx, cy] : corners) {
+                double x = cx, y = cy;
+                cairo_matrix_transform_point(&deviceToImage, &x, &y);
+                x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
+            }
+            const int left = int(std::clamp(std::floor(x1 - margin), 0.0, double(image.width())));
+            const int top = int(std::clamp(std::floor(y1 - margin), 0.0, double(image.height())));
+            const int right = int(std::clamp(std::ceil(x2 + margin), 0.0, double(image.width())));
+            const int bottom = int(std::clamp(std::ceil(y2 + margin), 0.0, double(image.height())));
+            if (right <= left || bottom <= top)
+                continue;
+            // A view of the part: Cairo only reads it.
+            auto* first = const_cast<unsigned char*>(image.constBits()) + qsizetype(top) * image.stride()
+                + qsizetype(left) * 4;
+            const CairoRef<cairo_surface_t> part(cairo_image_surface_create_for_data(
+                first, CAIRO_FORMAT_ARGB32, right - left, bottom - top, int(image.stride())));
+            if (cairo_surface_status(part.get()) != CAIRO_STATUS_SUCCESS) {
+                p.leftOut = true;
+                continue;
+            }
+            const CairoRef<cairo_pattern_t> pattern(cairo_pattern_create_for_surface(part.get()));
+            cairo_matrix_t toPart;
+            cairo_matrix_init_translate(&toPart, -left, -top);
+            cairo_matrix_multiply(&toPart, &toImage, &toPart);
+            cairo_pattern_set_matrix(pattern.get(), &toPart);
+            cairo_pattern_set_filter(pattern.get(), p.filter());
+            cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+            cairo_matrix_t user;
+            cairo_get_matrix(cr, &user);
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, tx, ty, tw, th);
+            cairo_clip(cr);
+            cairo_set_matrix(cr, &user);
+            DrawItem item;
+            item.rect = rect;
+            item.source = DrawItem::Source::Pattern;
+            item.pattern = pattern.get();
+            p.draw(&item, 1);
+            cairo_restore(cr);
+        }
+    }
 }
 
 }  // namespace
@@ -81,12 +174,16 @@ BitmapContext::Private::~Private()
 
 int BitmapContext::largestSide() { return g_largestSide.load(); }
 
+quint64 BitmapContext::incompleteDrawings() { return t_incompleteDrawings; }
+
 void BitmapContext::setLargestSide(int pixels) { g_largestSide = std::clamp(pixels, 1, kCairoLargestSide); }
 
 BitmapContext::BitmapContext(int width, int height, AlphaInfo alphaInfo)
     : d(std::make_unique<Private>())
 {
     d->states.emplace_back();
+    if (width > largestSide() || height > largestSide())
+        ++t_incompleteDrawings;
     if (width <= 0 || height <= 0 || width > largestSide() || height > largestSide())
         return;
     const cairo_format_t format = alphaInfo == AlphaInfo::NoneSkipFirst ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
@@ -105,6 +202,8 @@ BitmapContext::BitmapContext(Image picture)
     : d(std::make_unique<Private>())
 {
     d->states.emplace_back();
+    if (!fitsASurface(picture))
+        ++t_incompleteDrawings;
     startOn(*d, std::move(picture), CAIRO_FORMAT_ARGB32);
 }
 
@@ -122,6 +221,8 @@ Image BitmapContext::makeImage() const
 {
     if (isNull())
         return {};
+    if (d->leftOut)
+        ++t_incompleteDrawings;
     cairo_surface_t* surface = d->targets.front().surface.get();
     cairo_surface_flush(surface);
     Image image = Image::fromARGB32Premultiplied(d->width, d->height, cairo_image_surface_get_data(surface),
@@ -140,6 +241,8 @@ Image BitmapContext::takeImage()
 {
     if (d->targets.size() != 1)
         return makeImage();
+    if (d->leftOut)
+        ++t_incompleteDrawings;
     cairo_surface_flush(d->targets.front().surface.get());
     d->targets.clear();
     Image image = std::move(d->pixels);
@@ -353,6 +456,14 @@ void BitmapContext::drawImage(const Image& image, const Rect& rect)
 {
     if (image.isNull() || !d->canDraw())
         return;
+    if (!fitsASurface(image)) {
+        // A shadow is cast by the picture as a whole, not tile by tile.
+        if (d->state().shadow)
+            d->leftOut = true;
+        else if (!rect.isEmpty() && cairo::isDrawable(rect))
+            drawImageInTiles(*d, image, rect);
+        return;
+    }
     const CairoRef<cairo_pattern_t> pattern = imagePatternOf(image, rect, d->filter(), CAIRO_EXTEND_PAD, d->leftOut);
     if (!pattern)
         return;

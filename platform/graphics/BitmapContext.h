@@ -48,6 +48,10 @@ public:
     // out. Tests lower it to make a surface fail.
     static int largestSide();
     static void setLargestSide(int pixels);
+    // How often, on the calling thread, a context was refused for being larger than that, or
+    // handed out a picture that misses something it left out (leftSomethingOut()). It only grows:
+    // an operation compares it before and after to learn whether everything it made is whole.
+    static quint64 incompleteDrawings();
 
     bool isNull() const;
     // Whether something drawn since the context was made was left out because a surface the
@@ -110,7 +114,10 @@ public:
     void clearRect(const Rect& rect);
     void fillPath(const Path& path, FillRule rule = FillRule::Winding);
     void strokePath(const Path& path);
-    // The image scaled into the rectangle, its first row at the top.
+    // The image scaled into the rectangle, its first row at the top. An image wider or taller
+    // than a surface can be is drawn tile by tile of the clip, each tile reading only the part of
+    // the image it shows; it is left out when a tile would need more of it than a surface holds,
+    // and under a shadow.
     void drawImage(const Image& image, const Rect& rect);
     // The image scaled to the rectangle and repeated from there over the whole clip.
     void drawTiledImage(const Image& image, const Rect& rect);

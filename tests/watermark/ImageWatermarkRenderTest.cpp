@@ -276,13 +276,16 @@ TEST_F(ImageWatermarkRender, RefusalsAndLimits)
     EXPECT_EQ(QVWatermark().hRenderImageWatermark(good, huge).outcome, Outcome::LayerTooLarge);
     ImageSource::setPixelLimit(limit);
 
-    // A watermark wider than a drawing surface can be is never left out of a photo written.
+    // A watermark wider than a drawing surface can be is never left out of a photo written: it
+    // is drawn from the parts of it that the photo shows, as on one surface.
     const ImageWatermarkSettings wide = settings(redBlue(100, 10));
     BitmapContext::setLargestSide(60);
-    const Outcome narrow = QVWatermark().hRenderImageWatermark(good, wide).outcome;
+    const auto narrow = QVWatermark().hRenderImageWatermark(good, wide);
     BitmapContext::setLargestSide(32767);
-    EXPECT_EQ(narrow, Outcome::PartTooLarge);
-    EXPECT_EQ(QVWatermark().hRenderImageWatermark(good, wide).outcome, Outcome::Composed);
+    const auto whole = QVWatermark().hRenderImageWatermark(good, wide);
+    ASSERT_EQ(narrow.outcome, Outcome::Composed);
+    ASSERT_EQ(whole.outcome, Outcome::Composed);
+    EXPECT_EQ(narrow.canvas.toQImage(), whole.canvas.toQImage());
 }
 
 TEST_F(ImageWatermarkRender, FilteredWatermarksInTheComposedPhoto)

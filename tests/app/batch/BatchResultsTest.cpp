@@ -4,6 +4,7 @@
 #include "BatchTestSupport.h"
 
 #include "platform/faces/FaceDetector.h"
+#include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/log/RunLog.h"
 #include "platform/ui/ProgressIndicator.h"
@@ -11,6 +12,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QImage>
 #include <QTimer>
 
 namespace {
@@ -192,6 +194,57 @@ TEST_F(Results, AWriteTheSystemRefusesIsNamedWithTheSystemsReason)
         EXPECT_EQ(lastLoggedRun(), (QStringList{"0 photos written to " + output(), line}));
         EXPECT_EQ(written(), QStringList());
     }
+}
+
+
+// A stitched panorama longer than a drawing surface can be (32767 pixels): cut to a circle it is
+// written with the photo's middle in it; where no surface can hold even a part of it, the photo
+// fails named with that reason, and nothing is written for it.
+TEST_F(Results, APanoramaLongerThanADrawingSurfaceIsDrawnOrNamedWithThatReason)
+{
+    // Each column its own colour, so that the part shown is known.
+    const auto colour = [](int x, int y) { return qRgb(x % 256, x / 256, y % 256); };
+    const QString photo = photos() + "pano.png";
+    {
+        QImage panorama(33000, 300, QImage::Format_RGB32);
+        for (int y = 0; y < panorama.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(panorama.scanLine(y));
+            for (int x = 0; x < panorama.width(); ++x)
+                row[x] = colour(x, y);
+        }
+        ASSERT_TRUE(panorama.save(photo));
+    }
+    panels->answer({photo});
+    panels->answer({output()});
+    launch();
+    click(nib->collectionViewController.btnChoosePhotos);
+    click(gui().btnChooseDestination);
+    click(gui().btnEditPhoto);
+    pick(gui().pubEditPhoto, QStringLiteral("Rounded corners"));
+    pick(qobject_cast<QComboBox*>(gui().myqvImageHandling->pubRCType), QStringLiteral("Circle"));
+    pick(gui().pubFileType, QStringLiteral("png"));
+    EXPECT_EQ(processAnswering(QStringLiteral("Cancel")), "");
+
+    EXPECT_EQ(alertTitle(), "");
+    EXPECT_EQ(runSummary(), "1 photo written to " + output());
+    EXPECT_EQ(korv::test::identify(output() + "pano.png", "%w %h"), "300 300");
+    // The circle's middle is the panorama's middle.
+    const QRgb middle = colour(16500, 150);
+    EXPECT_EQ(korv::test::pixelAt(output() + "pano.png", 150, 150),
+              QStringLiteral("%1,%2,%3,255").arg(qRed(middle)).arg(qGreen(middle)).arg(qBlue(middle)));
+
+    const QString again = root() + "/again/";
+    QDir().mkpath(again);
+    panels->answer({again});
+    click(gui().btnChooseDestination);
+    korv::platform::BitmapContext::setLargestSide(8);
+    EXPECT_EQ(processAnswering(QStringLiteral("Cancel")), "");
+    korv::platform::BitmapContext::setLargestSide(32767);
+    const QString line = photo + ": the edit of this photo would need a drawing surface over 8 pixels a side";
+    EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+    EXPECT_EQ(alertMessage(), "1 of 1 photos could not be processed:\n" + line + "\n\nThe log is in "
+                                  + korv::platform::RunLog::path());
+    EXPECT_EQ(korv::test::BatchWindow::everything(again), QStringList());
 }
 
 }  // namespace
