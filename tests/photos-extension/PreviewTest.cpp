@@ -253,9 +253,10 @@ TEST_F(Preview, EachControlReachesTheOperationItNames)
              segment(ui.scAddTintPosition, 0);
              type(ui.tfAddTintXpos, "0");
              type(ui.tfAddTintYpos, "0");
+             tab(ui.tvFramingType, "px");
+             type(ui.tfFramingPixels, "10");
              tab(ui.tvFramingType, "%");
              type(ui.tfFramingPercentage, "50");
-             type(ui.tfFramingPixels, "10");
              choose(ui.pubAddTintPercType, 0);
          },
          [&](const Image& r) { EXPECT_EQ(changed(r), QRect(0, 0, 32, 48)); }},

@@ -39,9 +39,11 @@ void expectEachControlReachesItsSetting(const QList<ControlReach<Settings>>& row
             return;
         const Settings after = read();
         EXPECT_EQ(row.reached(after), row.expected);
-        for (const ControlReach<Settings>& other : rows)
-            if (&other != &row)
+        for (const ControlReach<Settings>& other : rows) {
+            if (&other != &row) {
                 EXPECT_EQ(other.reached(after), other.reached(before)) << other.control << " changed too";
+            }
+        }
     }
 }
 

@@ -135,7 +135,8 @@ TEST_F(TextWatermarkFontWindow, AFontNameWithControlCharactersIsNamedWithTheirCo
     EXPECT_TRUE(log.lines().contains(
         QStringLiteral("The font \"%1\" is not installed: the watermark is drawn with DejaVu Sans.").arg(shown)))
         << log.lines().join(QLatin1Char('\n')).toStdString();
-    for (const QString& line : log.lines() << runSummary())
+    const QStringList told = log.lines() << runSummary();
+    for (const QString& line : told)
         for (const QChar c : line)
             EXPECT_TRUE(c.isPrint() || c == QLatin1Char('\n')) << line.toStdString();
 }

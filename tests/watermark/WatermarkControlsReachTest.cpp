@@ -4,6 +4,8 @@
 #include "TextWatermarkWindow.h"
 
 #include "support/ControlReach.h"
+#include "watermark/ImageWatermarkSettings.h"
+#include "watermark/TextWatermarkSettings.h"
 
 #include <QPlainTextEdit>
 
@@ -131,6 +133,10 @@ TEST_F(WatermarkControlsReach, EachImageTabControlReachesItsSetting)
     add({camera(QStringLiteral("a.jpg"), 300, 200)});
     showTab(1);
     chooseWatermark(redPicture(200, 100));
+    // The fade-out's controls are read while its box is ticked (the box itself draws in the
+    // test of the fade's direction).
+    tick(wm().cbImageFadeOut);
+    ASSERT_TRUE(wm().panelImageWatermark(ImageWatermarkRun::Batch).effects.fadeOut);
     using S = ImageWatermarkSettings;
     using Row = ControlReach<S>;
     auto* w = &wm();
@@ -150,8 +156,8 @@ TEST_F(WatermarkControlsReach, EachImageTabControlReachesItsSetting)
          QStringLiteral("0.4")},
         {"pubRenderMethod", [w] { choose(w->pubRenderMethod, QStringLiteral("Difference")); },
          [](const S& s) { return number(s.renderIndex); }, QStringLiteral("4")},
-        {"mxImageScaleProperty", [w] { clickRow(w->mxImageScaleProperty, 1); },
-         [](const S& s) { return number(s.scaleRow); }, QStringLiteral("1")},
+        {"mxImageScaleProperty", [w] { clickRow(w->mxImageScaleProperty, 2); },
+         [](const S& s) { return number(s.scaleRow); }, QStringLiteral("2")},
         {"tfImageScalePC", typed(w->tfImageScalePC, "60"), [](const S& s) { return number(s.scalePercent); },
          QStringLiteral("60")},
         {"cbPatternCheck", [w] { tick(w->cbPatternCheck); }, [](const S& s) { return flag(s.tiled); },
@@ -174,8 +180,6 @@ TEST_F(WatermarkControlsReach, EachImageTabControlReachesItsSetting)
          [](const S& s) { return number(s.effects.shadowBlur); }, QStringLiteral("8")},
         {"cwImageShadowColor", [w] { pickColour(w->cwImageShadowColor); },
          [](const S& s) { return colourName(s.effects.shadowColor); }, picked()},
-        {"cbImageFadeOut", [w] { tick(w->cbImageFadeOut); }, [](const S& s) { return flag(s.effects.fadeOut); },
-         QStringLiteral("1")},
         {"tfImageFadeOutAngle", typed(w->tfImageFadeOutAngle, "90"),
          [](const S& s) { return number(s.effects.fadeOutAngle); }, QStringLiteral("90")},
         {"sliderFadeOutValue", [w] { QTest::keyClick(w->sliderFadeOutValue, Qt::Key_Home); },

@@ -38,13 +38,17 @@ protected:
                 },
                 std::move(reached), expected};
     }
+    // The box clicked: ticked when it was clear, cleared when it was ticked.
     static Row ticked(const char* name, QCheckBox* box, Reached reached)
     {
-        return {name, [box] { korv::test::click(box); }, std::move(reached), QStringLiteral("1")};
+        return {name, [box] { korv::test::click(box); }, std::move(reached),
+                box->isChecked() ? QStringLiteral("0") : QStringLiteral("1")};
     }
-    static Row segment(const char* name, korv::platform::SegmentedControl* control, int index, Reached reached,
-                       const QString& expected)
+    // The segment after the selected one clicked; expected from that segment's index.
+    static Row nextSegment(const char* name, korv::platform::SegmentedControl* control, Reached reached,
+                           const std::function<QString(int)>& expected)
     {
+        const int index = (korv::platform::selectedSegment(control) + 1) % control->segmentCount();
         return {name, [control, index] {
                     ASSERT_TRUE(control && control->isVisible() && control->isEnabled());
                     const QList<QToolButton*> buttons =
@@ -52,7 +56,7 @@ protected:
                     ASSERT_LT(index, buttons.size());
                     QTest::mouseClick(buttons[index], Qt::LeftButton);
                 },
-                std::move(reached), expected};
+                std::move(reached), expected(index)};
     }
     // The pop-up moved to its next item with the arrow key; expected from that item's title.
     static Row nextItem(const char* name, QComboBox* popUp, Reached reached,
@@ -72,12 +76,15 @@ protected:
 TEST_F(GalleryControlsReach, EachPaneControlReachesItsSetting)
 {
     cResponsiveDesign& g = gallery();
+    // The thumbnail's height as typed, not made from its width by a ratio.
+    korv::test::arrowTo(g.pubPhotoRatio, 0);
     using S = GallerySettings;
     const auto weight = [](const QString& t) { return korv::gallery::fontWeight(t); };
+    const auto align = [](int segment) { return korv::gallery::textAlignment(segment); };
     const QList<Row> rows{
         typed("tfHTMLfileName", g.tfHTMLfileName, "pages", [](const S& s) { return s.pageName; }, "pages"),
         typed("tfPageTitle", g.tfPageTitle, "Trip", [](const S& s) { return s.pageTitle; }, "Trip"),
-        typed("tfGridWidth", g.tfGridWidth, "80", [](const S& s) { return s.gridWidth; }, "80%"),
+        typed("tfGridWidth", g.tfGridWidth, "85", [](const S& s) { return s.gridWidth; }, "85%"),
         typed("tfNumberOfRows", g.tfNumberOfRows, "3", [](const S& s) { return n(s.rows); }, "3"),
         typed("tfNumberOfColumns", g.tfNumberOfColumns, "7", [](const S& s) { return n(s.columns); }, "7"),
         typed("tfHTMLbackgroundColor", g.tfHTMLbackgroundColor, "102030",
@@ -106,10 +113,9 @@ TEST_F(GalleryControlsReach, EachPaneControlReachesItsSetting)
               [](const S& s) { return n(s.thumbnailFrameWidth); }, "3"),
         typed("tfBigFramingThickness", g.tfBigFramingThickness, "4", [](const S& s) { return n(s.lightboxFrameWidth); },
               "4"),
-        segment("scImageCropThumbPos", g.scImageCropThumbPos, 2, [](const S& s) { return n(s.thumbnailCropPosition); },
-                "2"),
-        segment("scImageCropBigPos", g.scImageCropBigPos, 6, [](const S& s) { return n(s.lightboxCropPosition); },
-                "6"),
+        nextSegment("scImageCropThumbPos", g.scImageCropThumbPos, [](const S& s) { return n(s.thumbnailCropPosition); },
+                    n),
+        nextSegment("scImageCropBigPos", g.scImageCropBigPos, [](const S& s) { return n(s.lightboxCropPosition); }, n),
         typed("tfPgMetaDataToShow", g.tfPgMetaDataToShow, "Keys", [](const S& s) { return s.captionKeys; }, "Keys"),
         typed("tfPgMetaDataValueSep", g.tfPgMetaDataValueSep, " | ", [](const S& s) { return s.captionSeparator; },
               " | "),
@@ -140,17 +146,11 @@ TEST_F(GalleryControlsReach, EachPaneControlReachesItsSetting)
               [](const S& s) { return s.css.lightboxShadowYOffset; }, "-22"),
         typed("tfHTMLLightBoxShadowColor", g.tfHTMLLightBoxShadowColor, "8899AA",
               [](const S& s) { return s.css.lightboxShadowColor; }, "8899AA"),
-        ticked("btShowTitle", g.btShowTitle, [](const S& s) { return n(s.showTitle); }),
-        ticked("btShowFileName", g.btShowFileName, [](const S& s) { return n(s.showFileName); }),
-        ticked("cbPgShowMetaData", g.cbPgShowMetaData, [](const S& s) { return n(s.showMetaData); }),
-        ticked("cbCaptionStatus", g.cbCaptionStatus, [](const S& s) { return n(s.captionStatus); }),
-        ticked("cbMagnifyHooverEffectState", g.cbMagnifyHooverEffectState,
-               [](const S& s) { return n(s.css.magnifyOnHover); }),
-        segment("scTitleTxtAlign", g.scTitleTxtAlign, 2, [](const S& s) { return s.css.titleTextAlign; }, "right"),
-        segment("scFilenameTxtAlign", g.scFilenameTxtAlign, 0, [](const S& s) { return s.css.photoNameTextAlign; },
-                "left"),
-        segment("scEXIFuserCommentTxtAlgin", g.scEXIFuserCommentTxtAlgin, 1,
-                [](const S& s) { return s.css.descriptionTextAlign; }, "center"),
+        nextSegment("scTitleTxtAlign", g.scTitleTxtAlign, [](const S& s) { return s.css.titleTextAlign; }, align),
+        nextSegment("scFilenameTxtAlign", g.scFilenameTxtAlign, [](const S& s) { return s.css.photoNameTextAlign; },
+                    align),
+        nextSegment("scEXIFuserCommentTxtAlgin", g.scEXIFuserCommentTxtAlgin,
+                    [](const S& s) { return s.css.descriptionTextAlign; }, align),
         nextItem("pbTitleFontSize", g.pbTitleFontSize, [](const S& s) { return s.css.titleFontSize; }, title),
         nextItem("pbFileNameFontSize", g.pbFileNameFontSize, [](const S& s) { return s.css.photoNameFontSize; }, title),
         nextItem("pbExifUserCommentFontSize", g.pbExifUserCommentFontSize,
@@ -178,6 +178,13 @@ TEST_F(GalleryControlsReach, EachPaneControlReachesItsSetting)
         {"sliderLightboxRDBgColorOpacity", [&g] { QTest::keyClick(g.sliderLightboxRDBgColorOpacity, Qt::Key_Home); },
          [](const S& s) { return s.css.lightboxBackgroundOpacity; },
          korv::gallery::backdropOpacity(qobject_cast<korv::platform::FloatSlider*>(g.sliderLightboxRDBgColorOpacity)->minValue())},
+        // Last: clearing a box disables the controls that go with it.
+        ticked("btShowTitle", g.btShowTitle, [](const S& s) { return n(s.showTitle); }),
+        ticked("btShowFileName", g.btShowFileName, [](const S& s) { return n(s.showFileName); }),
+        ticked("cbPgShowMetaData", g.cbPgShowMetaData, [](const S& s) { return n(s.showMetaData); }),
+        ticked("cbCaptionStatus", g.cbCaptionStatus, [](const S& s) { return n(s.captionStatus); }),
+        ticked("cbMagnifyHooverEffectState", g.cbMagnifyHooverEffectState,
+               [](const S& s) { return n(s.css.magnifyOnHover); }),
     };
     expectEachControlReachesItsSetting<S>(rows, [&g] { return g.panelSettings().settings; });
 }
