@@ -33,7 +33,7 @@ void expectEachControlReachesItsSetting(const QList<ControlReach<Settings>>& row
     for (const ControlReach<Settings>& row : rows) {
         SCOPED_TRACE(row.control);
         const Settings before = read();
-        ASSERT_NE(row.reached(before), row.expected) << "the step would change nothing";
+        EXPECT_NE(row.reached(before), row.expected) << "the step would change nothing";
         row.step();
         if (::testing::Test::HasFatalFailure())
             return;
