@@ -186,7 +186,7 @@ PreparedEdit readTextWatermark(const cGUIcontrols& window)
     }
     if (!settings.fontInstead.isEmpty())
         edit.notice = QStringLiteral("The font \u201c%1\u201d is not installed: the watermark was drawn with %2.")
-                          .arg(settings.fontName, settings.fontInstead);
+                          .arg(settings.shownFontName(), settings.fontInstead);
     // The photo is drawn on in place and written; the tiled layer and the pattern of the
     // photo's own pixels come on top.
     edit.fullSizeBuffers = 2 + (settings.tiled ? 1 : 0) + (settings.filledWithPhoto() ? 1 : 0);

@@ -26,8 +26,9 @@ enum class Form {
     // Editable combo box: the list entry while it is the text shown, else ""; applied by
     // selecting that entry (the text shown follows), so that what the panel uses is what it shows.
     ItemValue,
-    // Editable combo box with a list: the text the field shows, a list entry or a name typed;
-    // applied by selecting the entry of that name, or, when the list has none, by showing the name.
+    // Font combo box: the text the field shows, a list entry or a name typed; applied by
+    // selecting the entry of that name, or, when the list has none, by showing the name; an empty
+    // name selects the default family (cToolBox::defaultFontIndex), as a run does for an empty field.
     ListEntry,
     SegmentAndTag,  // segmented control: the selected segment, applied by index, then by tag
     SegmentTag,     // segmented control: the selected segment, applied by tag only

@@ -11,6 +11,7 @@
 #include "presets/PresetValues.h"
 #include "presets/dbViewController.h"
 #include "services/CActions.h"
+#include "services/cToolBox.h"
 #include "services/cNSColorHandling.h"
 #include "services/cNSStringHandling.h"
 
@@ -337,8 +338,13 @@ void cPresetManager::applyValue(const PresetColumn& column, const QString& value
             leftAsItWas(QStringLiteral("the list has no entry \"%1\"").arg(value));
         return;
     case Form::ListEntry:
-        if (value.isEmpty())
+        if (value.isEmpty()) {
+            // Saved from an empty field, which a run fills with the default family: the preset
+            // draws in that family whatever the field holds now.
+            selectItemAtIndex(control, -1);
+            selectItemAtIndex(control, cToolBox::defaultFontIndex(itemTitles(control)));
             return;
+        }
         if (itemTitles(control).contains(value))
             selectItemWithTitle(control, value);
         else

@@ -151,7 +151,7 @@ TextWatermarkSettings QVWatermark::panelTextWatermark()
     else if (!s.text.isEmpty() && !drawnAsNamed(s.fontName)) {
         s.fontInstead = TextLayout::familyDrawnFor(TextStyle().fontName);
         Log::line(QStringLiteral("The font \"%1\" is not installed: the watermark is drawn with %2.")
-                      .arg(s.fontName, s.fontInstead));
+                      .arg(s.shownFontName(), s.fontInstead));
     }
     return s;
 }

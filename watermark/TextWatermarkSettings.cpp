@@ -1,5 +1,7 @@
 #include "watermark/TextWatermarkSettings.h"
 
+#include "platform/log/CodedText.h"
+
 double TextWatermarkSettings::fraction() const
 {
     if (opacity == 0 || opacity > 100)
@@ -38,4 +40,9 @@ double TextWatermarkSettings::outlinePercent() const
     if (outlineWidth == QLatin1String("3"))
         return 5.0;
     return 7.0;
+}
+
+QString TextWatermarkSettings::shownFontName() const
+{
+    return korv::platform::withCodesShown(fontName, 200);
 }

@@ -59,6 +59,9 @@ struct TextWatermarkSettings {
     QString embossTexture() const;
     // Percent of the size.
     double outlinePercent() const;
+    // fontName as the log and the run's summary show it: control and invisible characters as
+    // their codes, cut at 200 characters.
+    QString shownFontName() const;
     // Shadow offsets, 0 giving 2; blur radius, 0 and 1 giving 1.
     double shadowDx() const { return shadowX == 0 ? 2.0 : double(shadowX); }
     double shadowDy() const { return shadowY == 0 ? 2.0 : double(shadowY); }

@@ -1,12 +1,12 @@
 #include "platform/ui/Launcher.h"
 
+#include "platform/log/CodedText.h"
 #include "platform/log/Log.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTextBoundaryFinder>
 
 #include <memory>
 
@@ -28,45 +28,6 @@ void take(QProcess& launcher, QByteArray& tail)
         tail.remove(0, tail.size() - kKeptError);
 }
 
-// A character as the alert and the log show it: one that moves the cursor, erases, rings, turns
-// the writing direction or shows nothing (NUL, ESC, BEL, backspace, C1 controls, U+202E, ...)
-// is written out as its code, so that the reason reads as the launcher wrote it and hides nothing.
-QString shownCharacter(char32_t c)
-{
-    // The joiners hold emoji and scripts together and do nothing else.
-    if (QChar::isPrint(c) || c == 0x200C || c == 0x200D)
-        return QString::fromUcs4(&c, 1);
-    if (c < 0x100)
-        return QStringLiteral("\\x") + QString::number(uint(c), 16).rightJustified(2, QLatin1Char('0')).toUpper();
-    return QStringLiteral("U+") + QString::number(uint(c), 16).rightJustified(4, QLatin1Char('0')).toUpper();
-}
-
-// The line as shown, cut between whole characters (a character and its combining marks, an
-// emoji with its joiners) so that it and its ellipsis take at most kLongestReason.
-QString shownLine(const QString& line)
-{
-    QStringList pieces;
-    qsizetype length = 0;
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, line);
-    for (qsizetype start = 0, end = characters.toNextBoundary(); end > start;
-         start = end, end = characters.toNextBoundary()) {
-        QString piece;
-        for (const uint c : QStringView(line).mid(start, end - start).toUcs4())
-            piece += shownCharacter(c);
-        pieces << piece;
-        length += piece.size();
-    }
-    if (length <= kLongestReason)
-        return pieces.join(QString());
-    QString cut;
-    for (const QString& piece : pieces) {
-        if (cut.size() + piece.size() > kLongestReason - 1)
-            break;
-        cut += piece;
-    }
-    return cut + QChar(0x2026);
-}
-
 // What a failed launcher gives as its reason: the last line it wrote, or how it ended.
 QString reasonOf(const QProcess& launcher, const QByteArray& tail, int exitCode, QProcess::ExitStatus status)
 {
@@ -74,7 +35,7 @@ QString reasonOf(const QProcess& launcher, const QByteArray& tail, int exitCode,
     const QByteArray said = tail.trimmed();
     const QString line = QString::fromLocal8Bit(said.mid(said.lastIndexOf('\n') + 1)).simplified();
     if (!line.isEmpty())
-        return shownLine(line);
+        return withCodesShown(line, kLongestReason);
     if (status == QProcess::CrashExit)
         return QStringLiteral("%1 ended abnormally").arg(name);
     return QStringLiteral("%1 ended with status %2").arg(name).arg(exitCode);

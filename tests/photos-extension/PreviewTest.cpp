@@ -10,6 +10,7 @@
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/SegmentedControl.h"
 #include "support/Fixtures.h"
 #include "support/InputSteps.h"
 #include "platform/filters/TestImages.h"
@@ -20,7 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -157,6 +161,137 @@ TEST_F(Preview, EachBranchPassesThePanelsValuesAndItsConstants)
         ASSERT_TRUE(r);
         EXPECT_EQ(r->sourceWidth, 64);
         c.check(r->values);
+    }
+}
+
+// Each choice of the panel, made with clicks and keys, reaches the operation it names: the
+// frame and the corners' border inside or around the picture, the tint's percentage and pixels,
+// the colour or black-and-white screen.
+TEST_F(Preview, EachControlReachesTheOperationItNames)
+{
+    // Warm red left, cold blue right.
+    const Image picture =
+        korv::test::makeImage(64, 48, [](int x, int) { return x < 32 ? 0xffcc3322u : 0xff2244ccu; });
+    start(picture);
+    const auto choose = [](QComboBox* popUp, int index) {
+        ASSERT_TRUE(popUp && popUp->isVisible() && popUp->isEnabled()) << popUp->objectName().toStdString();
+        korv::test::pick(popUp, index);
+    };
+    const auto type = [](QLineEdit* field, const char* text) {
+        ASSERT_TRUE(field && field->isVisible() && field->isEnabled()) << field->objectName().toStdString();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QLatin1String(text));
+    };
+    const auto tab = [](QTabWidget* tabs, const char* label) {
+        ASSERT_TRUE(tabs && tabs->isVisible());
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QLatin1String(label))
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+        ASSERT_EQ(tabs->tabText(tabs->currentIndex()), QLatin1String(label));
+    };
+    const auto segment = [](korv::platform::SegmentedControl* control, int index) {
+        ASSERT_TRUE(control && control->isVisible());
+        const QList<QToolButton*> buttons = control->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_LT(index, buttons.size());
+        QTest::mouseClick(buttons[index], Qt::LeftButton);
+    };
+    // The pixels the operation changed, within the picture's own size.
+    const auto changed = [&picture](const Image& result) {
+        QRect area;
+        for (int y = 0; y < std::min(result.height(), picture.height()); ++y)
+            for (int x = 0; x < std::min(result.width(), picture.width()); ++x)
+                for (int shift = 0; shift < 24; shift += 8)
+                    if (std::abs(int(result.pixel(x, y) >> shift & 0xff) - int(picture.pixel(x, y) >> shift & 0xff)) > 30)
+                        area |= QRect(x, y, 1, 1);
+        return area;
+    };
+    const auto grey = [](const Image& result) {
+        int coloured = 0;
+        for (int y = 0; y < result.height(); ++y)
+            for (int x = 0; x < result.width(); ++x) {
+                const std::uint32_t p = result.pixel(x, y);
+                const int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
+                coloured += std::max({std::abs(r - g), std::abs(g - b), std::abs(r - b)}) > 12;
+            }
+        return coloured == 0;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> set;
+        std::function<void(const Image&)> check;
+    } cases[] = {
+        {"frame inside",
+         [&] {
+             choose(ui.qvUiFunctionType, 0);
+             choose(ui.pubUiFramingPosition, 0);
+             type(ui.tfUiFramingThickness, "4");
+             type(ui.tfUiFramingOpacity, "100");
+         },
+         [](const Image& r) { EXPECT_EQ(QSize(r.width(), r.height()), QSize(64, 48)); }},
+        {"frame around the picture",
+         [&] { choose(ui.pubUiFramingPosition, 1); },
+         [](const Image& r) { EXPECT_EQ(QSize(r.width(), r.height()), QSize(72, 56)); }},
+        {"corners, border over the edge",
+         [&] {
+             choose(ui.qvUiFunctionType, 2);
+             if (!ui.btnBorderChoice->isChecked())
+                 korv::test::tick(ui.btnBorderChoice);
+             type(ui.tfBorderWidth, "5");
+             choose(ui.pubBorderPos, 0);
+         },
+         [](const Image& r) { EXPECT_EQ(QSize(r.width(), r.height()), QSize(64, 48)); }},
+        {"corners, border around the picture",
+         [&] { choose(ui.pubBorderPos, 1); },
+         [](const Image& r) { EXPECT_EQ(QSize(r.width(), r.height()), QSize(74, 58)); }},
+        {"tint, 50 % of the width",
+         [&] {
+             choose(ui.qvUiFunctionType, 1);
+             type(ui.tfUiTintOpacity, "100");
+             if (ui.btnFramingSizeCheck->isChecked())
+                 korv::test::tick(ui.btnFramingSizeCheck);
+             segment(ui.scAddTintPosition, 0);
+             type(ui.tfAddTintXpos, "0");
+             type(ui.tfAddTintYpos, "0");
+             tab(ui.tvFramingType, "px");
+             type(ui.tfFramingPixels, "10");
+             tab(ui.tvFramingType, "%");
+             type(ui.tfFramingPercentage, "50");
+             choose(ui.pubAddTintPercType, 0);
+         },
+         [&](const Image& r) { EXPECT_EQ(changed(r), QRect(0, 0, 32, 48)); }},
+        {"tint, 50 % of the height",
+         [&] { choose(ui.pubAddTintPercType, 1); },
+         [&](const Image& r) { EXPECT_EQ(changed(r), QRect(0, 0, 64, 24)); }},
+        {"tint, 10 px off each side",
+         [&] { tab(ui.tvFramingType, "px"); },
+         [&](const Image& r) { EXPECT_EQ(changed(r), QRect(0, 0, 54, 38)); }},
+        {"dotty screen in colour",
+         [&] {
+             choose(ui.qvUiFunctionType, 3);
+             choose(ui.pubUiFilterType, 2);
+         },
+         [&](const Image& r) { EXPECT_FALSE(grey(r)); }},
+        {"dotty screen in black and white",
+         [&] { choose(ui.pubUiFilterType, 3); },
+         [&](const Image& r) { EXPECT_TRUE(grey(r)); }},
+        {"stroke screen in colour",
+         [&] { choose(ui.pubUiFilterType, 9); },
+         [&](const Image& r) { EXPECT_FALSE(grey(r)); }},
+        {"stroke screen in black and white",
+         [&] { choose(ui.pubUiFilterType, 10); },
+         [&](const Image& r) { EXPECT_TRUE(grey(r)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeVarEditedImage::sharedInstance().mySharedEditedImage.set(Image());
+        c.set();
+        if (HasFatalFailure())
+            return;
+        korv::test::click(ui.btnPreview);
+        const Image result = edited();
+        ASSERT_FALSE(result.isNull());
+        c.check(result);
     }
 }
 

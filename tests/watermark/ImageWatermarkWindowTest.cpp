@@ -15,29 +15,7 @@ using korv::platform::ImageSource;
 using korv::test::identify;
 using korv::test::tick;
 
-class ImageWatermarkWindow : public korv::test::WatermarkRunWindow {
-protected:
-    // A flat red PNG of the size.
-    QString redPicture(int width, int height)
-    {
-        const QString path = root() + QStringLiteral("/red.png");
-        korv::test::convert({QStringLiteral("-size"), QStringLiteral("%1x%2").arg(width).arg(height),
-                             QStringLiteral("xc:#FF0000"), path});
-        return path;
-    }
-    // "Choose…" and the file picked in its panel.
-    void chooseWatermark(const QString& path)
-    {
-        panels->answer({path});
-        click(wm().btnChooseWatermarkImage);
-        ASSERT_EQ(korv::platform::stringValue(wm().tfWaterMarkImageFilePath), path);
-    }
-    static bool near(QRgb a, QRgb b, int tolerance)
-    {
-        return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-            && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-    }
-};
+class ImageWatermarkWindow : public korv::test::WatermarkRunWindow {};
 
 TEST_F(ImageWatermarkWindow, ProcessPhotosPutsTheChosenPictureOnEveryMarkedPhoto)
 {

@@ -6,6 +6,7 @@
 #include "platform/ui/Controls.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 
 namespace {
@@ -103,6 +104,41 @@ TEST_F(TextWatermarkFontWindow, ATypedNameIsDrawnAndNamedAlikeWhicheverKeyLeaves
     // ("Serif" as DejaVu Serif).
     typeFont(QStringLiteral("Serif"), Qt::Key_Tab);
     EXPECT_EQ(overlay(), serif);
+}
+
+// A name pasted into the font field may hold characters that move the cursor, erase or turn the
+// writing direction: the summary and the log show them as their codes.
+TEST_F(TextWatermarkFontWindow, AFontNameWithControlCharactersIsNamedWithTheirCodes)
+{
+    add({camera(QStringLiteral("a.jpg"), 300, 200)});
+    showTab(0);
+    typeText(QStringLiteral("Mark"));
+    QLineEdit* field = wm().cbFontList->lineEdit();
+    ASSERT_TRUE(field && field->isVisible());
+    QApplication::setActiveWindow(field->window());
+    QTest::mouseClick(field, Qt::LeftButton);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, wm().cbFontList);
+    QApplication::clipboard()->setText(QStringLiteral("Nowhere\x1B[2J\x07Sans\u202Eedoc"));
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(focus, Qt::Key_Tab);
+    ASSERT_EQ(wm().cbFontList->currentText(), QApplication::clipboard()->text());
+
+    korv::test::LogCapture log;
+    processInto(root() + QStringLiteral("/out"), QStringLiteral("png"));
+    const QString shown = QStringLiteral("Nowhere\\x1B[2J\\x07SansU+202Eedoc");
+    EXPECT_TRUE(runSummary().endsWith(QStringLiteral("The font \u201c%1\u201d is not installed: the watermark was "
+                                                     "drawn with DejaVu Sans.")
+                                          .arg(shown)))
+        << runSummary().toStdString();
+    EXPECT_TRUE(log.lines().contains(
+        QStringLiteral("The font \"%1\" is not installed: the watermark is drawn with DejaVu Sans.").arg(shown)))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    const QStringList told = log.lines() << runSummary();
+    for (const QString& line : told)
+        for (const QChar c : line)
+            EXPECT_TRUE(c.isPrint() || c == QLatin1Char('\n')) << line.toStdString();
 }
 
 // The summary names the font drawn in place of one not installed only after a run that drew:

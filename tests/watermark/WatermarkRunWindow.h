@@ -46,6 +46,26 @@ protected:
         click(gui().btnProcessPhotos);
     }
     QImage overlay() const { return imageOf(nib->collectionViewController.myTemplateOverlayPreview); }
+    // A flat red PNG of the size.
+    QString redPicture(int width, int height)
+    {
+        const QString path = root() + QStringLiteral("/red.png");
+        convert({QStringLiteral("-size"), QStringLiteral("%1x%2").arg(width).arg(height),
+                             QStringLiteral("xc:#FF0000"), path});
+        return path;
+    }
+    // "Choose…" and the file picked in its panel.
+    void chooseWatermark(const QString& path)
+    {
+        panels->answer({path});
+        click(wm().btnChooseWatermarkImage);
+        ASSERT_EQ(platform::stringValue(wm().tfWaterMarkImageFilePath), path);
+    }
+    static bool near(QRgb a, QRgb b, int tolerance)
+    {
+        return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+            && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+    }
     static QImage upright(const QString& path)
     {
         return platform::ImageSource(path)

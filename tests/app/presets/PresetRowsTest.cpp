@@ -330,6 +330,57 @@ TEST_F(PresetRows, ARowAppliedInPartSetsTheRestAndNamesWhatItLeft)
     EXPECT_FALSE(alert.contains(QLatin1String("pubAddTintAngle")));
 }
 
+// Rows kept while the "%" tab offered three choices hold indexes 0 to 2, which drew a strip of
+// the width, a strip of the height and the width with equal margins; they draw the same areas.
+TEST_F(PresetRows, ATintRowKeptWithTheThreePercentageChoicesDrawsAsItDid)
+{
+    const QString photo = root() + QStringLiteral("/grey.png");
+    korv::test::convert({QStringLiteral("-size"), QStringLiteral("400x300"), QStringLiteral("xc:rgb(128,128,128)"), photo});
+    const struct {
+        const char* stored;
+        const char* title;
+        QRect area;  // 50 % on 400 × 300 from the top left
+    } cases[] = {
+        {"0", "Width, full height", QRect(0, 0, 200, 300)},
+        {"1", "Height, full width", QRect(0, 0, 400, 150)},
+        {"2", "Width, same margins", QRect(0, 0, 200, 100)},
+        {"3", "Height, same margins", QRect(0, 0, 250, 150)},
+        {"4", "Width and height", QRect(0, 0, 200, 150)},
+    };
+    chooseEdit(1);
+    for (const auto& c : cases) {
+        QStringList values{QLatin1String(c.stored), QStringLiteral("addTint"), QStringLiteral("Edit")};
+        for (int field = 3; field < dbViewController::kFieldCount; ++field)
+            values << QString();
+        values[6] = QStringLiteral("100");
+        values[8] = QStringLiteral("0");
+        values[16] = QStringLiteral("50");
+        values[17] = QLatin1String(c.stored);
+        values[19] = QStringLiteral("%");
+        ASSERT_TRUE(dbViewController().insertSortingPresetToDB01(values));
+    }
+    openSheet();
+    ASSERT_EQ(listed().size(), 5);
+    for (int row = 0; row < 5; ++row) {
+        apply(row);
+        const QString name = listed().at(row);
+        const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                    [&](const auto& k) { return name == QLatin1String(k.stored); });
+        ASSERT_NE(c, std::end(cases)) << name.toStdString();
+        SCOPED_TRACE(c->title);
+        EXPECT_EQ(titleOfSelectedItem(control("pubAddTintPercentageOrient")), QLatin1String(c->title));
+        const QImage drawn = nib->imageHandling.addTintToImage2Preview(photo).toQImage();
+        QRect area;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (qBlue(drawn.pixel(x, y)) - qRed(drawn.pixel(x, y)) > 40)
+                    area |= QRect(x, y, 1, 1);
+        EXPECT_EQ(area, c->area);
+    }
+    closeSheet();
+    EXPECT_EQ(takeAlert(), QString());
+}
+
 TEST_F(PresetRows, AColourOfEitherLayoutIsAppliedAndAValueTooLongForItsControlIsLeftOut)
 {
     // A tint row per case, as an earlier build or a damaged file left it; the control each

@@ -52,27 +52,32 @@ TEST_F(PresetWatermarkRows, ShadowAndEffectRuleTheirDependents)
     }
 }
 
-// A stored font, from before or now: none (a row from before that held a typed name) leaves the
-// field as it was, a listed family selects that entry, any other name shows in the field.
+// A stored font, from before or now: none (saved from an empty field, which a run fills with the
+// default family) selects the default family whatever the field shows, a listed family selects
+// that entry, any other name shows in the field.
 TEST_F(PresetWatermarkRows, AStoredFontSelectsItsEntryOrShowsInTheField)
 {
     auto* fonts = qobject_cast<QComboBox*>(control("cbWatermarkFont"));
     ASSERT_TRUE(fonts && fonts->isEditable());
     const int serif = fonts->findText(QStringLiteral("DejaVu Serif"));
     ASSERT_GE(serif, 0);
+    const int sans = fonts->findText(QStringLiteral("DejaVu Sans"));
+    ASSERT_GE(sans, 0);
     const struct {
         const char* stored;
         const char* shown;
         int entry;
-    } cases[] = {{"", "DejaVu Sans Mono", 0}, {"DejaVu Serif", "DejaVu Serif", serif},
+    } cases[] = {{"", "DejaVu Sans", sans}, {"DejaVu Serif", "DejaVu Serif", serif},
                  {"Korvalume Gone Sans", "Korvalume Gone Sans", 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored);
-        fonts->setCurrentIndex(0);
-        fonts->lineEdit()->setText(QStringLiteral("DejaVu Sans Mono"));
-        presets().loadTextWMValuesFromDB(row({{27, QLatin1String(c.stored)}}));
-        EXPECT_EQ(fonts->currentText(), QLatin1String(c.shown));
-        EXPECT_EQ(fonts->currentIndex(), c.entry);
+    for (const char* before : {"DejaVu Sans Mono", ""}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.stored) + " over " + before);
+            fonts->setCurrentIndex(0);
+            fonts->lineEdit()->setText(QLatin1String(before));
+            presets().loadTextWMValuesFromDB(row({{27, QLatin1String(c.stored)}}));
+            EXPECT_EQ(fonts->currentText(), QLatin1String(c.shown));
+            EXPECT_EQ(fonts->currentIndex(), c.entry);
+        }
     }
 }
 
@@ -339,6 +344,51 @@ TEST_F(PresetWatermarkWindow, ATypedFontNameComesBackInTheFieldAndIsDrawn)
     const QString b = root() + QStringLiteral("/B");
     processInto(b);
     EXPECT_EQ(QImage(b + name), drawn);
+}
+
+// A preset kept while the font field was empty draws as that run did, in the default family,
+// whatever font the field holds when it is applied.
+TEST_F(PresetWatermarkWindow, APresetKeptWithAnEmptyFontFieldDrawsInTheDefaultFamily)
+{
+    const QString file = photos() + QStringLiteral("a.jpg");
+    korv::test::makeCameraJpeg(file, 240, 120);
+    panels->answer({file});
+    click(nib->collectionViewController.btnChoosePhotos);
+    ASSERT_EQ(nib->photoList.count(), 1);
+    showTextTab();
+    setTextMark(QStringLiteral("Mark"), 2, QStringLiteral("#ffffff"), 0);
+    auto* fonts = watermark<QComboBox>("cbFontList");
+    QLineEdit* field = fonts->lineEdit();
+    ASSERT_TRUE(field && field->isVisible());
+    QApplication::setActiveWindow(field->window());
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(fonts->currentText(), QString());
+    openSheet();
+    add(QStringLiteral("No font"));
+    closeSheet();
+    const QString a = root() + QStringLiteral("/A");
+    processInto(a);
+    const QStringList written = QDir(a).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const QString name = QLatin1Char('/') + written.first();
+    const QImage first(a + name);
+    ASSERT_FALSE(first.isNull());
+    const QString chosen = fonts->currentText();
+    EXPECT_EQ(chosen, QStringLiteral("DejaVu Sans"));
+
+    setTextMark(QStringLiteral("Mark"), 2, QStringLiteral("#ffffff"), 0);
+    ASSERT_NE(fonts->currentText(), chosen);
+    openSheet();
+    apply(0);
+    closeSheet();
+    EXPECT_EQ(takeAlert(), QString());
+    EXPECT_EQ(fonts->currentText(), chosen);
+    const QString b = root() + QStringLiteral("/B");
+    processInto(b);
+    EXPECT_EQ(QImage(b + name), first);
 }
 
 TEST_F(PresetWatermarkWindow, TheTextWatermarkPresetWritesTheSameFilesAgain)

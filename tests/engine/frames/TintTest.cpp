@@ -232,8 +232,11 @@ TEST_F(TintTest, ThePanelDrivesThePreview)
     QComboBox angle, render, orientation;
     angle.addItems({QStringLiteral("0"), QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("270")});
     render.addItems({QStringLiteral("Normal"), QStringLiteral("Plus Darker")});
-    orientation.addItems({QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("width, height less"),
-                          QStringLiteral("height, width less"), QStringLiteral("both")});
+    // The window's own pop-up, its titles and the area each draws, are tested on the window
+    // (TintWindowTest); here the index it reads.
+    orientation.addItems({QStringLiteral("Width, full height"), QStringLiteral("Height, full width"),
+                          QStringLiteral("Width, same margins"), QStringLiteral("Height, same margins"),
+                          QStringLiteral("Width and height")});
     orientation.setCurrentIndex(3);
     QLineEdit opacity(QStringLiteral("100")), x(QStringLiteral("0")), y(QStringLiteral("0")),
         width(QStringLiteral("10")), height(QStringLiteral("10")), percent(QStringLiteral("50")),
