@@ -89,7 +89,7 @@ QString shortenedWords(const QString& text)
         while (end < text.size() && text.at(end).isSpace() == space)
             ++end;
         const QString piece = text.sliced(start, end - start);
-        shown += space ? piece : shortened(graphemes(piece), kLongestShownRun).join(QString());
+        shown += space ? piece : shortened(graphemes(piece), kLongestShownWord).join(QString());
         start = end;
     }
     const QStringList characters = graphemes(shown);

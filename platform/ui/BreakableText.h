@@ -18,8 +18,11 @@ inline constexpr int kLongestUnbrokenRun = 40;
 // name (at most 255 bytes) with the marks that hold on to it is shown whole.
 inline constexpr int kLongestShownRun = 320;
 
-// A line of fixed room shows at most this many characters, the rest left out in its middle.
-inline constexpr int kLongestShownLine = 480;
+// A line of fixed room (the line under the bar) shows a word (a path is one) of at most this many
+// characters, and at most this many characters in all, each shortened in its middle: it takes
+// two or three lines of the window, never the room of the controls above it.
+inline constexpr int kLongestShownWord = 160;
+inline constexpr int kLongestShownLine = 320;
 
 // A tool tip holds at most this many characters, the rest left out in its middle: a tool tip
 // cannot scroll, and this many, broken into lines, stay within a 1024 × 700 screen.
@@ -42,7 +45,7 @@ QString labelLines(QString text);
 QString toolTipText(const QString& text);
 
 // The text for a line of fixed room: every word (a run between white space: a path breaks at
-// each "/" but is one word) longer than kLongestShownRun characters shortened in its middle to
+// each "/" but is one word) longer than kLongestShownWord characters shortened in its middle to
 // that many, and the whole to kLongestShownLine characters.
 QString shortenedWords(const QString& text);
 
