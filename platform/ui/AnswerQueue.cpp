@@ -1,6 +1,7 @@
 #include "platform/ui/AnswerQueue.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QWidget>
 
 namespace korv::platform {
@@ -47,10 +48,19 @@ void AnswerQueue::next()
                 continue;
             m_shown = sheet;
         }
-        // Once the sheet has ended and its own completion has run, the next answer comes.
-        connect(sheet, &QDialog::finished, this, &AnswerQueue::next,
-                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        // Once the sheet is gone, however it went, and its own completion has run, the next
+        // answer comes.
+        sheet->installEventFilter(this);
     }
+}
+
+bool AnswerQueue::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && watched == m_shown) {
+        watched->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &AnswerQueue::next, Qt::QueuedConnection);
+    }
+    return false;
 }
 
 }  // namespace korv::platform

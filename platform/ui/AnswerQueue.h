@@ -29,6 +29,9 @@ public:
     // The sheet of the window's answer shown now, or null.
     QDialog* shown() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     explicit AnswerQueue(QWidget* window);
     void next();
