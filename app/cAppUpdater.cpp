@@ -3,7 +3,7 @@
 #include "app/BoundedHttpsGet.h"
 
 #include "platform/log/Log.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/AnswerSheet.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/Sheets.h"
 #include "services/VersionFile.h"
@@ -92,8 +92,8 @@ void cAppUpdater::answered(const QByteArray& body, const QString& problem, int b
         Q_EMIT answer(kTitle, QStringLiteral("Korvalume is up to date (build %1).").arg(build));
         return;
     }
-    korv::platform::Sheets::begin(wwApplicationVersionWindow, wwMainWindow, [](int) {});
-    korv::platform::setStringValue(tfNewApplicationVersion, notice);
+    korv::platform::AnswerSheet::show({wwApplicationVersionWindow, tfNewApplicationVersion, nullptr}, wwMainWindow,
+                                      notice, QString(), [](int) {});
 }
 
 void cAppUpdater::closeApplicationVersionSheetObjC(QObject*)

@@ -195,14 +195,13 @@ void cSheetControl::closeAlertSheet(QObject*) { Sheets::end(wwAlertWindow, QDial
 
 void cSheetControl::hCallApplicationUpdate(const QString& version, const QString& build, const QString& notes)
 {
-    if (tfNewApplicationVersion)
-        tfNewApplicationVersion->setText(version + QLatin1Char(' ') + build);
     if (tvWhatsNew) {
         QTextCursor end(tvWhatsNew->document());
         end.movePosition(QTextCursor::End);
         end.insertText(notes);
     }
-    Sheets::begin(wwApplicationVersionWindow, wwMainWindow);
+    AnswerSheet::show({wwApplicationVersionWindow, tfNewApplicationVersion, nullptr}, wwMainWindow,
+                      version + QLatin1Char(' ') + build, QString());
 }
 
 void cSheetControl::didEndSheet(QDialog* sheet, int returnCode, void*)

@@ -9,6 +9,7 @@
 #include "platform/photos/ExtensionLoader.h"
 #include "platform/ui/Alerts.h"
 #include "platform/ui/AnswerSheet.h"
+#include "platform/ui/ScreenRoom.h"
 #include "services/BatchRun.h"
 
 #include <QCloseEvent>
@@ -16,17 +17,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QTextStream>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace korv::host {
 
@@ -150,16 +147,15 @@ bool PhotoEditHost::open(const QString& photoPath, bool alert)
 
 void PhotoEditHost::showOnScreen()
 {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect room = screen ? screen->availableGeometry() : QRect(QPoint(), kPreferredSize);
-    resize(kPreferredSize.boundedTo(room.size()));
+    // The frame is known only once the window manager has framed the shown window: until then
+    // the window leaves room for one, and then it is fitted again for its own.
+    const auto place = [this] {
+        resize(kPreferredSize.boundedTo(platform::roomOnScreen(this)));
+        platform::keepOnScreen(this);
+    };
+    resize(kPreferredSize.boundedTo(platform::roomOnScreen(this)));
+    platform::placeAgainWhenFramed(this, place);
     show();
-    // Shown, the window knows its frame: the frame too lies within the area.
-    const QRect outer = frameGeometry();
-    const QSize frame = outer.size() - size();
-    resize(size().boundedTo(room.size() - frame));
-    move(std::clamp(outer.x(), room.left(), room.left() + room.width() - (width() + frame.width())),
-         std::clamp(outer.y(), room.top(), room.top() + room.height() - (height() + frame.height())));
 }
 
 void PhotoEditHost::done()
@@ -266,7 +262,9 @@ void PhotoEditHost::closeAfterMessage()
     // A sheet shown on the window closes it once read; otherwise it closes at once.
     if (auto* sheets = dynamic_cast<platform::SheetAlertSink*>(&Alerts::sink()))
         if (platform::AnswerSheet* box = sheets->shownAlert(this)) {
-            connect(box, &QDialog::finished, this, &QWidget::close);
+            // Alerts that wait are shown once this one is read: the window waits for them too.
+            connect(box, &QDialog::finished, this, &PhotoEditHost::closeAfterMessage,
+                    static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
             return;
         }
     close();

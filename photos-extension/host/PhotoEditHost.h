@@ -34,8 +34,9 @@ public:
     // Loads the plug-in, opens the photo and starts the edit. False when either fails: the file
     // and the reason go to standard error and, with alert set, into an alert.
     bool open(const QString& photoPath, bool alert = false);
-    // Shows the window at its preferred size within the available area of its screen; where the
-    // screen is smaller than the extension's view needs, the view scrolls above Done and Cancel.
+    // Shows the window at its preferred size within the available area of its screen, frame
+    // included (fitted again once the window manager has framed it); where the screen is smaller
+    // than the extension's view needs, the view scrolls above Done and Cancel.
     void showOnScreen();
 
     // The folder the extension renders into; empty before open() and after the edit.

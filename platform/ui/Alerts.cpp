@@ -1,5 +1,6 @@
 #include "platform/ui/Alerts.h"
 
+#include "platform/ui/AnswerQueue.h"
 #include "platform/ui/AnswerSheet.h"
 
 #include <QApplication>
@@ -20,28 +21,22 @@ std::shared_ptr<AlertSink>& installedSink()
 void SheetAlertSink::showAlert(QWidget* window, const QString& title, const QString& message, AlertKind kind)
 {
     QWidget* host = window ? window->window() : QApplication::activeWindow();
-    if (AnswerSheet* shown = shownAlert(host)) {
-        shown->setKind(kind);
-        shown->setTexts(title, message);
-        return;
-    }
-    std::erase_if(m_shown, [](const auto& entry) { return !entry.second; });
     auto* box = new AnswerSheet(host);
     box->addButton(QStringLiteral("OK"), true);
     box->setKind(kind);
     box->setTexts(title, message);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    m_shown[host] = box;
-    box->open();
+    if (AnswerQueue* queue = AnswerQueue::of(host))
+        queue->add(box, [box] { box->open(); });
+    else
+        box->open();
 }
 
 AnswerSheet* SheetAlertSink::shownAlert(QWidget* window) const
 {
-    const auto found = m_shown.find(window ? window->window() : nullptr);
-    if (found == m_shown.end() || !found->second || !found->second->isVisible())
-        return nullptr;
-    return found->second;
+    const AnswerQueue* queue = AnswerQueue::of(window);
+    return queue ? qobject_cast<AnswerSheet*>(queue->shown()) : nullptr;
 }
 
 void RecordingAlertSink::showAlert(QWidget* window, const QString& title, const QString& message, AlertKind kind)

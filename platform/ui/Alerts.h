@@ -5,7 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <map>
 #include <memory>
 
 namespace korv::platform {
@@ -24,16 +23,13 @@ public:
 };
 
 // The program's alerts: an answer sheet (AnswerSheet) of the window, with the warning or the
-// information icon and an OK button. While one is shown on a window, a further alert there replaces its texts and
-// icon instead of stacking another sheet.
+// information icon and an OK button. An alert that comes while another answer is shown on the
+// window waits until that one is read (AnswerQueue): every alert reaches the person.
 class SheetAlertSink final : public AlertSink {
 public:
     void showAlert(QWidget* window, const QString& title, const QString& message, AlertKind kind) override;
-    // The sheet shown on the window's top-level window, or null.
+    // The alert shown on the window's top-level window, or null.
     AnswerSheet* shownAlert(QWidget* window) const;
-
-private:
-    std::map<const QWidget*, QPointer<AnswerSheet>> m_shown;
 };
 
 // Keeps every alert instead of showing it, for tests.

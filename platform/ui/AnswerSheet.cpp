@@ -1,16 +1,19 @@
 #include "platform/ui/AnswerSheet.h"
 
+#include "platform/ui/AnswerQueue.h"
 #include "platform/ui/BreakableText.h"
+#include "platform/ui/ScreenRoom.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QLocale>
+#include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,30 +50,33 @@ int longestLine(QLabel* label)
     return widest + around.left() + around.right() + 2 * label->margin() + kSlack;
 }
 
-QMargins frameMargins(const QWidget* window)
+// The text, at most kLongestAnswer characters of it: where it is longer, it is cut there (never
+// inside a character) and a line says so. Laying out a longer text would hold the window up.
+QString bounded(const QString& text)
 {
-    const QRect outer = window->frameGeometry();
-    const QRect inner = window->geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    if (text.size() <= kLongestAnswer)
+        return text;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    characters.setPosition(kLongestAnswer);
+    const qsizetype cut = characters.isAtBoundary() ? kLongestAnswer : characters.toPreviousBoundary();
+    return text.first(cut)
+           + QStringLiteral("…\n[The text is cut here: %1 more characters are not shown.]")
+                 .arg(QLocale().toString(text.size() - cut));
 }
 
-// Sizes the sheet to its texts within the available area of its window's screen and, once it
-// is shown, keeps it within that area.
+// Sizes the sheet to its texts within the available area of its screen, frame included (an
+// allowance for one until the window manager has framed the sheet), and, once it is shown, keeps
+// it within that area.
 void fit(const SheetTexts& parts)
 {
     QDialog* sheet = parts.sheet;
-    QScrollArea* scroll = scrollAreaOf(parts.message);
+    QScrollArea* scroll = scrollAreaOf(parts.message ? parts.message : parts.title);
     QWidget* content = scroll ? scroll->widget() : nullptr;
     if (!sheet || !content || !sheet->layout())
         return;
-    const QWidget* window = sheet->parentWidget() ? sheet->parentWidget()->window() : sheet;
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    const QSize most = roomOnScreen(sheet);
+    if (most.isEmpty())
         return;
-    const QRect room = screen->availableGeometry();
-    const QMargins frame = sheet->isVisible() ? frameMargins(sheet) : QMargins();
-    const QSize most(room.width() - frame.left() - frame.right(), room.height() - frame.top() - frame.bottom());
 
     // What the sheet takes beside the texts' view: its margins, icon and buttons, as laid out in
     // the largest sheet.
@@ -92,13 +98,8 @@ void fit(const SheetTexts& parts)
     }
     sheet->resize(size);
     sheet->layout()->setGeometry(sheet->rect());
-    if (!sheet->isVisible())
-        return;
-    const int outerWidth = size.width() + frame.left() + frame.right();
-    const int outerHeight = size.height() + frame.top() + frame.bottom();
-    const QPoint at = sheet->frameGeometry().topLeft();
-    sheet->move(std::clamp(at.x(), room.left(), room.left() + room.width() - outerWidth),
-                std::clamp(at.y(), room.top(), room.top() + room.height() - outerHeight));
+    if (sheet->isVisible())
+        keepOnScreen(sheet);
 }
 
 }  // namespace
@@ -184,19 +185,24 @@ QPushButton* AnswerSheet::addButton(const QString& text, bool isDefault)
 void AnswerSheet::write(const SheetTexts& parts, const QString& title, const QString& message)
 {
     if (parts.title)
-        parts.title->setText(breakableText(labelLines(title), LongRuns::Whole));
+        parts.title->setText(breakableText(labelLines(bounded(title)), LongRuns::Whole));
     if (parts.message)
-        parts.message->setText(breakableText(labelLines(message), LongRuns::Whole));
+        parts.message->setText(breakableText(labelLines(bounded(message)), LongRuns::Whole));
     fit(parts);
+    // Framed by the window manager, the sheet fits itself again within the screen with its frame.
+    placeAgainWhenFramed(parts.sheet, [parts] { fit(parts); });
 }
 
 void AnswerSheet::show(const SheetTexts& parts, QWidget* window, const QString& title, const QString& message,
                        Sheets::Completion completion)
 {
-    write(parts, title, message);
-    // Shown, the sheet knows its frame: fitted again, it lies within the screen with it.
-    if (Sheets::begin(parts.sheet, window, std::move(completion)))
-        fit(parts);
+    const auto showNow = [parts, window = QPointer<QWidget>(window), title, message, completion] {
+        write(parts, title, message);
+        if (Sheets::begin(parts.sheet, window, completion))
+            fit(parts);
+    };
+    if (AnswerQueue* queue = AnswerQueue::of(window ? window : parts.sheet))
+        queue->add(parts.sheet, showNow);
 }
 
 void AnswerSheet::showEvent(QShowEvent* event)

@@ -12,19 +12,24 @@ class QLabel;
 
 namespace korv::platform {
 
-// A sheet that shows an answer: the dialog, its title line and its message. The two labels lie
-// in a scroll area of the dialog, with its buttons below it.
+// A sheet that shows an answer: the dialog, its title line and its message (either label may be
+// missing). The labels lie in a scroll area of the dialog, with its buttons below it.
 struct SheetTexts {
     QDialog* sheet = nullptr;
     QLabel* title = nullptr;
     QLabel* message = nullptr;
 };
 
+// A sheet shows at most this many characters of a title or a message; a longer text is cut
+// there, and says so in a line of its own.
+inline constexpr int kLongestAnswer = 60000;
+
 // Every answer the program shows, alert or question, goes through AnswerSheet: it writes the
 // texts as plain text, a line at each carriage return or line feed, every run with no place to
-// break made breakable anywhere and kept whole; and it sizes the sheet to its longest line within
-// the available area of its window's screen, so that the text wraps within the sheet and
-// scrolls when it is taller than that area.
+// break made breakable anywhere and kept whole, at most kLongestAnswer characters of each; and
+// it sizes the sheet to its longest line within the available area of its screen, frame
+// included, so that the text wraps within the sheet and scrolls when it is taller than that
+// area. Once the window manager has framed the sheet, it is fitted again for that frame.
 class AnswerSheet final : public QDialog {
     Q_OBJECT
 
@@ -48,8 +53,9 @@ public:
 
     // Writes the texts into the sheet's labels and fits the sheet to its window's screen.
     static void write(const SheetTexts& parts, const QString& title, const QString& message);
-    // Writes the texts and shows the sheet on the window; a sheet shown already stays and shows
-    // the new texts.
+    // Writes the texts and shows the sheet on the window. While an answer is shown on the window,
+    // or others wait there, the texts wait their turn (AnswerQueue): each is read in the order
+    // it came, and the completion runs when its own answer ends.
     static void show(const SheetTexts& parts, QWidget* window, const QString& title, const QString& message,
                      Sheets::Completion completion = {});
 

@@ -78,11 +78,29 @@ QString toolTipText(const QString& text)
     return breakableText(shortened(graphemes(text), kLongestToolTip).join(QString()));
 }
 
+QString shortenedWords(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        const bool space = text.at(start).isSpace();
+        while (end < text.size() && text.at(end).isSpace() == space)
+            ++end;
+        const QString piece = text.sliced(start, end - start);
+        shown += space ? piece : shortened(graphemes(piece), kLongestShownWord).join(QString());
+        start = end;
+    }
+    const QStringList characters = graphemes(shown);
+    return characters.size() <= kLongestShownLine ? shown : shortened(characters, kLongestShownLine).join(QString());
+}
+
 void showBreakable(QLabel* label, const QString& text)
 {
     if (!label)
         return;
-    const QString shown = breakableText(text);
+    const QString shown = breakableText(shortenedWords(text));
     label->setText(shown);
     const bool whole = QString(shown).remove(kZeroWidthSpace) == QString(text).remove(kZeroWidthSpace);
     label->setToolTip(whole ? QString() : toolTipText(text));

@@ -18,6 +18,12 @@ inline constexpr int kLongestUnbrokenRun = 40;
 // name (at most 255 bytes) with the marks that hold on to it is shown whole.
 inline constexpr int kLongestShownRun = 320;
 
+// A line of fixed room (the line under the bar) shows a word (a path is one) of at most this many
+// characters, and at most this many characters in all, each shortened in its middle: it takes
+// two or three lines of the window, never the room of the controls above it.
+inline constexpr int kLongestShownWord = 160;
+inline constexpr int kLongestShownLine = 320;
+
 // A tool tip holds at most this many characters, the rest left out in its middle: a tool tip
 // cannot scroll, and this many, broken into lines, stay within a 1024 × 700 screen.
 inline constexpr int kLongestToolTip = 1200;
@@ -38,9 +44,15 @@ QString labelLines(QString text);
 // lines within the screen, and at most kLongestToolTip characters long.
 QString toolTipText(const QString& text);
 
-// Shows the text in the word-wrapping label as breakableText gives it. The tool tip holds the
-// whole text (as toolTipText gives it) where the label shows less of it, and is cleared where it shows it all. Does
-// nothing for a null label.
+// The text for a line of fixed room: every word (a run between white space: a path breaks at
+// each "/" but is one word) longer than kLongestShownWord characters shortened in its middle to
+// that many, and the whole to kLongestShownLine characters.
+QString shortenedWords(const QString& text);
+
+// Shows the text in the word-wrapping label of fixed room (the line under the bar) as
+// shortenedWords and breakableText give it. The tool tip holds the whole text (as toolTipText
+// gives it) where the label shows less of it, and is cleared where it shows it all. Does nothing
+// for a null label.
 void showBreakable(QLabel* label, const QString& text);
 
 }  // namespace korv::platform

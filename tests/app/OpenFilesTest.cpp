@@ -6,7 +6,9 @@
 #include "platform/ui/Controls.h"
 #include "support/Fixtures.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QTest>
 
@@ -94,11 +96,14 @@ TEST_F(OpenFiles, ANameThatIsNotUtf8IsRefusedOnTheCommandLineAndFromASecondStart
     EXPECT_EQ(browser.tfHTMLAlertTitle->text(), QStringLiteral("A file was not added."));
     EXPECT_EQ(browser.tfHTMLAlertInfo->text(), refusal);
 
+    // Read and closed, the sheet tells the second start's refusal anew.
+    browser.wwAlertWindow->findChild<QAbstractButton*>(QStringLiteral("btnCloseAlertSheet"))->click();
     browser.tfHTMLAlertInfo->clear();
     korv::Application second({lookAlike, landscape});
     EXPECT_FALSE(second.start());
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.nib()->photoList.count() == 1; }, 5000));
     EXPECT_EQ(first.nib()->photoList.itemAt(0).myPhotoDescription, landscape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return browser.wwAlertWindow->isVisible(); }, 5000));
     EXPECT_EQ(browser.tfHTMLAlertInfo->text(), refusal);
     // The private home is removed by names it cannot hold.
     ::unlink(hidden.constData());

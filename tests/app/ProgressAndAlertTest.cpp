@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 
 using namespace korv::platform;
@@ -60,11 +61,18 @@ TEST_F(ProgressAndAlert, AStepLetsTheWindowHandleWhatWaits)
     EXPECT_TRUE(handled);
 }
 
-TEST_F(ProgressAndAlert, TheAlertSheetShowsAtOnceAndTakesNewTexts)
+TEST_F(ProgressAndAlert, TheAlertSheetShowsAtOnceAndEachRequestInTurn)
 {
     QDialog* sheet = gui().wwAlertWindow;
     ASSERT_NE(sheet, nullptr);
     EXPECT_FALSE(sheet->isVisible());
+    QAbstractButton* close = sheet->findChild<QAbstractButton*>(QStringLiteral("btnCloseAlertSheet"));
+    ASSERT_NE(close, nullptr);
+    const auto closeAndWaitForTheNext = [&] {
+        close->click();
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->isVisible(); }));
+    };
 
     gui().hAlertWindow(QStringLiteral("Missing destination."),
                        QStringLiteral("Please choose a destination folder,\rwhere you like to store your processed photos."));
@@ -75,27 +83,34 @@ TEST_F(ProgressAndAlert, TheAlertSheetShowsAtOnceAndTakesNewTexts)
     EXPECT_EQ(gui().tfHTMLAlertInfo->text(),
               QStringLiteral("Please choose a destination folder,\nwhere you like to store your processed photos."));
 
-    // A second request while the sheet is up changes its texts; no second sheet appears.
+    // A second request while the sheet is up waits until the person has closed it; no second
+    // sheet appears, and the first one's texts stay until then.
     gui().hAlertWindow(QStringLiteral("Wrong value"), QStringLiteral("Value can't be empty or '0'."));
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(gui().tfHTMLAlertTitle->text(), QStringLiteral("Wrong value"));
-    EXPECT_EQ(gui().tfHTMLAlertInfo->text(), QStringLiteral("Value can't be empty or '0'."));
+    EXPECT_EQ(gui().tfHTMLAlertTitle->text(), QStringLiteral("Missing destination."));
     int shownDialogs = 0;
     for (QDialog* dialog : nib->window()->findChildren<QDialog*>())
         shownDialogs += dialog->isVisible() ? 1 : 0;
     EXPECT_EQ(shownDialogs, 1);
+    closeAndWaitForTheNext();
+    EXPECT_EQ(gui().tfHTMLAlertTitle->text(), QStringLiteral("Wrong value"));
+    EXPECT_EQ(gui().tfHTMLAlertInfo->text(), QStringLiteral("Value can't be empty or '0'."));
 
     // A long path has no space to wrap at: the sheet grows so that it shows whole.
     const QString path = QStringLiteral("/home/someone/Pictures/Holidays/2026/Norway/processed/korvalume.log");
     gui().hAlertWindow(QStringLiteral("Some photos were not processed."), QStringLiteral("The log is in ") + path);
+    closeAndWaitForTheNext();
     EXPECT_GE(gui().tfHTMLAlertInfo->width(), gui().tfHTMLAlertInfo->fontMetrics().horizontalAdvance(path));
 
     // Texts from files are shown as they are, never as markup.
     gui().hAlertWindow(QStringLiteral("<b>x</b>"), QStringLiteral("<img src=a.png>"));
+    closeAndWaitForTheNext();
     EXPECT_EQ(gui().tfHTMLAlertInfo->textFormat(), Qt::PlainText);
+    EXPECT_EQ(gui().tfHTMLAlertInfo->text(), QStringLiteral("<img src=a.png>"));
 
-    // The close button ends the sheet; the next alert shows it again.
-    sheet->findChild<QAbstractButton*>(QStringLiteral("btnCloseAlertSheet"))->click();
+    // The close button ends the sheet; with nothing waiting, the next alert shows it at once.
+    close->click();
+    QTest::qWait(20);
     EXPECT_FALSE(sheet->isVisible());
     gui().hAlertWindow(QStringLiteral("Again"), QString());
     EXPECT_TRUE(sheet->isVisible());

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -241,9 +242,14 @@ TEST_F(SheetControl, TheUpdateAndAlertSheetsTakeTheirTexts)
     }
     EXPECT_TRUE(nib->guiControls.wwAlertWindow->isVisible());
     EXPECT_EQ(nib->guiControls.tfHTMLAlertTitle->text(), QStringLiteral("Dju!"));
+    // The window's next alert waits until the sheet controller's has been closed.
     nib->guiControls.hAlertWindow(QStringLiteral("Missing destination."), QStringLiteral("x"));
-    EXPECT_EQ(sheets().tfAlertTitle->text(), QStringLiteral("Missing destination."));
+    EXPECT_EQ(sheets().tfAlertTitle->text(), QStringLiteral("Dju!"));
     EXPECT_EQ(nib->window()->findChildren<QDialog*>("wwAlertWindow").size(), 1);
+    sheets().closeAlertSheet(nullptr);
+    EXPECT_FALSE(nib->guiControls.wwAlertWindow->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nib->guiControls.wwAlertWindow->isVisible(); }));
+    EXPECT_EQ(sheets().tfAlertTitle->text(), QStringLiteral("Missing destination."));
     sheets().closeAlertSheet(nullptr);
     EXPECT_FALSE(nib->guiControls.wwAlertWindow->isVisible());
 

@@ -1,5 +1,5 @@
-// Every test process runs with a private home and the offscreen platform, so no test
-// touches a real home folder or needs a display.
+// Every test process runs with a private home and, unless it runs under a window manager of its
+// own, the offscreen platform, so no test touches a real home folder or a person's display.
 #include "platform/graphics/PictureMemory.h"
 
 #include <QApplication>
@@ -20,8 +20,10 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
     setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
     setenv("XDG_STATE_HOME", (root + "/state").constData(), 1);
-    // A test program may ask for the offscreen platform with its own screen.
-    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen:")))
+    // A test program may ask for the offscreen platform with its own screen, or run on the display
+    // that tests/support/under-window-manager made for it.
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen:"))
+        && !qEnvironmentVariableIsSet("KORV_WINDOW_MANAGER"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QDir().mkpath(QString::fromUtf8(root + "/data"));
     QDir().mkpath(QString::fromUtf8(root + "/config"));

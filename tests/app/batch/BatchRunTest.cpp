@@ -126,6 +126,7 @@ TEST_F(BatchRun, NoMarkedPhotoIsSaid)
         EXPECT_TRUE(written().isEmpty());
         EXPECT_TRUE(gui().myProgressBar->isHidden());
         EXPECT_EQ(korv::platform::state(gui().cbShowPreview), 1);
+        closeAlert();
     }
 }
 
@@ -305,6 +306,7 @@ TEST_F(BatchRun, ResizeRefusesAnEmptyValuePerPhoto)
         EXPECT_EQ(alertTitle(), "Wrong value");
         EXPECT_EQ(gui().tfHTMLAlertInfo->text(), c.message);
         EXPECT_TRUE(written().isEmpty());
+        closeAlert();
     }
 }
 
@@ -332,6 +334,7 @@ TEST_F(BatchRun, InfoSheetsNeedNeitherDestinationNorPhotos)
         cSelectedFunction::sharedModel().setMyString(QLatin1String(c.key));
         process();
         EXPECT_EQ(alertTitle(), c.title);
+        closeAlert();
     }
 }
 

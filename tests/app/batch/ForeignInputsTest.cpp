@@ -135,6 +135,7 @@ TEST_F(ForeignInputs, AFifoHandedToTheListIsRefusedByNameAndTheWindowGoesOn)
     EXPECT_EQ(alertTitle(), "2 files were not added.");
     EXPECT_EQ(alertMessage(), QString::fromUtf8("\xe2\x80\x9cpipe.jpg\xe2\x80\x9d: not a regular file\n"
                                                 "\xe2\x80\x9cto-pipe.jpg\xe2\x80\x9d: not a regular file"));
+    closeAlert();
 
     addWithButton({pipe});
     EXPECT_EQ(listed(), QStringList{good});

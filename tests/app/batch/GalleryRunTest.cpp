@@ -427,6 +427,33 @@ TEST_F(Gallery, BadFilesAreNamedWithTheirReasonAndTheOthersWritten)
     EXPECT_TRUE(runSummary().startsWith("2 photos written to")) << runSummary().toStdString();
 }
 
+// A run with a damaged photo whose page 1 no program opens: each answer reaches the person, one
+// sheet after another, none written over another.
+TEST_F(Gallery, EveryAnswerOfTheRunIsReadOneAfterAnother)
+{
+    const QString truncated = photos() + "cut.jpg";
+    korv::test::makeCameraJpeg(truncated, 640, 480);
+    ASSERT_TRUE(QFile::resize(truncated, QFileInfo(truncated).size() / 3));
+    add({truncated});
+    desktop->setNoProgram(true);
+    click(gui().btnExportHtml);
+    chooseDestinationAndProcess();
+
+    QMap<QString, QString> read;
+    for (int sheet = 0; sheet < 2; ++sheet) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gui().wwAlertWindow->isVisible(); })) << "sheet " << sheet + 1;
+        read.insert(alertTitle(), alertMessage().remove(QChar(0x200B)));
+        closeAlert();
+    }
+    EXPECT_EQ(read.keys(), (QStringList{"Nothing was opened.", "Some photos were not processed."}));
+    EXPECT_TRUE(read.value("Some photos were not processed.").contains(truncated + ": damaged file"))
+        << read.value("Some photos were not processed.").toStdString();
+    EXPECT_TRUE(read.value("Nothing was opened.").contains("No program was found to open"))
+        << read.value("Nothing was opened.").toStdString();
+    QTest::qWait(50);
+    EXPECT_FALSE(gui().wwAlertWindow->isVisible());
+}
+
 TEST_F(Gallery, AWindowClosedDuringTheRunStopsItBeforeTheStylesheetAndThePages)
 {
     click(gui().btnExportHtml);

@@ -273,6 +273,7 @@ TEST_F(Renaming, ACActionFileThatIsNoSmallRegularFileIsRefusedByNameAndNothingWa
         EXPECT_EQ(alertTitle(), "C-Action not loaded.");
         EXPECT_EQ(alertMessage(), "\nThe C-Action file could not be read:\n" + QString::fromUtf8(c.shown));
         EXPECT_EQ(list().count(), 0);
+        closeAlert();
     }
     // A good file after them loads as ever.
     importCAction(cActionFile("One", "Prefix\tKorvalume9\t1_\t\t0\t0"));

@@ -3,6 +3,7 @@
 #include "BatchTestSupport.h"
 
 #include "platform/log/RunLog.h"
+#include "platform/ui/BreakableText.h"
 #include "services/QVFileSorterRoutine.h"
 #include "support/InputSteps.h"
 
@@ -286,6 +287,46 @@ TEST_F(SmallScreen, EveryAnswerNamingALongNameOrPathIsReadableWithinTheScreen)
                                                                                   : "btnCloseAlertBatchSort"));
         nib->photoList.removeAll();
     }
+}
+
+// After a run into a destination of 3,880 characters, the line under the bar names it shortened in
+// its middle, and whole in the line's tool tip; the options above keep their room, and the line
+// stays within the window.
+TEST_F(SmallScreen, TheLineUnderTheBarShortensALongDestinationInItsMiddle)
+{
+    const QString into = deepFolder(root() + QStringLiteral("/into"), 3880);
+    ASSERT_TRUE(QDir().mkpath(into));
+    korv::test::makeCameraJpeg(into + QStringLiteral("/a.jpg"), 32, 24);
+    QStringList made;
+    for (const QString& name : {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}) {
+        korv::test::makeCameraJpeg(photos() + name, 64, 48);
+        made << photos() + name;
+    }
+    addPhotos(made);
+    chooseEdit(8);
+    resizeToWidth(32);
+    setOutput(into, QStringLiteral("jpeg"));
+    auto* options = nib->window()->findChild<QWidget*>(QStringLiteral("mainSplitter"));
+    ASSERT_NE(options, nullptr);
+    const int room = options->height();
+    EXPECT_FALSE(processAnswering(QStringLiteral("Keep both")).isEmpty());
+    QTest::qWait(50);
+
+    QLabel* line = gui().lbRunSummary;
+    const QString shown = QString(line->text()).remove(kZeroWidthSpace);
+    const QString whole = QStringLiteral("3 photos written to %1/. 1 file went under a new name").arg(into);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("3 photos written to ") + into.left(70))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(into.right(70) + QStringLiteral("/. 1 file went under a new name")))
+        << shown.toStdString();
+    EXPECT_EQ(shown.count(QChar(0x2026)), 1);
+    const QString tip = QString(line->toolTip()).remove(kZeroWidthSpace);
+    EXPECT_TRUE(tip.startsWith(whole.left(korv::platform::kLongestToolTip / 2))) << tip.left(200).toStdString();
+    // Two lines at most, where the window had room for one.
+    EXPECT_GE(options->height(), room - 2 * line->fontMetrics().lineSpacing())
+        << "the line under the bar took the options' room: " << line->height() << " px";
+    const QRect window(QPoint(), nib->window()->size());
+    EXPECT_TRUE(window.contains(QRect(line->mapTo(nib->window(), QPoint()), line->size())));
+    EXPECT_LE(line->heightForWidth(line->width()), line->height());
 }
 
 // A photo's tool tip in the list names it whole, broken into lines within the screen.

@@ -229,8 +229,13 @@ TEST_F(PresetManager, ALinkAtThePresetsFileIsNamedAtLaunchAndNothingIsWrittenThr
 
     chooseEdit(1);
     openSheet();
+    // Each answer is read in turn: the sheet's list that could not be read, then the preset.
+    const QString read = takeAlert();
+    EXPECT_TRUE(read.startsWith(QLatin1String("Presets not read.\n"))) << read.toStdString();
     add(QStringLiteral("Through"));
-    EXPECT_TRUE(takeAlert().startsWith(QLatin1String("Preset not saved.\n")));
+    QCoreApplication::processEvents();
+    const QString saved = takeAlert();
+    EXPECT_TRUE(saved.startsWith(QLatin1String("Preset not saved.\n"))) << saved.toStdString();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
 }

@@ -105,3 +105,37 @@ TEST(BreakableText, AWrappingLabelStaysNarrowAndItsToolTipHoldsTheWhole)
     EXPECT_EQ(label.toolTip(), QString());
     showBreakable(nullptr, name);
 }
+
+// The line under the bar: a path breaks at every "/" but is one word, and a very long one is
+// shortened in its middle; a line of many words is bounded as a whole. The tool tip holds the
+// whole line.
+TEST(BreakableText, TheLineUnderTheBarShortensALongPathInItsMiddle)
+{
+    QString path;
+    for (int i = 0; path.size() < 3880 - 251; ++i)
+        path += QLatin1Char('/') + QString(250, QLatin1Char('a' + i % 26));
+    path += QLatin1Char('/') + QString(3880 - path.size() - 1, QLatin1Char('z'));
+    const QString written = QStringLiteral("3 photos written to ") + path + QStringLiteral("/.");
+    const QString more = QStringLiteral(" 1 file went under a new name.");
+    QLabel label;
+    label.setWordWrap(true);
+    showBreakable(&label, written + more);
+    const QString shown = withoutBreaks(label.text());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("3 photos written to ") + path.left(70))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(path.right(70) + QStringLiteral("/.") + more)) << shown.toStdString();
+    EXPECT_EQ(shown.count(QChar(0x2026)), 1);
+    EXPECT_EQ(shown.size(), QStringLiteral("3 photos written to ").size() + kLongestShownWord + more.size());
+    EXPECT_EQ(label.toolTip(), toolTipText(written + more));
+    EXPECT_LT(label.heightForWidth(400), 12 * label.fontMetrics().lineSpacing());
+
+    const QString spaced = QStringLiteral("Copied a.jpg to ") + QStringLiteral("/My Photos").repeated(400)
+                           + QStringLiteral("/ as trip_a.jpg");
+    showBreakable(&label, spaced);
+    const QString bounded = withoutBreaks(label.text());
+    EXPECT_EQ(bounded.size(), kLongestShownLine);
+    EXPECT_TRUE(bounded.startsWith(QStringLiteral("Copied a.jpg to /My Photos/My Photos")));
+    EXPECT_TRUE(bounded.endsWith(QStringLiteral("/My Photos/ as trip_a.jpg")));
+    EXPECT_EQ(label.toolTip(), toolTipText(spaced));
+    EXPECT_EQ(shortenedWords(QStringLiteral("4 photos written to /tmp/a folder/")),
+              QStringLiteral("4 photos written to /tmp/a folder/"));
+}

@@ -71,7 +71,9 @@ TEST(Sheets, RunModalAnswersTheResult)
     EXPECT_EQ(Sheets::runModal(&panel), 3);
 }
 
-TEST(Alerts, ASecondAlertUpdatesTheShownSheet)
+// An alert that comes while another is up waits until that one is read: every alert reaches the
+// person, in the order they came, each with its own icon.
+TEST(Alerts, ASecondAlertWaitsUntilTheShownOneIsRead)
 {
     QWidget window;
     window.show();
@@ -79,7 +81,7 @@ TEST(Alerts, ASecondAlertUpdatesTheShownSheet)
     SheetAlertSink sink;
 
     sink.showAlert(child, QStringLiteral("Missing destination."), QStringLiteral("Choose a folder."),
-                   AlertKind::Warning);
+                   AlertKind::Information);
     QList<AnswerSheet*> boxes = visibleBoxes(window);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0]->windowModality(), Qt::WindowModal);
@@ -88,38 +90,37 @@ TEST(Alerts, ASecondAlertUpdatesTheShownSheet)
     EXPECT_EQ(sink.shownAlert(&window), boxes[0]);
 
     sink.showAlert(&window, QStringLiteral("<b>Failed</b>"), QStringLiteral("photo <2>.jpg"), AlertKind::Warning);
+    sink.showAlert(&window, QStringLiteral("Third"), QString(), AlertKind::Warning);
     boxes = visibleBoxes(window);
     ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->title(), QStringLiteral("Missing destination."));
+    EXPECT_EQ(boxes[0]->kind(), AlertKind::Information);
+
+    // Once the person closes it, the next one drops down.
+    QTest::mouseClick(boxes[0]->buttons().first(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleBoxes(window).size() == 1; }));
+    boxes = visibleBoxes(window);
     EXPECT_EQ(boxes[0]->title(), QStringLiteral("<b>Failed</b>"));
     EXPECT_EQ(boxes[0]->titleLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(boxes[0]->messageLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(informativeText(boxes[0]), QStringLiteral("photo <2>.jpg"));
+    EXPECT_EQ(boxes[0]->kind(), AlertKind::Warning);
+    EXPECT_EQ(sink.shownAlert(&window), boxes[0]);
 
-    // Once the person closes it, the next alert drops down anew.
-    boxes[0]->accept();
+    QTest::keyClick(boxes[0], Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleBoxes(window).size() == 1; }));
+    EXPECT_EQ(visibleBoxes(window)[0]->title(), QStringLiteral("Third"));
+    visibleBoxes(window)[0]->accept();
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(sink.shownAlert(&window), nullptr);
+    EXPECT_TRUE(visibleBoxes(window).isEmpty());
+
+    // With none up, an alert drops down at once.
     sink.showAlert(&window, QStringLiteral("Again"), QString(), AlertKind::Warning);
     boxes = visibleBoxes(window);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0]->title(), QStringLiteral("Again"));
-}
-
-TEST(Alerts, AnAlertThatTellsAThingWasDoneShowsTheInformationIcon)
-{
-    QWidget window;
-    window.show();
-    SheetAlertSink sink;
-    sink.showAlert(&window, QStringLiteral("Photo edit"), QStringLiteral("The edit went to a.jpg"),
-                   AlertKind::Information);
-    QList<AnswerSheet*> boxes = visibleBoxes(window);
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0]->kind(), AlertKind::Information);
-    // The sheet that is up takes the icon of the alert it shows now.
-    sink.showAlert(&window, QStringLiteral("Failed"), QStringLiteral("a.jpg"), AlertKind::Warning);
-    boxes = visibleBoxes(window);
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0]->kind(), AlertKind::Warning);
 }
 
 TEST(Alerts, AlertsOnDifferentWindowsAreSeparate)
