@@ -288,8 +288,10 @@ bool replaceOnly(int fromFolder, const QByteArray& from, int toFolder, const QBy
             *replaced = true;
         return true;
     }
-    ::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_EXCHANGE);
-    errno = EEXIST;
+    // Swapped back, the other file is kept at the name; a swap back that fails leaves each file
+    // where the swap put it, and its own reason ends the placing.
+    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_EXCHANGE) == 0)
+        errno = EEXIST;
     return false;
 }
 

@@ -22,8 +22,9 @@ class HeldFolder;
 // folder is followed, since that is where the caller pointed. The final name is never followed:
 // a symbolic link (dangling or not), a folder, a fifo, a socket or a device there takes the
 // name, and the write is refused with nothing changed. The bytes go to a new hidden file
-// ".korv-<16 hex digits>" made in the same folder (O_CREAT | O_EXCL | O_NOFOLLOW), are flushed
-// to disk, and the file is renamed onto the final name in that folder. A rename replaces the
+// ".korv-<16 hex digits>" made in the same folder (O_CREAT | O_EXCL | O_NOFOLLOW) and marked as
+// the program's own temporary while it is written (markTemporary, which the clean-up of leftovers
+// looks for), are flushed to disk, and the file is renamed onto the final name in that folder. A rename replaces the
 // directory entry and never follows a link there, so an item swapped in at the name after the
 // check is at worst replaced, never written through.
 //
