@@ -692,8 +692,9 @@ private:
     };
     std::optional<SortTarget> sortTarget(QObject* sender, bool folderMustExist, QString* problem) const;
     // The line under the bar after a manual-sort action: "Copied a.jpg to /x/ as b.jpg" (the
-    // "as" part only when the name changed).
-    void sortDone(const QString& verb, const SortTarget& sort, const QString& written);
+    // "as" part only when the name changed), and ", as b.jpg was taken" when it went under
+    // another name than the one claimed.
+    void sortDone(const QString& verb, const SortTarget& sort, const QString& written, const QString& claimed = {});
     // The alert of a manual-sort action that did nothing, and its log line.
     void sortFailed(const QString& title, const QString& message);
     // Actions that change the photo list wait while it fills or a run is in progress.

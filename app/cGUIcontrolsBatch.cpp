@@ -492,7 +492,7 @@ bool cGUIcontrols::confirmPlaced(RunContext& run, const PhotoTask& task, const Q
 {
     for (const HeldOutputs::Placed& placed : task.placed)
         if (placed.claimed == output) {
-            run.guard.confirmPlaced(placed.path, placed.identity);
+            run.guard.confirmPlaced(placed.path, placed.identity, placed.replaced);
             return true;
         }
     run.guard.release(output);

@@ -7,7 +7,10 @@
 #include "engine/QVImageHandling.h"
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/imageio/ImageDestination.h"
 #include "platform/log/Log.h"
+#include "platform/paths/HeldFolder.h"
+#include "platform/paths/HeldOutputs.h"
 #include "platform/ui/BreakableText.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
@@ -25,6 +28,8 @@
 #include <array>
 #include <cerrno>
 
+using korv::platform::HeldFolder;
+using korv::platform::HeldOutputs;
 using korv::platform::ImageFormats;
 using korv::platform::ImageSource;
 using korv::platform::Log;
@@ -172,13 +177,15 @@ std::optional<cGUIcontrols::SortTarget> cGUIcontrols::sortTarget(QObject* sender
     return sort;
 }
 
-void cGUIcontrols::sortDone(const QString& verb, const SortTarget& sort, const QString& written)
+void cGUIcontrols::sortDone(const QString& verb, const SortTarget& sort, const QString& written, const QString& claimed)
 {
     const QString file = QFileInfo(sort.photo).fileName();
     const QString name = QFileInfo(written).fileName();
     QString line = QStringLiteral("%1 %2 to %3").arg(verb, file, sort.folder);
     if (name != file)
         line += QStringLiteral(" as %1").arg(name);
+    if (!claimed.isEmpty() && QFileInfo(claimed).fileName() != name)
+        line += QStringLiteral(", as %1 was taken").arg(QFileInfo(claimed).fileName());
     showRunSummary(line);
 }
 
@@ -228,9 +235,11 @@ void cGUIcontrols::hCopyFileToFolder(QObject* sender)
         sortDone(QStringLiteral("Copied"), *sort, sort->target);
         return;
     }
-    // A conversion replaces nothing either (the writer itself would replace a regular file), and
-    // goes through the run guard: never over the photo's own file (by identity), never through
-    // a link at the name.
+    // A conversion replaces nothing either, and goes through the run guard: never over the
+    // photo's own file (by identity), never through a link at the name. The sort folder is held
+    // from here: the copy is placed from its handle like a batch output, so a file that appears
+    // at its name meanwhile is kept (the copy takes the next free name), and the folder swapped
+    // for a link leads the copy nowhere else.
     const QString extension = ImageFormats::outputExtension(myFileType);
     if (extension.isEmpty()) {
         fail(QStringLiteral("the file type %1 cannot be written").arg(args.outputTypeTitle));
@@ -240,7 +249,15 @@ void cGUIcontrols::hCopyFileToFolder(QObject* sender)
         fail(taken(args.outputBasePath + extension));
         return;
     }
+    QString reason;
+    const HeldFolder folder(sort->folder, HeldFolder::LastName::Follow, &reason);
+    if (!folder.isOpen()) {
+        fail(reason);
+        return;
+    }
     BatchRun guard;
+    guard.holdDestination(folder);
+    guard.setExistingFiles(BatchRun::ExistingFiles::KeepBoth);
     guard.addSource(sort->photo);
     const QString output = guard.claimOutput(args.outputBasePath, extension);
     if (output.isEmpty()) {
@@ -255,15 +272,25 @@ void cGUIcontrols::hCopyFileToFolder(QObject* sender)
         fail(QStringLiteral("it cannot be read as a picture"));
         return;
     }
-    const QString writerBase = output.chopped(extension.size());
-    const QString answer = QVImageHandling().hSaveToNewImageFileX(writerBase, myFileType, fileExtensionNSStr, &image,
-                                                                  reader.properties().uprightCopy(),
-                                                                  args.jpegQualityString, args.outputTypeTitle);
-    if (answer != QLatin1String("OK")) {
-        fail(QStringLiteral("%1 could not be written").arg(output));
+    HeldOutputs::Rules rules;
+    rules.folder = folder;
+    rules.nextName = [&guard](const QString& name) { return guard.claimInstead(name); };
+    QString answer;
+    QList<HeldOutputs::Placed> placed;
+    {
+        const HeldOutputs outputs(rules);
+        answer = QVImageHandling().hSaveToNewImageFileX(output.chopped(extension.size()), myFileType,
+                                                        fileExtensionNSStr, &image, reader.properties().uprightCopy(),
+                                                        args.jpegQualityString, args.outputTypeTitle);
+        placed = outputs.placed();
+    }
+    const QString failure = korv::platform::ImageDestination::takeSystemFailure();
+    if (answer != QLatin1String("OK") || placed.isEmpty()) {
+        fail(failure.isEmpty() ? QStringLiteral("%1 could not be written").arg(output)
+                               : QStringLiteral("%1 could not be written: %2").arg(output, failure));
         return;
     }
-    sortDone(QStringLiteral("Copied"), *sort, output);
+    sortDone(QStringLiteral("Copied"), *sort, placed.last().path, output);
 }
 
 void cGUIcontrols::hMoveFileToFolder(QObject* sender)

@@ -33,6 +33,8 @@ void cGUIcontrols::showDestinationMoved(const BatchRun& run, const QString& func
     QStringList more;
     if (!run.renamedLine().isEmpty())
         more << run.renamedLine();
+    if (!run.replacedLine().isEmpty())
+        more << run.replacedLine();
     more << run.notes();
     const QStringList failures = run.failureLines();
     const bool logged = RunLog::appendRun(function, lines + failures + more);

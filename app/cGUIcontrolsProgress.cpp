@@ -81,6 +81,8 @@ void cGUIcontrols::showRunResults(const korv::services::BatchRun& run, const QSt
         lines << run.noFaceLine();
     if (!run.renamedLine().isEmpty())
         lines << run.renamedLine();
+    if (!run.replacedLine().isEmpty())
+        lines << run.replacedLine();
     lines << run.notes();
     if (stopped)
         lines << QStringLiteral("Stopped when the window was closed, after %1 of %2 photos.")
@@ -104,6 +106,8 @@ void cGUIcontrols::showRunResults(const korv::services::BatchRun& run, const QSt
         more << run.noFaceLine();
     if (!run.renamedLine().isEmpty())
         more << run.renamedLine();
+    if (!run.replacedLine().isEmpty())
+        more << run.replacedLine();
     more << run.notes();
     const QString summary = more.isEmpty() ? written : written + QStringLiteral(". ") + more.join(QLatin1Char(' '));
     showRunSummary(summary);

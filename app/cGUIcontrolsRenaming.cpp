@@ -266,9 +266,12 @@ void cGUIcontrols::copyRenamed(const QString& destination)
         }
         const FolderPlacement::Result placed = placement.place(
             guard, FolderPlacement::Kind::Copy, path, BatchRun::outputBase(destination, name), extensionOf(name));
-        if (placed.outcome == FolderPlacement::Result::Outcome::Placed)
+        if (placed.outcome == FolderPlacement::Result::Outcome::Placed) {
             guard.succeeded();
-        else if (placed.outcome == FolderPlacement::Result::Outcome::ReplacesPhoto)
+            // Each file replaced is named, as the sorter names it.
+            if (placed.replaced)
+                guard.note(QStringLiteral("%1 replaced %2.").arg(path, placed.target));
+        } else if (placed.outcome == FolderPlacement::Result::Outcome::ReplacesPhoto)
             guard.failed(path, BatchRun::Reason::ReplacesPhoto);
         else if (!QFileInfo::exists(path))
             guard.failed(path, BatchRun::Reason::Missing);

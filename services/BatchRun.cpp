@@ -312,8 +312,10 @@ bool BatchRun::confirmOutput(const QString& output, const FileStamp& before, con
     return false;
 }
 
-void BatchRun::confirmPlaced(const QString& path, const korv::platform::FileIdentity& identity)
+void BatchRun::confirmPlaced(const QString& path, const korv::platform::FileIdentity& identity, bool replaced)
 {
+    if (replaced)
+        ++m_replacedCount;
     m_claimed.insert(QDir::cleanPath(path));
     m_outputs.insert({identity.device, identity.inode});
     if (m_renamed.remove(QDir::cleanPath(path)))
@@ -368,6 +370,14 @@ QString BatchRun::noFaceLine() const
         return {};
     return m_noFace.size() == 1 ? QStringLiteral("1 photo had no face.")
                                 : QStringLiteral("%1 photos had no face.").arg(m_noFace.size());
+}
+
+QString BatchRun::replacedLine() const
+{
+    if (m_replacedCount == 0)
+        return {};
+    return m_replacedCount == 1 ? QStringLiteral("1 file was replaced.")
+                                : QStringLiteral("%1 files were replaced.").arg(m_replacedCount);
 }
 
 QString BatchRun::renamedLine() const

@@ -146,8 +146,9 @@ public:
     bool confirmOutput(const korv::platform::HeldFolder& destination, const QString& output, const FileStamp& before);
 
     // An output the run placed itself from the held folder (HeldOutputs): the file with this
-    // device and inode at path is an output of the run.
-    void confirmPlaced(const QString& path, const korv::platform::FileIdentity& identity);
+    // device and inode at path is an output of the run; replaced: it replaced the file answered
+    // for there.
+    void confirmPlaced(const QString& path, const korv::platform::FileIdentity& identity, bool replaced = false);
     // A claimed output that was not written: its name is free again for later photos.
     void release(const QString& output);
 
@@ -180,6 +181,9 @@ public:
     // "1 file went under a new name, as its name was taken." / "3 files went under new names, as
     // their names were taken."; empty when every output kept its name.
     QString renamedLine() const;
+    // "1 file was replaced." / "3 files were replaced." for the outputs placed in place of a file
+    // the person answered "Replace" for; empty when none was.
+    QString replacedLine() const;
     // A sentence about the photos the run writes that its summary adds (the watermark's font
     // drawn in place of one not installed), once however often it is given.
     void note(const QString& sentence);
@@ -211,6 +215,7 @@ private:
     // Claimed names that stand beside an item that was there before the run.
     QSet<QString> m_renamed;
     int m_renamedCount = 0;
+    int m_replacedCount = 0;
     QList<Failure> m_failures;
     QStringList m_noFace;
     QStringList m_notes;

@@ -4,6 +4,7 @@
 #include "platform/paths/AtomicFile.h"
 #include "platform/paths/FileAttributes.h"
 #include "platform/paths/FileDescriptor.h"
+#include "platform/paths/LeftoverTemporaries.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,9 +158,13 @@ bool copyFileInto(const QString& source, int folder, const QByteArray& name)
     FileDescriptor out(::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.isOpen())
         return false;
-    // The attributes before the mode, which may forbid setting them.
-    const bool ok = copyBytes(in.get(), out.get()) && FileAttributes::copyUserAttributes(in.get(), out.get())
-                 && copyTimesAndMode(out.get(), st) && ::fsync(out.get()) == 0;
+    // A copy cut short is the program's own temporary, which the clean-up of leftovers may remove.
+    korv::platform::markTemporary(out.get(), name);
+    // The attributes before the mode, which may forbid setting them; the mark goes with the
+    // copy's own attributes in place, so the complete copy carries only the source's.
+    bool ok = copyBytes(in.get(), out.get()) && FileAttributes::copyUserAttributes(in.get(), out.get());
+    korv::platform::unmarkTemporary(out.get());
+    ok = ok && copyTimesAndMode(out.get(), st) && ::fsync(out.get()) == 0;
     if (!out.close() || !ok)
         return failAfter(folder, name);
     return true;
@@ -212,17 +217,7 @@ bool copyItemInto(const QString& source, int folder, const QByteArray& name)
 
 bool renameNoReplace(const QString& from, const QString& to)
 {
-    beforePlacing(AT_FDCWD, native(to));
-    if (::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without the flag: the small window between test and rename is accepted.
-    if (itemExists(to)) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(native(from).constData(), native(to).constData()) == 0;
+    return korv::platform::AtomicFile::renameNew(AT_FDCWD, native(from), AT_FDCWD, native(to));
 }
 
 }  // namespace
@@ -302,20 +297,16 @@ std::optional<QByteArray> linkToTemporaryIn(int folder, const QString& target)
     return std::nullopt;
 }
 
-std::optional<QByteArray> moveToTemporaryIn(int folder, const QString& source)
+bool moveInto(int folder, const QString& source, const QByteArray& name,
+              const std::optional<korv::platform::FileIdentity>& replaceable, bool* replaced)
 {
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QByteArray name = temporaryLeafName();
-        int rc = ::renameat2(AT_FDCWD, native(source).constData(), folder, name.constData(), RENAME_NOREPLACE);
-        // The hidden name is new: on file systems without the flag a plain rename does.
-        if (rc != 0 && (errno == EINVAL || errno == ENOSYS))
-            rc = ::renameat(AT_FDCWD, native(source).constData(), folder, name.constData());
-        if (rc == 0)
-            return name;
-        if (errno != EEXIST)
-            return std::nullopt;
-    }
-    return std::nullopt;
+    const QFileInfo info(source);
+    const FileDescriptor from(::open(native(info.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!from.isOpen())
+        return false;
+    const QByteArray leaf = native(info.fileName());
+    return replaceable ? korv::platform::AtomicFile::renameOver(from.get(), leaf, folder, name, *replaceable, replaced)
+                       : korv::platform::AtomicFile::renameNew(from.get(), leaf, folder, name);
 }
 
 std::optional<ItemState> itemStateIn(int folder, const QByteArray& name)
@@ -329,45 +320,20 @@ std::optional<ItemState> itemStateIn(int folder, const QByteArray& name)
 
 bool placeNewIn(int folder, const QByteArray& from, const QByteArray& to)
 {
-    beforePlacing(folder, to);
-    return korv::platform::AtomicFile::renameNew(folder, from, to);
+    return korv::platform::AtomicFile::renameNew(folder, from, folder, to);
 }
 
 bool placeOverIn(int folder, const QByteArray& from, const QByteArray& to,
-                 const korv::platform::FileIdentity& replaceable)
+                 const korv::platform::FileIdentity& replaceable, bool* replaced)
 {
-    const auto isReplaceable = [&replaceable](const std::optional<ItemState>& item) {
-        return item && item->device == replaceable.device && item->inode == replaceable.inode && !S_ISDIR(item->mode);
-    };
-    if (!itemStateIn(folder, to))
-        return placeNewIn(folder, from, to);
-    beforePlacing(folder, to);
-    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_EXCHANGE) != 0) {
-        if (errno == ENOENT && itemStateIn(folder, from))
-            return placeNewIn(folder, from, to);
-        if (errno != EINVAL && errno != ENOSYS)
-            return false;
-        // File systems that cannot swap: the small window between test and rename is accepted.
-        if (!isReplaceable(itemStateIn(folder, to))) {
-            errno = EEXIST;
-            return false;
-        }
-        return ::renameat(folder, from.constData(), folder, to.constData()) == 0;
-    }
-    // The hidden name now holds what lay at the name: only the item that was asked about goes.
-    if (isReplaceable(itemStateIn(folder, from))) {
-        removeAt(folder, from);
-        return true;
-    }
-    ::renameat2(folder, from.constData(), folder, to.constData(), RENAME_EXCHANGE);
-    errno = EEXIST;
-    return false;
+    return korv::platform::AtomicFile::renameOver(folder, from, folder, to, replaceable, replaced);
 }
 
 void removeIn(int folder, const QByteArray& name) { removeAt(folder, name); }
 
 void setBeforePlacingForTesting(std::function<void(int folder, const QByteArray& name)> hook)
 {
+    korv::platform::AtomicFile::setBeforeRenaming(hook);
     beforePlacingHook() = std::move(hook);
 }
 

@@ -59,19 +59,24 @@ bool removeItem(const QString& path);
 // ---- Steps in a folder held by its handle (HeldFolder::fd()) --------------------------------
 // Names are single names in that folder; nothing is reached by the folder's path.
 
-// The item made under a new hidden name in the folder: a copy of source (as copyToTemporary),
-// a symbolic link holding target, or source itself renamed there (errno EXDEV when it lies on
-// another file system). Nothing when it cannot be made, and errno then says why.
+// The item made under a new hidden name in the folder: a copy of source (as copyToTemporary), or
+// a symbolic link holding target. Nothing when it cannot be made, and errno then says why.
 std::optional<QByteArray> copyToTemporaryIn(int folder, const QString& source);
 std::optional<QByteArray> linkToTemporaryIn(int folder, const QString& target);
-std::optional<QByteArray> moveToTemporaryIn(int folder, const QString& source);
+// Moves source itself straight onto the name in the folder, never under any other name: only
+// while nothing lies there (AtomicFile::renameNew), or in place of the one file `replaceable`
+// describes, unchanged (AtomicFile::renameOver). False with errno set and source where it was:
+// EEXIST for a name taken, EXDEV when source lies on another file system. *replaced tells
+// whether the file was replaced.
+bool moveInto(int folder, const QString& source, const QByteArray& name,
+              const std::optional<korv::platform::FileIdentity>& replaceable, bool* replaced = nullptr);
 // Renames from onto to in the folder only when nothing lies at to (errno EEXIST otherwise).
 bool placeNewIn(int folder, const QByteArray& from, const QByteArray& to);
-// Renames from onto to in the folder, replacing only the item `replaceable` describes (its
-// device and inode): the two are swapped in one step, and anything else found at to is swapped
-// back and kept (errno EEXIST). Nothing at to: placed as placeNewIn.
+// Renames from onto to in the folder in place of the file `replaceable` describes, unchanged,
+// and of nothing else (AtomicFile::renameOver: errno EEXIST and anything else kept); *replaced
+// tells whether it was replaced.
 bool placeOverIn(int folder, const QByteArray& from, const QByteArray& to,
-                 const korv::platform::FileIdentity& replaceable);
+                 const korv::platform::FileIdentity& replaceable, bool* replaced = nullptr);
 // Removes the item at the name in the folder; a folder goes with its contents, links are not followed.
 void removeIn(int folder, const QByteArray& name);
 // What lies at the name in the folder, a link taken as itself.
@@ -81,7 +86,8 @@ std::optional<ItemState> itemStateIn(int folder, const QByteArray& name);
 
 // Called with the folder (AT_FDCWD for a path) and the final name right before each system call
 // that places an item at its final name (rename, renameat2, linkat), so that a test can put
-// something there at the last moment. An empty function removes it.
+// something there at the last moment, or end the process there. Set for AtomicFile's placing
+// too (AtomicFile::setBeforeRenaming). An empty function removes it.
 void setBeforePlacingForTesting(std::function<void(int folder, const QByteArray& name)> hook);
 // Writes the bytes to the path through a temporary file in its folder (AtomicFile::write): a
 // regular file there is replaced, a symbolic link or other item at the path is never written

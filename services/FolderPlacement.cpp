@@ -1,5 +1,7 @@
 #include "services/FolderPlacement.h"
 
+#include "platform/paths/HeldOutputs.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -8,6 +10,7 @@
 #include <sys/stat.h>
 
 using korv::platform::HeldFolder;
+using korv::platform::HeldOutputs;
 
 namespace korv::services {
 namespace {
@@ -83,32 +86,32 @@ bool FolderPlacement::liesThereAlready(const QString& source, const QString& out
     return sameIdentity(there, itemState(source)) || sameIdentity(there, followedState(source));
 }
 
-std::optional<QByteArray> FolderPlacement::stage(Kind kind, const QString& source, bool& sourceMoved,
-                                                 QString& failure) const
+std::optional<QByteArray> FolderPlacement::stage(Kind kind, const QString& source, QString& failure) const
 {
     const int folder = m_held.fd();
-    std::optional<QByteArray> staged;
-    if (kind == Kind::Copy)
-        staged = copyToTemporaryIn(folder, source);
-    else if (kind == Kind::Link)
-        staged = linkToTemporaryIn(folder, source);
-    else {
-        const std::optional<ItemState> before = itemState(source);
-        staged = moveToTemporaryIn(folder, source);
-        sourceMoved = staged.has_value();
-        // Across file systems the item is copied, and the source goes once the copy is placed:
-        // a source that cannot be let go would leave two files and a move that did not happen.
-        if (!staged && errno == EXDEV && mayLetGo(parentFolder(source))) {
-            staged = copyToTemporaryIn(folder, source);
-            if (staged && !isCompleteCopy(before, itemState(source), itemStateIn(folder, *staged))) {
-                removeIn(folder, *staged);
-                failure = QStringLiteral("it changed while it was copied");
-                return std::nullopt;
-            }
-        }
+    if (kind == Kind::Link) {
+        const std::optional<QByteArray> staged = linkToTemporaryIn(folder, source);
+        if (!staged)
+            failure = errnoText(errno);
+        return staged;
     }
-    if (!staged)
+    // A move across file systems copies, and the source goes once the copy is placed: a source
+    // that cannot be let go would leave two files and a move that did not happen.
+    if (kind == Kind::Move && !mayLetGo(parentFolder(source))) {
+        failure = errnoText(EACCES);
+        return std::nullopt;
+    }
+    const std::optional<ItemState> before = itemState(source);
+    const std::optional<QByteArray> staged = copyToTemporaryIn(folder, source);
+    if (!staged) {
         failure = errnoText(errno);
+        return std::nullopt;
+    }
+    if (kind == Kind::Move && !isCompleteCopy(before, itemState(source), itemStateIn(folder, *staged))) {
+        removeIn(folder, *staged);
+        failure = QStringLiteral("it changed while it was copied");
+        return std::nullopt;
+    }
     return staged;
 }
 
@@ -127,22 +130,33 @@ FolderPlacement::Result FolderPlacement::place(BatchRun& guard, Kind kind, const
         return result;
     }
     const int folder = m_held.fd();
-    bool sourceMoved = false;
-    const std::optional<QByteArray> staged = stage(kind, source, sourceMoved, result.failure);
-    const std::optional<ItemState> made = staged ? itemStateIn(folder, *staged) : std::nullopt;
+    // A move on one file system renames the source itself straight onto its name, never under
+    // any other: killed at any moment, the photo lies at its old name or its new one.
+    bool direct = kind == Kind::Move;
+    std::optional<QByteArray> staged;
+    if (!direct)
+        staged = stage(kind, source, result.failure);
+    std::optional<ItemState> made = direct ? itemState(source) : staged ? itemStateIn(folder, *staged) : std::nullopt;
     std::optional<QByteArray> name = nameOf(result.target);
-    FileStamp before = stampOf(name ? itemStateIn(folder, *name) : std::nullopt);
+    FileStamp before;
     bool placed = false;
-    while (staged && name) {
+    int tries = 0;
+    for (; (direct || staged) && name && tries < HeldOutputs::kMostNames; ++tries) {
         before = stampOf(itemStateIn(folder, *name));
         const std::optional<korv::platform::FileIdentity> replaceable =
             guard.existingFiles() == BatchRun::ExistingFiles::Replace ? guard.replaceable(result.target) : std::nullopt;
-        if (replaceable) {
-            placed = placeOverIn(folder, *staged, *name, *replaceable);
-            result.replaced = placed && before.exists && before.inode == replaceable->inode
-                           && before.device == replaceable->device;
-        } else {
+        if (direct)
+            placed = moveInto(folder, source, *name, replaceable, &result.replaced);
+        else if (replaceable)
+            placed = placeOverIn(folder, *staged, *name, *replaceable, &result.replaced);
+        else
             placed = placeNewIn(folder, *staged, *name);
+        if (!placed && direct && errno == EXDEV) {
+            // Another file system: a copy is placed under this same name, then the source goes.
+            direct = false;
+            staged = stage(kind, source, result.failure);
+            made = staged ? itemStateIn(folder, *staged) : std::nullopt;
+            continue;
         }
         if (placed || errno != EEXIST) {
             if (!placed)
@@ -157,24 +171,26 @@ FolderPlacement::Result FolderPlacement::place(BatchRun& guard, Kind kind, const
         }
         name = nameOf(result.target);
     }
-    if (!placed && staged) {
-        // The source goes back where it was; a copy or a link made for it goes.
-        if (sourceMoved && ::renameat2(folder, staged->constData(), AT_FDCWD, QFile::encodeName(source).constData(),
-                                       RENAME_NOREPLACE)
-                               != 0)
-            result.failure = QStringLiteral("%1; the file is left in %2 as %3")
-                                 .arg(result.failure, BatchRun::folderText(m_held.currentPath()),
-                                      QString::fromLocal8Bit(*staged));
-        else if (!sourceMoved)
-            removeIn(folder, *staged);
-    }
+    // A name taken again and again by another program ends the tries.
+    if (tries == HeldOutputs::kMostNames)
+        result.failure = errnoText(EEXIST);
+    // A copy or a link made for an item not placed goes; a source not moved stays where it was.
+    if (!placed && staged)
+        removeIn(folder, *staged);
     if (result.target.isEmpty())
         return result;
     result.renamed = guard.isRenamed(result.target);
     guard.confirmOutput(m_held, result.target, before);
-    if (!placed || !name || !sameIdentity(itemStateIn(folder, *name), made))
+    const bool there = placed && name && sameIdentity(itemStateIn(folder, *name), made);
+    // The system's words for a folder that is gone name no cause a person sees.
+    if (!there && m_held.currentPath().isEmpty()) {
+        result.folderRemoved = true;
+        result.failure = placed ? QStringLiteral("it went into %1, which was then removed").arg(m_destination)
+                                : QStringLiteral("the folder %1 was removed").arg(m_destination);
+    }
+    if (!there)
         return result;
-    if (kind == Kind::Move && !sourceMoved && !removeItem(source)) {
+    if (kind == Kind::Move && !direct && !removeItem(source)) {
         result.failure = QStringLiteral("it was copied, but could not be taken out of its folder: %1").arg(errnoText(errno));
         return result;
     }

@@ -14,10 +14,13 @@ namespace korv::services {
 
 // Puts the files of a run that copies, moves or links them (the sorter, the renaming copies)
 // into one destination folder, held by its handle from the question about files in the way to
-// the last file: each item is made under a hidden name in the held folder and renamed onto its
-// claimed name only when nothing lies there. A name found taken at that moment stays as it is,
-// and the item takes the next free name. With "Replace", only the very file that was in the way
-// when the person was asked is replaced. The folder moved away or swapped for a link meanwhile
+// the last file: a copy or a link is made under a hidden name in the held folder and renamed onto
+// its claimed name only when nothing lies there; a moved file is renamed straight onto its claimed
+// name (across file systems: copied, the copy placed, and only then the source removed), so it
+// never lies under a hidden name. A name found taken at that moment stays as it is, and the item
+// takes the next free name (at most as many tries as a batch output gets). With "Replace", only
+// the very file that was in the way when the person was asked is replaced, and only unchanged
+// (AtomicFile::renameOver). The folder moved away or swapped for a link meanwhile
 // leads nothing elsewhere: the files go on into the held folder wherever it now is.
 class FolderPlacement {
 public:
@@ -37,6 +40,9 @@ public:
         bool renamed = false;
         // It replaced the file that was in the way there.
         bool replaced = false;
+        // The held folder was removed during the run; failure says so, and whether the item went
+        // in before.
+        bool folderRemoved = false;
     };
 
     // destination: the folder text as the person gave it. The run's guard is handed to each step.
@@ -60,7 +66,9 @@ public:
 private:
     bool hold(BatchRun& guard, bool make, QString* reason);
     std::optional<QByteArray> nameOf(const QString& output) const;
-    std::optional<QByteArray> stage(Kind kind, const QString& source, bool& sourceMoved, QString& failure) const;
+    // A link, or a copy (for a move across file systems, of a source that may be let go, checked
+    // whole), under a hidden name in the held folder.
+    std::optional<QByteArray> stage(Kind kind, const QString& source, QString& failure) const;
 
     QString m_destination;
     korv::platform::HeldFolder m_held;

@@ -130,6 +130,11 @@ void SortRun::placeInDestination(const QString& path)
     case FolderPlacement::Result::Outcome::NotPlaced:
         break;
     }
+    // The file may have gone with the folder: the run's own words say what became of it.
+    if (placed.folderRemoved) {
+        m_guard.failed(path, Reason::NotWritten, placed.failure);
+        return;
+    }
     const Reason reason = whyNotPlaced(path);
     // The system's own words say what kept the file out: a full disk, a name too long.
     m_guard.failed(path, reason, reason == Reason::NotWritten ? placed.failure : QString());

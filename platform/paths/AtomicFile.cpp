@@ -4,6 +4,7 @@
 #include "platform/paths/FileDescriptor.h"
 #include "platform/paths/HeldFolder.h"
 #include "platform/paths/HeldOutputs.h"
+#include "platform/paths/LeftoverTemporaries.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace korv::platform {
@@ -30,10 +32,12 @@ struct Placing {
     FileIdentity* placed = nullptr;
     // Set when the write failed because something else holds the name.
     bool* taken = nullptr;
+    // Set when the file placed replaced the one answered for.
+    bool* replaced = nullptr;
 };
 
-const Placing kReplacing{Placement::Replace, std::nullopt, nullptr, nullptr};
-const Placing kKeepingExisting{Placement::KeepExisting, std::nullopt, nullptr, nullptr};
+const Placing kReplacing{Placement::Replace, std::nullopt, nullptr, nullptr, nullptr};
+const Placing kKeepingExisting{Placement::KeepExisting, std::nullopt, nullptr, nullptr, nullptr};
 
 std::function<void(const QString&)> g_beforePlacing;
 
@@ -191,26 +195,104 @@ int createTemporary(int folder, mode_t mode, QByteArray* name)
     return -1;
 }
 
-// Renames without ever replacing an item at the name.
-bool renameNoReplace(int folder, const QByteArray& from, const QByteArray& to)
+std::function<void(int, const QByteArray&)> g_beforeRenaming;
+
+void beforeRenaming(int folder, const QByteArray& name)
 {
-    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+    if (g_beforeRenaming)
+        g_beforeRenaming(folder, name);
+}
+
+// Renames without ever replacing an item at the name, and never puts the item under any other.
+bool renameNoReplace(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to)
+{
+    beforeRenaming(toFolder, to);
+    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A hard link is made only where nothing lies, as atomically as the rename.
-    if (::linkat(folder, from.constData(), folder, to.constData(), 0) == 0) {
-        ::unlinkat(folder, from.constData(), 0);
+    if (::linkat(fromFolder, from.constData(), toFolder, to.constData(), 0) == 0) {
+        ::unlinkat(fromFolder, from.constData(), 0);
         return true;
     }
     if (errno == EEXIST)
         return false;
+    // A folder, or a file system with no hard links either: the name is checked just before.
     struct stat st {};
-    if (::fstatat(folder, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(toFolder, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         errno = EEXIST;
         return false;
     }
-    return ::renameat(folder, from.constData(), folder, to.constData()) == 0;
+    return ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0;
+}
+
+// What a file is, in the words that tell whether the one swapped out is the one looked at before
+// the swap: the swap itself changes the change time, never the birth time, size or modification.
+struct Examined {
+    bool regular = false;
+    FileIdentity identity;
+    qint64 modified = 0;
+    std::optional<qint64> born;
+};
+
+std::optional<Examined> examine(int folder, const QByteArray& name)
+{
+    struct statx st {};
+    if (::statx(folder, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+        return std::nullopt;
+    const auto nanoseconds = [](const statx_timestamp& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    Examined examined;
+    examined.regular = S_ISREG(st.stx_mode);
+    examined.identity = {quint64(makedev(st.stx_dev_major, st.stx_dev_minor)), quint64(st.stx_ino),
+                         qint64(st.stx_size), nanoseconds(st.stx_ctime)};
+    examined.modified = nanoseconds(st.stx_mtime);
+    if (st.stx_mask & STATX_BTIME)
+        examined.born = nanoseconds(st.stx_btime);
+    return examined;
+}
+
+bool cameOutUnchanged(const Examined& before, const std::optional<Examined>& out)
+{
+    return out && out->regular && out->identity.device == before.identity.device
+        && out->identity.inode == before.identity.inode && out->identity.size == before.identity.size
+        && out->modified == before.modified && out->born == before.born;
+}
+
+// Puts from at the name only in place of the file answered for, unchanged: looked at right before
+// the swap (identity, size, change time), the two swap in one step, and what came out must be
+// that same file (identity, size, modification and birth time), otherwise it is swapped back and
+// kept (errno EEXIST). Nothing at the name: placed as renameNoReplace.
+bool replaceOnly(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
+                 const FileIdentity& replaceable, bool* replaced)
+{
+    const std::optional<Examined> before = examine(toFolder, to);
+    if (!before && errno == ENOENT)
+        return renameNoReplace(fromFolder, from, toFolder, to);
+    if (!before || !before->regular || !(before->identity == replaceable)) {
+        errno = EEXIST;
+        return false;
+    }
+    beforeRenaming(toFolder, to);
+    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_EXCHANGE) != 0) {
+        if (errno == ENOENT && examine(fromFolder, from))
+            return renameNoReplace(fromFolder, from, toFolder, to);
+        // A file system that cannot swap cannot tell what it would replace: the file is kept.
+        if (errno == EINVAL || errno == ENOSYS)
+            errno = EEXIST;
+        return false;
+    }
+    if (cameOutUnchanged(*before, examine(fromFolder, from))) {
+        ::unlinkat(fromFolder, from.constData(), 0);
+        if (replaced)
+            *replaced = true;
+        return true;
+    }
+    // Swapped back, the other file is kept at the name; a swap back that fails leaves each file
+    // where the swap put it, and its own reason ends the placing.
+    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_EXCHANGE) == 0)
+        errno = EEXIST;
+    return false;
 }
 
 // Makes the rename itself durable; file systems that cannot sync a folder still hold the file.
@@ -228,41 +310,6 @@ bool failTaken(const Placing& placing, QString* error, const QString& reason)
     if (placing.taken)
         *placing.taken = true;
     return fail(error, reason);
-}
-
-// The regular file at the name is still the one that may be replaced.
-bool stillReplaceable(int folder, const QByteArray& name, const FileIdentity& replaceable)
-{
-    struct stat now {};
-    return ::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(now.st_mode)
-        && FileIdentity::of(now) == replaceable;
-}
-
-// Puts from at the name only over the file answered for: the two swap in one step, and an item
-// that came to the name since the check is swapped back and kept (errno EEXIST).
-bool replaceOnly(int folder, const QByteArray& from, const QByteArray& to, const FileIdentity& replaceable)
-{
-    if (!stillReplaceable(folder, to, replaceable)) {
-        errno = EEXIST;
-        return false;
-    }
-    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_EXCHANGE) != 0) {
-        if (errno == ENOENT)
-            return renameNoReplace(folder, from, to);
-        if (errno != EINVAL && errno != ENOSYS)
-            return false;
-        // File systems that cannot swap: the small window between the check and the rename stays.
-        return ::renameat(folder, from.constData(), folder, to.constData()) == 0;
-    }
-    struct stat out {};
-    if (::fstatat(folder, from.constData(), &out, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(out.st_mode)
-        && quint64(out.st_dev) == replaceable.device && quint64(out.st_ino) == replaceable.inode) {
-        ::unlinkat(folder, from.constData(), 0);
-        return true;
-    }
-    ::renameat2(folder, from.constData(), folder, to.constData(), RENAME_EXCHANGE);
-    errno = EEXIST;
-    return false;
 }
 
 bool writeInFolder(const std::optional<Anchor>& anchor, const QString& path, const QByteArray& bytes,
@@ -298,7 +345,10 @@ bool writeInFolder(const std::optional<Anchor>& anchor, const QString& path, con
     if (fd < 0)
         return failWithErrno(error, errno);
     FileDescriptor file(fd);
+    markTemporary(file.get(), temporary);
     bool ok = writeAll(file.get(), bytes);
+    // Before the mode, which may forbid it.
+    unmarkTemporary(file.get());
     if (ok && replacing)
         ok = ::fchmod(file.get(), existing.st_mode & 0777) == 0;
     ok = ok && ::fsync(file.get()) == 0;
@@ -318,9 +368,10 @@ bool writeInFolder(const std::optional<Anchor>& anchor, const QString& path, con
         if (replaceAll)
             ok = ::renameat(folder.get(), temporary.constData(), folder.get(), location->name.constData()) == 0;
         else if (replacing)
-            ok = replaceOnly(folder.get(), temporary, location->name, *placing.replaceable);
+            ok = replaceOnly(folder.get(), temporary, folder.get(), location->name, *placing.replaceable,
+                             placing.replaced);
         else
-            ok = renameNoReplace(folder.get(), temporary, location->name);
+            ok = renameNoReplace(folder.get(), temporary, folder.get(), location->name);
         code = errno;
     }
     if (!ok) {
@@ -410,11 +461,13 @@ bool AtomicFile::replaceInPlace(const QString& path, const QList<QByteArrayView>
     if (fd < 0)
         return failWithErrno(error, errno);
     FileDescriptor file(fd);
+    markTemporary(file.get(), temporary);
     bool ok = true;
     for (const QByteArrayView piece : pieces)
         ok = ok && writeAll(file.get(), piece);
     if (!ok)
         reason = QString::fromLocal8Bit(std::strerror(errno));
+    unmarkTemporary(file.get());
     ok = ok && FileAttributes::carryIdentity(original.get(), existing, file.get(), &reason);
     if (ok && ::fsync(file.get()) != 0) {
         ok = false;
@@ -480,19 +533,34 @@ bool AtomicFile::writeNewBelow(const HeldFolder& anchor, const QString& path, co
 
 bool AtomicFile::placeBelow(const HeldFolder& anchor, const QString& path, const QByteArray& bytes,
                             const std::optional<FileIdentity>& replaceable, FileIdentity* placed, bool* taken,
-                            QString* error)
+                            QString* error, bool* replaced)
 {
     if (taken)
         *taken = false;
+    if (replaced)
+        *replaced = false;
     if (!anchor.isOpen())
         return fail(error, QStringLiteral("%1 is not open").arg(anchor.path()));
-    const Placing placing{Placement::KeepExisting, replaceable, placed, taken};
+    const Placing placing{Placement::KeepExisting, replaceable, placed, taken, replaced};
     return writeInFolder(Anchor{anchor.path(), anchor.fd()}, path, bytes, placing, error);
 }
 
-bool AtomicFile::renameNew(int folder, const QByteArray& from, const QByteArray& to)
+bool AtomicFile::renameNew(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to)
 {
-    return renameNoReplace(folder, from, to);
+    return renameNoReplace(fromFolder, from, toFolder, to);
+}
+
+bool AtomicFile::renameOver(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
+                            const FileIdentity& replaceable, bool* replaced)
+{
+    if (replaced)
+        *replaced = false;
+    return replaceOnly(fromFolder, from, toFolder, to, replaceable, replaced);
+}
+
+void AtomicFile::setBeforeRenaming(std::function<void(int folder, const QByteArray& name)> hook)
+{
+    g_beforeRenaming = std::move(hook);
 }
 
 void AtomicFile::setBeforePlacing(std::function<void(const QString& path)> hook) { g_beforePlacing = std::move(hook); }

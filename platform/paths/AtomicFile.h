@@ -22,8 +22,9 @@ class HeldFolder;
 // folder is followed, since that is where the caller pointed. The final name is never followed:
 // a symbolic link (dangling or not), a folder, a fifo, a socket or a device there takes the
 // name, and the write is refused with nothing changed. The bytes go to a new hidden file
-// ".korv-<16 hex digits>" made in the same folder (O_CREAT | O_EXCL | O_NOFOLLOW), are flushed
-// to disk, and the file is renamed onto the final name in that folder. A rename replaces the
+// ".korv-<16 hex digits>" made in the same folder (O_CREAT | O_EXCL | O_NOFOLLOW) and marked as
+// the program's own temporary while it is written (markTemporary, which the clean-up of leftovers
+// looks for), are flushed to disk, and the file is renamed onto the final name in that folder. A rename replaces the
 // directory entry and never follows a link there, so an item swapped in at the name after the
 // check is at worst replaced, never written through.
 //
@@ -78,14 +79,13 @@ public:
                               QString* error = nullptr);
     static NameState stateBelow(const HeldFolder& anchor, const QString& path);
     // writeNewBelow() for a run's output, except that the regular file `replaceable` describes, when
-    // given, may be replaced: what stood at the name when the person answered "Replace", looked at
-    // again right before the rename and swapped out in one step (RENAME_EXCHANGE), so that an item
-    // that came to the name in between is swapped back and kept. The placed file's device and
-    // inode go to *placed; *taken
-    // tells a failure because something else holds the name from any other failure.
+    // given, may be replaced: what stood at the name when the person answered "Replace", only while
+    // it is unchanged (renameOver). The placed file's device and inode go to *placed; *taken
+    // tells a failure because something else holds the name from any other failure; *replaced
+    // whether that file was replaced.
     static bool placeBelow(const HeldFolder& anchor, const QString& path, const QByteArray& bytes,
                            const std::optional<FileIdentity>& replaceable, FileIdentity* placed, bool* taken,
-                           QString* error = nullptr);
+                           QString* error = nullptr, bool* replaced = nullptr);
 
     // Replaces the regular file at path with bytes as write() does, as an edit of that file: only
     // while it is still the file `expected` describes (checked when the write starts and again
@@ -111,15 +111,37 @@ public:
     // Free and RegularFile.
     static QString takenReason(NameState state);
 
+    // ---- Placing an item the program made or moves ------------------------------------------
+    // The one way an item takes its final name in a folder held by its handle. A person's file is
+    // never put under a temporary name by either.
+
+    // Renames from (in fromFolder) onto to (in toFolder) only while nothing lies at to (errno
+    // EEXIST otherwise): renameat2 RENAME_NOREPLACE, or on file systems without it a hard link
+    // and the unlink of from; only a folder, which takes no hard link, or an item on a file system
+    // with neither, is renamed after a look at the name just before.
+    static bool renameNew(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to);
+    // Renames from onto to in place of the regular file `replaceable` describes (what the person
+    // answered "Replace" for), and of nothing else: the file at to must be that file unchanged
+    // (identity, size, change time) right before the swap, the two swap in one step
+    // (RENAME_EXCHANGE), and what came out of the swap must be that same file (identity, size,
+    // modification and birth time; the swap itself changes the change time), which then goes
+    // from from's folder. Anything else is swapped back and kept: errno EEXIST, as when the file
+    // changed before. Nothing at to: placed as renameNew(). A file system that cannot swap
+    // replaces nothing (EEXIST). *replaced tells whether the file was replaced.
+    static bool renameOver(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
+                           const FileIdentity& replaceable, bool* replaced = nullptr);
+
     // ---- Test hook ---------------------------------------------------------------------------
 
     // Called with the final path right before each final rename, on the writing thread, so that a
     // test can put something at the name just then; set before any write starts. Empty: nothing.
     static void setBeforePlacing(std::function<void(const QString& path)> hook);
-    // Renames from onto to, both names in folder, only while nothing lies at to (errno EEXIST
-    // otherwise): renameat2 RENAME_NOREPLACE, or on file systems without it a hard link and the
-    // unlink of from; a folder, which takes no hard link, is checked just before the rename.
-    static bool renameNew(int folder, const QByteArray& from, const QByteArray& to);
+
+    // Called with the folder and the final name right before each system call of renameNew() and
+    // renameOver() that places an item (after renameOver()'s look at the file it replaces), on
+    // the placing thread, so that a test can change what lies there just then, or end the process
+    // there. Empty: nothing.
+    static void setBeforeRenaming(std::function<void(int folder, const QByteArray& name)> hook);
 };
 
 }  // namespace korv::platform

@@ -2,13 +2,12 @@
 
 #include "platform/paths/AtomicFile.h"
 
+#include <QDir>
+
 namespace korv::platform {
 namespace {
 
 thread_local HeldOutputs* t_current = nullptr;
-
-// A name taken again and again by another program ends the tries.
-constexpr int kMostNames = 100;
 
 }  // namespace
 
@@ -32,23 +31,32 @@ std::optional<bool> HeldOutputs::write(const QString& path, const QByteArray& by
     if (!outputs)
         return std::nullopt;
     const QString& folder = outputs->m_rules.folder.path();
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    const QString name = path.mid(prefix.size());
-    if (!path.startsWith(prefix) || name.isEmpty() || name.contains(QLatin1Char('/')))
-        return std::nullopt;
-    return outputs->place(path, bytes, error);
+    const auto withSlash = [](const QString& text) {
+        return text.endsWith(QLatin1Char('/')) ? text : text + QLatin1Char('/');
+    };
+    // However the path is spelled ("//", "/./"), a file of the run goes only where the held
+    // folder leads: one that is not below it is refused, never written by its path.
+    const QString prefix = withSlash(QDir::cleanPath(folder));
+    const QString cleaned = QDir::cleanPath(path);
+    if (!cleaned.startsWith(prefix) || cleaned.size() == prefix.size()) {
+        if (error)
+            *error = QStringLiteral("it is not inside %1").arg(withSlash(folder));
+        return false;
+    }
+    return outputs->place(path, withSlash(folder) + cleaned.mid(prefix.size()), bytes, error);
 }
 
-bool HeldOutputs::place(const QString& path, const QByteArray& bytes, QString* error)
+bool HeldOutputs::place(const QString& path, const QString& below, const QByteArray& bytes, QString* error)
 {
-    QString target = path;
+    QString target = below;
     for (int tries = 0; tries < kMostNames && !target.isEmpty(); ++tries) {
         const std::optional<FileIdentity> replaceable =
             m_rules.replaceable ? m_rules.replaceable(target) : std::optional<FileIdentity>();
         FileIdentity identity;
         bool taken = false;
-        if (AtomicFile::placeBelow(m_rules.folder, target, bytes, replaceable, &identity, &taken, error)) {
-            m_placed.append({path, target, identity});
+        bool replaced = false;
+        if (AtomicFile::placeBelow(m_rules.folder, target, bytes, replaceable, &identity, &taken, error, &replaced)) {
+            m_placed.append({path, target, identity, replaced});
             return true;
         }
         if (!taken) {

@@ -13,8 +13,8 @@
 namespace korv::platform {
 
 // The files one worker thread places for one photo of a run that writes into a folder it holds.
-// While an instance lives on a thread, AtomicFile::write places a file whose path lies directly
-// in the held folder from the folder's handle, wherever the folder is now, and never over what
+// While an instance lives on a thread, AtomicFile::write places every file from the held folder's
+// handle, wherever the folder is now (a path not below the folder is refused), and never over what
 // stands at its name but the one file `replaceable` answers for it (what was in the way when the
 // person answered "Replace"). An output whose name is found taken goes under the name `nextName`
 // gives instead. Each file placed is noted with where it went. The writers of the engine name
@@ -33,6 +33,8 @@ public:
         QString claimed;
         QString path;
         FileIdentity identity;
+        // It replaced the file answered for at its name.
+        bool replaced = false;
     };
 
     // Works on the calling thread until destroyed; rules must outlive it. A folder not held
@@ -44,12 +46,16 @@ public:
 
     const QList<Placed>& placed() const { return m_placed; }
 
-    // For AtomicFile::write: nothing when no instance works on this thread or the path is not
-    // directly in its folder; otherwise whether the file was placed, and if not, why in error.
+    // A name taken again and again by another program ends the tries after this many names.
+    static constexpr int kMostNames = 100;
+
+    // For AtomicFile::write: nothing when no instance works on this thread; otherwise whether the
+    // file was placed, and if not, why in error (a path not below the held folder is refused).
     static std::optional<bool> write(const QString& path, const QByteArray& bytes, QString* error);
 
 private:
-    bool place(const QString& path, const QByteArray& bytes, QString* error);
+    // path as the writer named it; below: the same spelled from the held folder's path.
+    bool place(const QString& path, const QString& below, const QByteArray& bytes, QString* error);
 
     const Rules& m_rules;
     QList<Placed> m_placed;

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,7 +32,29 @@ bool isTemporaryName(const char* name)
     return true;
 }
 
+constexpr const char kMark[] = "user.korvalume.temporary";
+
+// The file at the name carries the mark of a temporary written under that very name.
+bool carriesOwnMark(int folder, const char* name)
+{
+    // O_NONBLOCK: whatever lies there must not hang the clean-up.
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char value[64];
+    const ssize_t size = ::fgetxattr(fd, kMark, value, sizeof value);
+    ::close(fd);
+    return size > 0 && std::strlen(name) == size_t(size) && std::memcmp(value, name, size_t(size)) == 0;
+}
+
 }  // namespace
+
+bool markTemporary(int fd, const QByteArray& name)
+{
+    return ::fsetxattr(fd, kMark, name.constData(), size_t(name.size()), 0) == 0;
+}
+
+void unmarkTemporary(int fd) { ::fremovexattr(fd, kMark); }
 
 bool changedBeforeThisProcessStarted(const struct stat& info)
 {
@@ -66,7 +89,7 @@ int removeLeftoverTemporaries(const QString& folder)
             continue;
         struct stat info {};
         if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
-            || !changedBeforeThisProcessStarted(info))
+            || !changedBeforeThisProcessStarted(info) || !carriesOwnMark(fd, entry->d_name))
             continue;
         if (::unlinkat(fd, entry->d_name, 0) == 0)
             ++removed;

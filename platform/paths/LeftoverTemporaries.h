@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 struct stat;
@@ -10,12 +11,23 @@ namespace korv::platform {
 // left, as opposed to the work of a run going on now.
 bool changedBeforeThisProcessStarted(const struct stat& info);
 
-// Removes the temporary files that AtomicFile writes (".korv-" and 16 hex digits) from a folder
-// when a run killed before its rename left them there: regular files only, last changed before
-// this process started, so that no write of this process (or of one started before it that is
-// still writing) loses its file. Links and anything else of that name stay. Called where a
-// write into the folder starts; a folder is looked through once per process. Answers how many
-// files were removed; nothing here throws.
+// Marks the file open at fd as a temporary the program writes under name (".korv-" and 16 hex
+// digits) in its folder: an extended attribute holding that very name. Only a file the program
+// creates itself is marked, right after it is created, and the mark goes (unmarkTemporary)
+// before the file takes its final name, so no person's file carries it: one swapped or moved
+// under such a name never does. A file system without extended attributes takes no mark, and
+// its temporaries are then never removed. Answers whether the mark was set.
+bool markTemporary(int fd, const QByteArray& name);
+// Takes the mark off before the file takes its final name; a file without it is left as it is.
+void unmarkTemporary(int fd);
+
+// Removes the temporary files the program wrote from a folder when a run killed before its
+// rename left them there: regular files under a temporary name that carry their own mark for
+// that name (markTemporary), last changed before this process started, so that no write of this
+// process (or of one started before it that is still writing) loses its file. Anything else under
+// such a name (a file without the mark, a link, a folder) stays. Called where a write into the
+// folder starts; a folder is looked through once per process. Answers how many files were
+// removed; nothing here throws.
 int removeLeftoverTemporaries(const QString& folder);
 
 }  // namespace korv::platform

@@ -4,6 +4,7 @@
 
 #include "support/QtPrinters.h"
 #include "platform/log/Log.h"
+#include "platform/paths/LeftoverTemporaries.h"
 #include "services/FileSystemOps.h"
 #include "services/SortRun.h"
 #include "services/cNSFileHandling.h"
@@ -15,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using korv::services::BatchRun;
@@ -431,3 +434,192 @@ TEST_F(SortRunTest, TheSummarySaysWhatWasDoneWhere)
 }
 
 }  // namespace
+
+namespace {
+
+// Runs the move in a child process that ends itself right before its placing step number
+// `step` (counted from 1); answers whether the child got that far before it was done.
+bool moveKilledBefore(int step, const QString& photo, const QString& into, BatchRun::ExistingFiles answer)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int steps = 0;
+        korv::services::setBeforePlacingForTesting([&](int, const QByteArray&) {
+            if (++steps == step)
+                ::_exit(9);
+        });
+        cNSFileHandling files;
+        SortRun run(SortRun::Move, into, {photo}, files);
+        run.filesInTheWay({photo});
+        run.setExistingFiles(answer);
+        run.act(photo);
+        ::_exit(run.actedCount() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 1);
+    return WEXITSTATUS(status) == 9;
+}
+
+// The photo's bytes under a name a person sees (no hidden name), in any of the folders.
+QStringList visibleCopiesOf(const QByteArray& content, const QStringList& folders)
+{
+    QStringList found;
+    for (const QString& folder : folders)
+        for (const QString& name : entriesOf(folder))
+            if (!name.startsWith(QLatin1Char('.')) && readFile(folder + "/" + name) == content)
+                found << folder + "/" + name;
+    return found;
+}
+
+}  // namespace
+
+// A move ended by a kill right before each of its placing steps, then the clean-up of leftovers
+// that the next start runs in that folder: the photo lies under a name a person sees, its old
+// one or its new one, on one file system and across two.
+TEST_F(SortRunTest, AMoveKilledBeforeAnyPlacingStepLeavesThePhotoUnderAVisibleName)
+{
+    const QString other = folderOnAnotherFileSystem();
+    QDir cleanup(other);
+    struct Case {
+        const char* name;
+        bool anotherDisk;
+        BatchRun::ExistingFiles answer;
+    };
+    const Case cases[] = {
+        {"same disk", false, BatchRun::ExistingFiles::KeepBoth},
+        {"same disk, Replace", false, BatchRun::ExistingFiles::Replace},
+        {"another disk", true, BatchRun::ExistingFiles::KeepBoth},
+        {"another disk, Replace", true, BatchRun::ExistingFiles::Replace},
+    };
+    for (const Case& c : cases) {
+        if (c.anotherDisk && other.isEmpty())
+            continue;
+        for (int step = 1;; ++step) {
+            const QString base = QStringLiteral("%1-%2").arg(QString::fromLatin1(c.name), QString::number(step));
+            SCOPED_TRACE(base.toStdString());
+            const QString in = (c.anotherDisk ? other : path(QStringLiteral("in"))) + "/" + base;
+            const QString into = path(base + "/into");
+            ASSERT_TRUE(writeFile(into + "/IMG_1.jpg", "ASKED ABOUT"));
+            const QByteArray photo = "the only copy of the photo";
+            ASSERT_TRUE(writeFile(in + "/IMG_1.jpg", photo));
+            // Taken an hour ago, as cameras' photos are.
+            const struct timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(in + "/IMG_1.jpg").constData(), anHourAgo, 0), 0);
+
+            const bool killed = moveKilledBefore(step, in + "/IMG_1.jpg", into, c.answer);
+            korv::platform::removeLeftoverTemporaries(into);
+            EXPECT_EQ(visibleCopiesOf(photo, {in, into}).size(), 1) << entriesOf(into).join(' ').toStdString();
+            if (!killed)
+                break;
+            ASSERT_LT(step, 10);
+        }
+    }
+    cleanup.removeRecursively();
+}
+
+// The placement fails (a name too long for the file system) while another file has come to the
+// photo's old name, where a photo set aside would have to go back: the photo stays where it was,
+// nothing is left in the destination under any name, and the answer gives the system's words.
+TEST_F(SortRunTest, AMoveThatCannotBePlacedLeavesThePhotoWhereItWas)
+{
+    const QString into = path("into");
+    // 254 bytes with ".jpg": the next free name, with "_2", is longer than a name may be.
+    const QString name = QString(250, QLatin1Char('p')) + ".jpg";
+    file("into/" + name, "PERSONS-OWN");
+    const QString photo = file("in/" + name, "photo");
+    korv::services::setBeforePlacingForTesting([&](int, const QByteArray&) {
+        const int fd = ::open(QFile::encodeName(photo).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) {
+            EXPECT_EQ(::write(fd, "OTHER", 5), 5);
+            ::close(fd);
+        }
+    });
+    const SortRun run = sort(SortRun::Move, into, {photo});
+    korv::services::setBeforePlacingForTesting({});
+    EXPECT_EQ(run.actedCount(), 0);
+    EXPECT_EQ(run.failureLines(), QStringList({photo + ": the output could not be written: File name too long"}));
+    EXPECT_EQ(readFile(photo), "photo");
+    EXPECT_EQ(entriesOf(into), QStringList({name}));
+    EXPECT_EQ(readFile(into + "/" + name), "PERSONS-OWN");
+}
+
+// "Replace" answered for zzz.jpg, which another program then writes again (unlinked and made
+// anew, so that the inode number may come back) or edits in place, after the last look before the
+// swap: that file is kept, and the sorted file takes the next free name, for every action.
+TEST_F(SortRunTest, ReplaceKeepsAFileMadeAnewOrEditedSinceTheAnswer)
+{
+    enum class Change { MadeAnew, EditedInPlace };
+    for (int action : {SortRun::Copy, SortRun::Move, SortRun::Link})
+        for (Change change : {Change::MadeAnew, Change::EditedInPlace}) {
+            const QString base = QStringLiteral("%1-%2").arg(nameOf(action), change == Change::MadeAnew ? "anew" : "edited");
+            SCOPED_TRACE(base.toStdString());
+            const QString into = path(base + "/into");
+            const QString asked = file(base + "/into/zzz.jpg", "ASKED");
+            const struct timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(asked).constData(), anHourAgo, 0), 0);
+            const QString photo = file(base + "/in/zzz.jpg", "sorted");
+            korv::services::setBeforePlacingForTesting([&](int folder, const QByteArray& name) {
+                if (name != "zzz.jpg")
+                    return;
+                if (change == Change::MadeAnew) {
+                    ASSERT_EQ(::unlinkat(folder, "zzz.jpg", 0), 0);
+                    const int fd = ::openat(folder, "zzz.jpg", O_WRONLY | O_CREAT | O_EXCL, 0644);
+                    ASSERT_GE(fd, 0);
+                    EXPECT_EQ(::write(fd, "THEIR", 5), 5);
+                    ::close(fd);
+                } else {
+                    const int fd = ::openat(folder, "zzz.jpg", O_WRONLY);
+                    ASSERT_GE(fd, 0);
+                    EXPECT_EQ(::pwrite(fd, "THEIR", 5, 0), 5);
+                    ::close(fd);
+                }
+            });
+            const SortRun run = sort(action, into, {photo}, BatchRun::ExistingFiles::Replace);
+            korv::services::setBeforePlacingForTesting({});
+            EXPECT_EQ(run.failureLines(), QStringList());
+            EXPECT_EQ(readFile(into + "/zzz.jpg"), "THEIR");
+            EXPECT_EQ(readFile(into + "/zzz_2.jpg"), "sorted");
+            EXPECT_EQ(entriesOf(into), QStringList({"zzz.jpg", "zzz_2.jpg"}));
+            EXPECT_EQ(QFileInfo::exists(photo), action != SortRun::Move);
+            EXPECT_EQ(run.summaryLines(1).mid(1), QStringList({photo + " went in as zzz_2.jpg, as zzz.jpg was taken."}));
+        }
+}
+
+// Another program takes every name the sorter claims, one after the other: the file stops after
+// as many names as a batch output tries, and stays where it was.
+TEST_F(SortRunTest, ANameTakenAgainAndAgainEndsTheTries)
+{
+    const QString into = path("into");
+    const QString photo = file("in/p.jpg", "photo");
+    int placements = 0;
+    korv::services::setBeforePlacingForTesting([&](int folder, const QByteArray& name) {
+        ++placements;
+        const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const SortRun run = sort(SortRun::Move, into, {photo});
+    korv::services::setBeforePlacingForTesting({});
+    EXPECT_EQ(placements, 100);
+    EXPECT_EQ(run.actedCount(), 0);
+    EXPECT_EQ(run.failureLines(), QStringList({photo + ": the output could not be written: File exists"}));
+    EXPECT_EQ(readFile(photo), "photo");
+}
+
+// The destination removed during the run: a file not moved yet stays where it was, and the
+// answer says the folder was removed, not that the file is missing.
+TEST_F(SortRunTest, AMoveIntoAFolderRemovedMeanwhileSaysSo)
+{
+    const QString into = path("into");
+    const QString photo = file("in/p.jpg", "photo");
+    ASSERT_TRUE(QDir().mkpath(into));
+    SortRun run(SortRun::Move, into, {photo}, m_files);
+    run.filesInTheWay({photo});
+    ASSERT_TRUE(QDir(into).removeRecursively());
+    run.act(photo);
+    EXPECT_EQ(run.failureLines(),
+              QStringList({photo + ": the output could not be written: the folder " + into + "/ was removed"}));
+    EXPECT_EQ(readFile(photo), "photo");
+}

@@ -11,6 +11,11 @@
 #include <atomic>
 #include <functional>
 
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using korv::test::sha256;
 
 namespace {
@@ -105,7 +110,8 @@ TEST_F(Existing, ASecondRunIntoTheSameFolderAsksFirst)
                 EXPECT_NE(sha256(d + tinted[i]), tintedSums[i]) << tinted[i].toStdString();
                 EXPECT_TRUE(complete(d + tinted[i])) << tinted[i].toStdString();
             }
-            EXPECT_EQ(runSummary(), "3 photos written to " + d);
+            EXPECT_EQ(runSummary(), "3 photos written to " + d + ". 3 files were replaced.");
+            EXPECT_EQ(lastLoggedRun(), (QStringList{"3 photos written to " + d, "3 files were replaced."}));
         } else {
             EXPECT_EQ(everything(d), tinted);
             EXPECT_EQ(sums(d, tinted), tintedSums);
@@ -249,7 +255,52 @@ TEST_F(Existing, AFileThatAppearsAtAnOutputsNameDuringTheRunIsKept)
                 EXPECT_TRUE(complete(d + name)) << name.toStdString();
             }
         }
-        EXPECT_EQ(runSummary(), "3 photos written to " + d + ". 1 file went under a new name, as its name was taken.");
+        EXPECT_EQ(runSummary(), "3 photos written to " + d + ". 1 file went under a new name, as its name was taken."
+                                    + (c.answer == "Replace" ? " 1 file was replaced." : ""));
+    }
+}
+
+// "Replace" answered for the person's a.jpg, b.jpg and c.jpg; another program then writes b.jpg
+// again (unlinked and made anew, so that its inode number may come back) or edits it in place,
+// right before the output would swap it out: b.jpg is kept, its output takes the next free name,
+// and the answer counts the two files replaced.
+TEST_F(Existing, ReplaceKeepsAFileMadeAnewOrEditedSinceTheAnswer)
+{
+    panels->answer({camera("a.jpg"), camera("b.jpg"), camera("c.jpg")});
+    launch();
+    click(nib->collectionViewController.btnChoosePhotos);
+    struct Unhook {
+        ~Unhook() { korv::platform::AtomicFile::setBeforeRenaming({}); }
+    } unhook;
+    for (const bool anew : {true, false}) {
+        SCOPED_TRACE(anew ? "made anew" : "edited in place");
+        const QString d = folder(anew ? QStringLiteral("anew") : QStringLiteral("edited"));
+        chooseDestination(d);
+        choose(gui().pubEditPhoto, QStringLiteral("Tint overlay"));
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+            writeFile(d + name, "ASKED");
+            const struct timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(d + name).constData(), anHourAgo, 0), 0);
+        }
+        korv::platform::AtomicFile::setBeforeRenaming([anew](int folder, const QByteArray& name) {
+            if (name != "b.jpg")
+                return;
+            if (anew)
+                ::unlinkat(folder, name.constData(), 0);
+            const int fd = ::openat(folder, name.constData(), anew ? O_WRONLY | O_CREAT | O_EXCL : O_WRONLY, 0644);
+            if (fd >= 0) {
+                (void)::pwrite(fd, "THEIR", 5, 0);
+                ::close(fd);
+            }
+        });
+        EXPECT_EQ(processAnswering("Replace"), "3 files in " + d + " already have the names of this run's outputs.");
+        korv::platform::AtomicFile::setBeforeRenaming({});
+        EXPECT_EQ(everything(d), (QStringList{"a.jpg", "b.jpg", "b_2.jpg", "c.jpg"}));
+        EXPECT_EQ(bytes(d + "b.jpg"), "THEIR");
+        for (const char* name : {"a.jpg", "b_2.jpg", "c.jpg"})
+            EXPECT_TRUE(complete(d + name)) << name;
+        EXPECT_EQ(runSummary(), "3 photos written to " + d
+                                    + ". 1 file went under a new name, as its name was taken. 2 files were replaced.");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/cCollectionViewItem.h"
 #include "app/cSharing.h"
 #include "app/PhotoListModel.h"
+#include "platform/paths/AtomicFile.h"
 #include "platform/ui/PrintPanel.h"
 #include "services/FileSystemOps.h"
 #include "services/cSelectedFunction.h"
@@ -385,6 +386,60 @@ TEST_F(ManualSort, AConvertedCopyStandsUprightWithThePhotosProperties)
     EXPECT_EQ(takeAlert(), QStringLiteral("The photo was not copied. %1: IMG_1.png lies there already.").arg(portrait));
     EXPECT_EQ(sha256(png), someoneElses);
     EXPECT_EQ(everything(folder(3)), QStringList{QStringLiteral("IMG_1.png")});
+}
+
+// The converted copy is placed from the sort folder held since the click, like a batch output:
+// a file that appears at its name while it is converted stays, and the copy takes the next free
+// name and says so; the folder swapped for a link meanwhile leads the copy nowhere else.
+TEST_F(ManualSort, AConvertedCopyIsPlacedFromTheHeldFolderAndReplacesNothing)
+{
+    const QString original = photo(QStringLiteral("IMG_1.JPG"));
+    list({original});
+    openManualSort();
+    chooseSortFolders();
+    setOutput(output(), QStringLiteral("png"));
+    select(0);
+    const QString outside = root() + QStringLiteral("/outside");
+    const QString moved = root() + QStringLiteral("/moved");
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "folder swapped for a link" : "file appears");
+        const int row = swapped ? 4 : 3;
+        const QString png = folder(row) + QStringLiteral("/IMG_1.png");
+        if (swapped) {
+            ASSERT_TRUE(QDir().mkpath(outside));
+            QFile theirs(outside + QStringLiteral("/IMG_1_2.png"));
+            ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+            theirs.write("OUTSIDE");
+        }
+        korv::platform::AtomicFile::setBeforePlacing([&](const QString& at) {
+            if (QFileInfo(at).fileName() != QLatin1String("IMG_1.png"))
+                return;
+            QFile appeared(png);
+            ASSERT_TRUE(appeared.open(QIODevice::WriteOnly));
+            appeared.write("APPEARED");
+            appeared.close();
+            if (swapped) {
+                ASSERT_TRUE(QDir().rename(folder(row), moved));
+                ASSERT_TRUE(QFile::link(outside, folder(row)));
+            }
+        });
+        click(control("btnCopyToSortDestination", row));
+        korv::platform::AtomicFile::setBeforePlacing({});
+        EXPECT_EQ(takeAlert(), QString());
+        EXPECT_EQ(runSummary(), QStringLiteral("Copied IMG_1.JPG to %1/ as IMG_1_2.png, as IMG_1.png was taken")
+                                    .arg(folder(row)));
+        const QString held = swapped ? moved : folder(row);
+        EXPECT_EQ(everything(held), QStringList({QStringLiteral("IMG_1.png"), QStringLiteral("IMG_1_2.png")}));
+        QFile kept(held + QStringLiteral("/IMG_1.png"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "APPEARED");
+        EXPECT_EQ(identify(held + QStringLiteral("/IMG_1_2.png"), QStringLiteral("%m %wx%h")),
+                  QStringLiteral("PNG 400x300"));
+    }
+    EXPECT_EQ(everything(outside), QStringList{QStringLiteral("IMG_1_2.png")});
+    QFile untouched(outside + QStringLiteral("/IMG_1_2.png"));
+    ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(untouched.readAll(), "OUTSIDE");
 }
 
 TEST_F(ManualSort, ThePhotosOwnFileIsNeverWrittenOver)

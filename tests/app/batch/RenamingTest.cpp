@@ -21,6 +21,7 @@
 
 #include <functional>
 
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -375,6 +376,10 @@ TEST_F(Renaming, APreviewShowsTheNewNamesAndACopyRunWritesThem)
     EXPECT_EQ(processAnswering("Replace"), "3 files in " + output() + " already have the names of this run's outputs.");
     EXPECT_EQ(korv::test::sha256(output() + "x_a.jpg"), korv::test::sha256(a));
     EXPECT_EQ(written().size(), 6);
+    // The answer names each file replaced.
+    EXPECT_EQ(runSummary(), "3 files copied to " + output() + ". " + a + " replaced " + output() + "x_a.jpg. " + img
+                                + " replaced " + output() + "x_IMG_12.jpg. " + notes + " replaced " + output()
+                                + "x_notes.txt.");
 
     // A preview first takes every earlier preview away, also from entries no longer marked.
     togglePreview();
@@ -473,6 +478,54 @@ TEST_F(Renaming, AnItemThatAppearsAtANewNameJustBeforeTheCopyIsPlacedIsKept)
         EXPECT_EQ(runSummary(),
                   "1 file copied to " + output() + ". 1 file went under a new name, as its name was taken.");
         EXPECT_FALSE(gui().wwAlertWindow->isVisible());
+    }
+}
+
+// "Replace" answered for both new names; another program then writes x_b.jpg again (unlinked
+// and made anew, so that its inode number may come back) or edits it in place, right before the
+// copy would swap it out: that file is kept, the copy takes the next free name, and the answer
+// names the one file replaced.
+TEST_F(Renaming, ReplaceKeepsAFileMadeAnewOrEditedSinceTheAnswer)
+{
+    chooseRenaming();
+    const QString a = camera("a.jpg");
+    const QString b = camera("b.jpg");
+    choosePhotos({a, b});
+    renamingTab("Pre");
+    type(gui().tfPrefixToAdd, "x_");
+    gui().tfImageDestinationFolder->setText(output());
+    if (korv::platform::state(gui().cbShowPreview) == 1)
+        togglePreview();
+    for (const bool anew : {true, false}) {
+        SCOPED_TRACE(anew ? "made anew" : "edited in place");
+        QDir(output()).removeRecursively();
+        QDir().mkpath(output());
+        for (const char* name : {"x_a.jpg", "x_b.jpg"}) {
+            QFile mine(output() + name);
+            ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+            mine.write("ASKED");
+            mine.close();
+            const struct timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(output() + name).constData(), anHourAgo, 0), 0);
+        }
+        korv::services::setBeforePlacingForTesting([anew](int folder, const QByteArray& name) {
+            if (name != "x_b.jpg")
+                return;
+            if (anew)
+                ASSERT_EQ(::unlinkat(folder, name.constData(), 0), 0);
+            const int fd = ::openat(folder, name.constData(), anew ? O_WRONLY | O_CREAT | O_EXCL : O_WRONLY, 0644);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(::pwrite(fd, "THEIR", 5, 0), 5);
+            ::close(fd);
+        });
+        EXPECT_EQ(processAnswering("Replace"), "2 files in " + output() + " already have the names of this run's outputs.");
+        korv::services::setBeforePlacingForTesting({});
+        EXPECT_EQ(everything(), (QStringList{"x_a.jpg", "x_b.jpg", "x_b_2.jpg"}));
+        EXPECT_EQ(korv::test::sha256(output() + "x_a.jpg"), korv::test::sha256(a));
+        EXPECT_EQ(bytes(output() + "x_b.jpg"), "THEIR");
+        EXPECT_EQ(korv::test::sha256(output() + "x_b_2.jpg"), korv::test::sha256(b));
+        EXPECT_EQ(runSummary(), "2 files copied to " + output() + ". 1 file went under a new name, as its name was taken. "
+                                    + a + " replaced " + output() + "x_a.jpg.");
     }
 }
 

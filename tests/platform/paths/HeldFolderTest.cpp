@@ -1,5 +1,6 @@
 #include "platform/paths/AtomicFile.h"
 #include "platform/paths/HeldFolder.h"
+#include "platform/paths/HeldOutputs.h"
 #include "support/LinkTraps.h"
 #include "support/QtPrinters.h"
 
@@ -10,11 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using korv::platform::AtomicFile;
 using korv::platform::HeldFolder;
+using korv::platform::HeldOutputs;
 using korv::test::treeListing;
 
 namespace {
@@ -117,6 +122,9 @@ namespace {
 
 // What stands at the output's name when the run places it: the person's file, there before the
 // run or put there by another program right before the rename.
+// What another program does to the file answered for between the last look at it and the swap.
+enum class AtSwap { Nothing, MadeAnew, EditedInPlace };
+
 struct PlaceCase {
     const char* name;
     bool fileThere;        // a file of the person's stands at the name
@@ -124,6 +132,7 @@ struct PlaceCase {
     bool changedSince;     // ... changed after the answer
     bool appearsAtRename;  // a file of the person's appears at the name right before the rename
     bool placed;
+    AtSwap atSwap = AtSwap::Nothing;
 };
 
 }  // namespace
@@ -137,6 +146,12 @@ TEST_F(HeldFolderTest, AnOutputReplacesOnlyTheFileAnsweredFor)
         {"file not answered for", true, false, false, false, false},
         {"file appearing right before the rename", false, false, false, true, false},
         {"file answered for, swapped right before the rename", true, true, false, true, false},
+        // Unlinked and written again (the inode number may come back), or rewritten in place, of
+        // the same size, after the last look and before the swap: what the swap brings out is
+        // not the file answered for.
+        {"file answered for, made anew right before the swap", true, true, false, false, false, AtSwap::MadeAnew},
+        {"file answered for, edited in place right before the swap", true, true, false, false, false,
+         AtSwap::EditedInPlace},
     };
     const HeldFolder held(path(QStringLiteral("dest")));
     int n = 0;
@@ -151,6 +166,11 @@ TEST_F(HeldFolderTest, AnOutputReplacesOnlyTheFileAnsweredFor)
             mine.write("MINE");
         }
         struct stat info {};
+        if (c.fileThere) {
+            // Written an hour ago, as a person's file is.
+            const struct timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), anHourAgo, 0), 0);
+        }
         if (c.answeredFor) {
             ASSERT_EQ(::lstat(native.constData(), &info), 0);
             replaceable = korv::platform::FileIdentity::of(info);
@@ -169,22 +189,71 @@ TEST_F(HeldFolderTest, AnOutputReplacesOnlyTheFileAnsweredFor)
             if (theirs.open(QIODevice::WriteOnly))
                 theirs.write("THEIRS");
         });
+        AtomicFile::setBeforeRenaming([&](int folder, const QByteArray& name) {
+            if (name != native.mid(native.lastIndexOf('/') + 1))
+                return;
+            if (c.atSwap == AtSwap::MadeAnew) {
+                ASSERT_EQ(::unlinkat(folder, name.constData(), 0), 0);
+                const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                ASSERT_GE(fd, 0);
+                EXPECT_EQ(::write(fd, "ANEW", 4), 4);
+                ::close(fd);
+            } else if (c.atSwap == AtSwap::EditedInPlace) {
+                const int fd = ::openat(folder, name.constData(), O_WRONLY);
+                ASSERT_GE(fd, 0);
+                EXPECT_EQ(::pwrite(fd, "EDIT", 4, 0), 4);
+                ::close(fd);
+            }
+        });
         korv::platform::FileIdentity identity;
         bool taken = false;
+        bool replaced = false;
         QString error;
-        const bool placed = AtomicFile::placeBelow(held, output, "NEW", replaceable, &identity, &taken, &error);
+        const bool placed =
+            AtomicFile::placeBelow(held, output, "NEW", replaceable, &identity, &taken, &error, &replaced);
         AtomicFile::setBeforePlacing({});
+        AtomicFile::setBeforeRenaming({});
 
         EXPECT_EQ(placed, c.placed) << qPrintable(error);
         EXPECT_EQ(taken, !c.placed);
+        EXPECT_EQ(replaced, c.placed && c.fileThere);
         if (c.placed) {
             EXPECT_EQ(readAll(output), "NEW");
             ASSERT_EQ(::lstat(native.constData(), &info), 0);
             EXPECT_EQ(identity.inode, quint64(info.st_ino));
+        } else if (c.atSwap != AtSwap::Nothing) {
+            EXPECT_EQ(readAll(output), c.atSwap == AtSwap::MadeAnew ? QByteArray("ANEW") : QByteArray("EDIT"));
         } else {
             EXPECT_EQ(readAll(output), c.appearsAtRename ? QByteArray("THEIRS") : before);
         }
         EXPECT_EQ(QDir(path(QStringLiteral("dest"))).entryList(QDir::Hidden | QDir::Files).filter(".korv-"),
                   QStringList());
     }
+}
+
+// While a run's outputs are held, no write goes by its path: a path spelled otherwise ("//",
+// "/./") still lands in the held folder, wherever it now is, and one outside it is refused.
+TEST_F(HeldFolderTest, HeldOutputsPlaceEveryWriteFromTheHandle)
+{
+    HeldOutputs::Rules rules;
+    rules.folder = HeldFolder(path(QStringLiteral("dest")));
+    ASSERT_TRUE(rules.folder.isOpen());
+    swapForLinkToDecoy();
+    const QStringList decoyBefore = treeListing(path(QStringLiteral("decoy")));
+    {
+        const HeldOutputs outputs(rules);
+        QString error;
+        EXPECT_TRUE(AtomicFile::write(path(QStringLiteral("dest//a.jpg")), "A", &error)) << qPrintable(error);
+        EXPECT_TRUE(AtomicFile::write(path(QStringLiteral("dest/./sub/b.jpg")), "B", &error)) << qPrintable(error);
+        for (const QString& outside : {path(QStringLiteral("decoy/c.jpg")), path(QStringLiteral("dest/../decoy/sub/p.jpg"))}) {
+            SCOPED_TRACE(outside.toStdString());
+            EXPECT_FALSE(AtomicFile::write(outside, "OUTSIDE", &error));
+            EXPECT_EQ(error, "it is not inside " + path(QStringLiteral("dest/")));
+        }
+        EXPECT_EQ(outputs.placed().size(), 2);
+    }
+    EXPECT_EQ(treeListing(path(QStringLiteral("decoy"))), decoyBefore);
+    EXPECT_EQ(readAll(path(QStringLiteral("decoy/sub/p.jpg"))), "DECOY");
+    EXPECT_EQ(readAll(path(QStringLiteral("moved/a.jpg"))), "A");
+    EXPECT_EQ(readAll(path(QStringLiteral("moved/sub/b.jpg"))), "B");
 }

@@ -2,23 +2,35 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <utime.h>
 
 using korv::platform::removeLeftoverTemporaries;
 
 namespace {
 
-void makeFile(const QString& path, bool old)
+// A temporary the program writes carries its own name in this attribute.
+void mark(const QString& path, const QByteArray& name)
+{
+    ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), "user.korvalume.temporary", name.constData(),
+                         size_t(name.size()), 0),
+              0);
+}
+
+void makeFile(const QString& path, bool old, bool marked = true)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("partial");
     file.close();
+    if (marked)
+        mark(path, QFile::encodeName(QFileInfo(path).fileName()));
     if (old) {
         // As a run killed an hour before this one started left it.
         struct stat info {};
@@ -28,7 +40,7 @@ void makeFile(const QString& path, bool old)
     }
 }
 
-TEST(LeftoverTemporariesTest, OnlyOurOldTemporaryFilesGoOncePerFolder)
+TEST(LeftoverTemporariesTest, OnlyOurOldMarkedTemporaryFilesGoOncePerFolder)
 {
     QTemporaryDir dir;
     const QDir folder(dir.path());
@@ -40,6 +52,12 @@ TEST(LeftoverTemporariesTest, OnlyOurOldTemporaryFilesGoOncePerFolder)
     makeFile(folder.filePath(QStringLiteral(".korv-0123")), true);
     makeFile(folder.filePath(QStringLiteral(".korv-0123456789ABCDEF")), true);
     makeFile(folder.filePath(QStringLiteral("photo.jpg")), true);
+    // A file under such a name without the mark, or with the mark of another name, was never
+    // written there by the program: a person's photo a crash left in flight, a file swapped out
+    // of its name, a copy of a leftover.
+    makeFile(folder.filePath(QStringLiteral(".korv-4444444444444444")), true, false);
+    makeFile(folder.filePath(QStringLiteral(".korv-5555555555555555")), true, false);
+    mark(folder.filePath(QStringLiteral(".korv-5555555555555555")), ".korv-0123456789abcdef");
     // A link and a folder of that name are never ours.
     ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("photo.jpg")), folder.filePath(QStringLiteral(".korv-1111111111111111"))));
     ASSERT_TRUE(folder.mkdir(QStringLiteral(".korv-2222222222222222")));
@@ -47,7 +65,7 @@ TEST(LeftoverTemporariesTest, OnlyOurOldTemporaryFilesGoOncePerFolder)
     EXPECT_EQ(removeLeftoverTemporaries(dir.path()), 2);
     EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{".korv-0123", ".korv-0123456789ABCDEF", ".korv-1111111111111111", ".korv-2222222222222222",
-                           ".korv-fedcba9876543210", "photo.jpg"}));
+                           ".korv-4444444444444444", ".korv-5555555555555555", ".korv-fedcba9876543210", "photo.jpg"}));
 
     // A folder is looked through once: anything left there later is this process's own.
     makeFile(folder.filePath(QStringLiteral(".korv-3333333333333333")), true);
