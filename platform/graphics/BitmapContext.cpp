@@ -1,6 +1,7 @@
 #include "platform/graphics/BitmapContext.h"
 
 #include "platform/graphics/BitmapContextPrivate.h"
+#include "platform/graphics/ShadowBlur.h"
 
 #include <algorithm>
 #include <atomic>
@@ -228,6 +229,38 @@ AffineTransform BitmapContext::ctm() const
     cairo_matrix_t user;
     cairo_matrix_multiply(&user, &full, &base);
     return cairo::fromCairo(user);
+}
+
+std::vector<Rect> BitmapContext::reachableAreas() const
+{
+    if (isNull() || !d->canDraw())
+        return {};
+    const DeviceRect clip = d->clipExtents();
+    if (clip.isEmpty())
+        return {};
+    // Antialiased edges reach into the next pixel; the shadow lands at its offset unrounded.
+    std::vector<DeviceRect> areas{clip.expanded(2)};
+    const GraphicsState& s = d->state();
+    if (s.shadow && s.shadowColor.alpha > 0) {
+        const Private::ShadowOffset offset = d->shadowOffset();
+        areas.push_back(clip.moved(-offset.x, -offset.y).expanded(ShadowBlur(s.shadowBlur).reach() + 3));
+    }
+    cairo_t* cr = d->target().cr.get();
+    std::vector<Rect> reachable;
+    for (const DeviceRect& r : areas) {
+        double xs[4] = {double(r.x), double(r.x + r.width), double(r.x), double(r.x + r.width)};
+        double ys[4] = {double(r.y), double(r.y), double(r.y + r.height), double(r.y + r.height)};
+        double left = INFINITY, bottom = INFINITY, right = -INFINITY, top = -INFINITY;
+        for (int k = 0; k < 4; ++k) {
+            cairo_device_to_user(cr, &xs[k], &ys[k]);
+            left = std::min(left, xs[k]);
+            right = std::max(right, xs[k]);
+            bottom = std::min(bottom, ys[k]);
+            top = std::max(top, ys[k]);
+        }
+        reachable.push_back(Rect{left, bottom, right - left, top - bottom});
+    }
+    return reachable;
 }
 
 void BitmapContext::setAlpha(double alpha)

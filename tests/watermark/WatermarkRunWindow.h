@@ -45,7 +45,13 @@ protected:
         choose(gui().pubFileType, type);
         click(gui().btnProcessPhotos);
     }
-    QImage overlay() const { return imageOf(nib->collectionViewController.myTemplateOverlayPreview); }
+    // The overlay once the picture drawn off the window's thread, if any, is shown.
+    QImage overlay() const
+    {
+        const cCollectionViewController& browser = nib->collectionViewController;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !browser.previewBeingDrawn(); }, 60000));
+        return imageOf(browser.myTemplateOverlayPreview);
+    }
     static QImage upright(const QString& path)
     {
         return platform::ImageSource(path)
