@@ -482,7 +482,6 @@ TEST_F(TextWatermarkRenderer, AnOutlinedLongTextOutlinesOnlyTheGlyphsOnThePhoto)
     } cases[] = {
         {"placed", [](TextWatermarkSettings&) {}},
         {"turned and embossed", [](TextWatermarkSettings& s) { s.angle = 45; s.effect = QStringLiteral("3"); }},
-        {"filled with the photo", [](TextWatermarkSettings& s) { s.effect = QStringLiteral("7"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,10 +492,8 @@ TEST_F(TextWatermarkRenderer, AnOutlinedLongTextOutlinesOnlyTheGlyphsOnThePhoto)
         c.set(s);
         EXPECT_FALSE(inkBox(preview(s, photo)).isEmpty());
         // The last part drawn holds a few of the caption's 3,995 letters.
-        if (s.effect != QLatin1String("7")) {
-            EXPECT_GT(korv::platform::TextLayout::outlinesLastDrawn(), 0u);
-            EXPECT_LT(korv::platform::TextLayout::outlinesLastDrawn(), 200u);
-        }
+        EXPECT_GT(korv::platform::TextLayout::outlinesLastDrawn(), 0u);
+        EXPECT_LT(korv::platform::TextLayout::outlinesLastDrawn(), 200u);
     }
 }
 

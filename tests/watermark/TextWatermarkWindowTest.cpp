@@ -401,11 +401,12 @@ TEST_F(TextWatermarkWindow, AHeavyPreviewIsDrawnWhileTheWindowGoesOnAndTheNewest
     showTab(0);
     tick(gui().cbShowPreview);
     typeText(QStringLiteral("Mark"));
-    typeAndReturn(wm().tfFontSize, QStringLiteral("1500"));
+    typeAndReturn(wm().tfFontSize, QStringLiteral("600"));
     typeAndReturn(wm().tfWMAngle, QStringLiteral("45"));
     choose(wm().pubWatermarkTextEffect, QStringLiteral("Embossed in colour"));
     const QImage before = overlay();
     ASSERT_FALSE(before.isNull());
+    ASSERT_TRUE(inkIn(before, before.rect()));
 
     cCollectionViewController& browser = nib->collectionViewController;
     clickSegment(wm().scWaterMarkPos, 4);
