@@ -125,6 +125,7 @@ struct TextCase {
     bool outline = false;
     int angle = 0;
     int effect = 0;
+    int position = 8;
 };
 
 void chooseText(QVWatermark& watermark, const TextCase& c)
@@ -132,7 +133,7 @@ void chooseText(QVWatermark& watermark, const TextCase& c)
     platform::selectTabAtIndex(watermark.tbvWatermarkType, 0);
     watermark.tvWaterMarkText->setPlainText(c.text);
     platform::setStringValue(watermark.tfFontSize, QString::number(c.size));
-    platform::selectSegment(watermark.scWaterMarkPos, 8);
+    platform::selectSegment(watermark.scWaterMarkPos, c.position);
     const bool shadow = c.shadowX != 0 || c.shadowY != 0;
     platform::setState(watermark.cbShadowCheck, shadow ? 1 : 0);
     if (shadow) {
@@ -248,7 +249,9 @@ bool printLongTextRuns(const QString& folder)
     QStringList lines;
     for (int i = 0; i < 60; ++i)
         lines << wide;
-    const TextCase farShadow{lines.join(QLatin1Char('\n')), 400, -22000, 25000};
+    // From the top left the text runs right and down past the photo, and the shadow falls from
+    // 22,000 pixels right and 25,000 down in it.
+    const TextCase farShadow{lines.join(QLatin1Char('\n')), 400, -22000, 25000, false, 0, 0, 0};
     const QString caption = QStringLiteral("A long day on the fjord. ").repeated(160).left(3999);
     const TextCase outlined{caption, 200, 0, 0, true};
     const TextCase turned{caption, 200, 30, -30, true, 45, 3};
@@ -258,9 +261,9 @@ bool printLongTextRuns(const QString& folder)
         int width;
         int height;
     } cases[] = {
-        {"3,659 characters (60 lines of 60 \"W\") at 400 points, shadow (-22000, 25000)", farShadow, 640, 480},
-        {"3,659 characters (60 lines of 60 \"W\") at 400 points, shadow (-22000, 25000)", farShadow, 1, 1},
-        {"3,659 characters (60 lines of 60 \"W\") at 400 points, shadow (-22000, 25000)", farShadow, 10000, 8000},
+        {"3,659 characters (60 lines of 60 \"W\") at 400 points, top left, shadow (-22000, 25000)", farShadow, 640, 480},
+        {"3,659 characters (60 lines of 60 \"W\") at 400 points, top left, shadow (-22000, 25000)", farShadow, 1, 1},
+        {"3,659 characters (60 lines of 60 \"W\") at 400 points, top left, shadow (-22000, 25000)", farShadow, 10000, 8000},
         {"a caption of 3,999 characters at 200 points, outlined", outlined, 640, 480},
         {"the caption turned 45 degrees, embossed (texture 3), outlined, shadow (30, -30)", turned, 6000, 4000},
         {"the caption turned 45 degrees, embossed (texture 3), outlined, shadow (30, -30)", turned, 10000, 8000},
