@@ -245,21 +245,14 @@ std::vector<Rect> BitmapContext::reachableAreas() const
         const Private::ShadowOffset offset = d->shadowOffset();
         areas.push_back(clip.moved(-offset.x, -offset.y).expanded(ShadowBlur(s.shadowBlur).reach() + 3));
     }
-    cairo_t* cr = d->target().cr.get();
+    cairo_matrix_t toUser;
+    cairo_get_matrix(d->target().cr.get(), &toUser);
+    if (cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS)
+        return {};
+    const AffineTransform map = cairo::fromCairo(toUser);
     std::vector<Rect> reachable;
-    for (const DeviceRect& r : areas) {
-        double xs[4] = {double(r.x), double(r.x + r.width), double(r.x), double(r.x + r.width)};
-        double ys[4] = {double(r.y), double(r.y), double(r.y + r.height), double(r.y + r.height)};
-        double left = INFINITY, bottom = INFINITY, right = -INFINITY, top = -INFINITY;
-        for (int k = 0; k < 4; ++k) {
-            cairo_device_to_user(cr, &xs[k], &ys[k]);
-            left = std::min(left, xs[k]);
-            right = std::max(right, xs[k]);
-            bottom = std::min(bottom, ys[k]);
-            top = std::max(top, ys[k]);
-        }
-        reachable.push_back(Rect{left, bottom, right - left, top - bottom});
-    }
+    for (const DeviceRect& r : areas)
+        reachable.push_back(map.mapRect(Rect{double(r.x), double(r.y), double(r.width), double(r.height)}));
     return reachable;
 }
 
