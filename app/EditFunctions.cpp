@@ -210,6 +210,14 @@ Image previewTextWatermark(EditEngines& engines, const QString& path)
 {
     return engines.watermark.setWatermarkTextPreview(path);
 }
+// A text filled from a photo's metadata may cost seconds to draw on a large photo: the panel is
+// read now, the text drawn by an object of the drawing's own.
+std::function<Image()> textWatermarkDrawing(EditEngines& engines, const QString& path)
+{
+    return [settings = engines.watermark.panelTextWatermark(), path] {
+        return QVWatermark().textWatermarkLayer(settings, path);
+    };
+}
 
 // The Image tab of the window's panel, its watermark file decoded once for every photo; a run
 // refuses an empty path and a file that is no usable picture, naming it with the reason.
@@ -257,6 +265,7 @@ constexpr int kWatermarkMenuIndex = 0;
 const EditFunction kFunctions[] = {
     {.key = "textWM", .menuIndex = kWatermarkMenuIndex, .typeTab = "Text", .panel = &cGUIcontrols::vwWatermark,
      .fieldTags = {200, 299}, .overlay = Overlay::TextWatermark, .preview = previewTextWatermark,
+     .previewDrawing = textWatermarkDrawing,
      .readPanel = readTextWatermark, .fullSizeBuffers = 4},
     {.key = "imageWM", .menuIndex = kWatermarkMenuIndex, .panel = &cGUIcontrols::vwWatermark, .fieldTags = {300, 399},
      .overlay = Overlay::ImageWatermark, .preview = previewImageWatermark, .readPanel = readImageWatermark,

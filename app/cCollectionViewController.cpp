@@ -177,7 +177,7 @@ void cCollectionViewController::observeSelection()
         callForPreview();
         return;
     }
-    korv::clearImage(myTemplateOverlayPreview);
+    clearOverlay();
     if (index < 0) {
         Log::line(QStringLiteral("no picture selected"));
         return;
@@ -207,7 +207,7 @@ void cCollectionViewController::callForTemplatePreview()
 void cCollectionViewController::callForHTMLTemplatePreview(const QString& imageName)
 {
     korv::setImage(myTemplatePreview, korv::Bundle::imageNamed(imageName));
-    korv::clearImage(myTemplateOverlayPreview);
+    clearOverlay();
 }
 
 void cCollectionViewController::callForDefaultImage() { callForHTMLTemplatePreview(kEmptyPicture); }

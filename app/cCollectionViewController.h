@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PreviewWorker.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -24,6 +26,10 @@ class QVColorConversions;
 class QVImageHandling;
 class QVWatermark;
 class mMeta;
+
+namespace korv {
+struct EditFunction;
+}
 
 namespace korv::platform {
 class OutletBinder;
@@ -99,6 +105,8 @@ public:
     // steps turn the event loop: a slider dragged meanwhile) draws nothing then: the preview is
     // drawn once more after the one in hand, with the controls as they are then.
     void callForPreview();
+    // Whether a preview picture drawn off the window's thread is still to be shown.
+    bool previewBeingDrawn() const { return m_previewWorker.pending(); }
     // The example picture of the chosen gallery design and its default file name.
     void callForTemplatePreview();
     // Sent by name by the preset manager too.
@@ -194,6 +202,11 @@ private:
     void showSelectedPhoto();
     void showEmptyPreview();
     void drawPreview();
+    // Shows the function's preview of the photo over it: drawn here, or off the window's thread
+    // where the function says so, the overlay of the same function and photo shown meanwhile.
+    void showOverlayOf(const korv::EditFunction& function, const QString& key, const QString& path);
+    // Clears the overlay; no picture still being drawn for it is shown.
+    void clearOverlay();
     // With the live preview on and a photo selected, the overlay shows the watermark that the
     // watermark type tab chooses, drawn on the selected photo, whatever function is chosen.
     void showWatermarkOverlay();
@@ -213,6 +226,9 @@ private:
     bool m_markingAll = false;
     bool m_drawingPreview = false;
     bool m_previewAskedAgain = false;
+    // The function key and photo of the overlay shown or being drawn off the window's thread.
+    QString m_overlayDrawnFor;
+    korv::PreviewWorker m_previewWorker;
     QStringList m_droppedWhileFilling;
     // "Add photos or drop them here", over the list's viewport while the list is empty.
     QLabel* m_emptyListText = nullptr;

@@ -282,7 +282,7 @@ void cCollectionViewController::hInsertPhotos(QObject*)
 void cCollectionViewController::showEmptyPreview()
 {
     korv::setImage(myTemplatePreview, korv::Bundle::imageNamed(QStringLiteral("BasisEmpty.png")));
-    korv::clearImage(myTemplateOverlayPreview);
+    clearOverlay();
 }
 
 void cCollectionViewController::showSelectedPhoto()

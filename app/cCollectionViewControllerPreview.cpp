@@ -103,42 +103,64 @@ void cCollectionViewController::drawPreview()
     const QString key = cSelectedFunction::sharedModel().myString().value_or(QString());
     const korv::PreviewDecision decision = korv::decidePreview(key, state(cbShowPreview) == 1, imageSelected);
 
-    korv::clearImage(myTemplateOverlayPreview);
     if (decision.base == Base::Empty) {
+        clearOverlay();
         korv::setImage(myTemplatePreview, korv::Bundle::imageNamed(kEmptyPreview));
         return;
     }
     const QString path = myPhotoSelectionArrController->itemAt(index).myPhotoDescription;
+    const korv::EditFunction* function = korv::editFunctionForKey(key);
+    if (decision.overlay == Overlay::None || !function || !function->preview)
+        clearOverlay();
     if (decision.base == Base::Photo)
         korv::setImage(myTemplatePreview, pictureFor(path, myTemplatePreview));
     else
         korv::clearImage(myTemplatePreview);
+    if (decision.overlay != Overlay::None && function && function->preview)
+        showOverlayOf(*function, key, path);
+}
 
-    const korv::EditFunction* function = korv::editFunctionForKey(key);
-    if (decision.overlay == Overlay::None || !function || !function->preview || !myQVImageHandling
-        || !myQVColorConversions || !myQVWatermark)
+void cCollectionViewController::showOverlayOf(const korv::EditFunction& function, const QString& key,
+                                              const QString& path)
+{
+    const QString drawnFor = key + QLatin1Char('\n') + path;
+    if (!function.previewDrawing || m_overlayDrawnFor != drawnFor)
+        clearOverlay();
+    if (!myQVImageHandling || !myQVColorConversions || !myQVWatermark)
         return;
     korv::EditEngines engines{*myQVImageHandling, *myQVColorConversions, *myQVWatermark};
-    const QVImageHandling::Image processed = function->preview(engines, path);
-    if (!processed.isNull())
-        korv::setImage(myTemplateOverlayPreview, processed.toQImage());
+    if (!function.previewDrawing) {
+        const QVImageHandling::Image processed = function.preview(engines, path);
+        if (!processed.isNull())
+            korv::setImage(myTemplateOverlayPreview, processed.toQImage());
+        return;
+    }
+    m_overlayDrawnFor = drawnFor;
+    m_previewWorker.request(function.previewDrawing(engines, path), [this](const korv::platform::Image& picture) {
+        if (picture.isNull())
+            korv::clearImage(myTemplateOverlayPreview);
+        else
+            korv::setImage(myTemplateOverlayPreview, picture.toQImage());
+    });
+}
+
+void cCollectionViewController::clearOverlay()
+{
+    m_previewWorker.cancel();
+    m_overlayDrawnFor.clear();
+    korv::clearImage(myTemplateOverlayPreview);
 }
 
 void cCollectionViewController::showWatermarkOverlay()
 {
     const int index = selectedIndex();
-    if (state(cbShowPreview) != 1 || index < 0 || !myQVImageHandling || !myQVColorConversions || !myQVWatermark)
+    if (state(cbShowPreview) != 1 || index < 0)
         return;
     const QString label = labelOfSelectedTab(tbvWatermarkType);
     const korv::EditFunction& watermark = korv::watermarkFunctionFor(label);
-    if (!watermark.preview)
-        return;
-    korv::EditEngines engines{*myQVImageHandling, *myQVColorConversions, *myQVWatermark};
-    const QVImageHandling::Image drawn =
-        watermark.preview(engines, myPhotoSelectionArrController->itemAt(index).myPhotoDescription);
-    korv::clearImage(myTemplateOverlayPreview);
-    if (!drawn.isNull())
-        korv::setImage(myTemplateOverlayPreview, drawn.toQImage());
+    if (watermark.preview)
+        showOverlayOf(watermark, QString::fromLatin1(watermark.key),
+                      myPhotoSelectionArrController->itemAt(index).myPhotoDescription);
 }
 
 QString cCollectionViewController::hGetActiveFileFilePath() const
@@ -167,7 +189,7 @@ void cCollectionViewController::hCropPositionSegmentedControl(QObject*)
     const bool renameOnly = index >= 0 && myPhotoSelectionArrController->itemAt(index).myRenameSelect > 0;
     const bool live = state(cbShowPreview) == 1;
     if (renameOnly || !live)
-        korv::clearImage(myTemplateOverlayPreview);
+        clearOverlay();
     if (live && index >= 0 && !renameOnly)
         callForPreview();
 }
@@ -178,7 +200,7 @@ void cCollectionViewController::hFlipCropWH(QObject*)
 {
     const int index = selectedIndex();
     if (index >= 0 && myPhotoSelectionArrController->itemAt(index).myRenameSelect > 0) {
-        korv::clearImage(myTemplateOverlayPreview);
+        clearOverlay();
         return;
     }
     swapTexts(tfCropWidth, tfCropHeight);
@@ -190,7 +212,7 @@ void cCollectionViewController::hFlipCropXY(QObject*)
 {
     const int index = selectedIndex();
     if (index >= 0 && myPhotoSelectionArrController->itemAt(index).myRenameSelect > 0) {
-        korv::clearImage(myTemplateOverlayPreview);
+        clearOverlay();
         return;
     }
     swapTexts(tfXcropOffset, tfYcropOffset);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -197,6 +198,10 @@ public:
     // for a photo that cannot be read, a text over the bound on text or a part of it no drawing
     // surface can hold (logged with the reason). Moves the main bar.
     korv::platform::Image setWatermarkTextPreview(const QString& photoPath);
+    // The same picture of settings read before (panelTextWatermark), without the bar: the live
+    // preview draws it off the window's thread. Reads no control: any object runs it on any
+    // thread.
+    korv::platform::Image textWatermarkLayer(const TextWatermarkSettings& settings, const QString& photoPath) const;
     // The engine's watermark writer with the output type of the photo in hand (myFileType).
     QString hSaveToNewImageFileMPR(const QString& outputBasePath, const QString& myFileType,
                                    const QString& fileExtension, const korv::platform::Image* image,
@@ -326,6 +331,13 @@ public:
     QWidget* my2ndView = nullptr;
 
 private:
+    // hRenderTextWatermark with the preview's steps of progress given to step.
+    TextWatermarkDrawing renderTextWatermark(const TextWatermarkSettings& settings,
+                                             const korv::platform::ImageSource& source, const QString& fileName,
+                                             bool preview, const std::function<void(double)>& step) const;
+    // The live preview's picture of the settings on the photo, its steps of progress given to step.
+    korv::platform::Image previewLayer(const TextWatermarkSettings& settings, const QString& photoPath,
+                                       const std::function<void(double)>& step) const;
     void bindTextTab(korv::platform::OutletBinder& panel);
     void bindImageTab(korv::platform::OutletBinder& panel);
     void connectActions();

@@ -160,10 +160,16 @@ TextWatermarkDrawing QVWatermark::hRenderTextWatermark(const TextWatermarkSettin
                                                        const QString& fileName, bool preview)
 {
     // The batch's progress is the driver's, one step a photo; the preview moves the main bar.
-    const auto step = [this, preview](double amount) {
+    return renderTextWatermark(s, source, fileName, preview, [this, preview](double amount) {
         if (preview)
             hProgressPB(amount);
-    };
+    });
+}
+
+TextWatermarkDrawing QVWatermark::renderTextWatermark(const TextWatermarkSettings& s, const ImageSource& source,
+                                                      const QString& fileName, bool preview,
+                                                      const std::function<void(double)>& step) const
+{
     if (s.text.isEmpty())
         return {{}, TextWatermarkRefusal::NoText};
     if (!source.isValid())

@@ -44,16 +44,28 @@ QString QVWatermark::setWatermarkText(const TextWatermarkSettings& settings, con
 Image QVWatermark::setWatermarkTextPreview(const QString& photoPath)
 {
     const TextWatermarkSettings settings = panelTextWatermark();
-    const ImageSource source(photoPath);
-    if (settings.text.isEmpty()) {
-        hStopPB();
-        return source.isValid() ? source.createImage(ImageSource::Orientation::Upright) : Image();
+    if (!settings.text.isEmpty()) {
+        hInitialisePB();
+        hProgressPB(2);
     }
-    hInitialisePB();
-    hProgressPB(2);
-    const TextWatermarkDrawing drawing =
-        hRenderTextWatermark(settings, source, QFileInfo(photoPath).fileName(), true);
+    const Image layer = previewLayer(settings, photoPath, [this](double amount) { hProgressPB(amount); });
     hStopPB();
+    return layer;
+}
+
+Image QVWatermark::textWatermarkLayer(const TextWatermarkSettings& settings, const QString& photoPath) const
+{
+    return previewLayer(settings, photoPath, [](double) {});
+}
+
+Image QVWatermark::previewLayer(const TextWatermarkSettings& settings, const QString& photoPath,
+                                const std::function<void(double)>& step) const
+{
+    const ImageSource source(photoPath);
+    if (settings.text.isEmpty())
+        return source.isValid() ? source.createImage(ImageSource::Orientation::Upright) : Image();
+    const TextWatermarkDrawing drawing =
+        renderTextWatermark(settings, source, QFileInfo(photoPath).fileName(), true, step);
     if (drawing.refusal == TextWatermarkRefusal::TextTooLong)
         korv::platform::Log::line(
             QStringLiteral("%1: %2").arg(photoPath, BatchRun::describe(BatchRun::Reason::TextTooLong)));

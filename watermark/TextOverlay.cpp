@@ -146,15 +146,18 @@ std::optional<Image> TextOverlay::patternPart(const PixelArea& area) const
         return std::nullopt;
     glyphs.translate(double(-area.x), double(-area.y));
     const Image& pattern = m_pattern;
-    const Path shape = m_layout.path(m_origin);
     if (m_style.strokeWidth > 0) {
+        // Only the glyphs that meet the part are outlined: a mitred stroke reaches at most half
+        // its width times the miter limit (10) beyond a glyph.
+        const double lineWidth = m_style.size * m_style.strokeWidth / 100;
+        const Path shape = m_layout.path(m_origin, glyphs.reachableAreas(), lineWidth / 2 * 10);
         glyphs.saveGState();
-        glyphs.setLineWidth(m_style.size * m_style.strokeWidth / 100);
+        glyphs.setLineWidth(lineWidth);
         glyphs.clipToStrokedPath(shape);
         glyphs.drawTiledImage(pattern, Rect{0, 0, double(pattern.width()), double(pattern.height())});
         glyphs.restoreGState();
     } else {
-        fillWithPattern(glyphs, shape, pattern);
+        fillWithPattern(glyphs, m_layout.path(m_origin, glyphs.reachableAreas(), 0), pattern);
     }
     if (glyphs.leftSomethingOut())
         return std::nullopt;

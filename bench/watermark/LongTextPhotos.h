@@ -14,6 +14,13 @@ namespace korv::bench {
 // held before, the goal (under 2 s and 300 MB) and the outcome. The photos are made in folder
 // with exiftool. False when one could not be made, a goal was missed or an outcome is not the
 // expected one.
+// Then texts typed into the Text tab whose cost must be the photo's, not the text's: 3,659
+// characters (60 lines of 60 "W") at 400 points at the top left with the shadow at (-22000, 25000),
+// its source inside the text, on photos of
+// 640 x 480, 1 x 1 and 10000 x 8000; a caption of 3,999 characters at 200 points, outlined, on
+// 640 x 480; the caption turned 45 degrees, embossed, outlined and with a shadow on 24 and 80
+// megapixels. For each, the same figures without the goal of 2 s and 300 MB, and for every
+// photo the longest the live preview held the window's thread (the goal: under 0.5 s).
 bool printLongTextRuns(const QString& folder);
 
 }  // namespace korv::bench

@@ -1,7 +1,8 @@
 // One redraw of the live preview with a watermark chosen, on the camera photo: the window's
-// preview call as a change on the watermark panel makes it, timed several times.
+// preview call as a change on the watermark panel makes it, until its picture is shown, timed
+// several times.
 //   text:  "Korvalume 2024", 96 points, white, bottom right (the text layer of the photo's size
-//          over the photo, with the bar's steps);
+//          drawn off the window's thread, over the photo);
 //   image: a 600 × 300 logo, half transparent, bottom right, opacity 50 (the panel read with
 //          the watermark file decoded, the photo composed with the logo, the bar's steps).
 // Usage: bench_watermark_preview text|image [redraws]   (run bench/prepare-photos first;
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -113,6 +115,9 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         nib.collectionViewController.callForPreview();
+        // The text's picture, drawn off the window's thread, counts once it is shown.
+        while (nib.collectionViewController.previewBeingDrawn())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         seconds.push_back(timer.nsecsElapsed() / 1e9);
     }
     const bool drawn = !korv::imageOf(nib.collectionViewController.myTemplateOverlayPreview).isNull();

@@ -1,6 +1,7 @@
 #include "platform/graphics/BitmapContext.h"
 
 #include "platform/graphics/BitmapContextPrivate.h"
+#include "platform/graphics/ShadowBlur.h"
 
 #include <algorithm>
 #include <atomic>
@@ -331,6 +332,31 @@ AffineTransform BitmapContext::ctm() const
     cairo_matrix_t user;
     cairo_matrix_multiply(&user, &full, &base);
     return cairo::fromCairo(user);
+}
+
+std::vector<Rect> BitmapContext::reachableAreas() const
+{
+    if (isNull() || !d->canDraw())
+        return {};
+    const DeviceRect clip = d->clipExtents();
+    if (clip.isEmpty())
+        return {};
+    // Antialiased edges reach into the next pixel; the shadow lands at its offset unrounded.
+    std::vector<DeviceRect> areas{clip.expanded(2)};
+    const GraphicsState& s = d->state();
+    if (s.shadow && s.shadowColor.alpha > 0) {
+        const Private::ShadowOffset offset = d->shadowOffset();
+        areas.push_back(clip.moved(-offset.x, -offset.y).expanded(ShadowBlur(s.shadowBlur).reach() + 3));
+    }
+    cairo_matrix_t toUser;
+    cairo_get_matrix(d->target().cr.get(), &toUser);
+    if (cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS)
+        return {};
+    const AffineTransform map = cairo::fromCairo(toUser);
+    std::vector<Rect> reachable;
+    for (const DeviceRect& r : areas)
+        reachable.push_back(map.mapRect(Rect{double(r.x), double(r.y), double(r.width), double(r.height)}));
+    return reachable;
 }
 
 void BitmapContext::setAlpha(double alpha)

@@ -61,6 +61,12 @@ public:
     int width() const;
     int height() const;
     bool hasAlpha() const;
+    // The areas of user space from which drawing can still reach the bitmap: the clip's bounds
+    // and, with a shadow in force, the bounds of what casts its shadow into the clip (blur
+    // included), each with a pixel or two to spare. A caller with many separate shapes (a long
+    // text's glyphs) draws only those that meet one and gets the same pixels. Empty for a null
+    // context, an empty clip or a transform that cannot be inverted.
+    std::vector<Rect> reachableAreas() const;
     // A copy of the pixels drawn so far (transparency layers not yet ended are not included).
     Image makeImage() const;
     // The same picture as makeImage() without copying it: the context hands over its pixels and

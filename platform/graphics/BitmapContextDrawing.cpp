@@ -287,12 +287,20 @@ void BitmapContext::Private::drawThroughLayer(const DrawItem* items, size_t coun
     const int shiftX = shadowOffset().x;
     const int shiftY = shadowOffset().y;
 
-    DeviceRect needed = clip;
-    if (shadow)
-        needed = clip.united(clip.moved(-shiftX, -shiftY).expanded(pad + 1));
-    const DeviceRect area = extents(items, count, needed).intersected(needed);
-    if (area.isEmpty())
+    // What lands in the clip, and what casts its shadow into it. Two areas that lie apart (a
+    // shadow thrown far) are drawn apart, so that neither time nor memory grows with the distance
+    // between them; areas that meet are drawn as one.
+    const DeviceRect part = extents(items, count, clip).intersected(clip);
+    DeviceRect source;
+    if (shadow) {
+        const DeviceRect window = clip.moved(-shiftX, -shiftY).expanded(pad + 1);
+        source = extents(items, count, window).intersected(window);
+    }
+    if (part.isEmpty() && source.isEmpty())
         return;
+    const bool together = !part.isEmpty() && !source.isEmpty() && !part.intersected(source).isEmpty();
+    const DeviceRect drawnArea = together ? part.united(source) : part;
+    const DeviceRect castArea = together ? drawnArea : source;
 
     cairo_matrix_t full;
     cairo_get_matrix(t.cr.get(), &full);
@@ -304,46 +312,58 @@ void BitmapContext::Private::drawThroughLayer(const DrawItem* items, size_t coun
         cairo_set_matrix(cr.get(), &m);
         return cr;
     };
-
-    // The drawing alone, with its alpha.
-    CairoRef<cairo_surface_t> layer = cairo::clearSurface(area.width, area.height);
-    if (cairo_surface_status(layer.get()) != CAIRO_STATUS_SUCCESS) {
-        leftOut = true;
-        return;
-    }
-    {
+    // The drawing alone, with its alpha, over an area; null when the surface cannot be made.
+    auto drawnOver = [&](const DeviceRect& r) {
+        CairoRef<cairo_surface_t> layer = cairo::clearSurface(r.width, r.height);
+        if (cairo_surface_status(layer.get()) != CAIRO_STATUS_SUCCESS)
+            return CairoRef<cairo_surface_t>();
         cairo_matrix_t device;
-        const CairoRef<cairo_t> cr = contextFor(layer.get(), area, device);
+        const CairoRef<cairo_t> cr = contextFor(layer.get(), r, device);
         for (size_t i = 0; i < count; ++i)
             emit(cr.get(), items[i], device, s.alpha, false);
+        return layer;
+    };
+
+    CairoRef<cairo_surface_t> layer;
+    if (!drawnArea.isEmpty()) {
+        layer = drawnOver(drawnArea);
+        if (!layer) {
+            leftOut = true;
+            return;
+        }
     }
 
     // The drawing over its shadow.
     CairoRef<cairo_surface_t> picture;
-    DeviceRect out = area;
-    if (shadow) {
-        out = clip.intersected(area.united(area.moved(shiftX, shiftY).expanded(pad + 1)));
+    DeviceRect out = drawnArea;
+    if (!castArea.isEmpty()) {
+        const CairoRef<cairo_surface_t> caster = together ? layer : drawnOver(castArea);
+        if (!caster) {
+            leftOut = true;
+            return;
+        }
+        out = clip.intersected(drawnArea.united(castArea.moved(shiftX, shiftY).expanded(pad + 1)));
         if (out.isEmpty())
             return;
         const CairoRef<cairo_surface_t> coverage(
-            cairo_image_surface_create(CAIRO_FORMAT_A8, area.width + 2 * pad, area.height + 2 * pad));
+            cairo_image_surface_create(CAIRO_FORMAT_A8, castArea.width + 2 * pad, castArea.height + 2 * pad));
         if (cairo_surface_status(coverage.get()) != CAIRO_STATUS_SUCCESS) {
             leftOut = true;
             return;
         }
-        cairo_surface_flush(layer.get());
+        cairo_surface_flush(caster.get());
         cairo_surface_flush(coverage.get());
-        const unsigned char* src = cairo_image_surface_get_data(layer.get());
-        const int srcStride = cairo_image_surface_get_stride(layer.get());
+        const unsigned char* src = cairo_image_surface_get_data(caster.get());
+        const int srcStride = cairo_image_surface_get_stride(caster.get());
         unsigned char* dst = cairo_image_surface_get_data(coverage.get());
         const int dstStride = cairo_image_surface_get_stride(coverage.get());
-        for (int y = 0; y < area.height; ++y) {
+        for (int y = 0; y < castArea.height; ++y) {
             const auto* in = reinterpret_cast<const std::uint32_t*>(src + size_t(y) * size_t(srcStride));
             unsigned char* row = dst + size_t(y + pad) * size_t(dstStride) + pad;
-            for (int x = 0; x < area.width; ++x)
+            for (int x = 0; x < castArea.width; ++x)
                 row[x] = static_cast<unsigned char>(in[x] >> 24);
         }
-        blur.apply(dst, area.width + 2 * pad, area.height + 2 * pad, dstStride);
+        blur.apply(dst, castArea.width + 2 * pad, castArea.height + 2 * pad, dstStride);
         cairo_surface_mark_dirty(coverage.get());
 
         picture = cairo::clearSurface(out.width, out.height);
@@ -354,9 +374,12 @@ void BitmapContext::Private::drawThroughLayer(const DrawItem* items, size_t coun
         const CairoRef<cairo_t> cr(cairo_create(picture.get()));
         const Color c = cairo::sanitized(s.shadowColor);
         cairo_set_source_rgba(cr.get(), c.red, c.green, c.blue, c.alpha);
-        cairo_mask_surface(cr.get(), coverage.get(), area.x - pad + shadowX - out.x, area.y - pad + shadowY - out.y);
-        cairo_set_source_surface(cr.get(), layer.get(), area.x - out.x, area.y - out.y);
-        cairo_paint(cr.get());
+        cairo_mask_surface(cr.get(), coverage.get(), castArea.x - pad + shadowX - out.x,
+                           castArea.y - pad + shadowY - out.y);
+        if (layer) {
+            cairo_set_source_surface(cr.get(), layer.get(), drawnArea.x - out.x, drawnArea.y - out.y);
+            cairo_paint(cr.get());
+        }
     } else {
         std::swap(picture, layer);
     }

@@ -107,6 +107,38 @@ void appendCairoPath(cairo_t* cr, Path& out, Map map)
     }
 }
 
+// Each contour of the path with the bounds of its points (control points included, so that
+// the bounds hold the curve).
+template <typename Outline>
+std::vector<Outline> outlinesOf(const Path& path)
+{
+    std::vector<Outline> outlines;
+    const std::vector<Path::Element>& elements = path.elements();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const Path::Element& e = elements[i];
+        if (e.type == Path::ElementType::MoveTo || outlines.empty())
+            outlines.push_back({i, i, Rect{e.points[0].x, e.points[0].y, 0, 0}});
+        Outline& outline = outlines.back();
+        outline.end = i + 1;
+        const int points = e.type == Path::ElementType::CurveTo ? 3 : e.type == Path::ElementType::Close ? 0 : 1;
+        for (int k = 0; k < points; ++k) {
+            Rect& b = outline.bounds;
+            const double left = std::min(b.x, e.points[k].x), bottom = std::min(b.y, e.points[k].y);
+            const double right = std::max(b.x + b.width, e.points[k].x);
+            const double top = std::max(b.y + b.height, e.points[k].y);
+            b = Rect{left, bottom, right - left, top - bottom};
+        }
+    }
+    return outlines;
+}
+
+bool meets(const Rect& a, const Rect& b)
+{
+    return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+}
+
+thread_local size_t t_outlinesLastDrawn = 0;
+
 }  // namespace
 
 TextLayout::TextLayout(const QString& text, const TextStyle& style, double wrapWidth)
@@ -192,6 +224,7 @@ TextLayout::TextLayout(const QString& text, const TextStyle& style, double wrapW
             return Point{px - left + slant * (baseline - py), height - (py - top)};
         });
     } while (pango_layout_iter_next_line(iter.get()));
+    m_outlines = outlinesOf<Outline>(m_path);
 }
 
 Path TextLayout::path(Point origin) const
@@ -199,14 +232,56 @@ Path TextLayout::path(Point origin) const
     return m_path.transformed(AffineTransform::translation(origin.x, origin.y));
 }
 
+Path TextLayout::path(Point origin, const std::vector<Rect>& areas, double reach) const
+{
+    Path drawn;
+    const std::vector<Path::Element>& elements = m_path.elements();
+    for (const Outline& outline : m_outlines) {
+        const Rect grown{origin.x + outline.bounds.x - reach, origin.y + outline.bounds.y - reach,
+                         outline.bounds.width + 2 * reach, outline.bounds.height + 2 * reach};
+        if (std::none_of(areas.begin(), areas.end(), [&](const Rect& area) { return meets(grown, area); }))
+            continue;
+        for (size_t i = outline.first; i < outline.end; ++i) {
+            const Path::Element& e = elements[i];
+            const auto at = [&](int k) { return Point{e.points[k].x + origin.x, e.points[k].y + origin.y}; };
+            switch (e.type) {
+            case Path::ElementType::MoveTo:
+                drawn.moveTo(at(0).x, at(0).y);
+                break;
+            case Path::ElementType::LineTo:
+                drawn.lineTo(at(0).x, at(0).y);
+                break;
+            case Path::ElementType::CurveTo:
+                drawn.curveTo(at(0).x, at(0).y, at(1).x, at(1).y, at(2).x, at(2).y);
+                break;
+            case Path::ElementType::Close:
+                drawn.closeSubpath();
+                break;
+            }
+        }
+    }
+    return drawn;
+}
+
+size_t TextLayout::outlinesLastDrawn() { return t_outlinesLastDrawn; }
+
 void TextLayout::draw(BitmapContext& context, Point origin) const
 {
+    t_outlinesLastDrawn = 0;
     if (m_path.isEmpty())
         return;
-    const Path glyphs = path(origin);
     const double width = std::isfinite(m_style.strokeWidth) ? m_style.strokeWidth : 0;
     const bool fill = width <= 0;
     const bool outline = width != 0;
+    const double lineWidth = std::abs(width) / 100 * m_style.size;
+    // A mitred stroke reaches at most half its width times the miter limit beyond the outline.
+    constexpr double kMiterLimit = 10;
+    const std::vector<Rect> areas = context.reachableAreas();
+    const Path glyphs = path(origin, areas, outline ? lineWidth / 2 * kMiterLimit : 0);
+    if (glyphs.isEmpty())
+        return;
+    t_outlinesLastDrawn = size_t(std::count_if(glyphs.elements().begin(), glyphs.elements().end(),
+                                               [](const Path::Element& e) { return e.type == Path::ElementType::MoveTo; }));
     if (fill && outline)
         context.beginTransparencyLayer();
     context.saveGState();
@@ -216,10 +291,10 @@ void TextLayout::draw(BitmapContext& context, Point origin) const
     }
     if (outline) {
         context.setStrokeColor(m_style.strokeColor.value_or(m_style.color));
-        context.setLineWidth(std::abs(width) / 100 * m_style.size);
+        context.setLineWidth(lineWidth);
         context.setLineCap(BitmapContext::LineCap::Butt);
         context.setLineJoin(BitmapContext::LineJoin::Miter);
-        context.setMiterLimit(10);
+        context.setMiterLimit(kMiterLimit);
         context.setLineDash(0, {});
         context.strokePath(glyphs);
     }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace korv::platform {
 
@@ -53,9 +54,16 @@ public:
     Size size() const { return m_size; }
     // The glyph outlines and underlines, with the bottom left of the layout box at the origin.
     Path path(Point origin) const;
-    // Draws with the bottom left of the layout box at the point. Fill and outline together cast
-    // one shadow.
+    // The same, without the outlines (a glyph's contour, an underline) whose bounds, grown by
+    // reach, meet none of the areas: filled, or stroked with lines reaching no further than
+    // reach beyond the outline, it gives the same pixels within the areas as the whole path.
+    Path path(Point origin, const std::vector<Rect>& areas, double reach) const;
+    // Draws with the bottom left of the layout box at the point: only the outlines that can reach
+    // the context's bitmap (BitmapContext::reachableAreas), so that a part of a long text costs
+    // what that part holds. Fill and outline together cast one shadow.
     void draw(BitmapContext& context, Point origin) const;
+    // How many outlines the last draw on this thread handed to its context (for tests).
+    static size_t outlinesLastDrawn();
     // Draws with the top left of the layout box at the rectangle's top left corner.
     void drawInRect(BitmapContext& context, const Rect& rect) const;
 
@@ -78,9 +86,17 @@ public:
     static bool drawsLatinLetters(const QString& family);
 
 private:
+    // One closed contour of m_path: its elements and the bounds of their points.
+    struct Outline {
+        size_t first = 0;
+        size_t end = 0;
+        Rect bounds;
+    };
+
     TextStyle m_style;
     Size m_size;
     Path m_path;
+    std::vector<Outline> m_outlines;
 };
 
 }  // namespace korv::platform

@@ -2,6 +2,7 @@
 // file one photo of a batch writes, and the refusals.
 #include "engine/BatchCallArguments.h"
 #include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/imageio/ImageSource.h"
 #include "services/BatchRun.h"
 #include "support/Fixtures.h"
@@ -416,6 +417,83 @@ TEST_F(TextWatermarkRenderer, ATextOfAnyWidthOrSpacingIsDrawnWhereItMeetsThePhot
         ASSERT_FALSE(written.isNull());
         EXPECT_NE(written, original);
         EXPECT_FALSE(inkBox(preview(s, photo)).isEmpty());
+    }
+}
+
+// A shadow thrown far from its text: the text and its shadow are drawn where each falls on the
+// photo, with the effects that carry the shadow in the text and those that cast it onto the
+// photo, placed once (the part on the photo and the shadow's source 40,000 pixels apart) or tiled.
+TEST_F(TextWatermarkRenderer, AShadowThrownFarIsDrawnWithItsTextWhereEachFalls)
+{
+    const QString photo = path(QStringLiteral("cam.jpg"));
+    korv::test::makeCameraJpeg(photo, 300, 200, 1);
+    const struct {
+        const char* name;
+        const char* effect;
+        bool tiled;
+        int shadowX;
+    } cases[] = {
+        {"plain", "0", false, -40000},
+        {"embossed", "1", false, -40000},
+        {"embossed and tiled", "1", true, 20000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextWatermarkSettings s = plainText(QStringLiteral("w").repeated(2200));
+        s.size = 24;
+        s.position = 6;
+        s.yOffset = 60;
+        s.effect = QLatin1String(c.effect);
+        s.tiled = c.tiled;
+        s.shadow = true;
+        s.shadowX = c.shadowX;
+        s.shadowY = -6;
+        s.shadowColor = Qt::blue;
+        const TextWatermarkDrawing drawing =
+            QVWatermark().hRenderTextWatermark(s, ImageSource(photo), QStringLiteral("x.jpg"), true);
+        ASSERT_EQ(drawing.refusal, TextWatermarkRefusal::None);
+        const QImage layer = drawing.canvas.toQImage();
+        int shadow = 0, text = 0;
+        for (int y = 0; y < layer.height(); ++y) {
+            for (int x = 0; x < layer.width(); ++x) {
+                const QRgb p = layer.pixel(x, y);
+                shadow += qBlue(p) > 100 && qRed(p) < 60 && qGreen(p) < 60;
+                text += qRed(p) > 100;
+            }
+        }
+        EXPECT_GT(shadow, 100);
+        EXPECT_GT(text, 100);
+        EXPECT_EQ(QVWatermark().setWatermarkText(s, BatchCallArguments::make(photo, path(QLatin1String(c.name)),
+                                                                             QStringLiteral("png"),
+                                                                             QStringLiteral("8"))),
+                  QStringLiteral("OK"));
+    }
+}
+
+// An outlined caption far longer than the photo: only the glyphs that meet a part of it are
+// outlined, placed once or turned and embossed in bands.
+TEST_F(TextWatermarkRenderer, AnOutlinedLongTextOutlinesOnlyTheGlyphsOnThePhoto)
+{
+    const QString photo = path(QStringLiteral("cam.jpg"));
+    korv::test::makeCameraJpeg(photo, 300, 200, 1);
+    const struct {
+        const char* name;
+        std::function<void(TextWatermarkSettings&)> set;
+    } cases[] = {
+        {"placed", [](TextWatermarkSettings&) {}},
+        {"turned and embossed", [](TextWatermarkSettings& s) { s.angle = 45; s.effect = QStringLiteral("3"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextWatermarkSettings s = plainText(QStringLiteral("Wave ").repeated(799));
+        s.size = 60;
+        s.outline = true;
+        s.outlineWidth = QStringLiteral("2");
+        c.set(s);
+        EXPECT_FALSE(inkBox(preview(s, photo)).isEmpty());
+        // The last part drawn holds a few of the caption's 3,995 letters.
+        EXPECT_GT(korv::platform::TextLayout::outlinesLastDrawn(), 0u);
+        EXPECT_LT(korv::platform::TextLayout::outlinesLastDrawn(), 200u);
     }
 }
 

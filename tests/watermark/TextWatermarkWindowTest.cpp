@@ -392,6 +392,37 @@ TEST_F(TextWatermarkWindow, TheLivePreviewShowsTheTextAloneAndFollowsTheLastChan
     EXPECT_FALSE(inkIn(shown, QRect(0, 100, 300, 100)));
 }
 
+// A heavy text is drawn off the window's thread: the click returns with the earlier picture still
+// shown, the window's loop runs while the text is drawn (a timer fires), a newer change takes the
+// place of one not yet drawn, and the newest settings' picture is shown in the end.
+TEST_F(TextWatermarkWindow, AHeavyPreviewIsDrawnWhileTheWindowGoesOnAndTheNewestIsShown)
+{
+    add({camera(QStringLiteral("a.jpg"), 1600, 1200)});
+    showTab(0);
+    tick(gui().cbShowPreview);
+    typeText(QStringLiteral("Mark"));
+    typeAndReturn(wm().tfFontSize, QStringLiteral("600"));
+    typeAndReturn(wm().tfWMAngle, QStringLiteral("45"));
+    choose(wm().pubWatermarkTextEffect, QStringLiteral("Embossed in colour"));
+    const QImage before = overlay();
+    ASSERT_FALSE(before.isNull());
+    ASSERT_TRUE(inkIn(before, before.rect()));
+
+    cCollectionViewController& browser = nib->collectionViewController;
+    clickSegment(wm().scWaterMarkPos, 4);
+    EXPECT_TRUE(browser.previewBeingDrawn());
+    EXPECT_EQ(korv::imageOf(browser.myTemplateOverlayPreview), before);
+    bool firedWhileDrawing = false;
+    QTimer::singleShot(0, &browser, [&] { firedWhileDrawing = browser.previewBeingDrawn(); });
+    // Clicked before the first is drawn: only this one is shown.
+    clickSegment(wm().scWaterMarkPos, 0);
+    const QImage shown = overlay();
+    EXPECT_TRUE(firedWhileDrawing);
+    EXPECT_NE(shown, before);
+    EXPECT_EQ(shown, wm().setWatermarkTextPreview(photos() + QStringLiteral("a.jpg")).toQImage());
+    EXPECT_EQ(korv::platform::selectedSegment(wm().scWaterMarkPos), 0);
+}
+
 TEST_F(TextWatermarkWindow, TurningThePhotoRedrawsTheWatermarkOverlayWhateverFunctionIsChosen)
 {
     add({camera(QStringLiteral("a.jpg"), 300, 200)});

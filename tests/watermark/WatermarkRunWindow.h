@@ -45,7 +45,13 @@ protected:
         choose(gui().pubFileType, type);
         click(gui().btnProcessPhotos);
     }
-    QImage overlay() const { return imageOf(nib->collectionViewController.myTemplateOverlayPreview); }
+    // The overlay once the picture drawn off the window's thread, if any, is shown.
+    QImage overlay() const
+    {
+        const cCollectionViewController& browser = nib->collectionViewController;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !browser.previewBeingDrawn(); }, 60000));
+        return imageOf(browser.myTemplateOverlayPreview);
+    }
     // A flat red PNG of the size.
     QString redPicture(int width, int height)
     {

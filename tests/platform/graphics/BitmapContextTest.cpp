@@ -205,6 +205,42 @@ TEST(GraphicsBitmapContext, ShadowIsDrawnUnderAndIgnoresTheTransform)
     }
 }
 
+// A shadow thrown far from what casts it: the drawing where it lands and the shadow where it
+// falls, however far apart, with the pixels a context holding both gets.
+TEST(GraphicsBitmapContext, AShadowThrownFarIsDrawnWithWhatCastsItApart)
+{
+    // Two squares of one path: the first lands on the bitmap, the second casts its shadow onto
+    // it from 40,000 pixels away (one box over both would pass the largest surface).
+    const double far = 40000;
+    Path squares;
+    squares.addRect({10, 10, 20, 20});
+    squares.addRect({60 + far, 60 - far, 20, 20});
+    BitmapContext context(100, 100);
+    context.setShadow(-far, far, 4, Color::black());
+    context.setFillColor({1, 0, 0, 1});
+    context.fillPath(squares);
+    EXPECT_FALSE(context.leftSomethingOut());
+    const Image image = context.makeImage();
+    EXPECT_EQ(pixelUp(image, 20, 20), kRed);
+    EXPECT_EQ(pixelUp(image, 70, 70), kBlack);
+    EXPECT_EQ(pixelUp(image, 20, 70), kNone);
+    EXPECT_EQ(pixelUp(image, 70, 20), kNone);
+
+    // Apart on a small context or together on one wide enough for both: the same pixels.
+    const auto drawn = [](int width) {
+        Path shapes;
+        shapes.addRect({10, 10, 20, 20});
+        shapes.addEllipseInRect({210, 40, 30, 40});
+        BitmapContext c(width, 100);
+        c.setShadow(-150, 5, 3, Color{0, 0, 1, 0.8});
+        c.setAlpha(0.7);
+        c.setFillColor({1, 0, 0, 1});
+        c.fillPath(shapes);
+        return c.makeImage().toQImage();
+    };
+    EXPECT_EQ(drawn(100), drawn(300).copy(0, 0, 100, 100));
+}
+
 TEST(GraphicsBitmapContext, ShadowBlurSoftensTheEdge)
 {
     BitmapContext context(100, 100);

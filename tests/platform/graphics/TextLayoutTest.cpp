@@ -225,6 +225,39 @@ TEST(GraphicsText, SlantUnderlineAndShadow)
     EXPECT_GT(inkCount(context.makeImage()), inkCount(noShadow.makeImage()));
 }
 
+// A long outlined line drawn on a small context: only the glyphs that reach it, where they fall
+// or by their shadow, are handed to the context, and the pixels are the whole outline's.
+TEST(GraphicsText, OnlyTheGlyphsThatReachTheContextAreOutlined)
+{
+    TextStyle outlined = style(100);
+    outlined.strokeWidth = 5;
+    const TextLayout text(QStringLiteral("W").repeated(2000), outlined);
+    const Point origin{-50000, 30};
+    const struct {
+        const char* name;
+        bool shadow;
+    } cases[] = {{"plain", false}, {"with a shadow from 30,000 pixels away", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto context = [&] {
+            BitmapContext drawing(200, 150);
+            if (c.shadow)
+                drawing.setShadow(-30000, 0, 2, Color{0, 0, 1, 1});
+            return drawing;
+        };
+        BitmapContext part = context();
+        text.draw(part, origin);
+        EXPECT_GT(TextLayout::outlinesLastDrawn(), 0u);
+        EXPECT_LT(TextLayout::outlinesLastDrawn(), c.shadow ? 40u : 20u);
+        BitmapContext whole = context();
+        whole.setLineWidth(5);
+        whole.strokePath(text.path(origin));
+        EXPECT_FALSE(part.leftSomethingOut());
+        EXPECT_GT(inkCount(part.makeImage()), 1000);
+        EXPECT_EQ(part.makeImage().toQImage(), whole.makeImage().toQImage());
+    }
+}
+
 TEST(GraphicsText, FontNamesWithStylesAndUnknownFonts)
 {
     TextStyle bold = style();
