@@ -102,6 +102,7 @@ MainNib::MainNib()
                      &cCollectionViewController::hDroppedPhotos, Qt::QueuedConnection);
     fileSorterRoutine.showRunLine = [this](const QString& line) { guiControls.showRunSummary(line); };
     collectionViewController.showRunLine = [this](const QString& line) { guiControls.showRunSummary(line); };
+    sharing.showRunLine = [this](const QString& line) { guiControls.showRunSummary(line); };
     // Pages, files and folders that nothing on the machine opens say so.
     korv::platform::Desktop::setNoProgramHandler([this](const QString& what, const QString& reason) {
         const QString message = QStringLiteral("No program was found to open %1.").arg(what);

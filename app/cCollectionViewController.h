@@ -3,6 +3,7 @@
 #include "app/PreviewWorker.h"
 
 #include <QObject>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QPoint;
 class QTabWidget;
 class QWidget;
 class PhotoListModel;
@@ -186,6 +188,10 @@ private:
     void observeSelection();
     void showSelectedPath();
     void showEmptyListText();
+    // The drop index of acceptDrop for the dragged rows dropped at a point of the list's
+    // viewport: the entry under the point (the dropped entry takes its index), else the place
+    // between entries nearest the point (a single dropped entry lands in that place).
+    int dropIndexAt(const QPoint& position, const QList<int>& dragged) const;
 
     // How an add operation reads each file.
     enum class AddMode { ShownSize, ZeroSides, Renaming };

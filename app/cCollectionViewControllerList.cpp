@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QScopedValueRollback>
+#include <QSet>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -418,6 +419,31 @@ bool cCollectionViewController::acceptDrop(const QList<int>& indexes, int dropIn
     return true;
 }
 
+int cCollectionViewController::dropIndexAt(const QPoint& position, const QList<int>& dragged) const
+{
+    const QModelIndex on = myPhotoCollectionView->indexAt(position);
+    if (on.isValid())
+        return on.row();
+    // Between entries: before the first entry of the point's line whose middle lies right of
+    // it, or before the first entry of a line below the point. Entries stand in grid cells,
+    // line after line, so each line is a band as high as a cell.
+    const int count = myPhotoSelectionArrController->count();
+    const int halfCell = myPhotoCollectionView->gridSize().height() / 2;
+    int place = count;
+    for (int row = 0; row < count; ++row) {
+        const QPoint middle = myPhotoCollectionView->visualRect(myPhotoSelectionArrController->index(row)).center();
+        if (position.y() < middle.y() - halfCell
+            || (position.y() <= middle.y() + halfCell && position.x() < middle.x())) {
+            place = row;
+            break;
+        }
+    }
+    // The drop index counts in the list after the dragged entries left it: an entry dragged
+    // from before the place ends right before the entry that followed the gap, not after it.
+    const QSet<int> rows(dragged.cbegin(), dragged.cend());
+    return place - int(std::count_if(rows.cbegin(), rows.cend(), [place](int row) { return row >= 0 && row < place; }));
+}
+
 bool cCollectionViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_listViewport || watched != m_listViewport)
@@ -439,9 +465,8 @@ bool cCollectionViewController::eventFilter(QObject* watched, QEvent* event)
     drop->setDropAction(Qt::CopyAction);
     drop->accept();
     if (event->type() == QEvent::Drop) {
-        const QModelIndex target = myPhotoCollectionView->indexAt(drop->position().toPoint());
-        const int dropIndex = target.isValid() ? target.row() : myPhotoSelectionArrController->count();
-        acceptDrop(PhotoListModel::decodeIndexes(drop->mimeData()), dropIndex);
+        const QList<int> dragged = PhotoListModel::decodeIndexes(drop->mimeData());
+        acceptDrop(dragged, dropIndexAt(drop->position().toPoint(), dragged));
     }
     return true;
 }

@@ -160,7 +160,8 @@ public:
     // image).
     void hShareMyPhoto(QObject* sender);
     // Prints the photo whose path tfOriginalPictureStrRef holds (the selected photo's) through
-    // the print panel; an empty field prints nothing.
+    // the print panel; an empty field prints nothing. The line under the bar says what was
+    // printed and where, or why nothing was; a cancelled panel leaves it as it was.
     void hPrintOrigPicture(QObject* sender);
 
     // ---- Watermark panel actions (cGUIcontrolsWatermarkActions.cpp) ------------------------

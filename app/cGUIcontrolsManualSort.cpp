@@ -391,6 +391,11 @@ void cGUIcontrols::hShareMyPhoto(QObject*)
 void cGUIcontrols::hPrintOrigPicture(QObject*)
 {
     const QString photo = korv::platform::stringValue(tfOriginalPictureStrRef);
-    if (!photo.isEmpty())
-        cPrint().printService(photo, wwMainWindow);
+    if (photo.isEmpty()) {
+        showRunSummary(QStringLiteral("Nothing was printed: no photo is selected in the list."));
+        return;
+    }
+    const QString printed = cPrint().printService(photo, wwMainWindow);
+    if (!printed.isEmpty())
+        showRunSummary(printed);
 }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QAbstractButton;
 
 // Sharing the selected photo. The desktop has no system share picker, so the share button
@@ -26,9 +28,14 @@ public:
 
     // The share button; the menu opens below it.
     QAbstractButton* chooseServiceButton = nullptr;
+    // The line under the bar: what "Copy image" copied, or why nothing.
+    std::function<void(const QString& line)> showRunLine;
     // The file last shared.
     QString myFilePathStr;
 
 private:
+    // The photo upright on the clipboard; the line says so, or why not.
+    void copyImage(const QString& path) const;
+
     QPointer<QMenu> m_menu;
 };

@@ -1,9 +1,11 @@
 #include "gallery/GalleryFolder.h"
 
+#include "gallery/GalleryPages.h"
 #include "platform/paths/FileDescriptor.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -116,6 +118,18 @@ FileStamp stampBelow(const HeldFolder& folder, const QString& path)
         return {};
     return {true, quint64(info.st_dev), quint64(info.st_ino),
             qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+QString pageNamesRefusal(const HeldFolder& folder, const QString& pageName, int pageCount)
+{
+    const QString longest = pageFileName(pageName, std::max(pageCount, 1));
+    const qsizetype bytes = QFile::encodeName(longest).size();
+    const long most = folder.longestName();
+    if (most < 0 || bytes <= most)
+        return {};
+    return QStringLiteral("The page name is too long for the folder %1: the last page, \"%2\", would need a file name "
+                          "of %3 bytes, and the folder takes names of at most %4 bytes. No file was written.")
+        .arg(folder.path(), longest, QString::number(bytes), QString::number(most));
 }
 
 }  // namespace korv::gallery

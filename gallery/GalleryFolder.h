@@ -31,6 +31,12 @@ QString freeFolderBeside(const QString& folder);
 // be made, and reason then says why.
 korv::platform::HeldFolder makeOwnFolder(const QString& path, QString* reason);
 
+// Why the held folder F cannot hold the pages of a gallery named pageName: the longest page file
+// name of pageCount pages (the last page's, "<pageName><pageCount>.html") takes more bytes than
+// F's file system allows for a name (HeldFolder::longestName()). The empty text when it fits or
+// the file system sets no limit. Looks at nothing but the folder's file system.
+QString pageNamesRefusal(const korv::platform::HeldFolder& folder, const QString& pageName, int pageCount);
+
 // What stands at path below the held folder, reached from its handle without following a link:
 // a regular file's stamp; nothing for anything else, or where the path cannot be reached.
 korv::services::FileStamp stampBelow(const korv::platform::HeldFolder& folder, const QString& path);

@@ -73,7 +73,9 @@ public:
     // the float layout for any other), the pages and the index page, and then page 1 opened in
     // the browser when it was written.
     // Refusals, with nothing written: nothing marked ("Sorry, you forgot to select photos."), a
-    // pane value the gallery cannot use ("Wrong value" naming the field), a folder that cannot
+    // pane value the gallery cannot use ("Wrong value" naming the field), a page name longer than
+    // the gallery's folder takes for its pages' file names ("Wrong value" naming the folder, the
+    // last page's file name and both lengths), a folder that cannot
     // be made or a sub-folder's name held by a link or a file (an alert naming it and why). A
     // lightbox box no larger than the thumbnail box is only told.
     // Files of the folder that the export would write over (images, stylesheet, pages, index
@@ -259,6 +261,9 @@ private:
                               const korv::gallery::GallerySettings& settings) const;
     // Ends a run whose folder cannot be used: logged, told on the alert sheet, the bar stopped.
     void refuseFolder(const QString& problem);
+    // Ends the run, as refuseFolder() does, when the folder cannot hold the page files named
+    // after pageName (korv::gallery::pageNamesRefusal); false, and nothing done, when it can.
+    bool refusePageNames(const korv::platform::HeldFolder& folder, const QString& pageName, int pageCount);
     // A photo collected by the batch's pool: the bar moves on without turning the event loop,
     // which the pool keeps turning.
     void advanceCollectedPB(double step);

@@ -162,6 +162,17 @@ void cResponsiveDesign::refuseFolder(const QString& problem)
     hStopPB();
 }
 
+bool cResponsiveDesign::refusePageNames(const HeldFolder& folder, const QString& pageName, int pageCount)
+{
+    const QString tooLong = korv::gallery::pageNamesRefusal(folder, pageName, pageCount);
+    if (tooLong.isEmpty())
+        return false;
+    korv::platform::Log::line(QStringLiteral("Gallery: %1").arg(tooLong));
+    showAlert(QStringLiteral("Wrong value"), tooLong);
+    hStopPB();
+    return true;
+}
+
 void cResponsiveDesign::fileNotWritten(const QString& path, const QString& reason)
 {
     korv::platform::Log::line(QStringLiteral("Gallery: %1 not written, %2").arg(path, reason));
@@ -220,6 +231,12 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
         refuseFolder(linked);
         return answer;
     }
+    // So does a page name too long for the folder's file names, which would fail the pages only
+    // after every photo's pictures were written.
+    const int mostPages =
+        korv::gallery::pageCount(int(mySelectedImagesNSArray.size()), settings.columnCount, settings.rows);
+    if (refusePageNames(held, settings.pageName, mostPages))
+        return answer;
     // Nothing of an earlier gallery or of the person's own is written over unasked.
     QString folder = destination;
     const QStringList inTheWay = existing ? filesInTheWay(guard, folder, settings) : QStringList();
@@ -240,6 +257,9 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
             refuseFolder(QStringLiteral("%1: %2").arg(beside, problem));
             return answer;
         }
+        // The new folder may lie on another file system (the destination a mount point).
+        if (refusePageNames(held, settings.pageName, mostPages))
+            return answer;
         folder = beside;
     }
     settings.css.galleryFolderPath = folder;

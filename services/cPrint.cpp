@@ -6,6 +6,7 @@
 #include "platform/ui/PrintPanel.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -71,28 +72,34 @@ bool paint(QPrinter& printer, const Image& picture)
 
 }  // namespace
 
-void cPrint::printService(const QString& path, QWidget* parent)
+QString cPrint::printService(const QString& path, QWidget* parent)
 {
     QPrinter& printer = PrintPanel::sharedPrinter();
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     if (!PrintPanel::run(parent, printer))
-        return;
+        return {};
 
     const Image picture = printedPicture(path, printer);
     if (picture.isNull())
         Log::line(QStringLiteral("The photo to print could not be read: %1").arg(path));
 
     const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    const QString name = QFileInfo(path).fileName();
     if (file.isEmpty()) {
-        paint(printer, picture);
-        return;
+        const QString where = printer.printerName().isEmpty()
+                                  ? QStringLiteral("the printer")
+                                  : QStringLiteral("the printer %1").arg(printer.printerName());
+        if (!paint(printer, picture))
+            return QStringLiteral("%1 was not printed: the print could not start.").arg(name);
+        return picture.isNull() ? QStringLiteral("Sent an empty page to %1: %2 could not be read.").arg(where, path)
+                                : QStringLiteral("Sent %1 to %2.").arg(name, where);
     }
     // A PDF is made aside and put in place in one step.
     QTemporaryFile aside;
     if (!aside.open()) {
         Log::line(QStringLiteral("The PDF was not written: no temporary file."));
-        return;
+        return QStringLiteral("%1 was not printed to %2: no temporary file could be made.").arg(name, file);
     }
     aside.close();
     printer.setOutputFileName(aside.fileName());
@@ -100,8 +107,14 @@ void cPrint::printService(const QString& path, QWidget* parent)
     const bool painted = paint(printer, picture);
     printer.setOutputFileName(file);
     if (!painted)
-        return;
+        return QStringLiteral("%1 was not printed to %2: the print could not start.").arg(name, file);
     QString error;
-    if (!aside.open() || !AtomicFile::write(file, aside.readAll(), &error))
-        Log::line(QStringLiteral("The PDF was not written to %1: %2").arg(file, error));
+    if (!aside.open()) {
+        error = aside.errorString();
+    } else if (AtomicFile::write(file, aside.readAll(), &error)) {
+        return picture.isNull() ? QStringLiteral("Printed an empty page to %1: %2 could not be read.").arg(file, path)
+                                : QStringLiteral("Printed %1 to %2.").arg(name, file);
+    }
+    Log::line(QStringLiteral("The PDF was not written to %1: %2").arg(file, error));
+    return QStringLiteral("%1 was not printed to %2: %3.").arg(name, file, error);
 }

@@ -14,5 +14,8 @@ public:
     // Returns when the print has ended; a cancelled panel prints nothing. A file that does not
     // load prints an empty page (with a log line). A PDF printed to a file appears there whole
     // or not at all, and never through a link at its name.
-    void printService(const QString& path, QWidget* parent = nullptr);
+    // Answers what the print did, in one line for the person: what was printed and where (the
+    // PDF file or the printer), an empty page and why, or why nothing was printed; the empty
+    // text when the panel was cancelled.
+    QString printService(const QString& path, QWidget* parent = nullptr);
 };

@@ -48,6 +48,11 @@ HeldFolder::HeldFolder(const QString& path, LastName lastName, QString* reason)
     m_handle = std::make_shared<FileDescriptor>(fd);
 }
 
+long HeldFolder::longestName() const
+{
+    return isOpen() ? ::fpathconf(fd(), _PC_NAME_MAX) : -1;
+}
+
 bool HeldFolder::isStillAtPath() const
 {
     if (!isOpen())

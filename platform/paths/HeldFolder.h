@@ -32,6 +32,10 @@ public:
     bool isStillAtPath() const;
     // Where the held folder is now, as the system knows it; empty when it was removed.
     QString currentPath() const;
+    // The longest name, in bytes, that the held folder's file system takes for an entry in it
+    // (fpathconf(_PC_NAME_MAX) on the handle); -1 when it sets no limit, cannot tell, or
+    // nothing is held.
+    long longestName() const;
 
 private:
     std::shared_ptr<FileDescriptor> m_handle;

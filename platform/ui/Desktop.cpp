@@ -36,8 +36,13 @@ bool launch(const QUrl& url, const QString& what)
 
 bool launch(const QUrl& url) { return launch(url, shownName(url)); }
 
-// What the person asked to see is the file or folder itself, also when its folder is opened.
-bool openFolderOf(const QString& path) { return launch(QUrl::fromLocalFile(QFileInfo(path).absolutePath()), path); }
+// What the person asked to see is the file or folder itself: a folder opens as itself, the one
+// the answer names when nothing opens it; a file opens its folder.
+bool openFolderOf(const QString& path)
+{
+    const QFileInfo item(path);
+    return launch(QUrl::fromLocalFile(item.isDir() ? item.absoluteFilePath() : item.absolutePath()), path);
+}
 
 }  // namespace
 

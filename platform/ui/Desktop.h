@@ -21,7 +21,7 @@ public:
 
 // The program's desktop: the desktop's launcher for URLs (Launcher); for files the file
 // manager's org.freedesktop.FileManager1 ShowItems call on the session bus, or, where no file
-// manager answers it, the file's folder opened as a URL.
+// manager answers it, the file's folder (a folder itself) opened as a URL.
 class SystemDesktop final : public DesktopService {
 public:
     bool openUrl(const QUrl& url) override;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # .ci/run on a stand-in tree: its tools/test writes a JUnit report of the tests named in RAN, and
-# ctest -N lists those named in REGISTERED. A Node.js test is judged only when the arguments
-# select it: "-R NAME" for another test passes, a missing or skipped Node.js test that was
-# selected fails the run and is named.
+# ctest -N lists those named in REGISTERED. Every test counts as selected unless a -R pattern
+# leaves it out, read as ctest reads it (a word of its own, the last one counting): a missing,
+# skipped or left-out Node.js test that was selected fails the run and is named, whatever other
+# arguments go to ctest.
 set -uo pipefail
 script=$1
 work=$(mktemp -d)
@@ -50,15 +51,27 @@ expect() {
 # Another test selected: the Node.js tests are left out, whether they are in the build or not.
 expect 0 "" "app_tests.A $node" "app_tests.A:run" -R app_tests.A
 expect 0 "" "app_tests.A" "app_tests.A:run" -R app_tests.A
-expect 0 "" "app_tests.A" "app_tests.A:run" -Rapp_tests
+# Only the last -R counts, as in ctest.
+expect 0 "" "app_tests.A" "app_tests.A:run" -R gallery -R app_tests.A
 # Everything run: a missing or skipped Node.js test fails the run.
 expect 0 "" "app_tests.A $node" "app_tests.A:run gallery_in_browser:run preset_colours_by_independent_decoder:run"
 expect 1 "the Node.js test gallery_in_browser is missing" "app_tests.A" "app_tests.A:run"
 expect 1 "the Node.js test preset_colours_by_independent_decoder was skipped (npm modules missing)" \
   "app_tests.A $node" "app_tests.A:run gallery_in_browser:run preset_colours_by_independent_decoder:notrun"
+# Arguments that select no test leave every test selected: a machine without Node.js fails.
+# (each $args split into its words)
+for args in "-j3" "--output-on-failure" "--parallel 3" "-Rapp_tests" "-R"; do
+  expect 1 "the Node.js test gallery_in_browser is missing" "app_tests.A" "app_tests.A:run" $args
+  expect 1 "the Node.js test preset_colours_by_independent_decoder is missing" "app_tests.A" "app_tests.A:run" $args
+  expect 0 "" "app_tests.A $node" "app_tests.A:run gallery_in_browser:run preset_colours_by_independent_decoder:run" $args
+done
+# A Node.js test that the build holds but the arguments kept from running (-E) fails the run.
+expect 1 "the Node.js test gallery_in_browser did not run" "app_tests.A $node" \
+  "app_tests.A:run preset_colours_by_independent_decoder:run" -E gallery
 # A Node.js test selected by name is judged.
 expect 1 "the Node.js test gallery_in_browser is missing" "app_tests.A" "" -R gallery
 expect 1 "the Node.js test gallery_in_browser was skipped" "gallery_in_browser" "gallery_in_browser:notrun" \
   -R gallery_in_browser
 expect 0 "" "gallery_in_browser" "gallery_in_browser:run" -R gallery_in_browser
+expect 1 "the Node.js test gallery_in_browser is missing" "app_tests.A" "app_tests.A:run" -R app_tests.A -R gallery
 exit $((failures > 0))

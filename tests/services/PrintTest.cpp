@@ -126,7 +126,7 @@ TEST_F(Print, APhotoIsFittedToOnePageCentredWithoutMargins)
         const QString source = photo(QLatin1String(c.name), c.width, c.height, c.dpi, c.orientation);
         const QString pdf = path(QLatin1String(c.name) + QStringLiteral(".pdf"));
         answerA4(pdf);
-        cPrint().printService(source);
+        EXPECT_EQ(cPrint().printService(source), QStringLiteral("Printed %1 to %2.").arg(QLatin1String(c.name), pdf));
 
         EXPECT_EQ(pdfInfo(pdf, "Pages"), QStringLiteral("1"));
         EXPECT_EQ(pdfInfo(pdf, "Page size"), QStringLiteral("595 x 842 pts (A4)"));
@@ -165,9 +165,9 @@ TEST_F(Print, ACancelledPanelPrintsNothing)
 {
     const QString source = photo(QStringLiteral("photo.jpg"), 400, 300);
     panel->answerCancel();
-    cPrint().printService(source);
+    EXPECT_EQ(cPrint().printService(source), QString());
     // With nothing scripted the panel is cancelled as well.
-    cPrint().printService(source);
+    EXPECT_EQ(cPrint().printService(source), QString());
     EXPECT_EQ(panel->panelsShown(), 2);
     EXPECT_EQ(korv::test::entriesOf(path(QString())), QStringList{"photo.jpg"});
 }
@@ -178,7 +178,9 @@ TEST_F(Print, AFileThatDoesNotLoadPrintsAnEmptyPage)
     const QString pdf = path(QStringLiteral("broken.pdf"));
     answerA4(pdf);
     korv::test::LogCapture log;
-    cPrint().printService(path(QStringLiteral("broken.jpg")));
+    // The answer says what the page holds.
+    EXPECT_EQ(cPrint().printService(path(QStringLiteral("broken.jpg"))),
+              QStringLiteral("Printed an empty page to %1: %2 could not be read.").arg(pdf, path("broken.jpg")));
     EXPECT_EQ(pdfInfo(pdf, "Pages"), QStringLiteral("1"));
     EXPECT_TRUE(printedBox(pdf).isEmpty());
     EXPECT_TRUE(log.lines().contains("The photo to print could not be read: " + path(QStringLiteral("broken.jpg"))));
@@ -193,7 +195,8 @@ TEST_F(Print, APdfIsNeverWrittenThroughALinkAtItsName)
     ASSERT_TRUE(QFile::link(victim, pdf));
     answerA4(pdf);
     korv::test::LogCapture log;
-    cPrint().printService(source);
+    EXPECT_EQ(cPrint().printService(source),
+              QStringLiteral("photo.jpg was not printed to %1: the output name is taken by a link.").arg(pdf));
     EXPECT_EQ(korv::test::readFile(victim), QByteArray("keep me"));
     EXPECT_TRUE(korv::test::isSymLink(pdf));
     EXPECT_EQ(log.lines().size(), 1);

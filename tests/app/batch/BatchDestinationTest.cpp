@@ -133,19 +133,21 @@ TEST_F(Destination, TheBarsEndFullAfterTheLastPhoto)
     EXPECT_EQ(run.highest(), 1000);
 }
 
-// "Show" hands the folder that holds the destination to the desktop's launcher when no file
-// manager answers: one that fails says so, naming the destination that was to be shown and the
+// "Show" hands the destination folder itself (a gallery's own folder) to the desktop's launcher
+// when no file manager answers: one that fails says so, naming that same folder and the
 // launcher's reason; one that opens it says nothing.
 TEST_F(Destination, ShowSaysSoWhenTheLauncherFails)
 {
     // No file manager answers on a session bus.
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     korv::platform::Desktop::setService(nullptr);
-    const QString destination = output() + QStringLiteral("rename");
+    const QString destination = output() + QStringLiteral("gallery");
     ASSERT_TRUE(QDir().mkpath(destination));
-    const QString holder = QDir::cleanPath(output());
+    const QString shown = QUrl::fromLocalFile(destination).toString(QUrl::FullyEncoded);
     panels->answer({destination});
     launch();
+    // The web gallery is chosen: the destination is the gallery's folder.
+    click(gui().btnExportHtml);
     click(gui().btnChooseDestination);
     ASSERT_EQ(gui().tfImageDestinationFolder->text(), destination + "/");
     for (const int status : {3, 0}) {
@@ -153,7 +155,7 @@ TEST_F(Destination, ShowSaysSoWhenTheLauncherFails)
         const korv::test::StandInLauncher launcher(status);
         click(gui().btnShowDestination);
         ASSERT_TRUE(korv::test::StandInLauncher::waitForLaunchers());
-        EXPECT_EQ(launcher.opened(), QStringList{QUrl::fromLocalFile(holder).toString(QUrl::FullyEncoded)});
+        EXPECT_EQ(launcher.opened(), QStringList{shown});
         if (status == 0) {
             EXPECT_FALSE(gui().wwAlertWindow->isVisible());
             continue;
@@ -161,7 +163,7 @@ TEST_F(Destination, ShowSaysSoWhenTheLauncherFails)
         EXPECT_EQ(alertTitle(), QStringLiteral("Nothing was opened."));
         EXPECT_EQ(alertMessage(), QStringLiteral("No program was found to open %1.\nxdg-open: no method available for "
                                                  "opening '%2'")
-                                      .arg(destination, QUrl::fromLocalFile(holder).toString(QUrl::FullyEncoded)));
+                                      .arg(destination, shown));
         closeAlert();
     }
 }

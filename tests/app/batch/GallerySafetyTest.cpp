@@ -188,13 +188,12 @@ TEST_F(GallerySafety, EveryMarkedPhotoGoesIntoTheGalleryWhateverApplyOnSays)
 
 TEST_F(GallerySafety, APageThatCannotBeWrittenFailsTheGalleryWithItsReasonAndNoPhoto)
 {
-    const QString name(300, QLatin1Char('p'));
-    typeInPane("tfHTMLfileName", name);
     const QString dest = folderAt("dest");
+    // A folder holds page 1's name.
+    ASSERT_TRUE(QDir().mkpath(dest + "myIndex.html"));
     exportInto(dest);
     EXPECT_EQ(alertTitle(), "The gallery is incomplete.");
-    // Read as a person reads it: the places where the long name may break are not part of it.
-    EXPECT_TRUE(alertMessage().remove(QChar(0x200B)).contains(dest + name + ".html: File name too long"))
+    EXPECT_TRUE(alertMessage().contains(dest + "myIndex.html: the output name is taken by a folder"))
         << alertMessage().toStdString();
     EXPECT_FALSE(alertMessage().contains("photos could not be processed")) << alertMessage().toStdString();
     // No index page leads to the missing page, and no browser opens on it.
@@ -202,7 +201,61 @@ TEST_F(GallerySafety, APageThatCannotBeWrittenFailsTheGalleryWithItsReasonAndNoP
     EXPECT_TRUE(desktop->openedUrls().isEmpty());
     EXPECT_TRUE(runSummary().startsWith("2 photos written to " + dest + "; the gallery is incomplete"))
         << runSummary().toStdString();
-    EXPECT_TRUE(lastLoggedRun().join('\n').contains("File name too long")) << lastLoggedRun().join('\n').toStdString();
+    EXPECT_TRUE(lastLoggedRun().join('\n').contains("the output name is taken by a folder"))
+        << lastLoggedRun().join('\n').toStdString();
+}
+
+// A page name whose page files the folder cannot name (its file system takes names of at most
+// 255 bytes) refuses the run before any picture is written: the last page's name counts, with
+// its number, and its length in bytes.
+TEST_F(GallerySafety, APageNameTooLongForTheFolderIsRefusedBeforeAnyPictureIsWritten)
+{
+    struct Case {
+        const char* what;
+        QString name;
+        // Photos a page: two photos make two pages with one.
+        QString perRow;
+        // The last page's file name and its bytes; no file name when the pages fit.
+        QString lastPage;
+        int bytes;
+    };
+    const QString e(128, QChar(0xE9));
+    const Case cases[] = {
+        {"300 characters", QString(300, QLatin1Char('p')), "2", QString(300, QLatin1Char('p')) + ".html", 305},
+        {"page 1 fits, page 2 does not", QString(250, QLatin1Char('q')), "1", QString(250, QLatin1Char('q')) + "2.html",
+         256},
+        {"128 characters of two bytes", e, "2", e + ".html", 261},
+        {"250 characters on one page", QString(250, QLatin1Char('r')), "2", QString(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Typed as a keyboard sends each character, "é" included.
+        QLineEdit* field = pane<QLineEdit>("tfHTMLfileName");
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar character : c.name)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(character), Qt::NoModifier);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_EQ(field->text(), c.name);
+        typeInPane("tfNumberOfColumns", c.perRow);
+        typeInPane("tfNumberOfRows", "1");
+        const QString dest = folderAt(QStringLiteral("dest-%1").arg(c.bytes));
+        const qsizetype opened = desktop->openedUrls().size();
+        EXPECT_EQ(exportInto(dest), "");
+        if (c.lastPage.isEmpty()) {
+            EXPECT_TRUE(QFileInfo(dest + c.name + ".html").isFile());
+            EXPECT_EQ(desktop->openedUrls().size(), opened + 1);
+            continue;
+        }
+        EXPECT_EQ(alertTitle(), "Wrong value");
+        EXPECT_EQ(alertMessage().remove(QChar(0x200B)),
+                  QStringLiteral("The page name is too long for the folder %1: the last page, \"%2\", would need a "
+                                 "file name of %3 bytes, and the folder takes names of at most 255 bytes. No file was "
+                                 "written.")
+                      .arg(QDir::cleanPath(dest), c.lastPage, QString::number(c.bytes)));
+        EXPECT_EQ(treeListing(dest), QStringList());
+        EXPECT_EQ(desktop->openedUrls().size(), opened);
+        closeAlert();
+    }
 }
 
 // A photo whose large image cannot be written stays out of the gallery; its small image, written

@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <functional>
+
 using korv::test::exiftoolRead;
 using korv::test::identify;
 using korv::test::sha256;
@@ -233,11 +235,12 @@ TEST_F(ManualSort, CopyMoveLinkAndPrintFollowTheirRowsAndProcessingChangesNothin
     list({original, other});
     openManualSort();
     chooseSortFolders();
-    // Nothing selected: the print button prints nothing and shows no panel.
+    // Nothing selected: the print button prints nothing, shows no panel and says why.
     deselect(0);
     ASSERT_TRUE(browser().hGetActiveFileFilePath().isEmpty());
     click(control(QStringLiteral("btnPrintPhoto")));
     EXPECT_EQ(printPanel->panelsShown(), 0);
+    EXPECT_EQ(runSummary(), QStringLiteral("Nothing was printed: no photo is selected in the list."));
     select(0);
 
     // Copy into folder 3 with the photo's own type; a second click replaces nothing.
@@ -268,8 +271,10 @@ TEST_F(ManualSort, CopyMoveLinkAndPrintFollowTheirRowsAndProcessingChangesNothin
     const QString prints = root() + QStringLiteral("/prints/");
     QDir().mkpath(prints);
     printTo(prints + QStringLiteral("moved.pdf"));
+    EXPECT_EQ(runSummary(), QStringLiteral("Printed IMG_1.JPG to %1moved.pdf.").arg(prints));
     select(1);
     printTo(prints + QStringLiteral("other.pdf"));
+    EXPECT_EQ(runSummary(), QStringLiteral("Printed IMG_2.JPG to %1other.pdf.").arg(prints));
     EXPECT_EQ(pdfPictures(prints + QStringLiteral("moved.pdf")), (QStringList{"pages 1", "400x300"}));
     EXPECT_EQ(pdfPictures(prints + QStringLiteral("other.pdf")), (QStringList{"pages 1", "240x160"}));
     deselect(1);
@@ -735,8 +740,41 @@ TEST_F(ManualSort, TheShareMenuOpensCopiesAndShowsThePhoto)
     }
     EXPECT_EQ(desktop->openedUrls(), QList<QUrl>{QUrl::fromLocalFile(original)});
     EXPECT_EQ(desktop->revealedFiles(), QStringList{original});
-    // The copied picture stands upright.
+    // The copied picture stands upright, and the line under the bar says what was copied.
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(300, 400));
+    EXPECT_EQ(runSummary(), QStringLiteral("Copied IMG_1.JPG to the clipboard, 300 × 400 pixels."));
+}
+
+// "Copy image" of a photo that went away or was spoilt after the menu opened copies nothing and
+// says why, and the clipboard keeps what it held.
+TEST_F(ManualSort, ACopyOfAPhotoThatCannotBeReadSaysWhyUnderTheBar)
+{
+    const QString original = photo(QStringLiteral("IMG_1.JPG"));
+    list({original});
+    openManualSort();
+    select(0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        QString reason;
+    } cases[] = {
+        {"removed", [&] { QFile::remove(original); }, QStringLiteral("the file is missing")},
+        {"cut short", [&] { QFile::resize(original, 400); }, QStringLiteral("damaged file")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        korv::test::makeCameraJpeg(original, 300, 200);
+        click(control(QStringLiteral("chooseServiceButton")));
+        QMenu* menu = nib->sharing.menu();
+        ASSERT_TRUE(menu && menu->isVisible());
+        QAction* copy = menu->actions().value(1);
+        ASSERT_EQ(copy->text(), QStringLiteral("Copy image"));
+        c.spoil();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+        EXPECT_EQ(runSummary(), QStringLiteral("Nothing was copied: %1: %2.").arg(original, c.reason));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    }
 }
 
 TEST_F(ManualSort, ACopyThatCannotBeWrittenNamesThePhotoAndTheReason)

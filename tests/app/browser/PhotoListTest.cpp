@@ -428,6 +428,67 @@ TEST_F(BrowserTest, DraggingReordersAndIgnoresStaleIndexes)
     EXPECT_EQ(names(), (QStringList{"b.png", "d.png", "a.png", "c.png"}));
 }
 
+// Dragged entries dropped on the view between two entries land in that place: the drag's
+// events go to the list's viewport at a point in the gap, as a drag from the view sends them.
+// The list shows three entries a line, so d starts the second line.
+TEST_F(BrowserTest, AnEntryDroppedBetweenTwoEntriesLandsThere)
+{
+    const QStringList start{"a.png", "b.png", "c.png", "d.png"};
+    QStringList paths;
+    for (const QString& name : start)
+        paths << picture(name, 10, 10);
+    QListView* view = browser().myPhotoCollectionView;
+    nib->window()->resize(1200, 800);
+    nib->window()->show();
+    const auto cell = [&](int row) { return view->visualRect(list().index(row)); };
+    // The gap between the entries at two rows of one line, half-way across, at their middles.
+    const auto between = [&](int left, int right) {
+        return QPoint((cell(left).right() + cell(right).left()) / 2, cell(left).center().y());
+    };
+    struct Case {
+        const char* place;
+        int dragged;
+        std::function<QPoint()> point;
+        QStringList order;
+    };
+    const QList<Case> table{
+        {"d between a and b", 3, [&] { return between(0, 1); }, {"a.png", "d.png", "b.png", "c.png"}},
+        {"c between a and b", 2, [&] { return between(0, 1); }, {"a.png", "c.png", "b.png", "d.png"}},
+        {"d between b and c", 3, [&] { return between(1, 2); }, {"a.png", "b.png", "d.png", "c.png"}},
+        {"a between b and c", 0, [&] { return between(1, 2); }, {"b.png", "a.png", "c.png", "d.png"}},
+        {"b between a and b", 1, [&] { return between(0, 1); }, start},
+        {"a after c, at the end of the first line", 0,
+         [&] { return QPoint(cell(2).right() + 6, cell(2).center().y()); }, {"b.png", "c.png", "a.png", "d.png"}},
+        {"b before d, at the start of the second line", 1, [&] { return QPoint(1, cell(3).center().y()); },
+         {"a.png", "c.png", "b.png", "d.png"}},
+        {"a after d, at the end of the list", 0,
+         [&] { return QPoint(cell(3).right() + 6, cell(3).center().y()); }, {"b.png", "c.png", "d.png", "a.png"}},
+        {"d below every entry", 3, [&] { return cell(0).bottomLeft() + QPoint(0, 400); }, start},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.place);
+        browser().hRemoveAllPhoto(nullptr);
+        choose(paths);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(cell(2).top(), cell(0).top());
+        ASSERT_GT(cell(3).top(), cell(2).top());
+        const QPoint place = c.point();
+        // The point is on no entry.
+        ASSERT_FALSE(view->indexAt(place).isValid());
+        std::unique_ptr<QMimeData> dragged(list().mimeData({list().index(c.dragged)}));
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(place, actions, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(place, actions, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+        EXPECT_TRUE(move.isAccepted());
+        QDropEvent drop(QPointF(place), actions, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &drop);
+        EXPECT_EQ(names(), c.order);
+        EXPECT_EQ(browser().tfImageCount->text(), QStringLiteral("4"));
+    }
+}
+
 TEST_F(BrowserTest, ListChangesWaitWhileTheListFills)
 {
     const QStringList paths{picture(QStringLiteral("a.png"), 10, 10), picture(QStringLiteral("b.png"), 10, 10),
