@@ -5,6 +5,7 @@
 #include <QWidget>
 
 namespace korv::platform {
+
 AnswerQueue::AnswerQueue(QWidget* window)
     : QObject(window)
 { }
@@ -56,7 +57,8 @@ void AnswerQueue::next()
 
 bool AnswerQueue::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Hide && watched == m_shown) {
+    // A sheet hidden with its minimised window comes back with it: only a closed one has ended.
+    if (event->type() == QEvent::Hide && !event->spontaneous() && watched == m_shown) {
         watched->removeEventFilter(this);
         QMetaObject::invokeMethod(this, &AnswerQueue::next, Qt::QueuedConnection);
     }

@@ -16,6 +16,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -121,6 +124,28 @@ TEST_F(UpdateCheck, OnlyANewerPublishedBuildShowsTheSheet)
     // Each check asked for the version file afresh.
     EXPECT_EQ(server.requests().size(), int(std::size(cases)));
     EXPECT_EQ(server.requests().value(0), QByteArray("GET /version/Korvalume.txt HTTP/1.1"));
+}
+
+// A note as long as a version file may hold: the update sheet, an answer sheet like every other,
+// stays within the screen and scrolls to the note's end.
+TEST_F(UpdateCheck, ALongNoteScrollsWithinTheScreen)
+{
+    QByteArray note;
+    while (note.size() < 50000)
+        note += "Faster filters and a new frame. ";
+    server.setAnswer({200, "5.2;120;" + note, {}, false});
+    check(119);
+    ASSERT_TRUE(sheet()->isVisible());
+    const QRect room = sheet()->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(sheet()->frameGeometry()))
+        << sheet()->frameGeometry().width() << "x" << sheet()->frameGeometry().height();
+    auto* scroll = sheet()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(updater().tfNewApplicationVersion));
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), scroll->widget()->height() - scroll->viewport()->height());
+    EXPECT_EQ(sheetText(), QStringLiteral("5.2 ") + QString::fromUtf8(note));
+    closeSheet();
 }
 
 TEST_F(UpdateCheck, AnswersThatAreNoVersionFileSayWhyAndShowNoSheet)
