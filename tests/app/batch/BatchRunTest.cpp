@@ -13,6 +13,8 @@
 #include <QListView>
 #include <QTimer>
 
+#include <sys/xattr.h>
+
 using korv::test::exiftoolRead;
 using korv::test::identify;
 
@@ -175,6 +177,11 @@ TEST_F(BatchRun, ATemporaryFileAKilledRunLeftGoesWithTheNextRunIntoItsFolder)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("half a photo");
     file.close();
+    // Marked as the program's own temporary, as the atomic writer marks what it writes.
+    const QByteArray name = ".korv-00112233445566ff";
+    ASSERT_EQ(::setxattr(QFile::encodeName(leftover).constData(), "user.korvalume.temporary", name.constData(),
+                         size_t(name.size()), 0),
+              0);
     // Last changed before this program started, as a killed run leaves it.
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
