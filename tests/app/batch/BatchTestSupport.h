@@ -184,7 +184,15 @@ protected:
         click(nib->guiControls.wwAlertWindow->findChild<QAbstractButton*>(QStringLiteral("btnCloseAlertSheet")));
         ASSERT_FALSE(nib->guiControls.wwAlertWindow->isVisible());
     }
-    QString runSummary() const { return nib->guiControls.lbRunSummary ? nib->guiControls.lbRunSummary->text() : QString(); }
+    // The whole line under the bar: its tool tip where the line shows it shortened, without the
+    // invisible break points either adds.
+    QString runSummary() const
+    {
+        const QLabel* line = nib->guiControls.lbRunSummary;
+        if (!line)
+            return QString();
+        return (line->toolTip().isEmpty() ? line->text() : line->toolTip()).remove(QChar(0x200B));
+    }
     QStringList written() const { return QDir(output()).entryList(QDir::Files, QDir::Name); }
     // Everything in a folder, hidden files included, so that left-over temporary files show.
     static QStringList everything(const QString& folder)
