@@ -314,8 +314,8 @@ TEST_F(SmallScreen, TheLineUnderTheBarShortensALongDestinationInItsMiddle)
 
     QLabel* line = gui().lbRunSummary;
     const QString shown = QString(line->text()).remove(kZeroWidthSpace);
-    const QString whole
-        = QStringLiteral("3 photos written to %1/. 1 file went under a new name, as its name was taken.").arg(into);
+    const QString whole =
+        QStringLiteral("3 photos written to %1/. 1 file went under a new name, as its name was taken.").arg(into);
     EXPECT_TRUE(shown.startsWith(QStringLiteral("3 photos written to ") + into.left(70))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(into.right(70) + QStringLiteral("/. 1 file went under a new name")))
         << shown.toStdString();

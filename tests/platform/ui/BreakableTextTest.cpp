@@ -184,7 +184,8 @@ TEST(BreakableText, TheLineUnderTheBarsToolTipHoldsAllTheScreenHasRoomFor)
         path += QStringLiteral("/%1").arg(i, 3, 10, QLatin1Char('0')) + QString(96, QLatin1Char('a' + i % 26));
     QLabel label;
     label.setWordWrap(true);
-    const QString written = QStringLiteral("3 photos written to ") + path + QStringLiteral("/. 1 file went under a new name.");
+    const QString written = QStringLiteral("3 photos written to ") + path
+                            + QStringLiteral("/. 1 file went under a new name.");
     showBreakable(&label, written);
     EXPECT_EQ(expectToolTipWithinScreen(label), written);
     EXPECT_GT(written.size(), kLongestToolTip);
