@@ -1,8 +1,15 @@
 #include "platform/ui/BreakableText.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QScreen>
 #include <QStringList>
+#include <QStyle>
 #include <QTextBoundaryFinder>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace korv::platform {
 namespace {
@@ -51,6 +58,57 @@ QString breakablePiece(const QString& piece, LongRuns runs)
     while (end > 0 && piece.at(end - 1).isSpace())
         --end;
     return breakableRun(piece.first(end), runs) + piece.sliced(end);
+}
+
+// The text with a line feed wherever its line would be wider than `width` in `metrics`: at the
+// last place a line may break in its second half, else between two characters.
+QString brokenIntoLines(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QString lines;
+    lines.reserve(text.size() + text.size() / 32);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    qsizetype end = 0;
+    while (characters.toNextBoundary() != -1) {
+        const qsizetype next = characters.position();
+        if (end > start && metrics.horizontalAdvance(text.sliced(start, next - start)) > width) {
+            breaks.setPosition(end);
+            if (!breaks.isAtBoundary())
+                breaks.toPreviousBoundary();
+            const qsizetype cut = breaks.position() > start + (end - start) / 2 ? breaks.position() : end;
+            lines += text.sliced(start, cut - start) + QLatin1Char('\n');
+            start = cut;
+        }
+        end = next;
+        if (text.at(next - 1) == QLatin1Char('\n')) {
+            lines += text.sliced(start, next - start);
+            start = next;
+        }
+    }
+    return lines + text.sliced(start);
+}
+
+// A tool tip (QTipLabel) shows plain text unwrapped, its lines as wide as they are, with a margin
+// of one pixel beyond the style's frame and an indent of one pixel on each side, and one pixel
+// more in width.
+QString toolTipWithinScreen(const QString& text, const QScreen& screen)
+{
+    const QFontMetrics metrics(QToolTip::font());
+    const int margin = 1 + QApplication::style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth);
+    // An average character to spare for what a layout adds to the measured advance, and a few
+    // pixels for the tip placed beside the pointer: Qt's own placement lets it stick out a pixel.
+    const int width = screen.availableGeometry().width() - 2 * (margin + 1) - 1 - metrics.averageCharWidth() - 8;
+    const int height = screen.availableGeometry().height() - 2 * margin - 1;
+    const qsizetype most = std::max(1, height / std::max(1, metrics.lineSpacing()));
+    const QStringList pieces = graphemes(text);
+    QString lines = brokenIntoLines(text, metrics, width);
+    // Too tall even so: only then is the middle left out, as little of it as the screen allows.
+    for (qsizetype kept = pieces.size(); lines.count(QLatin1Char('\n')) + 1 > most && kept > 1;) {
+        kept = std::min(kept - 1, kept * most / (lines.count(QLatin1Char('\n')) + 1));
+        lines = brokenIntoLines(shortened(pieces, std::max<qsizetype>(kept, 1)).join(QString()), metrics, width);
+    }
+    return lines;
 }
 
 }  // namespace
@@ -103,7 +161,12 @@ void showBreakable(QLabel* label, const QString& text)
     const QString shown = breakableText(shortenedWords(text));
     label->setText(shown);
     const bool whole = QString(shown).remove(kZeroWidthSpace) == QString(text).remove(kZeroWidthSpace);
-    label->setToolTip(whole ? QString() : toolTipText(text));
+    if (whole)
+        label->setToolTip(QString());
+    else if (const QScreen* screen = label->screen())
+        label->setToolTip(toolTipWithinScreen(text, *screen));
+    else
+        label->setToolTip(toolTipText(text));
 }
 
 }  // namespace korv::platform

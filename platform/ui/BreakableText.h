@@ -50,9 +50,10 @@ QString toolTipText(const QString& text);
 QString shortenedWords(const QString& text);
 
 // Shows the text in the word-wrapping label of fixed room (the line under the bar) as
-// shortenedWords and breakableText give it. The tool tip holds the whole text (as toolTipText
-// gives it) where the label shows less of it, and is cleared where it shows it all. Does nothing
-// for a null label.
+// shortenedWords and breakableText give it. Where the label shows less of the text, its tool tip
+// holds it whole, broken into lines as wide as the label's screen allows; only a text taller than
+// that screen even so leaves out its middle. The tool tip is cleared where the label shows it all.
+// Does nothing for a null label.
 void showBreakable(QLabel* label, const QString& text);
 
 }  // namespace korv::platform

@@ -314,13 +314,25 @@ TEST_F(SmallScreen, TheLineUnderTheBarShortensALongDestinationInItsMiddle)
 
     QLabel* line = gui().lbRunSummary;
     const QString shown = QString(line->text()).remove(kZeroWidthSpace);
-    const QString whole = QStringLiteral("3 photos written to %1/. 1 file went under a new name").arg(into);
+    const QString whole =
+        QStringLiteral("3 photos written to %1/. 1 file went under a new name, as its name was taken.").arg(into);
     EXPECT_TRUE(shown.startsWith(QStringLiteral("3 photos written to ") + into.left(70))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(into.right(70) + QStringLiteral("/. 1 file went under a new name")))
         << shown.toStdString();
     EXPECT_EQ(shown.count(QChar(0x2026)), 1);
-    const QString tip = QString(line->toolTip()).remove(kZeroWidthSpace);
-    EXPECT_TRUE(tip.startsWith(whole.left(korv::platform::kLongestToolTip / 2))) << tip.left(200).toStdString();
+    // The tool tip holds the whole line, broken into lines that, shown as a tool tip, lie within
+    // the screen.
+    EXPECT_EQ(QString(line->toolTip()).remove(kZeroWidthSpace).remove(QLatin1Char('\n')), whole);
+    QToolTip::showText(line->mapToGlobal(QPoint()), line->toolTip(), line);
+    QLabel* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("qtooltip_label"))
+            tip = qobject_cast<QLabel*>(widget);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(), line->toolTip());
+    EXPECT_TRUE(line->screen()->availableGeometry().contains(tip->frameGeometry()))
+        << tip->frameGeometry().width() << "x" << tip->frameGeometry().height();
+    QToolTip::hideText();
     // Two lines at most, where the window had room for one.
     EXPECT_GE(options->height(), room - 2 * line->fontMetrics().lineSpacing())
         << "the line under the bar took the options' room: " << line->height() << " px";

@@ -2,7 +2,10 @@
 // is long, so that no label grows past its window; every other text stays as it is.
 #include "platform/ui/BreakableText.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,38 @@ constexpr QChar kZeroWidthSpace(0x200B);
 QString withoutBreaks(QString text)
 {
     return text.remove(kZeroWidthSpace);
+}
+
+// The label's tool tip as QToolTip shows it over the shown label, laid out within the label's
+// screen; and its text
+// with the line breaks it was given taken out.
+QString expectToolTipWithinScreen(QLabel& label)
+{
+    label.show();
+    QToolTip::showText(label.mapToGlobal(QPoint()), label.toolTip(), &label);
+    QLabel* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("qtooltip_label"))
+            tip = qobject_cast<QLabel*>(widget);
+    EXPECT_NE(tip, nullptr);
+    if (tip) {
+        EXPECT_EQ(tip->text(), label.toolTip());
+        // A tool tip has no frame from a window manager (offscreen, it is given a fake one).
+        const QRect screen = label.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(tip->geometry()))
+            << tip->geometry().x() << "," << tip->geometry().y() << " " << tip->width() << "x" << tip->height()
+            << " in " << screen.width() << "x" << screen.height();
+    }
+    QToolTip::hideText();
+    return withoutBreaks(label.toolTip()).remove(QLatin1Char('\n'));
+}
+
+// The tool tip holds the text's start and end; what it leaves out, if anything, is in its middle.
+void expectHeadAndTail(const QString& tip, const QString& text)
+{
+    EXPECT_TRUE(tip.startsWith(text.left(200))) << tip.left(200).toStdString();
+    EXPECT_TRUE(tip.endsWith(text.right(200))) << tip.right(200).toStdString();
+    EXPECT_TRUE(tip == text || tip.count(QChar(0x2026)) == text.count(QChar(0x2026)) + 1);
 }
 
 }  // namespace
@@ -97,7 +132,7 @@ TEST(BreakableText, AWrappingLabelStaysNarrowAndItsToolTipHoldsTheWhole)
     showBreakable(&label, name);
     EXPECT_LT(label.minimumSizeHint().width(), 200);
     EXPECT_LT(label.heightForWidth(400), 20 * label.fontMetrics().lineSpacing());
-    EXPECT_EQ(label.toolTip(), toolTipText(name));
+    expectHeadAndTail(expectToolTipWithinScreen(label), name);
 
     // A label that shows its whole text has no tool tip left from before.
     showBreakable(&label, QStringLiteral("4 photos written"));
@@ -125,7 +160,7 @@ TEST(BreakableText, TheLineUnderTheBarShortensALongPathInItsMiddle)
     EXPECT_TRUE(shown.endsWith(path.right(70) + QStringLiteral("/.") + more)) << shown.toStdString();
     EXPECT_EQ(shown.count(QChar(0x2026)), 1);
     EXPECT_EQ(shown.size(), QStringLiteral("3 photos written to ").size() + kLongestShownWord + more.size());
-    EXPECT_EQ(label.toolTip(), toolTipText(written + more));
+    expectHeadAndTail(expectToolTipWithinScreen(label), written + more);
     EXPECT_LT(label.heightForWidth(400), 12 * label.fontMetrics().lineSpacing());
 
     const QString spaced = QStringLiteral("Copied a.jpg to ") + QStringLiteral("/My Photos").repeated(400)
@@ -135,7 +170,31 @@ TEST(BreakableText, TheLineUnderTheBarShortensALongPathInItsMiddle)
     EXPECT_EQ(bounded.size(), kLongestShownLine);
     EXPECT_TRUE(bounded.startsWith(QStringLiteral("Copied a.jpg to /My Photos/My Photos")));
     EXPECT_TRUE(bounded.endsWith(QStringLiteral("/My Photos/ as trip_a.jpg")));
-    EXPECT_EQ(label.toolTip(), toolTipText(spaced));
+    expectHeadAndTail(expectToolTipWithinScreen(label), spaced);
     EXPECT_EQ(shortenedWords(QStringLiteral("4 photos written to /tmp/a folder/")),
               QStringLiteral("4 photos written to /tmp/a folder/"));
+}
+
+// The line under the bar's tool tip holds the whole text, broken into lines within the screen;
+// only a text taller than the screen even so leaves out its middle, as little as the screen allows.
+TEST(BreakableText, TheLineUnderTheBarsToolTipHoldsAllTheScreenHasRoomFor)
+{
+    QString path;
+    for (int i = 0; path.size() < 1500; ++i)
+        path += QStringLiteral("/%1").arg(i, 3, 10, QLatin1Char('0')) + QString(96, QLatin1Char('a' + i % 26));
+    QLabel label;
+    label.setWordWrap(true);
+    const QString written = QStringLiteral("3 photos written to ") + path
+                            + QStringLiteral("/. 1 file went under a new name.");
+    showBreakable(&label, written);
+    EXPECT_EQ(expectToolTipWithinScreen(label), written);
+    EXPECT_GT(written.size(), kLongestToolTip);
+
+    const QString spaced = QStringLiteral("Copied to ") + QStringLiteral("/My Photos é\u0301").repeated(5000);
+    showBreakable(&label, spaced);
+    const QString tip = expectToolTipWithinScreen(label);
+    expectHeadAndTail(tip, spaced);
+    EXPECT_EQ(tip.count(QChar(0x2026)), 1);
+    // Left out only where the screen has no room for it: a screen's worth of lines is kept.
+    EXPECT_GT(tip.size(), 2000);
 }
