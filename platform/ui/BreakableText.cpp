@@ -101,8 +101,14 @@ QString toolTipWithinScreen(const QString& text, const QScreen& screen)
     const int width = screen.availableGeometry().width() - 2 * (margin + 1) - 1 - metrics.averageCharWidth() - 8;
     const int height = screen.availableGeometry().height() - 2 * margin - 1;
     const qsizetype most = std::max(1, height / std::max(1, metrics.lineSpacing()));
-    const QStringList pieces = graphemes(text);
-    QString lines = brokenIntoLines(text, metrics, width);
+    // Lines are measured as they grow: first leave out the middle of a text more than four times
+    // longer than any screen could show in average characters, so that a huge answer costs no
+    // pause.
+    const qsizetype shown = most * std::max(1, 4 * width / std::max(1, metrics.averageCharWidth()));
+    QStringList pieces = graphemes(text);
+    if (pieces.size() > shown)
+        pieces = shortened(pieces, shown);
+    QString lines = brokenIntoLines(pieces.join(QString()), metrics, width);
     // Too tall even so: only then is the middle left out, as little of it as the screen allows.
     for (qsizetype kept = pieces.size(); lines.count(QLatin1Char('\n')) + 1 > most && kept > 1;) {
         kept = std::min(kept - 1, kept * most / (lines.count(QLatin1Char('\n')) + 1));

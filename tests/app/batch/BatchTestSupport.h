@@ -185,13 +185,15 @@ protected:
         ASSERT_FALSE(nib->guiControls.wwAlertWindow->isVisible());
     }
     // The whole line under the bar: its tool tip where the line shows it shortened, without the
-    // invisible break points either adds.
+    // line feeds the tip is broken into lines with and the invisible break points of the line.
     QString runSummary() const
     {
         const QLabel* line = nib->guiControls.lbRunSummary;
         if (!line)
             return QString();
-        return (line->toolTip().isEmpty() ? line->text() : line->toolTip()).remove(QChar(0x200B));
+        if (line->toolTip().isEmpty())
+            return line->text().remove(QChar(0x200B));
+        return line->toolTip().remove(QLatin1Char('\n'));
     }
     QStringList written() const { return QDir(output()).entryList(QDir::Files, QDir::Name); }
     // Everything in a folder, hidden files included, so that left-over temporary files show.
