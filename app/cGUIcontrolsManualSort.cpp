@@ -290,7 +290,11 @@ void cGUIcontrols::hCopyFileToFolder(QObject* sender)
                                : QStringLiteral("%1 could not be written: %2").arg(output, failure));
         return;
     }
-    sortDone(QStringLiteral("Copied"), *sort, placed.last().path, output);
+    // A folder moved away meanwhile (a link perhaps put at its name) is named where the copy went.
+    SortTarget done = *sort;
+    if (!folder.isStillAtPath() && !folder.currentPath().isEmpty())
+        done.folder = BatchRun::folderText(folder.currentPath());
+    sortDone(QStringLiteral("Copied"), done, placed.last().path, output);
 }
 
 void cGUIcontrols::hMoveFileToFolder(QObject* sender)
@@ -316,17 +320,26 @@ void cGUIcontrols::hMoveFileToFolder(QObject* sender)
     }
     // Within one file system the rename itself refuses a name that is taken meanwhile; across
     // file systems the file manager copies and lets the photo go once the copy is in place.
-    if (!korv::services::placeNew(sort->photo, sort->target)) {
+    bool keptSource = false;
+    if (!korv::services::placeNew(sort->photo, sort->target, &keptSource)) {
         const int error = errno;
         if (error != EXDEV) {
             fail(korv::services::errnoText(error));
             return;
         }
         errno = 0;
-        if (cNSFileHandling().hMoveFileToNewName(sort->photo, sort->target) != QLatin1String("OK")) {
-            fail(reasonOf(errno, QStringLiteral("it could not be moved to the other disk whole")));
+        cNSFileHandling files;
+        if (files.hMoveFileToNewName(sort->photo, sort->target) != QLatin1String("OK")) {
+            fail(files.transferFailure.isEmpty()
+                     ? reasonOf(errno, QStringLiteral("it could not be moved to the other disk whole"))
+                     : files.transferFailure);
             return;
         }
+    }
+    // Linked at its new name while a newer version was saved at its old one: both stay.
+    if (keptSource) {
+        fail(korv::services::changedWhileMovedText(sort->target));
+        return;
     }
     cCollectionViewControllerOutlet->hReplaceSelectedPhotoObject(sort->target);
     sortDone(QStringLiteral("Moved"), *sort, sort->target);

@@ -339,6 +339,8 @@ QString BatchRun::describe(const Failure& failure)
 {
     if (failure.reason == Reason::MetadataNotWritten && !failure.detail.isEmpty())
         return QStringLiteral("its metadata was not changed: %1").arg(failure.detail);
+    if (failure.reason == Reason::NotMoved && !failure.detail.isEmpty())
+        return failure.detail;
     if (failure.reason == Reason::NotWritten && !failure.detail.isEmpty())
         return QStringLiteral("%1: %2").arg(describe(failure.reason), failure.detail);
     return describe(failure.reason);

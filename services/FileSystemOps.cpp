@@ -41,6 +41,12 @@ void beforePlacing(int folder, const QByteArray& name)
         beforePlacingHook()(folder, name);
 }
 
+std::function<void(int, const QByteArray&)>& beforeLettingGoHook()
+{
+    static std::function<void(int, const QByteArray&)> hook;
+    return hook;
+}
+
 std::optional<struct stat> statOf(const QString& path, bool followLinks)
 {
     struct stat st {};
@@ -158,12 +164,14 @@ bool copyFileInto(const QString& source, int folder, const QByteArray& name)
     FileDescriptor out(::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.isOpen())
         return false;
-    // A copy cut short is the program's own temporary, which the clean-up of leftovers may remove.
+    // Until the copy has its final name it is the program's own temporary, which the clean-up of
+    // leftovers may remove; placing it takes the mark off.
     korv::platform::markTemporary(out.get(), name);
-    // The attributes before the mode, which may forbid setting them; the mark goes with the
-    // copy's own attributes in place, so the complete copy carries only the source's.
+    // The attributes before the mode, which may forbid setting them; marked again after the
+    // source's own, which may carry a mark of another name.
     bool ok = copyBytes(in.get(), out.get()) && FileAttributes::copyUserAttributes(in.get(), out.get());
-    korv::platform::unmarkTemporary(out.get());
+    if (ok)
+        korv::platform::markTemporary(out.get(), name);
     ok = ok && copyTimesAndMode(out.get(), st) && ::fsync(out.get()) == 0;
     if (!out.close() || !ok)
         return failAfter(folder, name);
@@ -215,9 +223,16 @@ bool copyItemInto(const QString& source, int folder, const QByteArray& name)
     return false;
 }
 
-bool renameNoReplace(const QString& from, const QString& to)
+bool renameNoReplace(const QString& from, const QString& to, bool* keptSource = nullptr)
 {
-    return korv::platform::AtomicFile::renameNew(AT_FDCWD, native(from), AT_FDCWD, native(to));
+    return korv::platform::AtomicFile::renameNew(AT_FDCWD, native(from), AT_FDCWD, native(to), keptSource);
+}
+
+std::optional<ItemState> stateOf(const struct stat& st)
+{
+    const auto nanoseconds = [](const struct timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return ItemState{quint64(st.st_dev),    quint64(st.st_ino),          quint32(st.st_mode),
+                     qint64(st.st_size),    nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
 
 }  // namespace
@@ -227,8 +242,7 @@ std::optional<ItemState> itemState(const QString& path)
     const std::optional<struct stat> st = statOf(path, false);
     if (!st)
         return std::nullopt;
-    return ItemState{quint64(st->st_dev), quint64(st->st_ino), quint32(st->st_mode), qint64(st->st_size),
-                     qint64(st->st_mtim.tv_sec) * 1000000000 + st->st_mtim.tv_nsec};
+    return stateOf(*st);
 }
 
 bool isCompleteCopy(const std::optional<ItemState>& sourceBefore, const std::optional<ItemState>& sourceAfter,
@@ -242,6 +256,28 @@ bool isCompleteCopy(const std::optional<ItemState>& sourceBefore, const std::opt
 bool mayLetGo(const QString& folder)
 {
     return ::faccessat(AT_FDCWD, native(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+LetGo letGoOfMoved(const QString& source, const ItemState& copied)
+{
+    const QFileInfo info(source);
+    const FileDescriptor folder(::open(native(info.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
+        return LetGo::Failed;
+    const QByteArray name = native(info.fileName());
+    if (beforeLettingGoHook())
+        beforeLettingGoHook()(folder.get(), name);
+    const std::optional<ItemState> now = itemStateIn(folder.get(), name);
+    if (!now || !(*now == copied) || S_ISDIR(now->mode))
+        return LetGo::Changed;
+    return ::unlinkat(folder.get(), name.constData(), 0) == 0 ? LetGo::Done : LetGo::Failed;
+}
+
+QString changedWhileMovedText(const QString& copy)
+{
+    return QStringLiteral("it changed while it was moved, so it was copied, not moved: the copy is %1, the "
+                          "photo stays where it was")
+        .arg(copy);
 }
 
 bool itemExists(const QString& path) { return !path.isEmpty() && statOf(path, false).has_value(); }
@@ -298,15 +334,18 @@ std::optional<QByteArray> linkToTemporaryIn(int folder, const QString& target)
 }
 
 bool moveInto(int folder, const QString& source, const QByteArray& name,
-              const std::optional<korv::platform::FileIdentity>& replaceable, bool* replaced)
+              const std::optional<korv::platform::FileIdentity>& replaceable, korv::platform::AtomicFile::Swap* swap,
+              bool* keptSource)
 {
+    if (keptSource)
+        *keptSource = false;
     const QFileInfo info(source);
     const FileDescriptor from(::open(native(info.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!from.isOpen())
         return false;
     const QByteArray leaf = native(info.fileName());
-    return replaceable ? korv::platform::AtomicFile::renameOver(from.get(), leaf, folder, name, *replaceable, replaced)
-                       : korv::platform::AtomicFile::renameNew(from.get(), leaf, folder, name);
+    return replaceable ? korv::platform::AtomicFile::renameOver(from.get(), leaf, folder, name, *replaceable, swap)
+                       : korv::platform::AtomicFile::renameNew(from.get(), leaf, folder, name, keptSource);
 }
 
 std::optional<ItemState> itemStateIn(int folder, const QByteArray& name)
@@ -314,8 +353,7 @@ std::optional<ItemState> itemStateIn(int folder, const QByteArray& name)
     struct stat st {};
     if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
-    return ItemState{quint64(st.st_dev), quint64(st.st_ino), quint32(st.st_mode), qint64(st.st_size),
-                     qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return stateOf(st);
 }
 
 bool placeNewIn(int folder, const QByteArray& from, const QByteArray& to)
@@ -324,9 +362,9 @@ bool placeNewIn(int folder, const QByteArray& from, const QByteArray& to)
 }
 
 bool placeOverIn(int folder, const QByteArray& from, const QByteArray& to,
-                 const korv::platform::FileIdentity& replaceable, bool* replaced)
+                 const korv::platform::FileIdentity& replaceable, korv::platform::AtomicFile::Swap* swap)
 {
-    return korv::platform::AtomicFile::renameOver(folder, from, folder, to, replaceable, replaced);
+    return korv::platform::AtomicFile::renameOver(folder, from, folder, to, replaceable, swap);
 }
 
 void removeIn(int folder, const QByteArray& name) { removeAt(folder, name); }
@@ -335,6 +373,12 @@ void setBeforePlacingForTesting(std::function<void(int folder, const QByteArray&
 {
     korv::platform::AtomicFile::setBeforeRenaming(hook);
     beforePlacingHook() = std::move(hook);
+}
+
+void setBeforeLettingGoForTesting(std::function<void(int folder, const QByteArray& name)> hook)
+{
+    korv::platform::AtomicFile::setBeforeLettingGo(hook);
+    beforeLettingGoHook() = std::move(hook);
 }
 
 std::optional<QString> linkToTemporary(const QString& target, const QString& folder)
@@ -352,8 +396,10 @@ std::optional<QString> linkToTemporary(const QString& target, const QString& fol
 bool placeOver(const QString& from, const QString& to)
 {
     beforePlacing(AT_FDCWD, native(to));
-    if (::rename(native(from).constData(), native(to).constData()) == 0)
+    if (::rename(native(from).constData(), native(to).constData()) == 0) {
+        korv::platform::unmarkPlaced(AT_FDCWD, native(to));
         return true;
+    }
     // A folder cannot be renamed over a file: set the file aside, put the folder in place,
     // and only then let the old file go.
     if (errno != ENOTDIR || !itemExists(to) || isRealDirectory(to))
@@ -372,12 +418,16 @@ bool placeOver(const QString& from, const QString& to)
             return false;
         }
         removeItem(aside);
+        korv::platform::unmarkPlaced(AT_FDCWD, native(to));
         return true;
     }
     return false;
 }
 
-bool placeNew(const QString& from, const QString& to) { return renameNoReplace(from, to); }
+bool placeNew(const QString& from, const QString& to, bool* keptSource)
+{
+    return renameNoReplace(from, to, keptSource);
+}
 
 bool removeItem(const QString& path)
 {

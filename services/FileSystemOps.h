@@ -3,6 +3,7 @@
 // File-system steps shared by the file services. Every step that puts something at a path
 // does so by a rename, so the path holds either its old item or the complete new one.
 
+#include "platform/paths/AtomicFile.h"
 #include "platform/paths/FileIdentity.h"
 
 #include <QString>
@@ -23,13 +24,14 @@ bool isRealDirectory(const QString& path);
 bool isSameItem(const QString& source, const QString& destination);
 
 // What a move across file systems compares before it lets the source go: the item's identity,
-// kind, size and modification time (a link taken as itself).
+// kind, size, modification and change time (a link taken as itself).
 struct ItemState {
     quint64 device = 0;
     quint64 inode = 0;
     quint32 mode = 0;
     qint64 size = 0;
     qint64 modified = 0;
+    qint64 changed = 0;
     bool operator==(const ItemState&) const = default;
 };
 std::optional<ItemState> itemState(const QString& path);
@@ -40,6 +42,14 @@ bool isCompleteCopy(const std::optional<ItemState>& sourceBefore, const std::opt
                     const std::optional<ItemState>& copy);
 // True when the program may take an item out of the folder (write and search it).
 bool mayLetGo(const QString& folder);
+// Removes the source of a move whose copy is in place, only while it is still the very item that
+// was copied: as `copied` (its state when the copy began), looked at through its folder's handle
+// right before the removal; a file or a link, never a folder, never recursively. Changed: a newer
+// version, an append, a folder or another item there since, which stays; Failed: errno says why.
+enum class LetGo { Done, Changed, Failed };
+LetGo letGoOfMoved(const QString& source, const ItemState& copied);
+// The answer's words for a source that changed while it was moved.
+QString changedWhileMovedText(const QString& copy);
 
 // A copy of the item (file with its mode and times, symbolic link as a link, folder with its
 // contents) under a new hidden name in the folder; nothing when the copy fails, and then no
@@ -49,10 +59,11 @@ std::optional<QString> copyToTemporary(const QString& source, const QString& fol
 std::optional<QString> linkToTemporary(const QString& target, const QString& folder);
 
 // Renames from onto to, replacing an item that is not a folder. On failure errno is set and
-// both items are as they were.
+// both items are as they were. A file placed carries no temporary mark afterwards.
 bool placeOver(const QString& from, const QString& to);
-// Renames from to to only when nothing lies at to.
-bool placeNew(const QString& from, const QString& to);
+// Renames from to to only when nothing lies at to (AtomicFile::renameNew: *keptSource tells a
+// source that stayed, a newer version saved at its name while it was linked at to).
+bool placeNew(const QString& from, const QString& to, bool* keptSource = nullptr);
 // Removes the item; a folder goes with its contents, symbolic links are not followed.
 bool removeItem(const QString& path);
 
@@ -66,17 +77,19 @@ std::optional<QByteArray> linkToTemporaryIn(int folder, const QString& target);
 // Moves source itself straight onto the name in the folder, never under any other name: only
 // while nothing lies there (AtomicFile::renameNew), or in place of the one file `replaceable`
 // describes, unchanged (AtomicFile::renameOver). False with errno set and source where it was:
-// EEXIST for a name taken, EXDEV when source lies on another file system. *replaced tells
-// whether the file was replaced.
+// EEXIST for a name taken, EXDEV when source lies on another file system. *swap tells whether
+// the file was replaced, or where it is kept when the swap could not be undone; *keptSource a
+// source that stayed although its item was placed (AtomicFile::renameNew).
 bool moveInto(int folder, const QString& source, const QByteArray& name,
-              const std::optional<korv::platform::FileIdentity>& replaceable, bool* replaced = nullptr);
+              const std::optional<korv::platform::FileIdentity>& replaceable,
+              korv::platform::AtomicFile::Swap* swap = nullptr, bool* keptSource = nullptr);
 // Renames from onto to in the folder only when nothing lies at to (errno EEXIST otherwise).
 bool placeNewIn(int folder, const QByteArray& from, const QByteArray& to);
 // Renames from onto to in the folder in place of the file `replaceable` describes, unchanged,
-// and of nothing else (AtomicFile::renameOver: errno EEXIST and anything else kept); *replaced
-// tells whether it was replaced.
+// and of nothing else (AtomicFile::renameOver: errno EEXIST and anything else kept); *swap tells
+// whether it was replaced, or where it is kept when the swap could not be undone.
 bool placeOverIn(int folder, const QByteArray& from, const QByteArray& to,
-                 const korv::platform::FileIdentity& replaceable, bool* replaced = nullptr);
+                 const korv::platform::FileIdentity& replaceable, korv::platform::AtomicFile::Swap* swap = nullptr);
 // Removes the item at the name in the folder; a folder goes with its contents, links are not followed.
 void removeIn(int folder, const QByteArray& name);
 // What lies at the name in the folder, a link taken as itself.
@@ -89,6 +102,9 @@ std::optional<ItemState> itemStateIn(int folder, const QByteArray& name);
 // something there at the last moment, or end the process there. Set for AtomicFile's placing
 // too (AtomicFile::setBeforeRenaming). An empty function removes it.
 void setBeforePlacingForTesting(std::function<void(int folder, const QByteArray& name)> hook);
+// Called with the folder and the name right before a move lets its source go (letGoOfMoved(), and
+// AtomicFile::setBeforeLettingGo), so that a test can save a newer version there just then.
+void setBeforeLettingGoForTesting(std::function<void(int folder, const QByteArray& name)> hook);
 // Writes the bytes to the path through a temporary file in its folder (AtomicFile::write): a
 // regular file there is replaced, a symbolic link or other item at the path is never written
 // through. A failure is logged with its reason.

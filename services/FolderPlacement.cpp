@@ -86,7 +86,14 @@ bool FolderPlacement::liesThereAlready(const QString& source, const QString& out
     return sameIdentity(there, itemState(source)) || sameIdentity(there, followedState(source));
 }
 
-std::optional<QByteArray> FolderPlacement::stage(Kind kind, const QString& source, QString& failure) const
+QString FolderPlacement::heldFolderText() const
+{
+    const QString now = m_held.currentPath();
+    return now.isEmpty() ? m_destination : BatchRun::folderText(now);
+}
+
+std::optional<QByteArray> FolderPlacement::stage(Kind kind, const QString& source, QString& failure,
+                                                 std::optional<ItemState>* copied) const
 {
     const int folder = m_held.fd();
     if (kind == Kind::Link) {
@@ -102,6 +109,7 @@ std::optional<QByteArray> FolderPlacement::stage(Kind kind, const QString& sourc
         return std::nullopt;
     }
     const std::optional<ItemState> before = itemState(source);
+    *copied = before;
     const std::optional<QByteArray> staged = copyToTemporaryIn(folder, source);
     if (!staged) {
         failure = errnoText(errno);
@@ -134,33 +142,50 @@ FolderPlacement::Result FolderPlacement::place(BatchRun& guard, Kind kind, const
     // any other: killed at any moment, the photo lies at its old name or its new one.
     bool direct = kind == Kind::Move;
     std::optional<QByteArray> staged;
+    // The source of a move across file systems as its copy began: it goes only while unchanged.
+    std::optional<ItemState> copied;
     if (!direct)
-        staged = stage(kind, source, result.failure);
-    std::optional<ItemState> made = direct ? itemState(source) : staged ? itemStateIn(folder, *staged) : std::nullopt;
+        staged = stage(kind, source, result.failure, &copied);
+    std::optional<ItemState> made = staged ? itemStateIn(folder, *staged) : std::nullopt;
     std::optional<QByteArray> name = nameOf(result.target);
     FileStamp before;
     bool placed = false;
+    // A same-disk move that left its source: a newer version saved there while it was linked.
+    bool keptSource = false;
     int tries = 0;
     for (; (direct || staged) && name && tries < HeldOutputs::kMostNames; ++tries) {
         before = stampOf(itemStateIn(folder, *name));
         const std::optional<korv::platform::FileIdentity> replaceable =
             guard.existingFiles() == BatchRun::ExistingFiles::Replace ? guard.replaceable(result.target) : std::nullopt;
+        korv::platform::AtomicFile::Swap swap;
         if (direct)
-            placed = moveInto(folder, source, *name, replaceable, &result.replaced);
+            placed = moveInto(folder, source, *name, replaceable, &swap, &keptSource);
         else if (replaceable)
-            placed = placeOverIn(folder, *staged, *name, *replaceable, &result.replaced);
+            placed = placeOverIn(folder, *staged, *name, *replaceable, &swap);
         else
             placed = placeNewIn(folder, *staged, *name);
-        if (!placed && direct && errno == EXDEV) {
+        const int error = errno;
+        result.replaced = swap.replaced;
+        result.cannotSwap = result.cannotSwap || swap.cannotSwap;
+        if (swap.keptAside) {
+            // What the swap brought out lies where the hidden copy was, or under a visible name:
+            // nothing there is removed.
+            result.keptAside = true;
+            result.failure = korv::platform::AtomicFile::keptAsideText(
+                *swap.keptAside, *name, heldFolderText(), direct ? parentFolder(source) : heldFolderText());
+            staged.reset();
+            break;
+        }
+        if (!placed && direct && error == EXDEV) {
             // Another file system: a copy is placed under this same name, then the source goes.
             direct = false;
-            staged = stage(kind, source, result.failure);
+            staged = stage(kind, source, result.failure, &copied);
             made = staged ? itemStateIn(folder, *staged) : std::nullopt;
             continue;
         }
-        if (placed || errno != EEXIST) {
+        if (placed || error != EEXIST) {
             if (!placed)
-                result.failure = errnoText(errno);
+                result.failure = errnoText(error);
             break;
         }
         // Something appeared at the name since it was claimed: it stays, the item takes the next.
@@ -177,11 +202,14 @@ FolderPlacement::Result FolderPlacement::place(BatchRun& guard, Kind kind, const
     // A copy or a link made for an item not placed goes; a source not moved stays where it was.
     if (!placed && staged)
         removeIn(folder, *staged);
-    if (result.target.isEmpty())
+    if (result.target.isEmpty() || result.keptAside)
         return result;
     result.renamed = guard.isRenamed(result.target);
     guard.confirmOutput(m_held, result.target, before);
-    const bool there = placed && name && sameIdentity(itemStateIn(folder, *name), made);
+    // A move on one file system placed whatever lay at the source's name at that moment (a newer
+    // version, a folder put there just before): that item was moved.
+    const std::optional<ItemState> now = placed && name ? itemStateIn(folder, *name) : std::nullopt;
+    const bool there = direct ? now.has_value() : sameIdentity(now, made);
     // The system's words for a folder that is gone name no cause a person sees.
     if (!there && m_held.currentPath().isEmpty()) {
         result.folderRemoved = true;
@@ -190,9 +218,18 @@ FolderPlacement::Result FolderPlacement::place(BatchRun& guard, Kind kind, const
     }
     if (!there)
         return result;
-    if (kind == Kind::Move && !direct && !removeItem(source)) {
-        result.failure = QStringLiteral("it was copied, but could not be taken out of its folder: %1").arg(errnoText(errno));
-        return result;
+    if (kind == Kind::Move && (keptSource || !direct)) {
+        const LetGo letGo = keptSource ? LetGo::Changed : copied ? letGoOfMoved(source, *copied) : LetGo::Changed;
+        if (letGo == LetGo::Changed) {
+            result.copiedNotMoved = true;
+            result.failure = changedWhileMovedText(heldFolderText() + QFile::decodeName(*name));
+            return result;
+        }
+        if (letGo == LetGo::Failed) {
+            result.failure =
+                QStringLiteral("it was copied, but could not be taken out of its folder: %1").arg(errnoText(errno));
+            return result;
+        }
     }
     result.outcome = Result::Outcome::Placed;
     return result;

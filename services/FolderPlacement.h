@@ -16,12 +16,13 @@ namespace korv::services {
 // into one destination folder, held by its handle from the question about files in the way to
 // the last file: a copy or a link is made under a hidden name in the held folder and renamed onto
 // its claimed name only when nothing lies there; a moved file is renamed straight onto its claimed
-// name (across file systems: copied, the copy placed, and only then the source removed), so it
-// never lies under a hidden name. A name found taken at that moment stays as it is, and the item
-// takes the next free name (at most as many tries as a batch output gets). With "Replace", only
-// the very file that was in the way when the person was asked is replaced, and only unchanged
-// (AtomicFile::renameOver). The folder moved away or swapped for a link meanwhile
-// leads nothing elsewhere: the files go on into the held folder wherever it now is.
+// name (across file systems: copied, the copy placed, and only then the source removed, only
+// while it is still the very file copied), so it never lies under a hidden name. A name found
+// taken at that moment stays as it is, and the item takes the next free name (at most as many
+// tries as a batch output gets). With "Replace", only the very file that was in the way when the
+// person was asked is replaced, and only unchanged (AtomicFile::renameOver); a file that swap
+// brought out is never removed. The folder moved away or swapped for a link meanwhile leads
+// nothing elsewhere: the files go on into the held folder wherever it now is.
 class FolderPlacement {
 public:
     enum class Kind { Copy, Move, Link };
@@ -43,6 +44,14 @@ public:
         // The held folder was removed during the run; failure says so, and whether the item went
         // in before.
         bool folderRemoved = false;
+        // A "Replace" swap could not be undone; failure says where the file that was at the name
+        // is kept.
+        bool keptAside = false;
+        // A moved photo changed after its copy was checked (a newer version, an append, a folder
+        // at its name): its copy is placed at target, the source stays, and failure says so.
+        bool copiedNotMoved = false;
+        // It went under a new name because the file system cannot swap the file it was to replace.
+        bool cannotSwap = false;
     };
 
     // destination: the folder text as the person gave it. The run's guard is handed to each step.
@@ -68,7 +77,11 @@ private:
     std::optional<QByteArray> nameOf(const QString& output) const;
     // A link, or a copy (for a move across file systems, of a source that may be let go, checked
     // whole), under a hidden name in the held folder.
-    std::optional<QByteArray> stage(Kind kind, const QString& source, QString& failure) const;
+    // *copied: the source of a move as its copy began.
+    std::optional<QByteArray> stage(Kind kind, const QString& source, QString& failure,
+                                    std::optional<ItemState>* copied) const;
+    // The held folder as spelled where it now is.
+    QString heldFolderText() const;
 
     QString m_destination;
     korv::platform::HeldFolder m_held;

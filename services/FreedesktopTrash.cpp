@@ -188,11 +188,19 @@ bool trashInto(const TrashPlace& trash, const QString& absolute, bool copy, QStr
                 ::unlink(native(infoPath).constData());
             }
         }
-        if (placed && copy && !removeItem(absolute)) {
+        // A file goes only while it is still the very file copied; a folder is trashed whole.
+        const LetGo letGo = !placed || !copy ? LetGo::Done
+            : S_ISDIR(before->mode)          ? (removeItem(absolute) ? LetGo::Done : LetGo::Failed)
+                                             : letGoOfMoved(absolute, *before);
+        if (letGo != LetGo::Done) {
             error = errno;
             removeItem(files + QLatin1Char('/') + trashName);
             ::unlink(native(infoPath).constData());
             placed = false;
+            if (letGo == LetGo::Changed) {
+                why = QStringLiteral("it changed while it was moved to the Trash");
+                return false;
+            }
         }
         if (placed)
             return true;

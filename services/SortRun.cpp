@@ -117,7 +117,11 @@ void SortRun::placeInDestination(const QString& path)
     case FolderPlacement::Result::Outcome::Placed: {
         m_guard.succeeded();
         const QString name = placed.target.mid(BatchRun::folderText(m_folder).size());
-        if (placed.renamed)
+        if (placed.renamed && placed.cannotSwap)
+            m_renamedLines << QStringLiteral("%1 went in as %2, as %3 could not be replaced: the file system of %4 "
+                                             "cannot swap two files in one step.")
+                                  .arg(path, name, QFileInfo(base + extension).fileName(), m_folder);
+        else if (placed.renamed)
             m_renamedLines << QStringLiteral("%1 went in as %2, as %3 was taken.")
                                   .arg(path, name, QFileInfo(base + extension).fileName());
         if (placed.replaced)
@@ -130,9 +134,14 @@ void SortRun::placeInDestination(const QString& path)
     case FolderPlacement::Result::Outcome::NotPlaced:
         break;
     }
-    // The file may have gone with the folder: the run's own words say what became of it.
-    if (placed.folderRemoved) {
+    // The file may have gone with the folder, or a swap not undone kept a file aside: the run's
+    // own words say what became of it.
+    if (placed.folderRemoved || placed.keptAside) {
         m_guard.failed(path, Reason::NotWritten, placed.failure);
+        return;
+    }
+    if (placed.copiedNotMoved) {
+        m_guard.failed(path, Reason::NotMoved, placed.failure);
         return;
     }
     const Reason reason = whyNotPlaced(path);

@@ -76,8 +76,8 @@ bool isCompleteCopy(const QString& source, const std::optional<ItemState>& befor
 // replace false an item at the destination, also one that appears there meanwhile, stays.
 QString transfer(const QString& source, const QString& target, Transfer kind, QString& failure, bool replace = true)
 {
-    const auto place = [replace](const QString& from, const QString& to) {
-        return replace ? placeOver(from, to) : placeNew(from, to);
+    const auto place = [replace](const QString& from, const QString& to, bool* keptSource = nullptr) {
+        return replace ? placeOver(from, to) : placeNew(from, to, keptSource);
     };
     failure.clear();
     const auto refused = [&failure](int error) {
@@ -103,8 +103,13 @@ QString transfer(const QString& source, const QString& target, Transfer kind, QS
     if (kind == Transfer::Move) {
         if (!itemExists(source))
             return refused(errno);
-        if (place(source, destination))
-            return kOK;
+        bool keptSource = false;
+        if (place(source, destination, &keptSource)) {
+            if (!keptSource)
+                return kOK;
+            failure = changedWhileMovedText(destination);
+            return kFailed;
+        }
         // Across file systems the file is copied and the source removed: a source that cannot
         // be removed would leave two files and a move that did not happen.
         if (errno != EXDEV || !mayLetGo(parentFolder(source)))
@@ -124,8 +129,17 @@ QString transfer(const QString& source, const QString& target, Transfer kind, QS
         removeItem(*temporary);
         return refused(placing);
     }
-    if (kind == Transfer::Move && !removeItem(source))
-        return refused(errno);
+    if (kind == Transfer::Move) {
+        switch (letGoOfMoved(source, *sourceBefore)) {
+        case LetGo::Done:
+            break;
+        case LetGo::Changed:
+            failure = changedWhileMovedText(destination);
+            return kFailed;
+        case LetGo::Failed:
+            return refused(errno);
+        }
+    }
     return kOK;
 }
 

@@ -49,7 +49,10 @@ public:
     // is never replaced ("Failed"). When the destination is the source, copy and move answer
     // "OK" and change nothing; link answers "Failed". A move to another file system copies,
     // and removes the source only once the copy is in place, as long as the source; a source
-    // that changes meanwhile, or that its folder would not let go, is not moved ("Failed").
+    // that changes meanwhile, or that its folder would not let go, is not moved ("Failed"). A
+    // source that changed after its copy was checked (a newer version saved at its name, an
+    // append, a folder put there) stays, its copy stays at the destination, and transferFailure
+    // says it was copied, not moved.
     QString hCopyFileTo(const QString& source, const QString& destination);
     QString hMoveFileTo(const QString& source, const QString& destination);
     QString hAliasFileTo(const QString& source, const QString& destination);

@@ -160,10 +160,18 @@ cNSFileHandling::ConversionResult cNSFileHandling::hSaveAsFileType(const QString
         Log::line(QStringLiteral("Failed to write image to %1").arg(destination));
         return result;
     }
+    const std::optional<korv::services::ItemState> converted = korv::services::itemState(source);
     result.written = convert(source, *format, quality, destination);
-    if (result.written)
-        QFile::remove(source);
-    else
+    if (!result.written) {
         Log::line(QStringLiteral("Failed to write image to %1").arg(destination));
+        return result;
+    }
+    // The source goes only while it is still the very file converted: a newer version stays.
+    const korv::services::LetGo letGo =
+        converted ? korv::services::letGoOfMoved(source, *converted) : korv::services::LetGo::Changed;
+    if (letGo == korv::services::LetGo::Changed)
+        Log::line(QStringLiteral("%1 changed while it was converted; it stays beside %2").arg(source, destination));
+    else if (letGo == korv::services::LetGo::Failed)
+        Log::line(QStringLiteral("%1 could not be removed: %2").arg(source, korv::services::errnoText(errno)));
     return result;
 }

@@ -203,28 +203,12 @@ void beforeRenaming(int folder, const QByteArray& name)
         g_beforeRenaming(folder, name);
 }
 
-// Renames without ever replacing an item at the name, and never puts the item under any other.
-bool renameNoReplace(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to)
+std::function<void(int, const QByteArray&)> g_beforeLettingGo;
+
+void beforeLettingGo(int folder, const QByteArray& name)
 {
-    beforeRenaming(toFolder, to);
-    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A hard link is made only where nothing lies, as atomically as the rename.
-    if (::linkat(fromFolder, from.constData(), toFolder, to.constData(), 0) == 0) {
-        ::unlinkat(fromFolder, from.constData(), 0);
-        return true;
-    }
-    if (errno == EEXIST)
-        return false;
-    // A folder, or a file system with no hard links either: the name is checked just before.
-    struct stat st {};
-    if (::fstatat(toFolder, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0;
+    if (g_beforeLettingGo)
+        g_beforeLettingGo(folder, name);
 }
 
 // What a file is, in the words that tell whether the one swapped out is the one looked at before
@@ -259,12 +243,91 @@ bool cameOutUnchanged(const Examined& before, const std::optional<Examined>& out
         && out->modified == before.modified && out->born == before.born;
 }
 
+bool isSameItem(const std::optional<Examined>& a, const std::optional<Examined>& b)
+{
+    return a && b && a->identity.device == b->identity.device && a->identity.inode == b->identity.inode;
+}
+
+// The link made leaves the change time behind; size and modification tell a file written since.
+bool isStillTheSame(const std::optional<Examined>& before, const std::optional<Examined>& now)
+{
+    return isSameItem(before, now) && now->identity.size == before->identity.size
+        && now->modified == before->modified;
+}
+
+std::function<void(int, const QByteArray&)> g_afterSwapping;
+
+// Renames without ever replacing an item at the name, and never puts the item under any other.
+// *keptSource: placed by a hard link, yet from named another file or a changed one by then.
+bool renameNoReplace(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
+                     bool* keptSource = nullptr)
+{
+    beforeRenaming(toFolder, to);
+    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A hard link is made only where nothing lies, as atomically as the rename.
+    const std::optional<Examined> linked = examine(fromFolder, from);
+    if (::linkat(fromFolder, from.constData(), toFolder, to.constData(), 0) == 0) {
+        beforeLettingGo(fromFolder, from);
+        // The old name goes only while it names the very file linked, unchanged: a newer version
+        // saved there between the two calls stays.
+        if (isStillTheSame(linked, examine(fromFolder, from)))
+            ::unlinkat(fromFolder, from.constData(), 0);
+        else if (keptSource)
+            *keptSource = true;
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    // A folder, or a file system with no hard links either: the name is checked just before.
+    struct stat st {};
+    if (::fstatat(toFolder, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0;
+}
+
+
+// The name with "_<n>" before its extension, as a run numbers its outputs.
+QByteArray numbered(const QByteArray& name, int n)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    const QByteArray suffix = '_' + QByteArray::number(n);
+    return dot > 0 ? name.left(dot) + suffix + name.mid(dot) : name + suffix;
+}
+
+// What came out of a swap that could not be undone goes under a visible name in toFolder, its own
+// if free, else the next free numbered one; where none can be had it stays at from. False, errno
+// the swap back's reason.
+bool keepAside(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& own, int error,
+               AtomicFile::Swap* swap)
+{
+    AtomicFile::KeptAside kept{false, from, error};
+    for (int n = 1; n <= HeldOutputs::kMostNames; ++n) {
+        const QByteArray name = n == 1 ? own : numbered(own, n);
+        if (renameNoReplace(fromFolder, from, toFolder, name)) {
+            kept = {true, name, error};
+            break;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    if (swap)
+        swap->keptAside = kept;
+    errno = error ? error : EEXIST;
+    return false;
+}
+
 // Puts from at the name only in place of the file answered for, unchanged: looked at right before
 // the swap (identity, size, change time), the two swap in one step, and what came out must be
 // that same file (identity, size, modification and birth time), otherwise it is swapped back and
-// kept (errno EEXIST). Nothing at the name: placed as renameNoReplace.
+// kept (errno EEXIST). Nothing at the name: placed as renameNoReplace. Nothing that came out of
+// the swap is ever removed but that file.
 bool replaceOnly(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
-                 const FileIdentity& replaceable, bool* replaced)
+                 const FileIdentity& replaceable, AtomicFile::Swap* swap)
 {
     const std::optional<Examined> before = examine(toFolder, to);
     if (!before && errno == ENOENT)
@@ -273,25 +336,36 @@ bool replaceOnly(int fromFolder, const QByteArray& from, int toFolder, const QBy
         errno = EEXIST;
         return false;
     }
+    const std::optional<Examined> placing = examine(fromFolder, from);
     beforeRenaming(toFolder, to);
     if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_EXCHANGE) != 0) {
         if (errno == ENOENT && examine(fromFolder, from))
             return renameNoReplace(fromFolder, from, toFolder, to);
         // A file system that cannot swap cannot tell what it would replace: the file is kept.
-        if (errno == EINVAL || errno == ENOSYS)
+        if (errno == EINVAL || errno == ENOSYS) {
+            if (swap)
+                swap->cannotSwap = true;
             errno = EEXIST;
+        }
         return false;
     }
+    if (g_afterSwapping)
+        g_afterSwapping(toFolder, to);
     if (cameOutUnchanged(*before, examine(fromFolder, from))) {
         ::unlinkat(fromFolder, from.constData(), 0);
-        if (replaced)
-            *replaced = true;
+        if (swap)
+            swap->replaced = true;
         return true;
     }
-    // Swapped back, the other file is kept at the name; a swap back that fails leaves each file
-    // where the swap put it, and its own reason ends the placing.
-    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_EXCHANGE) == 0)
-        errno = EEXIST;
+    // Swapped back, the other file is kept at the name. A swap back that fails (the item placed
+    // was moved on from the name meanwhile) cannot bring it home: it is kept under a visible name.
+    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_EXCHANGE) != 0)
+        return keepAside(fromFolder, from, toFolder, to, errno, swap);
+    // What the swap back brought out must be the item placed; whatever took its place at the name
+    // meanwhile is someone's, and kept the same way.
+    if (placing && !isSameItem(placing, examine(fromFolder, from)))
+        return keepAside(fromFolder, from, toFolder, to, 0, swap);
+    errno = EEXIST;
     return false;
 }
 
@@ -345,10 +419,9 @@ bool writeInFolder(const std::optional<Anchor>& anchor, const QString& path, con
     if (fd < 0)
         return failWithErrno(error, errno);
     FileDescriptor file(fd);
+    // The mark stays until the file has its name: a kill before leaves only what the clean-up removes.
     markTemporary(file.get(), temporary);
     bool ok = writeAll(file.get(), bytes);
-    // Before the mode, which may forbid it.
-    unmarkTemporary(file.get());
     if (ok && replacing)
         ok = ::fchmod(file.get(), existing.st_mode & 0777) == 0;
     ok = ok && ::fsync(file.get()) == 0;
@@ -358,25 +431,39 @@ bool writeInFolder(const std::optional<Anchor>& anchor, const QString& path, con
         ok = ::fstat(file.get(), &written) == 0;
         code = errno;
     }
+    // Kept open past the close that reports a late write error, to take the mark off once placed.
+    const FileDescriptor placed(::fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
     if (!file.close() && ok) {
         ok = false;
         code = errno;
     }
     if (ok && g_beforePlacing)
         g_beforePlacing(path);
+    AtomicFile::Swap swap;
     if (ok) {
         if (replaceAll)
             ok = ::renameat(folder.get(), temporary.constData(), folder.get(), location->name.constData()) == 0;
         else if (replacing)
-            ok = replaceOnly(folder.get(), temporary, folder.get(), location->name, *placing.replaceable,
-                             placing.replaced);
+            ok = replaceOnly(folder.get(), temporary, folder.get(), location->name, *placing.replaceable, &swap);
         else
             ok = renameNoReplace(folder.get(), temporary, folder.get(), location->name);
         code = errno;
     }
+    if (placing.replaced)
+        *placing.replaced = swap.replaced;
+    if (swap.keptAside) {
+        // The temporary name may hold what the swap brought out: nothing there is removed.
+        const QString where = QFile::decodeName(location->folder);
+        return fail(error, AtomicFile::keptAsideText(*swap.keptAside, location->name, where, where));
+    }
     if (!ok) {
         ::unlinkat(folder.get(), temporary.constData(), 0);
         return code == EEXIST ? failTaken(placing, error, kTakenByFile) : failWithErrno(error, code);
+    }
+    if (placed.isOpen()) {
+        unmarkTemporary(placed.get());
+        // Taking the mark off changed the change time.
+        ::fstat(placed.get(), &written);
     }
     if (placing.placed)
         *placing.placed = FileIdentity::of(written);
@@ -461,18 +548,22 @@ bool AtomicFile::replaceInPlace(const QString& path, const QList<QByteArrayView>
     if (fd < 0)
         return failWithErrno(error, errno);
     FileDescriptor file(fd);
+    // The mark stays until the file has its name: a kill before leaves only what the clean-up removes.
     markTemporary(file.get(), temporary);
     bool ok = true;
     for (const QByteArrayView piece : pieces)
         ok = ok && writeAll(file.get(), piece);
     if (!ok)
         reason = QString::fromLocal8Bit(std::strerror(errno));
-    unmarkTemporary(file.get());
     ok = ok && FileAttributes::carryIdentity(original.get(), existing, file.get(), &reason);
+    // Again after the old file's own attributes, which may have brought a mark of another name.
+    if (ok)
+        markTemporary(file.get(), temporary);
     if (ok && ::fsync(file.get()) != 0) {
         ok = false;
         reason = QString::fromLocal8Bit(std::strerror(errno));
     }
+    const FileDescriptor placed(::fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
     if (!file.close() && ok) {
         ok = false;
         reason = QString::fromLocal8Bit(std::strerror(errno));
@@ -488,6 +579,8 @@ bool AtomicFile::replaceInPlace(const QString& path, const QList<QByteArrayView>
         ::unlinkat(folder.get(), temporary.constData(), 0);
         return fail(error, reason);
     }
+    if (placed.isOpen())
+        unmarkTemporary(placed.get());
     if (folderFlushes)
         folderFlushes->note(location->folder);
     else
@@ -545,17 +638,49 @@ bool AtomicFile::placeBelow(const HeldFolder& anchor, const QString& path, const
     return writeInFolder(Anchor{anchor.path(), anchor.fd()}, path, bytes, placing, error);
 }
 
-bool AtomicFile::renameNew(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to)
+bool AtomicFile::renameNew(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
+                           bool* keptSource)
 {
-    return renameNoReplace(fromFolder, from, toFolder, to);
+    if (keptSource)
+        *keptSource = false;
+    if (!renameNoReplace(fromFolder, from, toFolder, to, keptSource))
+        return false;
+    unmarkPlaced(toFolder, to);
+    return true;
 }
 
 bool AtomicFile::renameOver(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
-                            const FileIdentity& replaceable, bool* replaced)
+                            const FileIdentity& replaceable, Swap* swap)
 {
-    if (replaced)
-        *replaced = false;
-    return replaceOnly(fromFolder, from, toFolder, to, replaceable, replaced);
+    if (swap)
+        *swap = Swap();
+    if (!replaceOnly(fromFolder, from, toFolder, to, replaceable, swap))
+        return false;
+    unmarkPlaced(toFolder, to);
+    return true;
+}
+
+QString AtomicFile::keptAsideText(const KeptAside& kept, const QByteArray& to, const QString& toFolder,
+                                  const QString& fromFolder)
+{
+    const QString folder = kept.inToFolder ? toFolder : fromFolder;
+    const QString where = (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'))
+        + QFile::decodeName(kept.name);
+    if (kept.error == 0)
+        return QStringLiteral("another program put an item at %1 while it was replaced; that item is kept as %2")
+            .arg(QFile::decodeName(to), where);
+    return QStringLiteral("the swap with %1 could not be undone (%2); the file that was there is kept as %3")
+        .arg(QFile::decodeName(to), systemText(kept.error), where);
+}
+
+void AtomicFile::setAfterSwapping(std::function<void(int folder, const QByteArray& name)> hook)
+{
+    g_afterSwapping = std::move(hook);
+}
+
+void AtomicFile::setBeforeLettingGo(std::function<void(int folder, const QByteArray& name)> hook)
+{
+    g_beforeLettingGo = std::move(hook);
 }
 
 void AtomicFile::setBeforeRenaming(std::function<void(int folder, const QByteArray& name)> hook)

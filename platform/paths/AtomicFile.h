@@ -23,8 +23,9 @@ class HeldFolder;
 // a symbolic link (dangling or not), a folder, a fifo, a socket or a device there takes the
 // name, and the write is refused with nothing changed. The bytes go to a new hidden file
 // ".korv-<16 hex digits>" made in the same folder (O_CREAT | O_EXCL | O_NOFOLLOW) and marked as
-// the program's own temporary while it is written (markTemporary, which the clean-up of leftovers
-// looks for), are flushed to disk, and the file is renamed onto the final name in that folder. A rename replaces the
+// the program's own temporary until it has its final name (markTemporary, which the clean-up of
+// leftovers looks for), are flushed to disk, and the file is renamed onto the final name in that
+// folder; the mark then comes off the placed file. A rename replaces the
 // directory entry and never follows a link there, so an item swapped in at the name after the
 // check is at worst replaced, never written through.
 //
@@ -82,7 +83,8 @@ public:
     // given, may be replaced: what stood at the name when the person answered "Replace", only while
     // it is unchanged (renameOver). The placed file's device and inode go to *placed; *taken
     // tells a failure because something else holds the name from any other failure; *replaced
-    // whether that file was replaced.
+    // whether that file was replaced. A swap that could not be undone fails with error naming
+    // where the file that was at the name is kept (keptAsideText()).
     static bool placeBelow(const HeldFolder& anchor, const QString& path, const QByteArray& bytes,
                            const std::optional<FileIdentity>& replaceable, FileIdentity* placed, bool* taken,
                            QString* error = nullptr, bool* replaced = nullptr);
@@ -118,18 +120,47 @@ public:
     // Renames from (in fromFolder) onto to (in toFolder) only while nothing lies at to (errno
     // EEXIST otherwise): renameat2 RENAME_NOREPLACE, or on file systems without it a hard link
     // and the unlink of from; only a folder, which takes no hard link, or an item on a file system
-    // with neither, is renamed after a look at the name just before.
-    static bool renameNew(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to);
+    // with neither, is renamed after a look at the name just before. On the hard-link road from
+    // goes only while it still names the very file linked, unchanged since the look before the
+    // link (identity, size, modification time): a newer version saved there meanwhile stays, and
+    // *keptSource (when given) says so. Whatever the road, a file placed carries no temporary mark
+    // afterwards.
+    static bool renameNew(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
+                          bool* keptSource = nullptr);
+
+    // Where renameOver() left what came out of a swap it could not undo (another program moved the
+    // placed item on from to right after the swap, so that no swap back could bring the file
+    // there home). It is never removed: it gets a visible name in toFolder, its own if free, else
+    // the next free "_2", "_3", ...; where even that fails it stays at from in fromFolder.
+    struct KeptAside {
+        bool inToFolder = true;
+        QByteArray name;
+        int error = 0;  // why the swap could not be undone
+    };
+    // What renameOver() did besides placing the item, or why it did not.
+    struct Swap {
+        bool replaced = false;
+        // The file system cannot swap two items in one step: the file at to was kept (EEXIST).
+        bool cannotSwap = false;
+        std::optional<KeptAside> keptAside;
+    };
     // Renames from onto to in place of the regular file `replaceable` describes (what the person
     // answered "Replace" for), and of nothing else: the file at to must be that file unchanged
     // (identity, size, change time) right before the swap, the two swap in one step
     // (RENAME_EXCHANGE), and what came out of the swap must be that same file (identity, size,
     // modification and birth time; the swap itself changes the change time), which then goes
     // from from's folder. Anything else is swapped back and kept: errno EEXIST, as when the file
-    // changed before. Nothing at to: placed as renameNew(). A file system that cannot swap
-    // replaces nothing (EEXIST). *replaced tells whether the file was replaced.
+    // changed before; what a swap back brings to from must be the item placed, anything else is
+    // kept aside as well. A swap that cannot be undone keeps what came out (swap->keptAside, errno
+    // the swap back's reason). Nothing at to: placed as renameNew(). A file system that cannot
+    // swap replaces nothing (EEXIST, swap->cannotSwap).
     static bool renameOver(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
-                           const FileIdentity& replaceable, bool* replaced = nullptr);
+                           const FileIdentity& replaceable, Swap* swap = nullptr);
+    // The answer's words for a file kept aside: "the swap with p.jpg could not be undone (No such
+    // file or directory); the file that was there is kept as /folder/p_2.jpg". The folders are
+    // spelled as the caller knows them.
+    static QString keptAsideText(const KeptAside& kept, const QByteArray& to, const QString& toFolder,
+                                 const QString& fromFolder);
 
     // ---- Test hook ---------------------------------------------------------------------------
 
@@ -142,6 +173,12 @@ public:
     // the placing thread, so that a test can change what lies there just then, or end the process
     // there. Empty: nothing.
     static void setBeforeRenaming(std::function<void(int folder, const QByteArray& name)> hook);
+    // Called with the folder and the final name right after renameOver()'s swap, before what came
+    // out is looked at, so that a test can move the placed item on just then. Empty: nothing.
+    static void setAfterSwapping(std::function<void(int folder, const QByteArray& name)> hook);
+    // Called with the folder and the name right before a move lets its source go (renameNew()'s
+    // unlink after a hard link), so that a test can save a newer version there just then.
+    static void setBeforeLettingGo(std::function<void(int folder, const QByteArray& name)> hook);
 };
 
 }  // namespace korv::platform

@@ -9,6 +9,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -54,7 +55,30 @@ bool markTemporary(int fd, const QByteArray& name)
     return ::fsetxattr(fd, kMark, name.constData(), size_t(name.size()), 0) == 0;
 }
 
-void unmarkTemporary(int fd) { ::fremovexattr(fd, kMark); }
+void unmarkTemporary(int fd)
+{
+    // Only a file that carries the mark is ever touched, a person's file never.
+    if (::fgetxattr(fd, kMark, nullptr, 0) < 0 || ::fremovexattr(fd, kMark) == 0 || errno != EACCES)
+        return;
+    // A copy takes its source's mode, which may deny its owner the change.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || ::fchmod(fd, (info.st_mode & 07777) | S_IWUSR) != 0)
+        return;
+    ::fremovexattr(fd, kMark);
+    ::fchmod(fd, info.st_mode & 07777);
+}
+
+void unmarkPlaced(int folder, const QByteArray& name)
+{
+    // O_NONBLOCK: whatever lies there must not hang the placing.
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        unmarkTemporary(fd);
+    ::close(fd);
+}
 
 bool changedBeforeThisProcessStarted(const struct stat& info)
 {

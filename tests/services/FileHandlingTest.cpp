@@ -1,5 +1,6 @@
 #include "FileTestHelpers.h"
 
+#include "services/FileSystemOps.h"
 #include "services/cNSFileHandling.h"
 #include "support/Fixtures.h"
 #include "support/Permissions.h"
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace korv::test;
@@ -487,4 +490,81 @@ TEST_F(FileHandling, CopiesAndMovesKeepTheLabelAndUserAttributes)
     }
     if (!other.isEmpty())
         cleanup.removeRecursively();
+}
+
+// The manual sort's move to another disk (hMoveFileToNewName) and the plain one: the photo
+// changes after its copy was checked and before it would go (a newer version saved beside and
+// renamed over it, an append in place, a folder of the person's put at its name). It stays as it
+// now is, the copy stays at the destination, and the answer says it was copied, not moved.
+TEST_F(FileHandling, AMoveToAnotherDiskLetsGoOnlyOfTheVeryFileItCopied)
+{
+    const QString other = korv::test::folderOnAnotherFileSystem();
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second file system";
+    QDir cleanup(other);
+    enum class Change { SavedBeside, Appended, Folder };
+    int n = 0;
+    for (const bool newName : {true, false})
+        for (const Change change : {Change::SavedBeside, Change::Appended, Change::Folder}) {
+            const QString base = QString::number(++n);
+            SCOPED_TRACE(base.toStdString());
+            const QString photo = other + "/" + base + "/IMG_1.jpg";
+            ASSERT_TRUE(writeFile(photo, "old version"));
+            const QString target = path(base + "/IMG_1.jpg");
+            korv::services::setBeforeLettingGoForTesting([&](int folder, const QByteArray& name) {
+                if (change == Change::SavedBeside) {
+                    ASSERT_TRUE(writeFile(other + "/" + base + "/.IMG_1.jpg.saving", "newer version"));
+                    ASSERT_EQ(::renameat(folder, ".IMG_1.jpg.saving", folder, name.constData()), 0);
+                } else if (change == Change::Appended) {
+                    const int fd = ::openat(folder, name.constData(), O_WRONLY | O_APPEND);
+                    ASSERT_GE(fd, 0);
+                    EXPECT_EQ(::write(fd, " and more", 9), 9);
+                    ::close(fd);
+                } else {
+                    ASSERT_EQ(::unlinkat(folder, name.constData(), 0), 0);
+                    ASSERT_TRUE(writeFile(photo + "/inside.jpg", "inside"));
+                }
+            });
+            const QString answer = newName ? m_files.hMoveFileToNewName(photo, target) : m_files.hMoveFileTo(photo, target);
+            korv::services::setBeforeLettingGoForTesting({});
+            EXPECT_EQ(answer, "Failed");
+            EXPECT_EQ(m_files.transferFailure, "it changed while it was moved, so it was copied, not moved: the copy is "
+                                                   + target + ", the photo stays where it was");
+            if (change == Change::Folder)
+                EXPECT_EQ(readFile(photo + "/inside.jpg"), "inside");
+            else
+                EXPECT_EQ(readFile(photo), change == Change::SavedBeside ? "newer version" : "old version and more");
+            EXPECT_EQ(readFile(target), "old version");
+            EXPECT_EQ(entriesOf(path(base)), QStringList({"IMG_1.jpg"}));
+        }
+    cleanup.removeRecursively();
+}
+
+// A copy ended by a kill right before it takes its name leaves only a hidden file that carries the
+// program's mark for that very name (read with getfattr), which the clean-up removes; a copy
+// that has its name carries no mark.
+TEST_F(FileHandling, ACopyKeepsItsTemporaryMarkUntilItHasItsName)
+{
+    ASSERT_TRUE(writeFile(path("in/p.jpg"), "photo"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        korv::services::setBeforePlacingForTesting([](int, const QByteArray&) { ::_exit(9); });
+        m_files.hCopyFileTo(path("in/p.jpg"), path("out/p.jpg"));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9);
+    const QStringList left = entriesOf(path("out"));
+    ASSERT_EQ(left.size(), 1);
+    ASSERT_TRUE(left.first().startsWith(".korv-"));
+    const auto mark = [](const QString& file) {
+        return runTool(QStringLiteral("getfattr"),
+                       {QStringLiteral("--only-values"), QStringLiteral("-n"), QStringLiteral("user.korvalume.temporary"), file});
+    };
+    EXPECT_EQ(mark(path("out/") + left.first()).out, left.first().toUtf8());
+
+    EXPECT_EQ(m_files.hCopyFileTo(path("in/p.jpg"), path("out/p.jpg")), "OK");
+    EXPECT_NE(mark(path("out/p.jpg")).exitCode, 0);
 }

@@ -16,8 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <ctime>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -622,4 +627,203 @@ TEST_F(SortRunTest, AMoveIntoAFolderRemovedMeanwhileSaysSo)
     EXPECT_EQ(run.failureLines(),
               QStringList({photo + ": the output could not be written: the folder " + into + "/ was removed"}));
     EXPECT_EQ(readFile(photo), "photo");
+}
+
+// "Replace" answered for zzz.jpg, which another program edits right before the swap; right after
+// the swap another one (a sync tool, a second sorter) moves the sorted item on from zzz.jpg, so
+// that no swap back can bring the edited file home. It is never removed: it goes back under its
+// own name, or under the next free one when something took that name meanwhile, and the answer
+// says where.
+TEST_F(SortRunTest, ASwapThatCannotBeUndoneKeepsThePersonsFileUnderAVisibleName)
+{
+    for (int action : {SortRun::Copy, SortRun::Move, SortRun::Link})
+        for (const bool ownNameTaken : {false, true}) {
+            const QString base = QStringLiteral("%1-%2").arg(nameOf(action), ownNameTaken ? "taken" : "free");
+            SCOPED_TRACE(base.toStdString());
+            const QString into = path(base + "/into");
+            const QString asked = file(base + "/into/zzz.jpg", "ASKED");
+            const struct timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(asked).constData(), anHourAgo, 0), 0);
+            const QString photo = file(base + "/in/zzz.jpg", "sorted");
+            const QString onward = path(base + "/onward");
+            ASSERT_TRUE(QDir().mkpath(onward));
+            int renames = 0;
+            korv::services::setBeforePlacingForTesting([&](int folder, const QByteArray& name) {
+                if (name != "zzz.jpg")
+                    return;
+                if (++renames == 1) {
+                    const int fd = ::openat(folder, "zzz.jpg", O_WRONLY);
+                    ASSERT_GE(fd, 0);
+                    EXPECT_EQ(::pwrite(fd, "THEIR", 5, 0), 5);
+                    ::close(fd);
+                } else if (ownNameTaken) {
+                    const int fd = ::openat(folder, "zzz.jpg", O_WRONLY | O_CREAT | O_EXCL, 0644);
+                    ASSERT_GE(fd, 0);
+                    EXPECT_EQ(::write(fd, "NEWCOMER", 8), 8);
+                    ::close(fd);
+                }
+            });
+            korv::platform::AtomicFile::setAfterSwapping([&](int folder, const QByteArray& name) {
+                ASSERT_EQ(::renameat(folder, name.constData(), AT_FDCWD, QFile::encodeName(onward + "/z.jpg").constData()),
+                          0);
+            });
+            const SortRun run = sort(action, into, {photo}, BatchRun::ExistingFiles::Replace);
+            korv::services::setBeforePlacingForTesting({});
+            korv::platform::AtomicFile::setAfterSwapping({});
+            const QString keptAs = into + (ownNameTaken ? "/zzz_2.jpg" : "/zzz.jpg");
+            EXPECT_EQ(readFile(keptAs), "THEIR");
+            EXPECT_EQ(entriesOf(into), ownNameTaken ? QStringList({"zzz.jpg", "zzz_2.jpg"}) : QStringList({"zzz.jpg"}));
+            EXPECT_EQ(run.actedCount(), 0);
+            EXPECT_EQ(run.failureLines(),
+                      QStringList({photo + ": the output could not be written: the swap with zzz.jpg could not be "
+                                           "undone (No such file or directory); the file that was there is kept as "
+                                   + keptAs}));
+            // The sorted item is where the other program put it; the photo itself was not lost.
+            EXPECT_EQ(entriesOf(onward), QStringList({"z.jpg"}));
+            EXPECT_EQ(QFileInfo::exists(photo), action != SortRun::Move);
+            EXPECT_EQ(readFile(action == SortRun::Move ? onward + "/z.jpg" : photo), "sorted");
+        }
+}
+
+// A move to another disk whose photo changes after its copy was checked and before the photo
+// would go: a newer version saved beside it and renamed over it, an append in place, a folder of
+// the person's put at its name. Nothing of theirs is removed: the photo stays as it now is, its
+// copy stays in the destination, and the answer says it was copied, not moved.
+TEST_F(SortRunTest, AMoveToAnotherDiskLetsGoOnlyOfTheVeryFileItCopied)
+{
+    const QString other = folderOnAnotherFileSystem();
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second file system";
+    QDir cleanup(other);
+    enum class Change { SavedBeside, Appended, Folder };
+    for (const Change change : {Change::SavedBeside, Change::Appended, Change::Folder}) {
+        const QString base = QString::number(int(change));
+        SCOPED_TRACE(base.toStdString());
+        const QString photo = other + "/" + base + "/IMG_1.jpg";
+        ASSERT_TRUE(writeFile(photo, "old version"));
+        const QString into = path(base + "/into");
+        korv::services::setBeforeLettingGoForTesting([&](int folder, const QByteArray& name) {
+            if (change == Change::SavedBeside) {
+                ASSERT_TRUE(writeFile(other + "/" + base + "/.IMG_1.jpg.saving", "newer version"));
+                ASSERT_EQ(::renameat(folder, ".IMG_1.jpg.saving", folder, name.constData()), 0);
+            } else if (change == Change::Appended) {
+                const int fd = ::openat(folder, name.constData(), O_WRONLY | O_APPEND);
+                ASSERT_GE(fd, 0);
+                EXPECT_EQ(::write(fd, " and more", 9), 9);
+                ::close(fd);
+            } else {
+                ASSERT_EQ(::unlinkat(folder, name.constData(), 0), 0);
+                ASSERT_EQ(::mkdirat(folder, name.constData(), 0755), 0);
+                ASSERT_TRUE(writeFile(photo + "/inside.jpg", "inside"));
+            }
+        });
+        const SortRun run = sort(SortRun::Move, into, {photo});
+        korv::services::setBeforeLettingGoForTesting({});
+        if (change == Change::Folder)
+            EXPECT_EQ(readFile(photo + "/inside.jpg"), "inside");
+        else
+            EXPECT_EQ(readFile(photo), change == Change::SavedBeside ? "newer version" : "old version and more");
+        EXPECT_EQ(entriesOf(into), QStringList({"IMG_1.jpg"}));
+        EXPECT_EQ(readFile(into + "/IMG_1.jpg"), "old version");
+        EXPECT_EQ(run.actedCount(), 0);
+        EXPECT_EQ(run.failureLines(),
+                  QStringList({photo + ": it changed while it was moved, so it was copied, not moved: the copy is "
+                               + into + "/IMG_1.jpg, the photo stays where it was"}));
+    }
+    cleanup.removeRecursively();
+}
+
+// On one file system, a photo replaced by a newer version or a folder right before the move's
+// rename: the rename moves what lies at the name then, and the answer says it was moved.
+TEST_F(SortRunTest, AMoveOnOneDiskOfAPhotoReplacedJustBeforeSaysItWasMoved)
+{
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "folder" : "newer version");
+        const QString base = folder ? "folder" : "newer";
+        const QString photo = file(base + "/in/p.jpg", "old version");
+        const QString into = path(base + "/into");
+        korv::services::setBeforePlacingForTesting([&](int, const QByteArray&) {
+            ASSERT_TRUE(QFile::remove(photo));
+            if (folder)
+                ASSERT_TRUE(writeFile(photo + "/inside.jpg", "inside"));
+            else
+                ASSERT_TRUE(writeFile(photo, "newer version"));
+        });
+        const SortRun run = sort(SortRun::Move, into, {photo});
+        korv::services::setBeforePlacingForTesting({});
+        EXPECT_EQ(run.failureLines(), QStringList());
+        EXPECT_EQ(run.actedCount(), 1);
+        EXPECT_FALSE(QFileInfo::exists(photo));
+        EXPECT_EQ(readFile(into + (folder ? "/p.jpg/inside.jpg" : "/p.jpg")), folder ? "inside" : "newer version");
+    }
+}
+
+namespace {
+
+// From here on this process is answered EINVAL by renameat2 with flags, as on a file system that
+// has none (some network and FUSE file systems): the move takes its hard-link road.
+bool withoutRenameFlags()
+{
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[4])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program {};
+    program.len = sizeof filter / sizeof filter[0];
+    program.filter = filter;
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+}  // namespace
+
+// On a file system without the rename flags a move on one disk links the photo at its new name,
+// then lets go of its old one: a newer version saved there between the two stays, the linked one
+// stays in the destination, and the answer says the photo was copied, not moved. The same for the
+// sorter and for the manual sort's move.
+TEST_F(SortRunTest, AMoveByAHardLinkLetsGoOnlyOfTheVeryFileItLinked)
+{
+    const QString sorted = file("sorter/IMG_1.jpg", "old version");
+    const QString manual = file("manual/IMG_2.jpg", "old version");
+    const QString into = path("into");
+    ASSERT_TRUE(QDir().mkpath(into));
+    const QString answers = path("answers.txt");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!withoutRenameFlags())
+            ::_exit(3);
+        korv::services::setBeforeLettingGoForTesting([](int folder, const QByteArray& name) {
+            const int fd = ::openat(folder, ".saving", O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0 || ::write(fd, "newer version", 13) != 13 || ::close(fd) != 0
+                || ::renameat(folder, ".saving", folder, name.constData()) != 0)
+                ::_exit(4);
+        });
+        cNSFileHandling files;
+        SortRun run(SortRun::Move, into, {sorted}, files);
+        run.filesInTheWay({sorted});
+        run.act(sorted);
+        const QString answer = files.hMoveFileToNewName(manual, into + "/IMG_2.jpg");
+        QStringList lines = run.failureLines();
+        lines << QString::number(run.actedCount()) << answer << files.transferFailure;
+        ::_exit(writeFile(answers, lines.join('\n').toUtf8()) ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "no system call filter in this process";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const QString copied = "it changed while it was moved, so it was copied, not moved: the copy is %1, the photo "
+                           "stays where it was";
+    EXPECT_EQ(QString::fromUtf8(readFile(answers)).split('\n'),
+              QStringList({sorted + ": " + copied.arg(into + "/IMG_1.jpg"), "0", "Failed",
+                           copied.arg(into + "/IMG_2.jpg")}));
+    EXPECT_EQ(readFile(sorted), "newer version");
+    EXPECT_EQ(readFile(manual), "newer version");
+    EXPECT_EQ(entriesOf(into), QStringList({"IMG_1.jpg", "IMG_2.jpg"}));
+    EXPECT_EQ(readFile(into + "/IMG_1.jpg"), "old version");
+    EXPECT_EQ(readFile(into + "/IMG_2.jpg"), "old version");
 }

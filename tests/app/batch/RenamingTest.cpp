@@ -3,6 +3,7 @@
 // list renaming what the other runs write.
 #include "BatchTestSupport.h"
 
+#include "platform/paths/AtomicFile.h"
 #include "platform/ui/ArrayController.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/UserDefaults.h"
@@ -527,6 +528,55 @@ TEST_F(Renaming, ReplaceKeepsAFileMadeAnewOrEditedSinceTheAnswer)
         EXPECT_EQ(runSummary(), "2 files copied to " + output() + ". 1 file went under a new name, as its name was taken. "
                                     + a + " replaced " + output() + "x_a.jpg.");
     }
+}
+
+// "Replace" answered for x_a.jpg, which another program edits right before the copy is swapped
+// in, while a third one moves the copy on from x_a.jpg right after the swap: the edited file
+// cannot be swapped back, and it is kept under its own name; the answer says where it is.
+TEST_F(Renaming, ASwapThatCannotBeUndoneKeepsTheEditedFileAndSaysWhere)
+{
+    chooseRenaming();
+    const QString a = camera("a.jpg");
+    choosePhotos({a});
+    renamingTab("Pre");
+    type(gui().tfPrefixToAdd, "x_");
+    type(gui().tfImageDestinationFolder, output());
+    if (korv::platform::state(gui().cbShowPreview) == 1)
+        togglePreview();
+    QDir().mkpath(output());
+    const QString onward = output() + "../onward/";
+    QDir().mkpath(onward);
+    {
+        QFile mine(output() + "x_a.jpg");
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write("ASKED");
+    }
+    const struct timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(output() + "x_a.jpg").constData(), anHourAgo, 0), 0);
+    bool edited = false;
+    korv::services::setBeforePlacingForTesting([&edited](int folder, const QByteArray& name) {
+        if (name != "x_a.jpg" || edited)
+            return;
+        edited = true;
+        const int fd = ::openat(folder, name.constData(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::pwrite(fd, "THEIR", 5, 0), 5);
+        ::close(fd);
+    });
+    korv::platform::AtomicFile::setAfterSwapping([&onward](int folder, const QByteArray& name) {
+        ASSERT_EQ(::renameat(folder, name.constData(), AT_FDCWD, QFile::encodeName(onward + "x_a.jpg").constData()), 0);
+    });
+    EXPECT_EQ(processAnswering("Replace"), "1 file in " + output() + " already has the name of this run's outputs.");
+    korv::services::setBeforePlacingForTesting({});
+    korv::platform::AtomicFile::setAfterSwapping({});
+    EXPECT_EQ(everything(), QStringList{"x_a.jpg"});
+    EXPECT_EQ(bytes(output() + "x_a.jpg"), "THEIR");
+    EXPECT_EQ(korv::test::sha256(onward + "x_a.jpg"), korv::test::sha256(a));
+    EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+    EXPECT_TRUE(alertMessage().remove(QChar(0x200B)).contains(
+        a + ": the output could not be written: the swap with x_a.jpg could not be undone (No such file or directory); "
+            "the file that was there is kept as " + output() + "x_a.jpg"))
+        << alertMessage().toStdString();
 }
 
 // A new name the folder cannot take: the photo is named with the system's reason.

@@ -1,5 +1,6 @@
 #include "platform/paths/AtomicFile.h"
 #include "support/QtPrinters.h"
+#include "support/Fixtures.h"
 #include "support/FileSizeLimit.h"
 #include "support/LinkTraps.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using korv::platform::AtomicFile;
@@ -197,3 +199,40 @@ TEST_F(AtomicFileTest, AFileTheUserMayNotWriteIsNotReplaced)
 }
 
 }  // namespace
+
+// A write ended by a kill right before its rename leaves only a hidden file that carries the
+// program's mark for that very name (read with getfattr), which the clean-up of leftovers
+// removes; a file that has its name carries no mark, whether it is new or replaced one.
+TEST_F(AtomicFileTest, TheTemporaryMarkStaysUntilTheFileHasItsName)
+{
+    const auto mark = [](const QString& file) {
+        return korv::test::runTool(QStringLiteral("getfattr"), {QStringLiteral("--only-values"), QStringLiteral("-n"),
+                                                                QStringLiteral("user.korvalume.temporary"), file});
+    };
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing" : "new");
+        const QString folder = path(replacing ? QStringLiteral("replacing") : QStringLiteral("new"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/p.jpg");
+        if (replacing)
+            writePlain(target, "OLD");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            AtomicFile::setBeforePlacing([](const QString&) { ::_exit(9); });
+            AtomicFile::write(target, "NEW");
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 9);
+        const QStringList left = QDir(folder).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".korv-"));
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_EQ(mark(folder + QLatin1Char('/') + left.first()).out, left.first().toUtf8());
+        QFile::remove(folder + QLatin1Char('/') + left.first());
+
+        EXPECT_TRUE(AtomicFile::write(target, "NEW"));
+        EXPECT_EQ(readAll(target), "NEW");
+        EXPECT_NE(mark(target).exitCode, 0);
+    }
+}

@@ -257,3 +257,95 @@ TEST_F(HeldFolderTest, HeldOutputsPlaceEveryWriteFromTheHandle)
     EXPECT_EQ(readAll(path(QStringLiteral("moved/a.jpg"))), "A");
     EXPECT_EQ(readAll(path(QStringLiteral("moved/sub/b.jpg"))), "B");
 }
+
+// A batch output placed with "Replace" over the file answered for, which another program edits
+// right before the swap, while a third one moves the output on from its name right after the
+// swap (or puts yet another file there): no swap back brings the edited file home. Nothing the
+// swap brought out is removed; each goes under a visible name, its own if free, else the next
+// free one, and the error says where.
+TEST_F(HeldFolderTest, ASwapThatCannotBeUndoneKeepsWhatItBroughtOutUnderAVisibleName)
+{
+    enum class After { MovedOn, MovedOnAndOwnNameTakenBeforeItGoesBack, MovedOnAndAnotherFilePutThere };
+    struct Case {
+        const char* name;
+        After after;
+        QByteArray atOwnName;
+        QByteArray atNextName;
+        QString error;
+    };
+    const QString dest = path(QStringLiteral("dest/"));
+    const QList<Case> cases{
+        {"moved on", After::MovedOn, "EDIT", {},
+         "the swap with p1.jpg could not be undone (No such file or directory); the file that was there is kept as "
+             + dest + "p1.jpg"},
+        {"moved on, the name taken before the file goes back", After::MovedOnAndOwnNameTakenBeforeItGoesBack, "OTHER",
+         "EDIT",
+         "the swap with p2.jpg could not be undone (No such file or directory); the file that was there is kept as "
+             + dest + "p2_2.jpg"},
+        {"moved on, another file put there", After::MovedOnAndAnotherFilePutThere, "EDIT", "OTHER",
+         "another program put an item at p3.jpg while it was replaced; that item is kept as " + dest + "p3_2.jpg"},
+    };
+    const HeldFolder held(path(QStringLiteral("dest")));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("onward"))));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray name = QStringLiteral("p%1.jpg").arg(++n).toUtf8();
+        const QString output = dest + QString::fromUtf8(name);
+        {
+            QFile mine(output);
+            ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+            mine.write("MINE");
+        }
+        const struct timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(output).constData(), anHourAgo, 0), 0);
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(output).constData(), &info), 0);
+        const korv::platform::FileIdentity replaceable = korv::platform::FileIdentity::of(info);
+        int renames = 0;
+        const auto put = [](int folder, const QByteArray& at, const QByteArray& bytes) {
+            const int fd = ::openat(folder, at.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+            ::close(fd);
+        };
+        AtomicFile::setBeforeRenaming([&](int folder, const QByteArray& at) {
+            if (at != name)
+                return;
+            if (++renames == 1) {
+                const int fd = ::openat(folder, at.constData(), O_WRONLY);
+                ASSERT_GE(fd, 0);
+                EXPECT_EQ(::pwrite(fd, "EDIT", 4, 0), 4);
+                ::close(fd);
+            } else if (c.after == After::MovedOnAndOwnNameTakenBeforeItGoesBack) {
+                put(folder, at, "OTHER");
+            }
+        });
+        AtomicFile::setAfterSwapping([&](int folder, const QByteArray& at) {
+            const QByteArray onward = QFile::encodeName(path(QStringLiteral("onward/")) + QString::fromUtf8(name));
+            ASSERT_EQ(::renameat(folder, at.constData(), AT_FDCWD, onward.constData()), 0);
+            if (c.after == After::MovedOnAndAnotherFilePutThere)
+                put(folder, at, "OTHER");
+        });
+        korv::platform::FileIdentity identity;
+        bool taken = false;
+        bool replaced = false;
+        QString error;
+        const bool placed =
+            AtomicFile::placeBelow(held, output, "NEW", replaceable, &identity, &taken, &error, &replaced);
+        AtomicFile::setBeforeRenaming({});
+        AtomicFile::setAfterSwapping({});
+        EXPECT_FALSE(placed);
+        EXPECT_FALSE(taken);
+        EXPECT_FALSE(replaced);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(readAll(output), c.atOwnName);
+        const QString next = dest + QStringLiteral("p%1_2.jpg").arg(n);
+        if (c.atNextName.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(next));
+        else
+            EXPECT_EQ(readAll(next), c.atNextName);
+        EXPECT_EQ(readAll(path(QStringLiteral("onward/")) + QString::fromUtf8(name)), "NEW");
+        EXPECT_EQ(QDir(dest).entryList(QDir::Hidden | QDir::Files).filter(".korv-"), QStringList());
+    }
+}
