@@ -431,9 +431,10 @@ TEST_F(ManualSort, AConvertedCopyIsPlacedFromTheHeldFolderAndReplacesNothing)
         click(control("btnCopyToSortDestination", row));
         korv::platform::AtomicFile::setBeforePlacing({});
         EXPECT_EQ(takeAlert(), QString());
-        EXPECT_EQ(runSummary(), QStringLiteral("Copied IMG_1.JPG to %1/ as IMG_1_2.png, as IMG_1.png was taken")
-                                    .arg(folder(row)));
+        // The folder moved away is named where the copy went, not by its old path.
         const QString held = swapped ? moved : folder(row);
+        EXPECT_EQ(runSummary(),
+                  QStringLiteral("Copied IMG_1.JPG to %1/ as IMG_1_2.png, as IMG_1.png was taken").arg(held));
         EXPECT_EQ(everything(held), QStringList({QStringLiteral("IMG_1.png"), QStringLiteral("IMG_1_2.png")}));
         QFile kept(held + QStringLiteral("/IMG_1.png"));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
