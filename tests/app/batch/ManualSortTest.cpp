@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 
 using korv::test::exiftoolRead;
@@ -361,6 +363,41 @@ TEST_F(ManualSort, AMoveToAnotherDiskNeverReplacesAFileThatAppearsMeanwhile)
     QFile kept(target);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "APPEARED");
+    cleanup.removeRecursively();
+}
+
+// A move to another disk whose photo an editor saves anew (beside it, then renamed over it)
+// after its copy was checked: the newer version stays where it is and listed, the copy stays in
+// the folder, and the alert says the photo was copied, not moved.
+TEST_F(ManualSort, AMoveToAnotherDiskKeepsANewerVersionSavedMeanwhile)
+{
+    const QString other = korv::test::folderOnAnotherFileSystem();
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second file system";
+    QDir cleanup(other);
+    const QString original = other + QStringLiteral("/IMG_1.JPG");
+    korv::test::makeCameraJpeg(original, 400, 300, 1);
+    const QString sum = sha256(original);
+    list({original});
+    openManualSort();
+    chooseSortFolders();
+    const QString target = folder(5) + QStringLiteral("/IMG_1.JPG");
+    const QString newer = other + QStringLiteral("/.IMG_1.JPG.saving");
+    korv::test::makeCameraJpeg(newer, 200, 100, 1);
+    const QString newerSum = sha256(newer);
+    korv::services::setBeforeLettingGoForTesting([](int folder, const QByteArray& name) {
+        ASSERT_EQ(::renameat(folder, ".IMG_1.JPG.saving", folder, name.constData()), 0);
+    });
+    select(0);
+    click(control("btnMoveToSortDestination", 5));
+    korv::services::setBeforeLettingGoForTesting({});
+    EXPECT_EQ(takeAlert(), QStringLiteral("The photo was not moved. %1: it changed while it was moved, so it was "
+                                          "copied, not moved: the copy is %2, the photo stays where it was.")
+                               .arg(original, target));
+    EXPECT_EQ(sha256(original), newerSum);
+    EXPECT_EQ(listed(), QStringList{original});
+    EXPECT_EQ(everything(folder(5)), QStringList{"IMG_1.JPG"});
+    EXPECT_EQ(sha256(target), sum);
     cleanup.removeRecursively();
 }
 
