@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -302,6 +303,56 @@ TEST_F(Existing, ReplaceKeepsAFileMadeAnewOrEditedSinceTheAnswer)
         EXPECT_EQ(runSummary(), "3 photos written to " + d
                                     + ". 1 file went under a new name, as its name was taken. 2 files were replaced.");
     }
+}
+
+// "Replace" answered for the person's a.jpg, which another program edits right before the output
+// would swap it out, while a third one moves the output on from a.jpg right after the swap: the
+// edited file cannot be swapped back. It is kept under its own name, never removed, and the
+// message says where.
+TEST_F(Existing, ASwapThatCannotBeUndoneKeepsTheEditedFileAndSaysWhere)
+{
+    const QString photo = camera("a.jpg");
+    panels->answer({photo});
+    launch();
+    click(nib->collectionViewController.btnChoosePhotos);
+    struct Unhook {
+        ~Unhook()
+        {
+            korv::platform::AtomicFile::setBeforeRenaming({});
+            korv::platform::AtomicFile::setAfterSwapping({});
+        }
+    } unhook;
+    const QString d = folder(QStringLiteral("swapped"));
+    const QString onward = folder(QStringLiteral("onward"));
+    chooseDestination(d);
+    choose(gui().pubEditPhoto, QStringLiteral("Tint overlay"));
+    writeFile(d + "a.jpg", "ASKED");
+    const struct timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(d + "a.jpg").constData(), anHourAgo, 0), 0);
+    QDir().mkpath(onward);
+    std::atomic<bool> edited = false;
+    korv::platform::AtomicFile::setBeforeRenaming([&edited](int folder, const QByteArray& name) {
+        if (name != "a.jpg" || edited.exchange(true))
+            return;
+        const int fd = ::openat(folder, name.constData(), O_WRONLY);
+        if (fd >= 0) {
+            (void)::pwrite(fd, "THEIR", 5, 0);
+            ::close(fd);
+        }
+    });
+    korv::platform::AtomicFile::setAfterSwapping([onward](int folder, const QByteArray& name) {
+        ::renameat(folder, name.constData(), AT_FDCWD, QFile::encodeName(onward + "a.jpg").constData());
+    });
+    EXPECT_EQ(processAnswering("Replace"), "1 file in " + d + " already has the name of one of this run's outputs.");
+    korv::platform::AtomicFile::setBeforeRenaming({});
+    korv::platform::AtomicFile::setAfterSwapping({});
+    EXPECT_EQ(everything(d), QStringList{"a.jpg"});
+    EXPECT_EQ(bytes(d + "a.jpg"), "THEIR");
+    EXPECT_TRUE(complete(onward + "a.jpg"));
+    EXPECT_TRUE(alertMessage().remove(QChar(0x200B)).contains(
+        "the swap with a.jpg could not be undone (No such file or directory); the file that was there is kept as " + d
+        + "a.jpg"))
+        << alertMessage().toStdString();
 }
 
 }  // namespace
