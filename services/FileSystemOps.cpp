@@ -231,8 +231,8 @@ bool renameNoReplace(const QString& from, const QString& to, bool* keptSource = 
 std::optional<ItemState> stateOf(const struct stat& st)
 {
     const auto nanoseconds = [](const struct timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    return ItemState{quint64(st.st_dev),    quint64(st.st_ino),          quint32(st.st_mode),
-                     qint64(st.st_size),    nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+    return ItemState{quint64(st.st_dev), quint64(st.st_ino),      quint32(st.st_mode),
+                     qint64(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
 
 }  // namespace

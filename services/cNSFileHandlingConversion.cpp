@@ -167,8 +167,8 @@ cNSFileHandling::ConversionResult cNSFileHandling::hSaveAsFileType(const QString
         return result;
     }
     // The source goes only while it is still the very file converted: a newer version stays.
-    const korv::services::LetGo letGo =
-        converted ? korv::services::letGoOfMoved(source, *converted) : korv::services::LetGo::Changed;
+    const korv::services::LetGo letGo = converted ? korv::services::letGoOfMoved(source, *converted)
+                                                  : korv::services::LetGo::Changed;
     if (letGo == korv::services::LetGo::Changed)
         Log::line(QStringLiteral("%1 changed while it was converted; it stays beside %2").arg(source, destination));
     else if (letGo == korv::services::LetGo::Failed)

@@ -251,8 +251,7 @@ bool isSameItem(const std::optional<Examined>& a, const std::optional<Examined>&
 // The link made leaves the change time behind; size and modification tell a file written since.
 bool isStillTheSame(const std::optional<Examined>& before, const std::optional<Examined>& now)
 {
-    return isSameItem(before, now) && now->identity.size == before->identity.size
-        && now->modified == before->modified;
+    return isSameItem(before, now) && now->identity.size == before->identity.size && now->modified == before->modified;
 }
 
 std::function<void(int, const QByteArray&)> g_afterSwapping;
@@ -289,7 +288,6 @@ bool renameNoReplace(int fromFolder, const QByteArray& from, int toFolder, const
     }
     return ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0;
 }
-
 
 // The name with "_<n>" before its extension, as a run numbers its outputs.
 QByteArray numbered(const QByteArray& name, int n)
@@ -638,8 +636,7 @@ bool AtomicFile::placeBelow(const HeldFolder& anchor, const QString& path, const
     return writeInFolder(Anchor{anchor.path(), anchor.fd()}, path, bytes, placing, error);
 }
 
-bool AtomicFile::renameNew(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to,
-                           bool* keptSource)
+bool AtomicFile::renameNew(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to, bool* keptSource)
 {
     if (keptSource)
         *keptSource = false;
@@ -665,7 +662,7 @@ QString AtomicFile::keptAsideText(const KeptAside& kept, const QByteArray& to, c
 {
     const QString folder = kept.inToFolder ? toFolder : fromFolder;
     const QString where = (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'))
-        + QFile::decodeName(kept.name);
+                          + QFile::decodeName(kept.name);
     if (kept.error == 0)
         return QStringLiteral("another program put an item at %1 while it was replaced; that item is kept as %2")
             .arg(QFile::decodeName(to), where);

@@ -525,7 +525,8 @@ TEST_F(FileHandling, AMoveToAnotherDiskLetsGoOnlyOfTheVeryFileItCopied)
                     ASSERT_TRUE(writeFile(photo + "/inside.jpg", "inside"));
                 }
             });
-            const QString answer = newName ? m_files.hMoveFileToNewName(photo, target) : m_files.hMoveFileTo(photo, target);
+            const QString answer = newName ? m_files.hMoveFileToNewName(photo, target)
+                                           : m_files.hMoveFileTo(photo, target);
             korv::services::setBeforeLettingGoForTesting({});
             EXPECT_EQ(answer, "Failed");
             EXPECT_EQ(m_files.transferFailure, "it changed while it was moved, so it was copied, not moved: the copy is "
@@ -560,8 +561,8 @@ TEST_F(FileHandling, ACopyKeepsItsTemporaryMarkUntilItHasItsName)
     ASSERT_EQ(left.size(), 1);
     ASSERT_TRUE(left.first().startsWith(".korv-"));
     const auto mark = [](const QString& file) {
-        return runTool(QStringLiteral("getfattr"),
-                       {QStringLiteral("--only-values"), QStringLiteral("-n"), QStringLiteral("user.korvalume.temporary"), file});
+        return runTool(QStringLiteral("getfattr"), {QStringLiteral("--only-values"), QStringLiteral("-n"),
+                                                    QStringLiteral("user.korvalume.temporary"), file});
     };
     EXPECT_EQ(mark(path("out/") + left.first()).out, left.first().toUtf8());
 

@@ -566,7 +566,8 @@ TEST_F(Renaming, ASwapThatCannotBeUndoneKeepsTheEditedFileAndSaysWhere)
     korv::platform::AtomicFile::setAfterSwapping([&onward](int folder, const QByteArray& name) {
         ASSERT_EQ(::renameat(folder, name.constData(), AT_FDCWD, QFile::encodeName(onward + "x_a.jpg").constData()), 0);
     });
-    EXPECT_EQ(processAnswering("Replace"), "1 file in " + output() + " already has the name of one of this run's outputs.");
+    EXPECT_EQ(processAnswering("Replace"),
+              "1 file in " + output() + " already has the name of one of this run's outputs.");
     korv::services::setBeforePlacingForTesting({});
     korv::platform::AtomicFile::setAfterSwapping({});
     EXPECT_EQ(everything(), QStringList{"x_a.jpg"});
