@@ -145,10 +145,14 @@ std::map<std::string, QList<QByteArray>> valuesByKey(const Exiv2::IptcData& data
     return values;
 }
 
-// True when `part` holds the first values of `whole`, or all of them.
+// True when `part` holds the first values of `whole`, its last one perhaps cut short: a copy cut
+// inside a dataset's length (and completed by a later writer) holds an empty value there.
 bool startsWith(const QList<QByteArray>& whole, const QList<QByteArray>& part)
 {
-    return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+    if (part.isEmpty() || part.size() > whole.size())
+        return part.isEmpty();
+    const qsizetype last = part.size() - 1;
+    return std::equal(part.begin(), part.begin() + last, whole.begin()) && whole[last].startsWith(part[last]);
 }
 
 // Only the texts IIM defines are carried over: a dataset Exiv2 does not know it reads as a
@@ -211,7 +215,8 @@ std::optional<Exiv2::IptcData> IptcPlaces::merged(const std::vector<IptcPlace>& 
         values.push_back(std::move(kept));
     }
     // A cut or partial copy: every dataset of place `part` is in place `whole`, its values the
-    // first of those there (ImageMagick cuts the copy it puts in a TIFF's IPTC tag short).
+    // first of those there (ImageMagick cuts the copy it puts in a TIFF's IPTC tag short, often
+    // inside a dataset).
     const auto isCopyWithin = [&](size_t part, size_t whole) {
         for (const auto& [key, list] : values[part]) {
             const auto there = values[whole].find(key);
@@ -272,6 +277,24 @@ std::optional<Exiv2::IptcData> IptcPlaces::merged(const std::vector<IptcPlace>& 
         }
     result[kCharacterSetKey] = std::string(kUtf8Marker);
     return result;
+}
+
+void IptcPlaces::takeMerged(std::vector<IptcPlace>& places, const Exiv2::IptcData& merged)
+{
+    for (IptcPlace& place : places) {
+        Exiv2::IptcData whole;
+        std::set<std::string> done;
+        for (const Exiv2::Iptcdatum& dataset : place.datasets) {
+            const std::string key = dataset.key();
+            if (!done.insert(key).second)
+                continue;
+            const bool inMerged = merged.findKey(Exiv2::IptcKey(key)) != merged.end();
+            for (const Exiv2::Iptcdatum& same : inMerged ? merged : place.datasets)
+                if (same.key() == key)
+                    whole.add(same);
+        }
+        place.datasets = std::move(whole);
+    }
 }
 
 bool IptcPlaces::isMarkedUtf8(const Exiv2::IptcData& datasets)

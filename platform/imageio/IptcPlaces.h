@@ -46,11 +46,16 @@ public:
     // them: each place's texts carried over to UTF-8 (carryOverToUtf8), marked UTF-8, without the
     // datasets of the keys in `replaced` ("Iptc.Application2.ObjectName"), which the write sets.
     // Where one place is a cut or partial copy of another (each of its datasets also there, its
-    // values the first of those there), the fuller place's values count. Nothing when a dataset
+    // values the first of those there, the last perhaps cut short), the fuller place's values
+    // count. Nothing when a dataset
     // that is not replaced is held otherwise in two places in any other way: one of them would
     // be lost; *conflict then names it and the places.
     static std::optional<Exiv2::IptcData> merged(const std::vector<IptcPlace>& places,
                                                  const std::set<std::string>& replaced, QString* conflict);
+
+    // Each place's datasets as `merged` holds them: a cut copy's values made whole. What a write
+    // of the merged record must keep of each place. Datasets `merged` lacks stay as they are.
+    static void takeMerged(std::vector<IptcPlace>& places, const Exiv2::IptcData& merged);
 
     // The datasets are about to be marked UTF-8: the texts IIM defines, held in another
     // character set, are turned into UTF-8, read as Latin-1 (what IIM means without a marker).

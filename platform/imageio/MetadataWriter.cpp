@@ -170,11 +170,12 @@ void replaceProperty(Exiv2::XmpData& xmp, const XmpEntry& entry, const QStringLi
 using Block = PngMetadataChunks::Block;
 
 // Puts the changes into the parsed file and tells which blocks change and which IPTC datasets
-// are set. `places`: the file's places of IPTC; `unreadable`: those that cannot be read at all.
+// are set. `places`: the file's places of IPTC, each made whole where it held a cut copy;
+// `unreadable`: those that cannot be read at all.
 // False when a name is not one the writer knows, when the places hold one dataset with
 // different values that this write does not set, or when the IPTC would change over a place
 // that cannot be read.
-bool apply(Exiv2::Image& image, const MetadataChanges& changes, const std::vector<IptcPlace>& places,
+bool apply(Exiv2::Image& image, const MetadataChanges& changes, std::vector<IptcPlace>& places,
            const QStringList& unreadable, bool hidden, const QString& path, std::set<Block>* changed,
            std::set<std::string>* setIptc, QString* error)
 {
@@ -215,6 +216,7 @@ bool apply(Exiv2::Image& image, const MetadataChanges& changes, const std::vecto
         std::optional<Exiv2::IptcData> merged = IptcPlaces::merged(places, replaced, &conflict);
         if (!merged)
             return fail(error, conflict);
+        IptcPlaces::takeMerged(places, *merged);
         image.iptcData() = std::move(*merged);
     }
     if (!replaced.empty() || merge) {

@@ -121,24 +121,34 @@ TEST_F(IptcPlacesTest, ACutCopyInATiffsIptcTagCountsForLessThanTheWholeRecordInI
 {
     MetadataChanges contact;
     contact.iptc = {{QStringLiteral("CreatorContactInfo"), {QStringLiteral("Kade 4")}}};
+    const MetadataChanges title = iptc("ObjectName", {QStringLiteral("Harbour at dawn")});
     const struct {
         const char* what;
         MetadataChanges changes;
         QString title;
         QJsonValue keywords;
+        QStringList blockEdits;
+        QString city;
     } cases[] = {
-        {"title", iptc("ObjectName", {QStringLiteral("Harbour at dawn")}), QStringLiteral("Harbour at dawn"),
-         QJsonArray{"boat", "sea"}},
-        {"comment", comment(QStringLiteral("Trip")), QStringLiteral("Harbour"), QJsonArray{"boat", "sea"}},
-        {"creator contact (XMP)", contact, QStringLiteral("Harbour"), QJsonArray{"boat", "sea"}},
-        {"keywords", iptc("Keywords", {QStringLiteral("sun")}), QStringLiteral("Harbour"), "sun"},
+        {"title", title, QStringLiteral("Harbour at dawn"), QJsonArray{"boat", "sea"}, {}, QStringLiteral("Oslo")},
+        {"comment", comment(QStringLiteral("Trip")), QStringLiteral("Harbour"), QJsonArray{"boat", "sea"}, {},
+         QStringLiteral("Oslo")},
+        {"creator contact (XMP)", contact, QStringLiteral("Harbour"), QJsonArray{"boat", "sea"}, {},
+         QStringLiteral("Oslo")},
+        {"keywords", iptc("Keywords", {QStringLiteral("sun")}), QStringLiteral("Harbour"), "sun", {},
+         QStringLiteral("Oslo")},
+        // exiftool completes the tag's cut keyword dataset as an empty keyword.
+        {"title after exiftool set the city", title, QStringLiteral("Harbour at dawn"), QJsonArray{"boat", "sea"},
+         {QStringLiteral("-IPTC:City=Bergen")}, QStringLiteral("Bergen")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = file(QStringLiteral("im.tif"));
         makeImageMagickCopyWithTwoKeywords(path);
+        if (!c.blockEdits.isEmpty())
+            exiftoolWrite(path, c.blockEdits);
         const QJsonObject before = exiftoolReadEveryGroup(path);
-        ASSERT_EQ(before.value("IPTC:Keywords").toString(), "boat");
+        ASSERT_NE(before.value("IPTC:Keywords"), before.value("IPTC2:Keywords"));
         ASSERT_FALSE(before.contains("IPTC:City"));
         const QStringList pixels = pageDigests(path);
         QString error;
@@ -150,7 +160,7 @@ TEST_F(IptcPlacesTest, ACutCopyInATiffsIptcTagCountsForLessThanTheWholeRecordInI
             EXPECT_EQ(tags.value(group + "ObjectName").toString(), c.title);
             EXPECT_EQ(tags.value(group + "Keywords"), c.keywords);
             EXPECT_EQ(tags.value(group + "By-line").toString(), "Ann");
-            EXPECT_EQ(tags.value(group + "City").toString(), "Oslo");
+            EXPECT_EQ(tags.value(group + "City").toString(), c.city);
             EXPECT_EQ(tags.value(group + "Contact").toString(), "old desk");
             EXPECT_EQ(tags.value(group + "Caption-Abstract").toString(), "Boats in the harbour at dawn");
         }
@@ -178,7 +188,8 @@ TEST_F(IptcPlacesTest, TwoPlacesThatDifferOtherwiseThanByACutAreRefusedNamingThe
         SCOPED_TRACE(c.what);
         const QString path = file(QStringLiteral("im.tif"));
         makeImageMagickCopyWithTwoKeywords(path);
-        // exiftool writes into the Photoshop block only.
+        // exiftool writes into the Photoshop block only, and completes the tag's cut keyword
+        // dataset as an empty keyword.
         exiftoolWrite(path, c.blockEdits);
         const QString before = sha256(path);
         QString error;
