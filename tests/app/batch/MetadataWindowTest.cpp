@@ -495,7 +495,7 @@ TEST_F(MetadataWindow, ATitleTypedForImageMagicksCopiesOfAPhotoWithTwoKeywordsRe
     for (const QString& path : {tiff, png}) {
         SCOPED_TRACE(path.toStdString());
         const QJsonObject tags = korv::test::exiftoolReadEveryGroup(path);
-        for (const QString group : {QStringLiteral("IPTC:"), QStringLiteral("IPTC2:")}) {
+        for (const QString& group : {QStringLiteral("IPTC:"), QStringLiteral("IPTC2:")}) {
             SCOPED_TRACE(group.toStdString());
             EXPECT_EQ(tags.value(group + "ObjectName").toString(), "Harbour at dawn");
             EXPECT_EQ(tags.value(group + "Keywords"), (QJsonArray{"boat", "sea"}));

@@ -116,8 +116,9 @@ private:
 };
 
 // ImageMagick puts ObjectName and the first keyword alone into a TIFF's IPTC tag: a cut copy of
-// the record in its Photoshop block. The whole record counts, and every write puts it into both.
-TEST_F(IptcPlacesTest, ACutCopyInATiffsIptcTagCountsForLessThanTheWholeRecordInItsPhotoshopBlock)
+// the record in its Photoshop block. The whole record counts, and every write puts it into both;
+// only two places that differ otherwise are refused.
+TEST_F(IptcPlacesTest, ACutCopyInATiffsIptcTagGivesWayToTheWholeRecordAndOnlyATrueConflictIsRefused)
 {
     MetadataChanges contact;
     contact.iptc = {{QStringLiteral("CreatorContactInfo"), {QStringLiteral("Kade 4")}}};
@@ -131,15 +132,31 @@ TEST_F(IptcPlacesTest, ACutCopyInATiffsIptcTagCountsForLessThanTheWholeRecordInI
         QString city;
     } cases[] = {
         {"title", title, QStringLiteral("Harbour at dawn"), QJsonArray{"boat", "sea"}, {}, QStringLiteral("Oslo")},
-        {"comment", comment(QStringLiteral("Trip")), QStringLiteral("Harbour"), QJsonArray{"boat", "sea"}, {},
+        {"comment",
+         comment(QStringLiteral("Trip")),
+         QStringLiteral("Harbour"),
+         QJsonArray{"boat", "sea"},
+         {},
          QStringLiteral("Oslo")},
-        {"creator contact (XMP)", contact, QStringLiteral("Harbour"), QJsonArray{"boat", "sea"}, {},
+        {"creator contact (XMP)",
+         contact,
+         QStringLiteral("Harbour"),
+         QJsonArray{"boat", "sea"},
+         {},
          QStringLiteral("Oslo")},
-        {"keywords", iptc("Keywords", {QStringLiteral("sun")}), QStringLiteral("Harbour"), "sun", {},
+        {"keywords",
+         iptc("Keywords", {QStringLiteral("sun")}),
+         QStringLiteral("Harbour"),
+         "sun",
+         {},
          QStringLiteral("Oslo")},
         // exiftool completes the tag's cut keyword dataset as an empty keyword.
-        {"title after exiftool set the city", title, QStringLiteral("Harbour at dawn"), QJsonArray{"boat", "sea"},
-         {QStringLiteral("-IPTC:City=Bergen")}, QStringLiteral("Bergen")},
+        {"title after exiftool set the city",
+         title,
+         QStringLiteral("Harbour at dawn"),
+         QJsonArray{"boat", "sea"},
+         {QStringLiteral("-IPTC:City=Bergen")},
+         QStringLiteral("Bergen")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,17 +183,14 @@ TEST_F(IptcPlacesTest, ACutCopyInATiffsIptcTagCountsForLessThanTheWholeRecordInI
         }
         EXPECT_EQ(pageDigests(path), pixels);
     }
-}
 
-// A place that is not a cut copy of the other (a value in another order, one the other lacks,
-// a dataset only it holds) is a true conflict: refused, naming it, with the file untouched.
-TEST_F(IptcPlacesTest, TwoPlacesThatDifferOtherwiseThanByACutAreRefusedNamingTheDataset)
-{
+    // A place that is no cut copy of the other (a value in another order, one the other lacks, a
+    // dataset only it holds) is a true conflict: refused, naming it, with the file untouched.
     const struct {
         const char* what;
         QStringList blockEdits;
         const char* dataset;
-    } cases[] = {
+    } conflicts[] = {
         {"keywords in another order",
          {QStringLiteral("-IPTC:Keywords=sea"), QStringLiteral("-IPTC:Keywords=boat")},
          "Keywords"},
@@ -184,7 +198,7 @@ TEST_F(IptcPlacesTest, TwoPlacesThatDifferOtherwiseThanByACutAreRefusedNamingThe
         {"title gone from the block", {QStringLiteral("-IPTC:ObjectName=")}, "Keywords"},
         {"another title", {QStringLiteral("-IPTC:ObjectName=Other")}, "ObjectName"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : conflicts) {
         SCOPED_TRACE(c.what);
         const QString path = file(QStringLiteral("im.tif"));
         makeImageMagickCopyWithTwoKeywords(path);
