@@ -2,6 +2,7 @@
 
 #include "platform/imageio/JpegSegments.h"
 #include "platform/imageio/PngChunks.h"
+#include "platform/imageio/PngRawProfiles.h"
 #include "platform/imageio/TiffStructure.h"
 
 #include <exiv2/exiv2.hpp>
@@ -9,8 +10,8 @@
 #include <QList>
 #include <QStringDecoder>
 
-#include <zlib.h>
-
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace korv::platform {
@@ -19,10 +20,6 @@ const char IptcPlaces::kCharacterSetKey[] = "Iptc.Envelope.CharacterSet";
 const char IptcPlaces::kUtf8Marker[] = "\x1b%G";
 
 namespace {
-
-// A text's decompressed profile is the size of the block it holds; nothing a photo carries
-// comes near this.
-constexpr qsizetype kMostInflated = qsizetype(64) << 20;
 
 quint32 bigEndian32(const QByteArray& data, qsizetype at)
 {
@@ -54,11 +51,11 @@ QByteArray iptcOfPhotoshopBlock(const QByteArray& block)
     return iptc;
 }
 
-void addPlace(std::vector<IptcPlace>& places, const QString& name, const QByteArray& iim)
+void addPlace(std::vector<IptcPlace>& places, const QString& name, const QString& writtenAs, const QByteArray& iim)
 {
     if (iim.isEmpty())
         return;
-    IptcPlace place{name, {}};
+    IptcPlace place{name, writtenAs, {}};
     // A damaged dataset ends the decoding; those before it are the place's.
     Exiv2::IptcParser::decode(place.datasets, reinterpret_cast<const Exiv2::byte*>(iim.constData()),
                               uint32_t(iim.size()));
@@ -72,9 +69,10 @@ void tiffPlaces(const QByteArray& file, std::vector<IptcPlace>& places)
     const TiffStructure tiff(bytes, 0);
     const quint32 first = tiff.firstDirectory();
     if (const auto tag = tiff.find(first, TiffStructure::IptcNaa))
-        addPlace(places, QStringLiteral("the IPTC tag"), tiff.bytes(*tag).value_or(QByteArray()));
+        addPlace(places, QStringLiteral("the IPTC tag"), QStringLiteral("the IPTC tag"),
+                 tiff.bytes(*tag).value_or(QByteArray()));
     if (const auto tag = tiff.find(first, TiffStructure::ImageResources))
-        addPlace(places, QStringLiteral("the Photoshop block"),
+        addPlace(places, QStringLiteral("the Photoshop block"), QStringLiteral("the Photoshop block"),
                  iptcOfPhotoshopBlock(tiff.bytes(*tag).value_or(QByteArray())));
 }
 
@@ -85,80 +83,48 @@ void jpegPlaces(const QByteArray& file, std::vector<IptcPlace>& places)
     for (const JpegSegments::Segment& segment : JpegSegments::header(file))
         if (segment.marker == 0xED && file.mid(segment.at + 4, kPhotoshop.size()) == kPhotoshop)
             block.append(file.mid(segment.at + 4 + kPhotoshop.size(), segment.size - 4 - kPhotoshop.size()));
-    addPlace(places, QStringLiteral("the Photoshop segments"), iptcOfPhotoshopBlock(block));
+    addPlace(places, QStringLiteral("the Photoshop segments"), QStringLiteral("the Photoshop segments"),
+             iptcOfPhotoshopBlock(block));
 }
 
-std::optional<QByteArray> inflated(const QByteArray& compressed)
+// "the PNG's IPTC text", "the PNG's IPTC text 2", ...: each place is named apart.
+QString pngPlaceName(const char* what, int index)
 {
-    z_stream stream{};
-    if (::inflateInit(&stream) != Z_OK)
-        return std::nullopt;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
-    stream.avail_in = uInt(compressed.size());
-    QByteArray out;
-    int status = Z_OK;
-    while (status == Z_OK && out.size() < kMostInflated) {
-        const qsizetype done = out.size();
-        out.resize(done + 65536);
-        stream.next_out = reinterpret_cast<Bytef*>(out.data() + done);
-        stream.avail_out = 65536;
-        status = ::inflate(&stream, Z_NO_FLUSH);
-        out.resize(out.size() - qsizetype(stream.avail_out));
-    }
-    ::inflateEnd(&stream);
-    if (status != Z_STREAM_END)
-        return std::nullopt;
-    return out;
+    const QString name = QStringLiteral("the PNG's %1").arg(QLatin1String(what));
+    return index == 0 ? name : QStringLiteral("%1 %2").arg(name).arg(index + 1);
 }
 
-// The text of a tEXt, zTXt or iTXt chunk whose keyword is `keyword`.
-std::optional<QByteArray> pngText(const QByteArray& png, const PngChunks::Chunk& chunk, const QByteArray& keyword)
+void pngPlaces(const QByteArray& file, std::vector<IptcPlace>& places, QStringList* unreadable)
 {
-    const QByteArray contents = png.mid(chunk.at + 8, chunk.size - 12);
-    if (!contents.startsWith(keyword + '\0'))
-        return std::nullopt;
-    const QByteArray rest = contents.mid(keyword.size() + 1);
-    if (chunk.type == "tEXt")
-        return rest;
-    if (chunk.type == "zTXt")
-        return rest.isEmpty() ? std::nullopt : inflated(rest.mid(1));
-    if (chunk.type != "iTXt" || rest.size() < 2)
-        return std::nullopt;
-    // Compression flag and method, then the language and the translated keyword.
-    const qsizetype language = rest.indexOf('\0', 2);
-    const qsizetype translated = language < 0 ? -1 : rest.indexOf('\0', language + 1);
-    if (translated < 0)
-        return std::nullopt;
-    const QByteArray text = rest.mid(translated + 1);
-    return rest[0] == '\0' ? std::optional<QByteArray>(text) : inflated(text);
-}
-
-// ImageMagick's raw profile: "\n<name>\n<length>\n" and the bytes in hexadecimal.
-QByteArray rawProfile(const QByteArray& text)
-{
-    const QList<QByteArray> lines = text.trimmed().split('\n');
-    if (lines.size() < 3)
-        return {};
-    bool number = false;
-    const qsizetype length = lines[1].trimmed().toLongLong(&number);
-    if (!number || length <= 0)
-        return {};
-    QByteArray hex;
-    for (qsizetype i = 2; i < lines.size(); ++i)
-        hex.append(lines[i].trimmed());
-    return QByteArray::fromHex(hex.left(2 * length));
-}
-
-void pngPlaces(const QByteArray& file, std::vector<IptcPlace>& places)
-{
+    // ImageMagick's copy in the Photoshop block, then the IPTC profile itself, which holds a
+    // Photoshop block or the datasets alone.
+    const struct {
+        QByteArray keyword;
+        const char* what;
+        bool bare;
+    } kinds[] = {{QByteArrayLiteral("Raw profile type 8bim"), "Photoshop text", false},
+                 {QByteArrayLiteral("Raw profile type iptc"), "IPTC text", true}};
+    int count[std::size(kinds)] = {};
     for (const PngChunks::Chunk& chunk : PngChunks::chunks(file)) {
-        const std::optional<QByteArray> text = pngText(file, chunk, QByteArrayLiteral("Raw profile type iptc"));
-        if (!text)
-            continue;
-        // The profile holds a Photoshop block, or the datasets themselves.
-        const QByteArray profile = rawProfile(*text);
-        const QByteArray iptc = iptcOfPhotoshopBlock(profile);
-        addPlace(places, QStringLiteral("the PNG's IPTC text"), iptc.isEmpty() ? profile : iptc);
+        for (size_t k = 0; k < std::size(kinds); ++k) {
+            const std::optional<QByteArray> text = PngRawProfiles::text(file, chunk, kinds[k].keyword);
+            if (!text)
+                continue;
+            const int index = count[k]++;
+            const QString name = pngPlaceName(kinds[k].what, index);
+            // A write puts the IPTC into the first IPTC text and drops the others; each
+            // Photoshop text keeps its place.
+            const QString writtenAs = kinds[k].bare ? pngPlaceName(kinds[k].what, 0) : name;
+            const std::optional<QByteArray> profile = PngRawProfiles::profile(*text);
+            if (!profile) {
+                // A Photoshop text no one can read stays as it is; an IPTC text a write would replace.
+                if (unreadable && kinds[k].bare)
+                    *unreadable << name;
+                continue;
+            }
+            const QByteArray iptc = iptcOfPhotoshopBlock(*profile);
+            addPlace(places, name, writtenAs, iptc.isEmpty() && kinds[k].bare ? *profile : iptc);
+        }
     }
 }
 
@@ -179,6 +145,28 @@ std::map<std::string, QList<QByteArray>> valuesByKey(const Exiv2::IptcData& data
     return values;
 }
 
+// True when `part` holds the first values of `whole`, its last one perhaps cut short: a copy cut
+// inside a dataset's length (and completed by a later writer) holds an empty value there.
+bool startsWith(const QList<QByteArray>& whole, const QList<QByteArray>& part)
+{
+    if (part.isEmpty() || part.size() > whole.size())
+        return part.isEmpty();
+    const qsizetype last = part.size() - 1;
+    return std::equal(part.begin(), part.begin() + last, whole.begin()) && whole[last].startsWith(part[last]);
+}
+
+// Only the texts IIM defines are carried over: a dataset Exiv2 does not know it reads as a
+// text too, and its bytes may mean anything.
+bool isKnownText(const Exiv2::Iptcdatum& dataset)
+{
+    if (dataset.record() != Exiv2::IptcDataSets::application2)
+        return false;
+    for (const Exiv2::DataSet* known = Exiv2::IptcDataSets::application2RecordList(); known->number_ != 0xffff; ++known)
+        if (known->number_ == dataset.tag())
+            return known->type_ == Exiv2::string;
+    return false;
+}
+
 bool isUtf8(const std::string& text)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -188,7 +176,7 @@ bool isUtf8(const std::string& text)
 
 }  // namespace
 
-std::vector<IptcPlace> IptcPlaces::of(const QByteArray& file)
+std::vector<IptcPlace> IptcPlaces::of(const QByteArray& file, QStringList* unreadable)
 {
     std::vector<IptcPlace> places;
     try {
@@ -197,7 +185,7 @@ std::vector<IptcPlace> IptcPlaces::of(const QByteArray& file)
         else if (file.startsWith("\xFF\xD8"))
             jpegPlaces(file, places);
         else if (file.startsWith("\x89PNG\r\n\x1A\n"))
-            pngPlaces(file, places);
+            pngPlaces(file, places, unreadable);
     } catch (const std::exception&) {
         // Exiv2 decodes a dataset it does not know as bytes; anything it throws on is damage.
     }
@@ -215,34 +203,98 @@ bool IptcPlaces::differ(const std::vector<IptcPlace>& places)
 std::optional<Exiv2::IptcData> IptcPlaces::merged(const std::vector<IptcPlace>& places,
                                                   const std::set<std::string>& replaced, QString* conflict)
 {
-    Exiv2::IptcData result;
-    // Each key's values and the place they were taken from.
-    std::map<std::string, std::pair<QList<QByteArray>, const IptcPlace*>> taken;
+    std::vector<Exiv2::IptcData> carried;
+    std::vector<std::map<std::string, QList<QByteArray>>> values;
     for (const IptcPlace& place : places) {
-        Exiv2::IptcData datasets = place.datasets;
-        carryOverToUtf8(datasets);
-        const std::map<std::string, QList<QByteArray>> values = valuesByKey(datasets);
-        // In the place's order: IIM wants the datasets of a record in the order of their numbers.
-        for (const Exiv2::Iptcdatum& dataset : datasets) {
-            const std::string key = dataset.key();
-            if (replaced.count(key) || key == kCharacterSetKey)
+        carried.push_back(place.datasets);
+        carryOverToUtf8(carried.back());
+        std::map<std::string, QList<QByteArray>> kept = valuesByKey(carried.back());
+        for (const std::string& key : replaced)
+            kept.erase(key);
+        kept.erase(kCharacterSetKey);
+        values.push_back(std::move(kept));
+    }
+    // A cut or partial copy: every dataset of place `part` is in place `whole`, its values the
+    // first of those there (ImageMagick cuts the copy it puts in a TIFF's IPTC tag short, often
+    // inside a dataset).
+    const auto isCopyWithin = [&](size_t part, size_t whole) {
+        for (const auto& [key, list] : values[part]) {
+            const auto there = values[whole].find(key);
+            if (there == values[whole].end() || !startsWith(there->second, list))
+                return false;
+        }
+        return true;
+    };
+    const auto refused = [&](const std::string& key, size_t one, size_t other) -> std::optional<Exiv2::IptcData> {
+        if (conflict)
+            *conflict = QStringLiteral("its IPTC %1 differs between %2 and %3, and one of them would be lost")
+                            .arg(QString::fromStdString(Exiv2::IptcKey(key).tagName()), places[one].name,
+                                 places[other].name);
+        return std::nullopt;
+    };
+    // Each key's values are taken from one place: the fuller where one place is such a copy of
+    // the other.
+    std::map<std::string, size_t> source;
+    // A dataset cut short in a place that is no copy of the other: named unless another dataset
+    // differs outright.
+    std::optional<std::pair<std::string, std::pair<size_t, size_t>>> cut;
+    for (size_t i = 0; i < places.size(); ++i) {
+        for (const auto& [key, list] : values[i]) {
+            const auto known = source.find(key);
+            if (known == source.end()) {
+                source.emplace(key, i);
                 continue;
-            const auto known = taken.find(key);
-            if (known == taken.end()) {
-                taken.emplace(key, std::make_pair(values.at(key), &place));
-                for (const Exiv2::Iptcdatum& same : datasets)
-                    if (same.key() == key)
-                        result.add(same);
-            } else if (known->second.second != &place && known->second.first != values.at(key)) {
-                if (conflict)
-                    *conflict = QStringLiteral("its IPTC %1 differs between %2 and %3, and one of them would be lost")
-                                    .arg(QString::fromStdString(dataset.tagName()), known->second.second->name, place.name);
-                return std::nullopt;
             }
+            const size_t j = known->second;
+            const QList<QByteArray>& taken = values[j].at(key);
+            if (taken == list || (startsWith(taken, list) && isCopyWithin(i, j)))
+                continue;
+            if (startsWith(list, taken) && isCopyWithin(j, i)) {
+                known->second = i;
+                continue;
+            }
+            if (startsWith(list, taken) || startsWith(taken, list)) {
+                if (!cut)
+                    cut = std::make_pair(key, std::make_pair(j, i));
+                continue;
+            }
+            return refused(key, j, i);
         }
     }
+    if (cut)
+        return refused(cut->first, cut->second.first, cut->second.second);
+    // In the places' order: IIM wants the datasets of a record in the order of their numbers.
+    Exiv2::IptcData result;
+    std::set<std::string> added;
+    for (const Exiv2::IptcData& datasets : carried)
+        for (const Exiv2::Iptcdatum& dataset : datasets) {
+            const std::string key = dataset.key();
+            if (!source.count(key) || !added.insert(key).second)
+                continue;
+            for (const Exiv2::Iptcdatum& same : carried[source.at(key)])
+                if (same.key() == key)
+                    result.add(same);
+        }
     result[kCharacterSetKey] = std::string(kUtf8Marker);
     return result;
+}
+
+void IptcPlaces::takeMerged(std::vector<IptcPlace>& places, const Exiv2::IptcData& merged)
+{
+    for (IptcPlace& place : places) {
+        Exiv2::IptcData whole;
+        std::set<std::string> done;
+        for (const Exiv2::Iptcdatum& dataset : place.datasets) {
+            const std::string key = dataset.key();
+            if (!done.insert(key).second)
+                continue;
+            const bool inMerged = merged.findKey(Exiv2::IptcKey(key)) != merged.end();
+            for (const Exiv2::Iptcdatum& same : inMerged ? merged : place.datasets)
+                if (same.key() == key)
+                    whole.add(same);
+        }
+        place.datasets = std::move(whole);
+    }
 }
 
 bool IptcPlaces::isMarkedUtf8(const Exiv2::IptcData& datasets)
@@ -256,7 +308,7 @@ void IptcPlaces::carryOverToUtf8(Exiv2::IptcData& datasets)
     if (isMarkedUtf8(datasets))
         return;
     for (Exiv2::Iptcdatum& dataset : datasets) {
-        if (dataset.recordName() != "Application2" || dataset.typeId() != Exiv2::string)
+        if (!isKnownText(dataset))
             continue;
         const std::string text = dataset.toString();
         if (!isUtf8(text))

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <exiv2/iptc.hpp>
 
@@ -14,7 +15,10 @@ namespace korv::platform {
 
 // One place of a file that holds IPTC datasets.
 struct IptcPlace {
-    QString name;  // "the IPTC tag", "the Photoshop block", ...
+    QString name;  // "the IPTC tag", "the Photoshop block", "the PNG's IPTC text 2", ...
+    // The place of a written file that holds what this one held: its own name, but a PNG's
+    // further IPTC texts become its first one.
+    QString writtenAs;
     Exiv2::IptcData datasets;
 };
 
@@ -24,12 +28,15 @@ struct IptcPlace {
 // JPEG, puts all of them in the block and a few in the tag. Exiv2 reads one of the two and
 // writes what it read into both, so what a write would lose is told from the places read here.
 // A JPEG keeps its datasets in its Photoshop segments (APP13), a PNG in "Raw profile type iptc"
-// texts. Nothing here throws.
+// texts and, made by ImageMagick, again in the Photoshop block of a "Raw profile type 8bim" text
+// (PngPhotoshopText), which Exiv2 neither reads nor writes. Nothing here throws.
 class IptcPlaces {
 public:
     // The file's places that hold datasets, in the file's order; a place whose datasets cannot
-    // all be decoded holds those before the damage. Empty for other files.
-    static std::vector<IptcPlace> of(const QByteArray& file);
+    // all be decoded holds those before the damage. Empty for other files. `unreadable`, when
+    // given, gets the names of the PNG's IPTC texts whose profile cannot be read at all (a wrong
+    // length line): Exiv2 reads none of them, and a write of the IPTC would replace them.
+    static std::vector<IptcPlace> of(const QByteArray& file, QStringList* unreadable = nullptr);
 
     // True when the places do not all hold the same datasets: a write of one set into all of
     // them must then be given their merge.
@@ -38,14 +45,22 @@ public:
     // One set holding the datasets of every place, for a write that puts one set into all of
     // them: each place's texts carried over to UTF-8 (carryOverToUtf8), marked UTF-8, without the
     // datasets of the keys in `replaced` ("Iptc.Application2.ObjectName"), which the write sets.
-    // Nothing when a dataset that is not replaced is held with other values in two places: one
-    // of them would be lost; *conflict then names it and the places.
+    // Where one place is a cut or partial copy of another (each of its datasets also there, its
+    // values the first of those there, the last perhaps cut short), the fuller place's values
+    // count. Nothing when a dataset
+    // that is not replaced is held otherwise in two places in any other way: one of them would
+    // be lost; *conflict then names it and the places.
     static std::optional<Exiv2::IptcData> merged(const std::vector<IptcPlace>& places,
                                                  const std::set<std::string>& replaced, QString* conflict);
 
-    // The datasets are about to be marked UTF-8: texts held in another character set are turned
-    // into UTF-8, read as Latin-1 (what IIM means without a marker). Nothing changes for
-    // datasets already marked UTF-8.
+    // Each place's datasets as `merged` holds them: a cut copy's values made whole. What a write
+    // of the merged record must keep of each place. Datasets `merged` lacks stay as they are.
+    static void takeMerged(std::vector<IptcPlace>& places, const Exiv2::IptcData& merged);
+
+    // The datasets are about to be marked UTF-8: the texts IIM defines, held in another
+    // character set, are turned into UTF-8, read as Latin-1 (what IIM means without a marker).
+    // Nothing changes for datasets already marked UTF-8, nor for a dataset IIM does not define,
+    // whose bytes are kept as they stand.
     static void carryOverToUtf8(Exiv2::IptcData& datasets);
     static bool isMarkedUtf8(const Exiv2::IptcData& datasets);
 

@@ -148,7 +148,7 @@ QStringList KeptMetadata::lostIn(const Exiv2::Image& written, const QByteArray& 
     for (const IptcPlace& place : m_iptcPlaces) {
         QMultiHash<QByteArray, QByteArray> iptc;
         for (const IptcPlace& now : writtenPlaces)
-            if (now.name == place.name) {
+            if (now.name == place.writtenAs) {
                 for (const Exiv2::Iptcdatum& dataset : now.datasets)
                     iptc.insert(QByteArray::fromStdString(dataset.key()), bytesOf(dataset));
                 break;

@@ -7,6 +7,7 @@
 #include "platform/imageio/KeptMetadata.h"
 #include "platform/imageio/PictureData.h"
 #include "platform/imageio/PngMetadataChunks.h"
+#include "platform/imageio/PngPhotoshopText.h"
 #include "platform/imageio/UserComment.h"
 #include "platform/imageio/XmpTypeTexts.h"
 #include "platform/log/Log.h"
@@ -74,17 +75,6 @@ std::optional<std::string> datasetKey(const QString& name)
     for (const auto& [entry, key] : kIptcDatasets)
         if (name == QLatin1String(entry))
             return std::string(key);
-    return std::nullopt;
-}
-
-// The most bytes IIM lets the dataset hold; readers take no more.
-std::optional<qsizetype> datasetLimit(const std::string& key)
-{
-    const Exiv2::IptcKey iptcKey(key);
-    for (const Exiv2::DataSet* dataset = Exiv2::IptcDataSets::application2RecordList(); dataset->number_ != 0xffff;
-         ++dataset)
-        if (dataset->number_ == iptcKey.tag())
-            return qsizetype(dataset->maxbytes_);
     return std::nullopt;
 }
 
@@ -180,10 +170,14 @@ void replaceProperty(Exiv2::XmpData& xmp, const XmpEntry& entry, const QStringLi
 using Block = PngMetadataChunks::Block;
 
 // Puts the changes into the parsed file and tells which blocks change and which IPTC datasets
-// are set. `places`: the file's places of IPTC. False when a name is not one the writer knows or
-// when the places hold one dataset with different values that this write does not set.
-bool apply(Exiv2::Image& image, const MetadataChanges& changes, const std::vector<IptcPlace>& places,
-           bool hidden, const QString& path, std::set<Block>* changed, std::set<std::string>* setIptc, QString* error)
+// are set. `places`: the file's places of IPTC, each made whole where it held a cut copy;
+// `unreadable`: those that cannot be read at all.
+// False when a name is not one the writer knows, when the places hold one dataset with
+// different values that this write does not set, or when the IPTC would change over a place
+// that cannot be read.
+bool apply(Exiv2::Image& image, const MetadataChanges& changes, std::vector<IptcPlace>& places,
+           const QStringList& unreadable, bool hidden, const QString& path, std::set<Block>* changed,
+           std::set<std::string>* setIptc, QString* error)
 {
     if (changes.userComment) {
         // Stored in the byte order the EXIF is written in (Exiv2 writes a PNG's little-endian):
@@ -207,23 +201,22 @@ bool apply(Exiv2::Image& image, const MetadataChanges& changes, const std::vecto
         const std::optional<std::string> key = datasetKey(name);
         if (!key)
             return fail(error, QStringLiteral("%1 is no IPTC entry this program writes").arg(name));
-        const std::optional<qsizetype> limit = datasetLimit(*key);
-        for (const QString& value : values)
-            if (const qsizetype bytes = value.toUtf8().size(); limit && bytes > *limit)
-                return fail(error, QStringLiteral("the IPTC %1 holds at most %2 bytes, the text takes %3")
-                                       .arg(name)
-                                       .arg(*limit)
-                                       .arg(bytes));
         replaced.insert(*key);
     }
-    // Exiv2 read one place and writes what it read into every place: the others' datasets
-    // would be lost.
-    const bool merge = IptcPlaces::differ(places);
+    // Exiv2 read one place, or none (a PNG's Photoshop text alone), and writes what it read into
+    // every place: the others' datasets would be lost.
+    const bool readNone = image.iptcData().empty() && !places.empty();
+    const bool merge = IptcPlaces::differ(places) || (readNone && !replaced.empty());
+    if ((merge || !replaced.empty()) && !unreadable.isEmpty())
+        return fail(error, QStringLiteral("%1 cannot be read (its length line is wrong), and a write of the IPTC would "
+                                          "replace it")
+                               .arg(unreadable.first()));
     if (merge) {
         QString conflict;
         std::optional<Exiv2::IptcData> merged = IptcPlaces::merged(places, replaced, &conflict);
         if (!merged)
             return fail(error, conflict);
+        IptcPlaces::takeMerged(places, *merged);
         image.iptcData() = std::move(*merged);
     }
     if (!replaced.empty() || merge) {
@@ -417,11 +410,20 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
                                            long(given.size()));
     if (!image.get())
         return fail(error, QStringLiteral("the file cannot be read"));
+    QStringList unreadablePlaces;
+    std::vector<IptcPlace> places = IptcPlaces::of(worked, &unreadablePlaces);
     QStringList unreadable;
     {
         // Exiv2 tells of the parts of a file it cannot read only through its log.
         const Exiv2Messages messages;
-        image->readMetadata();
+        try {
+            image->readMetadata();
+        } catch (const std::exception&) {
+            // Exiv2 refuses a whole PNG over an IPTC text whose length line promises more than it holds.
+            if (unreadablePlaces.isEmpty())
+                throw;
+            return fail(error, QStringLiteral("%1 cannot be read (its length line is wrong)").arg(unreadablePlaces.first()));
+        }
         // The XMP packet is kept as it stands, or its loss is told where it must change.
         for (const QString& line : messages.lines())
             if (!line.contains(QLatin1String("XMP")))
@@ -430,8 +432,7 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     const QByteArray icc = iccOf(*image);
     std::set<Block> changed;
     std::set<std::string> setIptc;
-    std::vector<IptcPlace> places = IptcPlaces::of(worked);
-    if (!apply(*image, changes, places, hidden, path, &changed, &setIptc, error))
+    if (!apply(*image, changes, places, unreadablePlaces, hidden, path, &changed, &setIptc, error))
         return false;
     const bool iptcToUtf8 = setIptc.count(IptcPlaces::kCharacterSetKey) > 0;
     const KeptMetadata kept(*image, !changed.count(Block::Xmp), std::move(places), std::move(setIptc), iptcToUtf8);
@@ -459,6 +460,12 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
         result = PngMetadataChunks::merged(original, result, changed, exifAsTiff(image->exifData()));
         if (result.isEmpty())
             return fail(error, QStringLiteral("the written file cannot be read"));
+        if (changed.count(Block::Iptc)) {
+            std::optional<QByteArray> withCopy = PngPhotoshopText::withIptc(result, image->iptcData());
+            if (!withCopy)
+                return fail(error, QStringLiteral("the IPTC of the PNG's Photoshop text cannot be written"));
+            result = std::move(*withCopy);
+        }
     }
     if (scans > 0 && !result.endsWith(kStandInScans))
         return fail(error, QStringLiteral("the written file cannot be read"));

@@ -37,11 +37,12 @@ struct MetadataChanges {
 // so the name holds the old file or the complete new one and a change another program made
 // meanwhile is never lost. The IPTC block is marked UTF-8; values it held in Latin-1 are carried
 // over as UTF-8. Every dataset of every place that holds IPTC (a TIFF's IPTC tag and its
-// Photoshop block, IptcPlaces) is written into each of them, so that Exiv2, which reads one
-// place and writes it into all, loses none. Texts are set as they stand, a leading "type=" or
-// "lang=" included (XmpTypeTexts keeps Exiv2 from reading such XMP texts as a type). A text
-// longer than IIM lets its dataset hold ("the IPTC ObjectName holds at most 64 bytes, the text
-// takes 80") is refused. An XMP packet that cannot be read is dropped only when an XMP entry
+// Photoshop block, a PNG's IPTC text and ImageMagick's Photoshop text: IptcPlaces) is written
+// into each of them, so that Exiv2, which reads one place and writes it into all, loses none;
+// where one place holds a cut copy of another, the fuller one counts. Texts are set as they stand, a leading "type=" or
+// "lang=" included (XmpTypeTexts keeps Exiv2 from reading such XMP texts as a type), and whole:
+// IIM's suggested lengths are no limit (readers take longer datasets whole), and a dataset over
+// 32,767 bytes is written as an extended one. An XMP packet that cannot be read is dropped only when an XMP entry
 // must change (one log line says so); otherwise it stays exactly as it was. Parts of the EXIF or IPTC that
 // Exiv2 cannot read (a sub-directory pointing outside the block, say) cannot be carried over:
 // the file is still written, and one log line names the first of them. In a PNG only the chunks
@@ -56,13 +57,13 @@ struct MetadataChanges {
 // words as the reason where it gave any.
 //
 // Refused, with the file untouched: two places of IPTC that hold one dataset the write does not
-// set with different values ("its IPTC ObjectName differs between the IPTC tag and the Photoshop
-// block"), a name that is a symbolic link or anything but a regular
-// file, a file that is no JPEG, PNG or TIFF by its content (HEIC, GIF, BMP and others cannot
-// change their metadata without their pictures being encoded again), a JPEG whose EXIF spans
-// several segments, a file Exiv2 cannot parse or write, a file with other hard links (a new
-// file would split them), a file that changed while it was being written ("changed by another
-// program while it was written"), and a protected file. On failure false is answered and
+// set with different values, neither a copy of the other ("its IPTC ObjectName differs between
+// the IPTC tag and the Photoshop block"), an IPTC write into a PNG whose IPTC text cannot be read
+// ("the PNG's IPTC text cannot be read (its length line is wrong)"), a name that is a symbolic link or anything but a
+// regular file, a file that is no JPEG, PNG or TIFF by its content (HEIC, GIF, BMP and others cannot change their
+// metadata without their pictures being encoded again), a JPEG whose EXIF spans several segments, a file Exiv2 cannot
+// parse or write, a file with other hard links (a new file would split them), a file that changed while it was being
+// written ("changed by another program while it was written"), and a protected file. On failure false is answered and
 // *error, when given, says why in plain words. Nothing here throws.
 class MetadataWriter {
 public:

@@ -240,6 +240,22 @@ void makeTiffWithIptcInTwoPlaces(const QString& path)
     QFile::remove(jpeg);
 }
 
+void makeImageMagickCopyWithTwoKeywords(const QString& path)
+{
+    const QString jpeg = path + QStringLiteral(".camera.jpg");
+    convert({QStringLiteral("-size"), QStringLiteral("64x48"), QStringLiteral("plasma:fractal"), jpeg});
+    exiftoolWrite(jpeg, {QStringLiteral("-IPTC:ObjectName=Harbour"), QStringLiteral("-IPTC:Keywords=boat"),
+                         QStringLiteral("-IPTC:Keywords=sea"), QStringLiteral("-IPTC:By-line=Ann"),
+                         QStringLiteral("-IPTC:City=Oslo"), QStringLiteral("-IPTC:Contact=old desk"),
+                         QStringLiteral("-IPTC:Caption-Abstract=Boats in the harbour at dawn"),
+                         QStringLiteral("-Photoshop:CopyrightFlag=True")});
+    QStringList arguments{jpeg};
+    if (path.endsWith(QLatin1String(".tif")))
+        arguments << QStringLiteral("-compress") << QStringLiteral("lzw");
+    convert(arguments << path);
+    QFile::remove(jpeg);
+}
+
 void makeDamagedXmpJpeg(const QString& path, int width, int height)
 {
     makeCameraJpeg(path, width, height);

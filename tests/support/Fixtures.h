@@ -55,6 +55,13 @@ void makeDamagedXmpJpeg(const QString& path, int width, int height);
 // record version) in the Photoshop block (exiftool's group IPTC2), ObjectName alone in the
 // IPTC tag (group IPTC).
 void makeTiffWithIptcInTwoPlaces(const QString& path);
+// ImageMagick's copy, a TIFF or PNG by the name's extension, of a JPEG with ObjectName "Harbour",
+// Keywords "boat" and "sea", By-line "Ann", City "Oslo", Contact "old desk", a Caption and the
+// Photoshop CopyrightFlag. The TIFF holds every dataset in its Photoshop block (exiftool's group
+// IPTC2) and a cut copy, ObjectName and the first keyword, in its IPTC tag (group IPTC); the PNG
+// holds them in its Photoshop text "Raw profile type 8bim" (group IPTC, read first) and in its
+// IPTC text (IPTC2).
+void makeImageMagickCopyWithTwoKeywords(const QString& path);
 
 // Captures log lines while alive.
 class LogCapture {

@@ -441,8 +441,9 @@ TEST_F(MetadataWindow, TextBeginningWithTypeIsWrittenAsTypedIntoEveryMarkedPhoto
 }
 
 // A line edit keeps 32,767 characters of a paste unless told otherwise. A pasted text is kept
-// whole: written whole where the photo's entry holds it, refused with the limit where not.
-TEST_F(MetadataWindow, APastedTextOfFortyThousandCharactersIsWrittenWholeOrRefusedWithTheLimit)
+// whole and written whole, into XMP as into IPTC (an extended dataset there), and so is a
+// typed one longer than IIM suggests for its dataset.
+TEST_F(MetadataWindow, APastedTextOfFortyThousandCharactersIsWrittenWhole)
 {
     const QString jpeg = camera(QStringLiteral("a.jpg"));
     addWithButton({jpeg});
@@ -461,13 +462,55 @@ TEST_F(MetadataWindow, APastedTextOfFortyThousandCharactersIsWrittenWholeOrRefus
     type(meta().tfIPTCCreatorContactInfo, QString());
     paste(meta().tfIPTCCaption, text);
     ASSERT_EQ(meta().tfIPTCCaption->text().size(), text.size());
-    const QString before = sha256(jpeg);
+    type(meta().tfIPTCCreator, QStringLiteral("Anneliese Hohenzollern-Sigmaringen Photo"));
     click(gui().btnProcessPhotos);
-    EXPECT_EQ(sha256(jpeg), before);
-    EXPECT_EQ(alertTitle(), "Some photos were not processed.");
-    EXPECT_TRUE(alertMessage().contains(
-        jpeg + ": its metadata was not changed: the IPTC CaptionAbstract holds at most 2000 bytes, the text takes 40000"))
-        << alertMessage().toStdString();
+    EXPECT_EQ(runSummary(), "Comment and IPTC written into 1 photo in place");
+    EXPECT_FALSE(gui().wwAlertWindow->isVisible()) << alertMessage().toStdString();
+    const QJsonObject tags = exiftoolRead(jpeg);
+    EXPECT_TRUE(tags.value("IPTC:Caption-Abstract").toString() == text);
+    EXPECT_EQ(tags.value("IPTC:By-line").toString(), "Anneliese Hohenzollern-Sigmaringen Photo");
+}
+
+// ImageMagick makes a TIFF and a PNG of a JPEG with two keywords: the TIFF with a cut copy of
+// the IPTC in its IPTC tag, the PNG with a second copy in its Photoshop text, the one exiftool
+// reads first. A typed title reaches every place, and every other dataset stays in each.
+TEST_F(MetadataWindow, ATitleTypedForImageMagicksCopiesOfAPhotoWithTwoKeywordsReachesEveryPlace)
+{
+    const QString tiff = photos() + QStringLiteral("im.tif");
+    const QString png = photos() + QStringLiteral("im.png");
+    korv::test::makeImageMagickCopyWithTwoKeywords(tiff);
+    korv::test::makeImageMagickCopyWithTwoKeywords(png);
+    ASSERT_EQ(korv::test::exiftoolReadEveryGroup(tiff).value("IPTC:Keywords").toString(), "boat");
+    const QStringList tiffPixels = korv::test::pageDigests(tiff);
+    const QStringList pngPixels = korv::test::pageDigests(png);
+    addWithButton({tiff, png});
+    chooseMetadata();
+    type(meta().tfIPTCTitle, QStringLiteral("Harbour at dawn"));
+    korv::test::LogCapture log;
+    click(gui().btnProcessPhotos);
+    EXPECT_EQ(runSummary(), "Comment and IPTC written into 2 photos in place");
+    EXPECT_FALSE(gui().wwAlertWindow->isVisible()) << alertMessage().toStdString();
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+
+    for (const QString& path : {tiff, png}) {
+        SCOPED_TRACE(path.toStdString());
+        const QJsonObject tags = korv::test::exiftoolReadEveryGroup(path);
+        for (const QString& group : {QStringLiteral("IPTC:"), QStringLiteral("IPTC2:")}) {
+            SCOPED_TRACE(group.toStdString());
+            EXPECT_EQ(tags.value(group + "ObjectName").toString(), "Harbour at dawn");
+            EXPECT_EQ(tags.value(group + "Keywords"), (QJsonArray{"boat", "sea"}));
+            EXPECT_EQ(tags.value(group + "By-line").toString(), "Ann");
+            EXPECT_EQ(tags.value(group + "City").toString(), "Oslo");
+            EXPECT_EQ(tags.value(group + "Contact").toString(), "old desk");
+            EXPECT_EQ(tags.value(group + "Caption-Abstract").toString(), "Boats in the harbour at dawn");
+        }
+        EXPECT_EQ(tags.value("Photoshop:CopyrightFlag").toInt(), 1);
+    }
+    const korv::test::ToolResult title = korv::test::runTool(
+        QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-IPTC:ObjectName"), png});
+    EXPECT_EQ(title.out.trimmed(), "Harbour at dawn");
+    EXPECT_EQ(korv::test::pageDigests(tiff), tiffPixels);
+    EXPECT_EQ(korv::test::pageDigests(png), pngPixels);
 }
 
 }  // namespace

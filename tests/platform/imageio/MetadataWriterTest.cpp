@@ -397,42 +397,45 @@ TEST_F(MetadataWriterTest, TypedTextIsStoredAsItStandsInEveryField)
     }
 }
 
-// IIM lets each dataset hold so many bytes, and readers take no more: a longer text is refused
-// with the limit, never cut.
-TEST_F(MetadataWriterTest, ATextLongerThanItsIptcDatasetHoldsIsRefusedWithTheLimit)
+// IIM's suggested dataset lengths are no limit: readers take longer texts whole, and a text
+// over 32,767 bytes goes into an extended dataset. Each value is written whole, with the comment
+// beside it, into every type of file.
+TEST_F(MetadataWriterTest, TypedValuesLongerThanIimSuggestsAreWrittenWhole)
 {
-    const QString path = camera(QStringLiteral("camera.jpg"));
-    const QString before = sha256(path);
+    QString caption;
+    for (int i = 0; caption.size() < 2500; ++i)
+        caption += QStringLiteral("Boats %1 in the harbour. ").arg(i);
+    caption.truncate(2500);
+    const QString creator = QStringLiteral("Anneliese Hohenzollern-Sigmaringen Photo");
+    ASSERT_EQ(creator.size(), 40);
     const struct {
         const char* name;
-        QStringList values;
-        const char* reason;
-    } refused[] = {
-        {"ObjectName", {QString(65, QLatin1Char('t'))}, "the IPTC ObjectName holds at most 64 bytes, the text takes 65"},
-        {"Byline", {QString(17, QChar(0xE5))}, "the IPTC Byline holds at most 32 bytes, the text takes 34"},
-        {"Keywords", {QStringLiteral("sea"), QString(70, QLatin1Char('k'))},
-         "the IPTC Keywords holds at most 64 bytes, the text takes 70"},
-        {"CaptionAbstract", {QString(40000, QLatin1Char('c'))},
-         "the IPTC CaptionAbstract holds at most 2000 bytes, the text takes 40000"},
+        const char* tag;
+        QString value;
+    } values[] = {
+        {"Byline", "IPTC:By-line", creator},
+        {"CaptionAbstract", "IPTC:Caption-Abstract", caption},
+        {"ObjectName", "IPTC:ObjectName", QString(65, QLatin1Char('t'))},
+        {"Headline", "IPTC:Headline", QString(40000, QLatin1Char('h'))},
+        {"Source", "IPTC:Source", QString(17, QChar(0xE5))},
     };
-    for (const auto& c : refused) {
-        SCOPED_TRACE(c.name);
+    for (const QString& path : {camera(QStringLiteral("camera.jpg")), png(QStringLiteral("picture.png")),
+                                tiff(QStringLiteral("pages.tif"), 2)}) {
+        SCOPED_TRACE(path.toStdString());
         MetadataChanges changes;
-        changes.iptc = {{QLatin1String(c.name), c.values}};
+        changes.userComment = QStringLiteral("Trip");
+        for (const auto& v : values)
+            changes.iptc << std::make_pair(QLatin1String(v.name), QStringList{v.value});
+        changes.iptc << std::make_pair(QStringLiteral("Keywords"),
+                                       QStringList{QStringLiteral("sea"), QString(70, QLatin1Char('k'))});
         QString error;
-        EXPECT_FALSE(MetadataWriter::write(path, changes, &error));
-        EXPECT_EQ(error, c.reason);
-        EXPECT_EQ(sha256(path), before);
+        ASSERT_TRUE(MetadataWriter::write(path, changes, &error)) << error.toStdString();
+        const QJsonObject tags = exiftoolRead(path);
+        for (const auto& v : values)
+            EXPECT_EQ(tags.value(QLatin1String(v.tag)).toString(), v.value) << v.name;
+        EXPECT_EQ(tags.value("IPTC:Keywords"), (QJsonArray{"sea", QString(70, QLatin1Char('k'))}));
+        EXPECT_EQ(tags.value("EXIF:UserComment").toString(), "Trip");
     }
-
-    MetadataChanges full;
-    full.iptc = {{QStringLiteral("ObjectName"), {QString(64, QLatin1Char('t'))}},
-                 {QStringLiteral("CaptionAbstract"), {QString(2000, QLatin1Char('c'))}}};
-    QString error;
-    ASSERT_TRUE(MetadataWriter::write(path, full, &error)) << error.toStdString();
-    const QJsonObject tags = exiftoolRead(path);
-    EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), QString(64, QLatin1Char('t')));
-    EXPECT_EQ(tags.value("IPTC:Caption-Abstract").toString(), QString(2000, QLatin1Char('c')));
 }
 
 }  // namespace
