@@ -244,6 +244,15 @@ Image previewImageWatermark(EditEngines& engines, const QString& path)
 {
     return engines.watermark.setWatermarkImagePreview(path);
 }
+// The photo and the watermark file are decoded with the drawing, off the window's thread: the
+// panel is read now, the file read and the watermark drawn by an object of the drawing's own.
+std::function<Image()> imageWatermarkDrawing(EditEngines& engines, const QString& path)
+{
+    return [settings = engines.watermark.panelImageWatermarkValues(ImageWatermarkRun::Preview), path]() mutable {
+        QVWatermark::readImageWatermarkFile(settings);
+        return QVWatermark().imageWatermarkLayer(settings, path);
+    };
+}
 
 void placeProfileList(cGUIcontrols& window) { window.hLoadICCProfileList(); }
 // No filter sub-panel until a filter is chosen.
@@ -268,7 +277,8 @@ const EditFunction kFunctions[] = {
      .previewDrawing = textWatermarkDrawing,
      .readPanel = readTextWatermark, .fullSizeBuffers = 4},
     {.key = "imageWM", .menuIndex = kWatermarkMenuIndex, .panel = &cGUIcontrols::vwWatermark, .fieldTags = {300, 399},
-     .overlay = Overlay::ImageWatermark, .preview = previewImageWatermark, .readPanel = readImageWatermark,
+     .overlay = Overlay::ImageWatermark, .preview = previewImageWatermark, .previewDrawing = imageWatermarkDrawing,
+     .readPanel = readImageWatermark,
      .fullSizeBuffers = kImageWatermarkMostFullSizeBuffers},
     {.key = "addTint", .menuIndex = 1, .panel = &cGUIcontrols::vwAddTint, .fieldTags = {400, kNoTagAbove},
      .overlay = Overlay::Tint, .preview = previewTint, .readPanel = readTint},

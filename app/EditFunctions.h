@@ -77,9 +77,10 @@ struct EditFunction {
     PreviewDecision::Base previewBase = PreviewDecision::Base::Photo;
     PreviewDecision::Overlay overlay = PreviewDecision::Overlay::None;
     QVImageHandling::Image (*preview)(EditEngines& engines, const QString& photoPath) = nullptr;
-    // Where the preview's cost grows with what the photo puts into it: the panel read here, on
-    // the window's thread, into a drawing that reads no control, for the window to draw off its
-    // thread (PreviewWorker). Null where `preview` is drawn on the window's thread.
+    // Where the preview reads the photo or a file of its panel, or its cost grows with what the
+    // photo puts into it: the panel read here, on the window's thread, into a drawing that reads
+    // no control, for the window to draw off its thread (PreviewWorker). Null where `preview` is
+    // drawn on the window's thread.
     std::function<QVImageHandling::Image()> (*previewDrawing)(EditEngines& engines, const QString& photoPath) = nullptr;
     // The batch: what it writes, and the reader (null while the function cannot run in a batch
     // yet), called once on the GUI thread before the first photo; the option panels are shut

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
+#include <mutex>
 
 using korv::platform::ImageSource;
 
@@ -215,13 +217,33 @@ QString orientationOf(const QSize& size)
     return QStringLiteral("S");
 }
 
+namespace {
+
+std::mutex readWatchLock;
+std::function<void(const QString& path)> readWatch;
+
+}  // namespace
+
+void watchUprightPictureReads(std::function<void(const QString& path)> watch)
+{
+    const std::lock_guard<std::mutex> lock(readWatchLock);
+    readWatch = std::move(watch);
+}
+
 QImage uprightPicture(const QString& path, const QSize& room)
 {
     const QImage kept = PreviewPictures::shared().pictureFor(path, room);
-    if (!kept.isNull())
-        return kept;
-    const ImageSource source(path);
-    return platform::fittedPicture(source, room).toQImage();
+    return kept.isNull() ? readUprightPicture(path, room).toQImage() : kept;
+}
+
+platform::Image readUprightPicture(const QString& path, const QSize& room)
+{
+    {
+        const std::lock_guard<std::mutex> lock(readWatchLock);
+        if (readWatch)
+            readWatch(path);
+    }
+    return platform::fittedPicture(ImageSource(path), room);
 }
 
 }  // namespace korv

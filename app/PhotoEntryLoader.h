@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/PreviewPictures.h"
+#include "platform/graphics/Image.h"
 
 #include <QImage>
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -72,5 +74,10 @@ QString orientationOf(const QSize& size);
 // The photo upright, reduced to fit room (never enlarged) without a full-size decode; null
 // when unreadable. The photo list's picture of it when it kept one (PreviewPictures).
 QImage uprightPicture(const QString& path, const QSize& room);
+// The same read from the file, whatever the list kept.
+platform::Image readUprightPicture(const QString& path, const QSize& room);
+// Told of each read of readUprightPicture() first, on the thread that makes it: a test counts
+// what the window's thread reads. Empty for none.
+void watchUprightPictureReads(std::function<void(const QString& path)> watch);
 
 }  // namespace korv

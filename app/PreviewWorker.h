@@ -6,17 +6,18 @@
 #include <QObject>
 
 #include <functional>
-#include <mutex>
 #include <optional>
 
 namespace korv {
 
 // Live-preview pictures whose cost grows with what a photo puts into them (a text watermark's
-// placeholders), drawn on a thread of their own, so that the window never waits for one. One is
-// drawn at a time: a request made meanwhile waits, and a newer request takes the place of a
-// waiting one. A picture is handed back on this object's thread by a queued call, and only when
-// no newer request and no cancel() came after its own; others are dropped. The drawings read no
-// control and touch no widget.
+// placeholders, a photo's decode), drawn on a thread of their own, so that the window never waits
+// for one. One is drawn at a time: a request made meanwhile waits, and a newer request takes the
+// place of a waiting one. The next drawing starts on this object's thread once the one in hand
+// came back, so a cancel() or the destructor always finds a waiting request still waiting. A
+// picture is handed back on this object's thread by a queued call, and only when no newer request
+// and no cancel() came after its own; others are dropped. The drawings read no control and touch
+// no widget.
 class PreviewWorker : public QObject {
 public:
     using Drawing = std::function<platform::Image()>;
@@ -42,14 +43,14 @@ private:
         Drawing drawing;
         Shown shown;
     };
-    void serve();
+    // Hands the waiting request to the thread when no drawing is in hand.
+    void startWaiting();
 
-    // Numbers of requests and cancels, this thread's alone.
+    // Numbers of requests and cancels; like every member here, this thread's alone.
     quint64 m_latest = 0;
     quint64 m_shown = 0;
-    std::mutex m_lock;
     std::optional<Request> m_waiting;
-    bool m_serving = false;
+    bool m_drawing = false;
     // Last, so that it ends its thread before the members above go.
     WorkerThreads m_thread;
 };

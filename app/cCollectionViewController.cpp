@@ -206,6 +206,7 @@ void cCollectionViewController::callForTemplatePreview()
 
 void cCollectionViewController::callForHTMLTemplatePreview(const QString& imageName)
 {
+    m_shownPhoto.forget();
     korv::setImage(myTemplatePreview, korv::Bundle::imageNamed(imageName));
     clearOverlay();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreviewWorker.h"
+#include "app/ShownPhoto.h"
 
 #include <QObject>
 #include <QList>
@@ -83,7 +84,7 @@ public:
     // True while the list fills or a run is in progress: actions that change the list wait.
     bool isBusy() const { return busy(); }
     // While a batch run is in progress the list does not change; files opened on the program
-    // meanwhile are listed when it ends.
+    // meanwhile are listed when it ends, and a preview asked for meanwhile is drawn then.
     void setRunInProgress(bool running);
     // Drags of entries within the list view end here.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,12 +104,13 @@ public:
 
     // Redraws the preview pane for the selected photo: "BasisEmpty.png" when nothing that is
     // a picture is selected, otherwise the photo.
-    // Sends previewCalled first. A call that comes while a preview is being drawn (its progress
+    // Sends previewCalled first. A call during a run draws nothing then: the preview is drawn
+    // once the run is over. A call that comes while a preview is being drawn (its progress
     // steps turn the event loop: a slider dragged meanwhile) draws nothing then: the preview is
     // drawn once more after the one in hand, with the controls as they are then.
     void callForPreview();
-    // Whether a preview picture drawn off the window's thread is still to be shown.
-    bool previewBeingDrawn() const { return m_previewWorker.pending(); }
+    // Whether a preview picture drawn or a photo read off the window's thread is still to be shown.
+    bool previewBeingDrawn() const { return m_previewWorker.pending() || m_shownPhoto.pending(); }
     // The example picture of the chosen gallery design and its default file name.
     void callForTemplatePreview();
     // Sent by name by the preset manager too.
@@ -207,6 +209,8 @@ private:
     void connectListActions();
     void showSelectedPhoto();
     void showEmptyPreview();
+    // The base view shows the photo at path once it is read off the window's thread.
+    void showPhoto(const QString& path);
     void drawPreview();
     // Shows the function's preview of the photo over it: drawn here, or off the window's thread
     // where the function says so, the overlay of the same function and photo shown meanwhile.
@@ -232,9 +236,12 @@ private:
     bool m_markingAll = false;
     bool m_drawingPreview = false;
     bool m_previewAskedAgain = false;
+    // A preview was asked for while a run held the live preview off.
+    bool m_previewAskedInRun = false;
     // The function key and photo of the overlay shown or being drawn off the window's thread.
     QString m_overlayDrawnFor;
     korv::PreviewWorker m_previewWorker;
+    korv::ShownPhoto m_shownPhoto;
     QStringList m_droppedWhileFilling;
     // "Add photos or drop them here", over the list's viewport while the list is empty.
     QLabel* m_emptyListText = nullptr;

@@ -282,6 +282,7 @@ void cCollectionViewController::hInsertPhotos(QObject*)
 
 void cCollectionViewController::showEmptyPreview()
 {
+    m_shownPhoto.forget();
     korv::setImage(myTemplatePreview, korv::Bundle::imageNamed(QStringLiteral("BasisEmpty.png")));
     clearOverlay();
 }
@@ -291,8 +292,7 @@ void cCollectionViewController::showSelectedPhoto()
     const int index = selectedIndex();
     if (index < 0)
         return;
-    korv::setImage(myTemplatePreview, korv::uprightPicture(myPhotoSelectionArrController->itemAt(index).myPhotoDescription,
-                                                           korv::pictureRoomOf(myTemplatePreview)));
+    showPhoto(myPhotoSelectionArrController->itemAt(index).myPhotoDescription);
 }
 
 void cCollectionViewController::hRemoveAllPhoto(QObject*)
@@ -408,6 +408,9 @@ void cCollectionViewController::setSortingModezA(QObject*)
 void cCollectionViewController::setRunInProgress(bool running)
 {
     m_runInProgress = running;
+    // Once the run has given the live preview back.
+    if (!running && std::exchange(m_previewAskedInRun, false))
+        QMetaObject::invokeMethod(this, &cCollectionViewController::callForPreview, Qt::QueuedConnection);
     if (!running && !m_droppedWhileFilling.isEmpty())
         hDroppedPhotos(std::exchange(m_droppedWhileFilling, {}));
 }

@@ -26,12 +26,6 @@ namespace {
 
 const QString kEmptyPreview = QStringLiteral("BasisEmpty.png");
 
-// The photo upright, no larger than the view needs.
-QImage pictureFor(const QString& path, const QLabel* view)
-{
-    return korv::uprightPicture(path, korv::pictureRoomOf(view));
-}
-
 void swapTexts(QLineEdit* a, QLineEdit* b)
 {
     const QString first = stringValue(a);
@@ -82,6 +76,12 @@ void cCollectionViewController::bindPreviewOutlets(OutletBinder& binder)
 void cCollectionViewController::callForPreview()
 {
     Q_EMIT previewCalled();
+    // A run holds the live preview off: a call meanwhile (the typing redraw's timer) would clear
+    // the pane, and is answered once the run is over instead.
+    if (m_runInProgress) {
+        m_previewAskedInRun = true;
+        return;
+    }
     if (m_drawingPreview) {
         m_previewAskedAgain = true;
         return;
@@ -105,6 +105,7 @@ void cCollectionViewController::drawPreview()
 
     if (decision.base == Base::Empty) {
         clearOverlay();
+        m_shownPhoto.forget();
         korv::setImage(myTemplatePreview, korv::Bundle::imageNamed(kEmptyPreview));
         return;
     }
@@ -112,12 +113,20 @@ void cCollectionViewController::drawPreview()
     const korv::EditFunction* function = korv::editFunctionForKey(key);
     if (decision.overlay == Overlay::None || !function || !function->preview)
         clearOverlay();
-    if (decision.base == Base::Photo)
-        korv::setImage(myTemplatePreview, pictureFor(path, myTemplatePreview));
-    else
+    if (decision.base == Base::Photo) {
+        showPhoto(path);
+    } else {
+        m_shownPhoto.forget();
         korv::clearImage(myTemplatePreview);
+    }
     if (decision.overlay != Overlay::None && function && function->preview)
         showOverlayOf(*function, key, path);
+}
+
+void cCollectionViewController::showPhoto(const QString& path)
+{
+    m_shownPhoto.show(path, korv::pictureRoomOf(myTemplatePreview),
+                      [this](const QImage& picture) { korv::setImage(myTemplatePreview, picture); });
 }
 
 void cCollectionViewController::showOverlayOf(const korv::EditFunction& function, const QString& key,

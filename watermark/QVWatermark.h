@@ -227,6 +227,12 @@ public:
     // watermark file decoded once (upright) when its path is set. A file that is missing, not an
     // image, damaged or over the pixel limit leaves the picture null with the reason.
     ImageWatermarkSettings panelImageWatermark(ImageWatermarkRun run);
+    // The same values without the watermark file, which readImageWatermarkFile() then decodes
+    // anywhere: the live preview reads the panel on the window's thread and the file off it.
+    ImageWatermarkSettings panelImageWatermarkValues(ImageWatermarkRun run);
+    // Decodes the watermark file of settings read by panelImageWatermarkValues(), as
+    // panelImageWatermark() does. Reads no control: any thread runs it.
+    static void readImageWatermarkFile(ImageWatermarkSettings& settings);
     // The photo with the watermark on a canvas of its upright size: placed once (the watermark
     // faded, filtered, scaled, turned, then drawn at its position) or tiled (filtered, scaled,
     // repeated over a layer, turned, faded, then drawn centred); the shadow falls from the photo
@@ -246,6 +252,11 @@ public:
     // cannot be read, a picture over the pixel limit or one no drawing surface can hold (logged).
     // Moves the main bar.
     korv::platform::Image setWatermarkImagePreview(const QString& photoPath);
+    // The same picture of settings read before (panelImageWatermark), without the bar: the live
+    // preview draws it off the window's thread. Reads no control: any object runs it on any
+    // thread.
+    korv::platform::Image imageWatermarkLayer(const ImageWatermarkSettings& settings,
+                                              const QString& photoPath) const;
 
     // The drawing surface of the photo in hand; not owned, never released here.
     korv::platform::BitmapContext* context() const { return m_context; }

@@ -96,6 +96,19 @@ void readWatermarkFile(ImageWatermarkSettings& s)
 
 ImageWatermarkSettings QVWatermark::panelImageWatermark(ImageWatermarkRun run)
 {
+    ImageWatermarkSettings s = panelImageWatermarkValues(run);
+    readImageWatermarkFile(s);
+    return s;
+}
+
+void QVWatermark::readImageWatermarkFile(ImageWatermarkSettings& settings)
+{
+    if (!settings.path.isEmpty())
+        readWatermarkFile(settings);
+}
+
+ImageWatermarkSettings QVWatermark::panelImageWatermarkValues(ImageWatermarkRun run)
+{
     ImageWatermarkSettings s;
     s.path = stringValue(tfWaterMarkImageFilePath);
     s.position = selectedSegment(scImageWaterMarkPos);
@@ -115,6 +128,5 @@ ImageWatermarkSettings QVWatermark::panelImageWatermark(ImageWatermarkRun run)
     s.effects.fadeOut = state(cbImageFadeOut) == 1;
     if (s.effects.fadeOut)
         readFadeOut(*this, s.effects);
-    readWatermarkFile(s);
     return s;
 }

@@ -42,9 +42,14 @@ Image QVWatermark::setWatermarkImagePreview(const QString& photoPath)
 {
     hInitialisePB();
     hProgressPB(5);
-    const ImageWatermarkSettings settings = panelImageWatermark(ImageWatermarkRun::Preview);
-    const ImageWatermarkCanvas drawn = hRenderImageWatermark(photoPath, settings);
+    const Image layer = imageWatermarkLayer(panelImageWatermark(ImageWatermarkRun::Preview), photoPath);
     hStopPB();
+    return layer;
+}
+
+Image QVWatermark::imageWatermarkLayer(const ImageWatermarkSettings& settings, const QString& photoPath) const
+{
+    const ImageWatermarkCanvas drawn = hRenderImageWatermark(photoPath, settings);
     if (drawn.outcome == Outcome::NoWatermarkFile) {
         // No usable watermark: the photo as read.
         const ImageSource source(photoPath);

@@ -9,9 +9,12 @@
 // KORV_BENCH_PHOTO names another photo)
 //        bench_watermark_preview long-text   photos whose comments fill the text far past what
 //                                            they show, in a run and the preview (LongTextPhotos.h)
+//        bench_watermark_preview typing [rounds]   how long typing holds the window with a large
+//                                            progressive JPEG selected (TypingPauses.h)
 #include "app/MainNib.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/watermark/LongTextPhotos.h"
+#include "bench/watermark/TypingPauses.h"
 #include "platform/graphics/PictureMemory.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/Controls.h"
@@ -84,6 +87,11 @@ int main(int argc, char** argv)
         const QTemporaryDir photos;
         return photos.isValid() && korv::bench::printLongTextRuns(photos.path()) ? 0 : 1;
     }
+    if (mode == QLatin1String("typing")) {
+        const QTemporaryDir photos;
+        const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+        return photos.isValid() && rounds > 0 && korv::bench::printTypingPauses(photos.path(), rounds) ? 0 : 1;
+    }
     const int redraws = argc > 2 ? std::atoi(argv[2]) : 7;
     const QString photo = korv::bench::benchPhoto();
     QTemporaryDir folder;
@@ -91,7 +99,8 @@ int main(int argc, char** argv)
         || !folder.isValid()) {
         std::fprintf(stderr,
                      "Usage: bench_watermark_preview text|image [redraws]; run bench/prepare-photos first.\n"
-                     "       bench_watermark_preview long-text\n");
+                     "       bench_watermark_preview long-text\n"
+                     "       bench_watermark_preview typing [rounds]\n");
         return 1;
     }
 

@@ -12,6 +12,9 @@ bool Sheets::begin(QDialog* sheet, QWidget* window, Completion completion)
     if (host && host != sheet && sheet->parentWidget() != host)
         sheet->setParent(host, sheet->windowFlags() | Qt::Dialog);
     sheet->setWindowModality(Qt::WindowModal);
+    // A form's sheet keeps the place its form gave it, and where it was last shown: unmoved, it
+    // is placed over its window as a question is.
+    sheet->setAttribute(Qt::WA_Moved, false);
     if (completion)
         QObject::connect(sheet, &QDialog::finished, sheet, std::move(completion), Qt::SingleShotConnection);
     sheet->open();

@@ -10,8 +10,10 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace korv {
 namespace {
@@ -113,6 +115,26 @@ TEST_F(PreviewWorkerTest, AWorkerGoingAwayLetsItsDrawingEndAndShowsNothing)
         ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }));
         worker.request(drawing(2), show());
         gate.open();
+    }
+    QTest::qWait(20);
+    EXPECT_EQ(drawn.load(), 1);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+// The drawing in hand ends before the worker goes away, and nothing turns the window's loop
+// between: the request waiting then is never started.
+TEST_F(PreviewWorkerTest, ARequestStillWaitingWhenTheWorkerGoesAwayIsNeverDrawn)
+{
+    Gate gate;
+    {
+        PreviewWorker worker;
+        worker.request(drawing(1, &gate), show());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }));
+        worker.request(drawing(2), show());
+        gate.open();
+        while (drawn.load() < 1)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     QTest::qWait(20);
     EXPECT_EQ(drawn.load(), 1);

@@ -170,6 +170,26 @@ TEST_F(ImageWatermarkWindow, TheLivePreviewAndTheTurnShowTheComposedPhoto)
     EXPECT_LE(qGreen(turned.pixel(30, 28)), 55) << std::hex << turned.pixel(30, 28);
 }
 
+// The photo and the watermark file are read and composed beside the window: the click that
+// changes the preview returns with the earlier picture still shown, and the newest is shown.
+TEST_F(ImageWatermarkWindow, ThePreviewIsComposedOffTheWindowsThread)
+{
+    add({camera(QStringLiteral("a.jpg"), 1600, 1200)});
+    showTab(1);
+    chooseWatermark(redPicture(40, 20));
+    tick(gui().cbShowPreview);
+    const QImage before = overlay();
+    ASSERT_EQ(before.size(), QSize(1600, 1200));
+    const cCollectionViewController& browser = nib->collectionViewController;
+    clickSegment(wm().scImageWaterMarkPos, 0);
+    EXPECT_TRUE(browser.previewBeingDrawn());
+    EXPECT_EQ(korv::imageOf(browser.myTemplateOverlayPreview), before);
+    clickSegment(wm().scImageWaterMarkPos, 4);
+    const QImage shown = overlay();
+    EXPECT_NE(shown, before);
+    EXPECT_EQ(shown, wm().setWatermarkImagePreview(photos() + QStringLiteral("a.jpg")).toQImage());
+}
+
 }  // namespace
 
 namespace {

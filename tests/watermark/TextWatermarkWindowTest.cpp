@@ -3,12 +3,19 @@
 #include "TextWatermarkWindow.h"
 #include "TwinFonts.h"
 
+#include "app/PhotoEntryLoader.h"
 #include "platform/ui/ImageView.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QListView>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -421,6 +428,83 @@ TEST_F(TextWatermarkWindow, AHeavyPreviewIsDrawnWhileTheWindowGoesOnAndTheNewest
     EXPECT_NE(shown, before);
     EXPECT_EQ(shown, wm().setWatermarkTextPreview(photos() + QStringLiteral("a.jpg")).toQImage());
     EXPECT_EQ(korv::platform::selectedSegment(wm().scWaterMarkPos), 0);
+}
+
+// Typing, changing options and switching photos never read a photo on the window's thread: the
+// photo shown is read beside the window, once, and kept while it stays selected.
+TEST_F(TextWatermarkWindow, TypingChangingOptionsAndSwitchingPhotosNeverReadAPhotoOnTheWindowsThread)
+{
+    add({camera(QStringLiteral("a.jpg"), 1600, 1200), camera(QStringLiteral("b.jpg"), 900, 1200)});
+    showTab(0);
+    tick(gui().cbShowPreview);
+    typeText(QStringLiteral("Mark"));
+    overlay();
+
+    std::mutex lock;
+    QStringList reads;
+    QStringList windowReads;
+    korv::watchUprightPictureReads([&](const QString& path) {
+        const std::lock_guard<std::mutex> guard(lock);
+        reads << QFileInfo(path).fileName();
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            windowReads << QFileInfo(path).fileName();
+    });
+    const auto readsSoFar = [&] {
+        const std::lock_guard<std::mutex> guard(lock);
+        return std::pair{reads, windowReads};
+    };
+    QPlainTextEdit* view = wm().tvWaterMarkText;
+    for (const QString& more : {QStringLiteral("ed"), QStringLiteral(" by"), QStringLiteral(" me")}) {
+        const QImage before = overlay();
+        QTest::keyClicks(view, more);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return overlay() != before; }));
+    }
+    typeAndReturn(wm().tfFontSize, QStringLiteral("40"));
+    clickSegment(wm().scWaterMarkPos, 0);
+    overlay();
+    EXPECT_EQ(readsSoFar(), std::pair(QStringList(), QStringList()));
+
+    // Another photo clicked in the list: the click returns before it is read, and it is read once.
+    cCollectionViewController& browser = nib->collectionViewController;
+    QListView* list = browser.myPhotoCollectionView;
+    const auto clickEntry = [&](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    };
+    clickEntry(1);
+    EXPECT_TRUE(browser.previewBeingDrawn());
+    overlay();
+    const QImage second = korv::imageOf(browser.myTemplatePreview);
+    EXPECT_GT(second.height(), second.width());
+    clickEntry(0);
+    overlay();
+    EXPECT_LT(korv::imageOf(browser.myTemplatePreview).height(), korv::imageOf(browser.myTemplatePreview).width());
+    typeText(QStringLiteral("Marked again"));
+    overlay();
+    korv::watchUprightPictureReads({});
+    EXPECT_EQ(readsSoFar(), std::pair(QStringList{QStringLiteral("b.jpg"), QStringLiteral("a.jpg")}, QStringList()));
+}
+
+// "Process photos" clicked while the first preview is still being drawn: once the run is over the
+// pane shows the selected photo and its preview.
+TEST_F(TextWatermarkWindow, ARunStartedWhileTheFirstPreviewIsDrawnLeavesThePhotoAndItsPreviewShown)
+{
+    const QString photo = camera(QStringLiteral("a.jpg"), 1600, 1200);
+    add({photo});
+    showTab(0);
+    typeText(QStringLiteral("Mark"));
+    typeAndReturn(wm().tfFontSize, QStringLiteral("600"));
+    typeAndReturn(wm().tfWMAngle, QStringLiteral("45"));
+    choose(wm().pubWatermarkTextEffect, QStringLiteral("Embossed in colour"));
+    tick(gui().cbShowPreview);
+    cCollectionViewController& browser = nib->collectionViewController;
+    ASSERT_TRUE(browser.previewBeingDrawn());
+    processInto(root() + QStringLiteral("/out"), QStringLiteral("png"));
+    ASSERT_TRUE(QFile::exists(root() + QStringLiteral("/out/a.png")));
+    EXPECT_EQ(korv::platform::state(gui().cbShowPreview), 1);
+    const QImage shown = overlay();
+    EXPECT_EQ(shown, wm().setWatermarkTextPreview(photo).toQImage());
+    const QImage base = korv::imageOf(browser.myTemplatePreview);
+    EXPECT_EQ(base, korv::uprightPicture(photo, korv::pictureRoomOf(browser.myTemplatePreview)));
 }
 
 TEST_F(TextWatermarkWindow, TurningThePhotoRedrawsTheWatermarkOverlayWhateverFunctionIsChosen)

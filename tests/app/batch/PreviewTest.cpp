@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -23,7 +24,13 @@ protected:
                              photo});
         addPhotos({photo});
     }
-    QImage base() const { return korv::imageOf(nib->collectionViewController.myTemplatePreview); }
+    // The base view once the photo it shows is read (off the window's thread).
+    QImage base() const
+    {
+        const cCollectionViewController& browser = nib->collectionViewController;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !browser.previewBeingDrawn(); }));
+        return korv::imageOf(browser.myTemplatePreview);
+    }
     QImage overlay() const { return korv::imageOf(nib->collectionViewController.myTemplateOverlayPreview); }
     void switchOn() { gui().cbShowPreview->click(); }
 

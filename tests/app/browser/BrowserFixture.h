@@ -4,6 +4,7 @@
 
 #include "app/MainNib.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ImageView.h"
 #include "services/cSelectedFunction.h"
 #include "support/Fixtures.h"
 
@@ -12,6 +13,7 @@
 #include <QListView>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,12 @@ protected:
     }
 
     cCollectionViewController& browser() { return nib->collectionViewController; }
+    // The picture of the preview pane once the photo it shows is read (off the window's thread).
+    QImage shownPhoto()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !browser().previewBeingDrawn(); }));
+        return imageOf(browser().myTemplatePreview);
+    }
     PhotoListModel& list() { return nib->photoList; }
     QStringList names()
     {

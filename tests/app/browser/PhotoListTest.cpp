@@ -138,7 +138,9 @@ TEST_F(BrowserTest, LargePhotosAreListedWithoutAFullSizePicture)
     // Upright, the stored bottom-left quadrant (blue) is at the top left.
     EXPECT_EQ(upright.myPhoto.pixelColor(5, 5), QColor(Qt::blue));
     EXPECT_EQ(upright.myPhoto.pixelColor(64, 88), QColor(Qt::green));
-    EXPECT_FALSE(korv::imageOf(browser().myTemplatePreview).isNull());
+    EXPECT_FALSE(shownPhoto().isNull());
+    // The preview, read off the window's thread once it was asked for, is no larger either.
+    EXPECT_LT(korv::platform::Image::largestPixelCount(), 6000 * 4500 / 16);
 
     const cCollectionViewItem broken = list().itemAt(1);
     EXPECT_TRUE(broken.myPhoto.isNull());

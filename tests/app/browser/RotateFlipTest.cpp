@@ -110,7 +110,7 @@ TEST_F(RotateFlip, RotateRightTurnsTheFileClockwiseAndRefreshesItsEntry)
     EXPECT_EQ(item.myPhoto.size(), QSize(70, 94));
     EXPECT_EQ(item.myPhotoSelect, 1);
     EXPECT_EQ(list().itemAt(0).myPhotoName, QStringLiteral("first.png"));
-    EXPECT_FALSE(korv::imageOf(browser().myTemplatePreview).isNull());
+    EXPECT_FALSE(shownPhoto().isNull());
     EXPECT_EQ(alerts.shows, 0);
 }
 
@@ -346,13 +346,13 @@ TEST_F(RotateFlip, ALargePhotoShowsTheListsPreviewUntilItsFileIsTurned)
         click(browser().btnRotateRight);
 
         // Clockwise: the left half is now on top.
-        const QImage turned = korv::imageOf(browser().myTemplatePreview);
+        const QImage turned = shownPhoto();
         ASSERT_GT(turned.height(), turned.width());
         EXPECT_TRUE(about(turned, turned.width() / 2, 2, Qt::red));
         EXPECT_TRUE(about(turned, turned.width() / 2, turned.height() - 3, Qt::blue));
         select(1);
         select(0);
-        EXPECT_EQ(korv::imageOf(browser().myTemplatePreview), turned);
+        EXPECT_EQ(shownPhoto(), turned);
     }
 }
 

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <utility>
 
 using namespace korv::platform;
 
@@ -154,6 +156,72 @@ TEST_F(SheetsOnScreen, AlertsAndAWindowsOwnSheetWithATallTextLieWithinTheScreen)
     AnswerSheet::show(parts, &window, QStringLiteral("The gallery is incomplete."), tallText());
     expectWithinTheScreen(sheet);
     sheet->accept();
+}
+
+// Where a question of these texts lies once the window manager has framed it.
+QRect framedQuestion(QWidget& window, const QString& title, const QString& message)
+{
+    QRect framed;
+    QTimer::singleShot(0, &window, [&] {
+        QDialog* sheet = shownSheet(window);
+        if (!sheet)
+            return;
+        if (settled(sheet))
+            framed = sheet->frameGeometry();
+        sheet->reject();
+    });
+    Question::ask(&window, title, message, {{QStringLiteral("OK"), true, true}});
+    return framed;
+}
+
+// Alerts and a window's own sheets come over their window, where its questions come: the window
+// placed away from the screen's corner, each lies where a question of the same texts lies.
+TEST_F(SheetsOnScreen, AlertsAndSheetsLieOverTheirWindowAsQuestionsDo)
+{
+    window.resize(520, 360);
+    const QRect room = window.screen()->availableGeometry();
+    window.move(room.right() - 560 - window.frameGeometry().width() + window.width(), room.top() + 120);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry().left() > room.left() + 200; }, 5000));
+    const QString title = QStringLiteral("Some photos were not processed.");
+    const QString message = QStringLiteral("photo010.jpg: damaged file");
+    const QRect question = framedQuestion(window, title, message);
+    ASSERT_FALSE(question.isEmpty()) << "the window manager did not frame the question";
+    const QRect over = window.frameGeometry();
+    ASSERT_TRUE(over.intersects(question));
+
+    const std::shared_ptr<AlertSink> previous = Alerts::setSink(nullptr);
+    Alerts::show(&window, title, message);
+    QDialog* alert = shownSheet(window);
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(settled(alert));
+    const QRect shownAlert = alert->frameGeometry();
+    alert->accept();
+    Alerts::setSink(previous);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownSheet(window); }));
+
+    // The forms' alert sheet, a window of its own with the place its form gives it, shown twice.
+    SheetTexts parts;
+    QDialog* sheet = formSheet(nullptr, parts);
+    sheet->setGeometry(0, 0, 420, 180);
+    AnswerSheet::show(parts, &window, title, message);
+    ASSERT_TRUE(settled(sheet));
+    const QRect firstSheet = sheet->frameGeometry();
+    sheet->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isVisible(); }));
+    AnswerSheet::show(parts, &window, title, message);
+    ASSERT_TRUE(settled(sheet));
+    const QRect secondSheet = sheet->frameGeometry();
+    sheet->accept();
+
+    for (const auto& [name, place] :
+         {std::pair{"alert", shownAlert}, std::pair{"form sheet", firstSheet}, std::pair{"form sheet again", secondSheet}}) {
+        EXPECT_TRUE(over.contains(place.center())) << name << " at " << place.x() << "," << place.y();
+        EXPECT_LE(std::abs(place.center().x() - question.center().x()), 2)
+            << name << " at " << place.x() << ", question at " << question.x();
+        // Centred as a question is, the frame's title bar aside.
+        EXPECT_LE(std::abs(place.center().y() - question.center().y()), 30)
+            << name << " at " << place.y() << ", question at " << question.y();
+    }
 }
 
 }  // namespace
