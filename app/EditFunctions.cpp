@@ -2,6 +2,7 @@
 #include "app/EditFunctions.h"
 
 #include "app/cGUIcontrols.h"
+#include "engine/DrawingSupport.h"
 #include "engine/PictureTurns.h"
 #include "engine/QVColorConversions.h"
 #include "platform/imageio/ImageSource.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <limits>
 
 using namespace korv::platform;
@@ -67,7 +69,16 @@ PreparedEdit readTint(const cGUIcontrols& window)
 
 PreparedEdit readFraming(const cGUIcontrols& window)
 {
-    return imageCall(panelsOf(window.myqvImageHandling).panelFraming(), &QVImageHandling::hAddFrame);
+    const FramingSettings settings = panelsOf(window.myqvImageHandling).panelFraming();
+    PreparedEdit edit = imageCall(settings, &QVImageHandling::hAddFrame);
+    // A frame around the photo is drawn on a canvas grown by twice its thickness.
+    if (settings.frameType == 1)
+        edit.workingPixels = [grow = 2 * qint64(settings.thickness)](qint64 width, qint64 height) {
+            if (!canvasFits(width + grow, height + grow))
+                return width * height;
+            return width * height + (width + grow) * (height + grow);
+        };
+    return edit;
 }
 
 PreparedEdit readRoundings(const cGUIcontrols& window)
@@ -78,6 +89,19 @@ PreparedEdit readRoundings(const cGUIcontrols& window)
     // background adds its canvas.
     if (QVImageHandling::roundsOnOwnPixels(settings))
         edit.fullSizeBuffers = settings.backgroundFlag == 1 ? 3 : 2;
+    // The canvas is the photo's with the border around it, the background's enlarged beyond.
+    const int pictures = edit.fullSizeBuffers > 0 ? edit.fullSizeBuffers : 4;
+    edit.workingPixels = [settings, pictures](qint64 width, qint64 height) {
+        const QVImageHandling::RoundedSizes sizes = QVImageHandling::roundedSizes(settings, width, height);
+        const qint64 photo = width * height;
+        if (!canvasFits(sizes.canvas.width, sizes.canvas.height)
+            || !canvasFits(sizes.result.width, sizes.result.height))
+            return photo;
+        const qint64 canvas = std::max(photo, sizes.canvas.width * sizes.canvas.height);
+        if (settings.backgroundFlag != 1)
+            return photo + (pictures - 1) * canvas;
+        return photo + (pictures - 2) * canvas + sizes.result.width * sizes.result.height;
+    };
     return edit;
 }
 
@@ -111,6 +135,19 @@ PreparedEdit readRotation(const cGUIcontrols& window)
     // it in place); a background adds its canvas.
     if (quarterTurn(settings.degrees))
         edit.fullSizeBuffers = settings.background ? 3 : 2;
+    // The photo, its turned canvas (up to twice its size, or its own moved for a quarter) and
+    // the background's canvas around that, never fewer than the pictures counted for its size.
+    edit.workingPixels = [settings, pictures = edit.fullSizeBuffers > 0 ? edit.fullSizeBuffers : 4](qint64 width,
+                                                                                                  qint64 height) {
+        const ResultLimit::Size turned = turnedCanvasSize(width, height, settings.degrees);
+        const qint64 e = 2 * qint64(settings.enlargement);
+        const qint64 photo = width * height;
+        if (!canvasFits(turned.width, turned.height)
+            || (settings.background && !canvasFits(turned.width + e, turned.height + e)))
+            return photo;
+        const qint64 background = settings.background ? (turned.width + e) * (turned.height + e) : 0;
+        return std::max(pictures * photo, photo + turned.width * turned.height + background);
+    };
     return edit;
 }
 
@@ -308,6 +345,16 @@ const EditFunction kFunctions[] = {
 };
 
 }  // namespace
+
+qint64 editWorkingBytes(const PreparedEdit& edit, int fullSizeBuffers, const QString& path)
+{
+    const ImageSource source(path);
+    if (!source.isValid())
+        return 0;
+    const qint64 width = source.uprightWidth();
+    const qint64 height = source.uprightHeight();
+    return 4 * (edit.workingPixels ? edit.workingPixels(width, height) : width * height * fullSizeBuffers);
+}
 
 std::span<const EditFunction> editFunctions() { return kFunctions; }
 

@@ -46,7 +46,16 @@ struct PreparedEdit {
     int fullSizeBuffers = 0;
     // A sentence the run's summary adds (BatchRun::note); empty for none.
     QString notice{};
+    // Where a picture on the way can be larger than the photo (a turned canvas, a frame around
+    // it, a background): the pixels of the pictures a call holds at its peak for an upright photo
+    // of this width and height. Empty: the full-size pictures of the photo's size.
+    std::function<qint64(qint64 width, qint64 height)> workingPixels{};
 };
+
+// What a photo needs while the prepared edit works on it, from its header: 4 bytes a pixel for
+// each picture the call holds at its peak (PreparedEdit::workingPixels, else `fullSizeBuffers`
+// pictures of the photo's size). An unreadable photo needs nothing.
+qint64 editWorkingBytes(const PreparedEdit& edit, int fullSizeBuffers, const QString& path);
 
 // The text fields whose tags choose the function when editing ends, first to last; a first
 // above the last holds no tag.

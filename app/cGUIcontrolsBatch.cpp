@@ -9,6 +9,7 @@
 #include "engine/BatchCallArguments.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
+#include "engine/ResultLimit.h"
 #include "engine/SurfaceGuard.h"
 #include "gallery/cResponsiveDesign.h"
 #include "platform/graphics/PictureMemory.h"
@@ -186,6 +187,8 @@ struct cGUIcontrols::PhotoTask {
     // The worker's answer, and why the system refused its write (ImageDestination::takeSystemFailure).
     QString result;
     QString writeFailure;
+    // What the answer's reason names (the size of a result over the pixel limit); may be empty.
+    QString refusalDetail;
     // The files the worker placed in the destination, and where.
     QList<HeldOutputs::Placed> placed;
     bool photoRead = false;
@@ -507,7 +510,7 @@ void cGUIcontrols::settleOutput(RunContext& run, PhotoTask& task, bool workerSuc
     if (written && workerSucceeded)
         run.guard.succeeded();
     else if (const std::optional<BatchRun::Reason> told = BatchRun::reasonOfAnswer(task.result))
-        run.guard.failed(task.path, *told);
+        run.guard.failed(task.path, *told, task.refusalDetail);
     else
         settleFailure(run, task, task.output);
 }
@@ -709,8 +712,10 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& destination)
     const bool perFace = run.edit->outputs == korv::EditFunction::Outputs::OnePerFace;
     const int buffers = run.prepared.fullSizeBuffers > 0 ? run.prepared.fullSizeBuffers : run.edit->fullSizeBuffers;
     std::vector<PhotoTask> tasks;
-    for (const QString& path : marked)
+    for (const QString& path : marked) {
         tasks.push_back(editTask(run, path, destination));
+        tasks.back().workingBytes = [&run, buffers, path] { return korv::editWorkingBytes(run.prepared, buffers, path); };
+    }
     if (!keepOrReplace(run, tasks, destination, perFace))
         return;
     // A function that writes a file per face names each file when its faces are found.
@@ -776,11 +781,17 @@ void cGUIcontrols::runEdit(RunContext& run, const QString& destination)
         run, tasks, buffers, 0,
         [&run](PhotoTask& task, korv::EditEngines& engines) {
             const SurfaceGuard guard;
+            const ResultLimit limit;
             task.result = run.prepared.call(engines, {task.args, {}});
-            // Nothing was written: the reason is the surface, not the output.
-            if (guard.sawMissingSurface() && task.result != QLatin1String("OK")
-                && !BatchRun::reasonOfAnswer(task.result))
+            // Nothing was written: the reason is the result's size or the surface, not the output.
+            if (task.result == QLatin1String("OK") || BatchRun::reasonOfAnswer(task.result))
+                return;
+            if (const std::optional<ResultLimit::Size> refused = limit.refused()) {
+                task.result = BatchRun::answerFor(BatchRun::Reason::ResultTooLarge);
+                task.refusalDetail = BatchRun::sizeDetail(refused->width, refused->height);
+            } else if (guard.sawMissingSurface()) {
                 task.result = BatchRun::answerFor(BatchRun::Reason::SurfaceTooLarge);
+            }
         },
         [&run](PhotoTask& task) { settleOutput(run, task, task.result == QLatin1String("OK")); });
 }

@@ -56,6 +56,16 @@ korv::platform::Size turnedBox(double w, double h, double radians)
     return AffineTransform::rotation(radians).mapRect(Rect{0, 0, w, h}).size();
 }
 
+ResultLimit::Size turnedCanvasSize(qint64 w, qint64 h, double degrees)
+{
+    if (const auto code = quarterTurn(degrees))
+        return *code == 8 || *code == 6 ? ResultLimit::Size{h, w} : ResultLimit::Size{w, h};
+    const auto box = turnedBox(double(w), double(h), degrees * kRadiansPerDegree);
+    if (!std::isfinite(box.width) || !std::isfinite(box.height))
+        return {w, h};
+    return {qint64(box.width), qint64(box.height)};
+}
+
 Image turnedOnCanvas(const Image& picture, double degrees)
 {
     const double radians = degrees * kRadiansPerDegree;
@@ -64,7 +74,7 @@ Image turnedOnCanvas(const Image& picture, double degrees)
     const auto box = turnedBox(w, h, radians);
     const int width = truncateToInt(box.width);
     const int height = truncateToInt(box.height);
-    if (!canvasFits(width, height))
+    if (!ResultLimit::fits(width, height))
         return {};
     const auto draw = [&](BitmapContext& context) {
         context.setShouldAntialias(true);

@@ -2,6 +2,7 @@
 
 #include "engine/BatchCallArguments.h"
 #include "engine/EditSettings.h"
+#include "engine/ResultLimit.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
@@ -284,6 +285,14 @@ public:
     // photo, its ring of one colour in a separable blend mode, on any photo whose sides are more
     // than twice the corner and border): then no second full-size canvas is made.
     static bool roundsOnOwnPixels(const korv::RoundingSettings& settings);
+    // The pixel sizes of the rounded picture of an upright width × height photo: its canvas
+    // (the photo's, the border around it added), and the result (the canvas, enlarged on every
+    // side for the background).
+    struct RoundedSizes {
+        ResultLimit::Size canvas;
+        ResultLimit::Size result;
+    };
+    static RoundedSizes roundedSizes(const korv::RoundingSettings& settings, qint64 width, qint64 height);
     QString roundCornersOfImageInside(const QString& sourcePath, int cornerSize, int outline,
                                       const QColor& borderColor, const QColor& backgroundColor, int borderFlag,
                                       int borderWidth, int backgroundFlag, const QString& outputBasePath,

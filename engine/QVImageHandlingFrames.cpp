@@ -3,6 +3,7 @@
 #include "engine/PanelReads.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
+#include "engine/ResultLimit.h"
 
 #include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/ImageSource.h"
@@ -55,7 +56,7 @@ QVImageHandling::Image framed(QVImageHandling::Image picture, bool outside, cons
     const qint64 w = picture.width();
     const qint64 h = picture.height();
     const qint64 grow = outside ? 2 * qint64(s.thickness) : 0;
-    if (!canvasFits(w + grow, h + grow))
+    if (!ResultLimit::fits(w + grow, h + grow))
         return {};
     const QByteArray profile = picture.iccProfile();
     const double cw = double(w + grow);
@@ -117,6 +118,10 @@ FramedPhoto framedPhoto(const QString& path, bool outside, const FrameDrawing& s
     const ImageSource source(path);
     if (!source.isValid())
         return {};
+    // A framed picture over the pixel limit is refused from the header, before the photo is decoded.
+    const qint64 grow = outside ? 2 * qint64(settings.thickness) : 0;
+    if (!ResultLimit::fits(qint64(source.uprightWidth()) + grow, qint64(source.uprightHeight()) + grow))
+        return {{}, {}, true};
     return {framed(source.createImage(ImageSource::Orientation::Upright), outside, settings),
             source.properties().uprightCopy(), true};
 }

@@ -45,7 +45,7 @@ QString jpegType() { return ImageFormats::of(FileFormat::Jpeg).identifier(); }
 // resampler twice that size; null for an empty size or one over the pixel limit.
 QVImageHandling::Image scaledUpright(const ImageSource& source, int width, int height)
 {
-    if (width <= 0 || height <= 0 || qint64(width) * qint64(height) > ImageSource::pixelLimit())
+    if (!ResultLimit::fits(width, height))
         return {};
     const int shrink = source.shrinkFactorForResample(width, height);
     return korv::platform::resample(source.createImage(ImageSource::Orientation::Upright, shrink), width, height,
@@ -54,7 +54,7 @@ QVImageHandling::Image scaledUpright(const ImageSource& source, int width, int h
 
 QVImageHandling::Image scaledImage(const QVImageHandling::Image& image, int width, int height)
 {
-    if (width <= 0 || height <= 0 || qint64(width) * qint64(height) > ImageSource::pixelLimit())
+    if (!ResultLimit::fits(width, height))
         return {};
     return korv::platform::resample(image, width, height);
 }

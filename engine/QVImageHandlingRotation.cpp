@@ -192,6 +192,15 @@ QString editInPlace(QVImageHandling& engine, const QString& sourcePath, const QS
         reason = QStringLiteral("turning it by %1 degrees would lose its bit depth or colour model").arg(degrees);
         return kNotSupported;
     }
+    const ResultLimit::Size canvas = turnedCanvasSize(source->uprightWidth(), source->uprightHeight(), degrees);
+    if (!ResultLimit::fits(canvas.width, canvas.height)) {
+        reason = QStringLiteral("turned by %1 degrees it would be %2 × %3 pixels, larger than the %4-megapixel limit")
+                     .arg(degrees)
+                     .arg(canvas.width)
+                     .arg(canvas.height)
+                     .arg(QString::number(double(ImageSource::pixelLimit()) / 1e6, 'g', 12));
+        return kFailed;
+    }
     const QVImageHandling::Image upright = decoded(*source, ImageSource::Orientation::Upright);
     if (upright.isNull()) {
         reason = QStringLiteral("it cannot be read as a picture");
@@ -302,6 +311,12 @@ Rotated rotated(const QString& path, const korv::RotationSettings& s)
     const auto source = openPhoto(path);
     if (!source)
         return {};
+    // A result over the pixel limit is refused from the header, before the photo is decoded.
+    const ResultLimit::Size canvas = turnedCanvasSize(source->uprightWidth(), source->uprightHeight(), s.degrees);
+    if (!ResultLimit::fits(canvas.width, canvas.height)
+        || (s.background
+            && !ResultLimit::fits(canvas.width + 2 * qint64(s.enlargement), canvas.height + 2 * qint64(s.enlargement))))
+        return {};
     QVImageHandling::Image turned;
     if (const auto code = quarterTurn(s.degrees)) {
         turned = source->createMovedImage(composedMove(source->uprightMove(), *code));
@@ -321,7 +336,7 @@ Rotated rotated(const QString& path, const korv::RotationSettings& s)
 
     const qint64 width = qint64(turned.width()) + 2 * qint64(s.enlargement);
     const qint64 height = qint64(turned.height()) + 2 * qint64(s.enlargement);
-    if (!canvasFits(width, height))
+    if (!ResultLimit::fits(width, height))
         return {};
     const Color background = QVColorConversions().NSColorToCGColor(s.backgroundColor);
     const QVImageHandling::Image result = korv::drawnOnClearCanvas(int(width), int(height), [&](BitmapContext& canvas) {

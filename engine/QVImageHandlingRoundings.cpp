@@ -4,6 +4,7 @@
 #include "engine/PixelArithmetic.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
+#include "engine/ResultLimit.h"
 
 #include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/ImageSource.h"
@@ -48,12 +49,6 @@ Path ellipseIn(const Rect& rect)
     Path path;
     path.addEllipseInRect(rect);
     return path;
-}
-
-// Canvas sides are reckoned in single precision and truncated to whole pixels.
-int canvasSide(double side)
-{
-    return truncateToInt(double(float(side)));
 }
 
 // Bands along the edges of a width × height canvas, apart from each other, that hold all of the
@@ -134,10 +129,16 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::
     Rect gradientArea;
     Size gradientSpan;
     const bool roundedRectangle = s.outline == 0;
+    // The sizes are reckoned before anything is drawn: a result over the pixel limit is refused
+    // before seconds and gigabytes are spent on its first stage.
+    const QVImageHandling::RoundedSizes sizes = QVImageHandling::roundedSizes(s, picture.width(), picture.height());
+    if (!ResultLimit::fits(sizes.canvas.width, sizes.canvas.height)
+        || !ResultLimit::fits(sizes.result.width, sizes.result.height))
+        return {};
     if (s.outline == 1) {
         const bool landscape = picture.width() > picture.height();
         const double shorter = landscape ? h0 : w0;
-        const int side = canvasSide(outside ? shorter + 2 * b : shorter);
+        const int side = int(sizes.canvas.width);
         canvasWidth = canvasHeight = side;
         if (outside) {
             pictureClip = ellipseIn(Rect{b, b, shorter, shorter});
@@ -154,8 +155,8 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::
         const double spanLength = landscape ? double(side) : (outside ? h0 + 2 * b : h0);
         gradientSpan = Size{spanLength, spanLength};
     } else {
-        canvasWidth = canvasSide(outside ? w0 + 2 * b : w0);
-        canvasHeight = canvasSide(outside ? h0 + 2 * b : h0);
+        canvasWidth = int(sizes.canvas.width);
+        canvasHeight = int(sizes.canvas.height);
         const double cw = canvasWidth;
         const double ch = canvasHeight;
         pictureRect = outside ? Rect{b, b, w0, h0} : whole;
@@ -169,8 +170,6 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::
         gradientArea = Rect{0, 0, cw, ch};
         gradientSpan = Size{cw, ch};
     }
-    if (!canvasFits(canvasWidth, canvasHeight))
-        return {};
 
     // The ring is drawn through a layer as large as the clip around it; the ring of a rounded
     // rectangle of one colour lies in bands along the edges, so it is drawn band by band and the
@@ -243,10 +242,8 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::
 
     if (s.backgroundFlag == 1) {
         const double e = s.enlargement;
-        const int width = canvasSide(canvasWidth + 2 * e);
-        const int height = canvasSide(canvasHeight + 2 * e);
-        if (!canvasFits(width, height))
-            return {};
+        const int width = int(sizes.result.width);
+        const int height = int(sizes.result.height);
         const Color backgroundColor = QVColorConversions().NSColorToCGColor(s.backgroundColor);
         const QVImageHandling::Image cut = std::move(result);
         result = korv::drawnOnClearCanvas(width, height, [&](BitmapContext& background) {
@@ -262,6 +259,27 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::
 }
 
 }  // namespace
+
+QVImageHandling::RoundedSizes QVImageHandling::roundedSizes(const RoundingSettings& s, qint64 width, qint64 height)
+{
+    // As the drawing reckons its sides: in single precision, truncated.
+    const auto side = [](double length) { return qint64(double(float(length))); };
+    const double b = s.borderFlag != 0 ? double(s.borderWidth) : 0.0;
+    const bool outside = s.borderPosition == 1;
+    RoundedSizes sizes;
+    if (s.outline == 1) {
+        const double shorter = double(std::min(width, height));
+        sizes.canvas.width = sizes.canvas.height = side(outside ? shorter + 2 * b : shorter);
+    } else {
+        sizes.canvas = {side(outside ? double(width) + 2 * b : double(width)),
+                        side(outside ? double(height) + 2 * b : double(height))};
+    }
+    sizes.result = sizes.canvas;
+    if (s.backgroundFlag == 1)
+        sizes.result = {side(double(sizes.canvas.width) + 2.0 * s.enlargement),
+                        side(double(sizes.canvas.height) + 2.0 * s.enlargement)};
+    return sizes;
+}
 
 bool QVImageHandling::roundsOnOwnPixels(const RoundingSettings& s)
 {
@@ -324,10 +342,18 @@ QString QVImageHandling::roundCornersOfImageInside(
     int gradientAngle, int renderMethod, int borderPosition, int enlargement)
 {
     const ImageSource source(sourcePath);
-    imageMasked = roundedPicture(*this, source.createImage(ImageSource::Orientation::Upright),
-                                 {cornerSize, outline, borderColor, backgroundColor, borderFlag, borderWidth,
-                                  backgroundFlag, opacity, gradientFlag, gradientAngle, renderMethod, borderPosition,
-                                  enlargement});
+    const RoundingSettings settings{cornerSize, outline, borderColor, backgroundColor, borderFlag, borderWidth,
+                                    backgroundFlag, opacity, gradientFlag, gradientAngle, renderMethod,
+                                    borderPosition, enlargement};
+    // A result over the pixel limit is refused from the header, before the photo is decoded.
+    const RoundedSizes sizes = roundedSizes(settings, source.uprightWidth(), source.uprightHeight());
+    if (source.isValid()
+        && (!ResultLimit::fits(sizes.canvas.width, sizes.canvas.height)
+            || !ResultLimit::fits(sizes.result.width, sizes.result.height))) {
+        storeResult = QStringLiteral("Failed");
+        return storeResult;
+    }
+    imageMasked = roundedPicture(*this, source.createImage(ImageSource::Orientation::Upright), settings);
     // The photo itself is not kept while the result is written: one full-size picture fewer.
     imageCIImage = Image();
     storeResult = imageMasked.isNull()

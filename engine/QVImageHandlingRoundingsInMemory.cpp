@@ -2,6 +2,7 @@
 #include "engine/PixelArithmetic.h"
 #include "engine/QVColorConversions.h"
 #include "engine/QVImageHandling.h"
+#include "engine/ResultLimit.h"
 
 #include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/ImageDestination.h"
@@ -104,7 +105,7 @@ QVImageHandling::Image roundedInMemory(QVImageHandling& engine, const QVImageHan
     const Layout l = layoutFor(shape, outside, picture.width(), picture.height(), radius, border, b);
     const int width = truncateToInt(l.canvas.width);
     const int height = truncateToInt(l.canvas.height);
-    if (!canvasFits(width, height))
+    if (!ResultLimit::fits(width, height))
         return {};
     engine.origImgRect = QRectF(l.placement.x, l.placement.y, l.placement.width, l.placement.height);
     engine.newRCSize = QSizeF(l.canvas.width, l.canvas.height);

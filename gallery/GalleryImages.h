@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/ResultLimit.h"
 #include "platform/paths/HeldFolder.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace korv::gallery {
 
@@ -30,6 +32,8 @@ struct GalleryImageJob {
     bool lightboxWritten = false;
     // Why an image was not written, when its write said so ("<folder> is a link, not a folder").
     QString notWrittenReason;
+    // An image over the pixel limit, refused before it was made: its size.
+    std::optional<ResultLimit::Size> tooLarge;
 };
 
 // The photos of one export and what is done with each: work(i) makes photo i's images on any

@@ -2,6 +2,7 @@
 #include "gallery/cResponsiveDesign.h"
 
 #include "engine/QVImageHandling.h"
+#include "engine/ResultLimit.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/paths/AppFolders.h"
 #include "platform/paths/AtomicFile.h"
@@ -99,8 +100,10 @@ void cResponsiveDesign::hScaleImageMaxValueHTML(const GallerySettings& settings,
     thumbnail.type = settings.thumbnailType;
     thumbnail.level = settings.thumbnailQuality;
     thumbnail.output = photo.thumbnailOutput;
+    const ResultLimit limit;
     photo.thumbnailWritten =
         makeImage(photo, thumbnail, photo.myScaleType, photo.myImgToHandleNSStr, &photo.notWrittenReason);
+    photo.tooLarge = limit.refused();
     // A photo without its thumbnail is left out of the gallery: no lightbox image either.
     if (!photo.thumbnailWritten)
         return;
@@ -119,6 +122,7 @@ void cResponsiveDesign::hScaleImageMaxValueHTML(const GallerySettings& settings,
     lightbox.output = photo.lightboxOutput;
     photo.lightboxWritten =
         makeImage(photo, lightbox, photo.myScaleType, photo.myImgToHandleNSStr, &photo.notWrittenReason);
+    photo.tooLarge = limit.refused();
 }
 
 namespace korv::gallery {

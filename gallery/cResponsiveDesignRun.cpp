@@ -353,9 +353,13 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
         if (!thumbnail || !lightbox) {
             if (thumbnail || lightbox)
                 strays << (thumbnail ? job.thumbnailOutput : job.lightboxOutput);
-            guard.failed(job.photoPath,
-                         BatchRun::diagnose(job.photoPath, thumbnail ? job.lightboxOutput : job.thumbnailOutput),
-                         job.notWrittenReason);
+            if (job.tooLarge)
+                guard.failed(job.photoPath, BatchRun::Reason::ResultTooLarge,
+                             BatchRun::sizeDetail(job.tooLarge->width, job.tooLarge->height));
+            else
+                guard.failed(job.photoPath,
+                             BatchRun::diagnose(job.photoPath, thumbnail ? job.lightboxOutput : job.thumbnailOutput),
+                             job.notWrittenReason);
             return;
         }
         guard.succeeded();

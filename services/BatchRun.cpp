@@ -96,6 +96,9 @@ QString BatchRun::describe(Reason reason)
     case Reason::SurfaceTooLarge:
         return QStringLiteral("the edit of this photo would need a drawing surface over %1 pixels a side")
             .arg(korv::platform::BitmapContext::largestSide());
+    case Reason::ResultTooLarge:
+        return QStringLiteral("the result would be larger than the %1-megapixel limit")
+            .arg(megapixels(ImageSource::pixelLimit()));
     case Reason::NotWritten:
         break;
     }
@@ -110,10 +113,19 @@ QString BatchRun::answerFor(Reason reason)
 std::optional<BatchRun::Reason> BatchRun::reasonOfAnswer(const QString& answer)
 {
     for (const Reason told :
-         {Reason::LayerTooLarge, Reason::TextTooLong, Reason::PartTooLarge, Reason::SurfaceTooLarge})
+         {Reason::LayerTooLarge, Reason::TextTooLong, Reason::PartTooLarge, Reason::SurfaceTooLarge,
+          Reason::ResultTooLarge})
         if (answer == answerFor(told))
             return told;
     return std::nullopt;
+}
+
+QString BatchRun::sizeDetail(qint64 width, qint64 height)
+{
+    return QStringLiteral("%1 × %2 pixels (%3 megapixels)")
+        .arg(width)
+        .arg(height)
+        .arg(QString::number(double(width) * double(height) / 1e6, 'f', 1));
 }
 
 BatchRun::Reason BatchRun::diagnose(const QString& photo, const QString& output)
@@ -341,6 +353,9 @@ QString BatchRun::describe(const Failure& failure)
         return QStringLiteral("its metadata was not changed: %1").arg(failure.detail);
     if (failure.reason == Reason::NotMoved && !failure.detail.isEmpty())
         return failure.detail;
+    if (failure.reason == Reason::ResultTooLarge && !failure.detail.isEmpty())
+        return QStringLiteral("the result would be %1, larger than the %2-megapixel limit")
+            .arg(failure.detail, megapixels(ImageSource::pixelLimit()));
     if (failure.reason == Reason::NotWritten && !failure.detail.isEmpty())
         return QStringLiteral("%1: %2").arg(describe(failure.reason), failure.detail);
     return describe(failure.reason);

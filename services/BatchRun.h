@@ -69,6 +69,7 @@ public:
         TextTooLong,     // the watermark text, its placeholders filled, is longer than text may be
         PartTooLarge,    // the watermark's part on the photo needs a drawing surface larger than one can be
         SurfaceTooLarge,  // an edit of the photo needs a drawing surface larger than one can be
+        ResultTooLarge,   // what the edit makes of the photo would be over the pixel limit
     };
     struct Failure {
         QString photo;
@@ -87,6 +88,8 @@ public:
     // (nothing for any other answer, "OK" and "Failed" among them).
     static QString answerFor(Reason reason);
     static std::optional<Reason> reasonOfAnswer(const QString& answer);
+    // The detail of a ResultTooLarge failure: "42000 × 14170 pixels (595.1 megapixels)".
+    static QString sizeDetail(qint64 width, qint64 height);
 
     // The destination folder text ending in exactly one "/" ("/x/out", "/x/out/" and
     // "/x/out//" all give "/x/out/"); empty stays empty.
@@ -159,7 +162,8 @@ public:
     // Counted as not processed, with a log line "<photo>: not processed, <reason>". A detail
     // names the cause in the operation's words: a photo whose metadata was not changed then
     // reads "its metadata was not changed: <detail>", one whose output was not written "the
-    // output could not be written: <detail>".
+    // output could not be written: <detail>", one whose result is too large "the result would be
+    // <detail>, larger than the <limit>-megapixel limit".
     void failed(const QString& photo, Reason reason, const QString& detail = {});
     // Face crops of a photo without a face: not a failure, counted apart, with a log line.
     void foundNoFace(const QString& photo);

@@ -16,6 +16,8 @@ struct ImageWatermarkCanvas {
         LayerTooLarge,
         // The watermark, scaled, is wider or taller than a drawing surface can be.
         PartTooLarge,
+        // The photo is wider or taller than a drawing surface can be: no canvas for it.
+        SurfaceTooLarge,
     };
     Outcome outcome = Outcome::Composed;
     korv::platform::Image canvas;

@@ -245,7 +245,8 @@ public:
     // its properties upright. Answers the writer's result, "Failed" for a photo that cannot be
     // read or a watermark that cannot be used, BatchRun::answerFor(LayerTooLarge) for a picture
     // on the way over the pixel limit, BatchRun::answerFor(PartTooLarge) for a watermark wider or
-    // taller than a drawing surface can be. Reads no control: any object runs it.
+    // taller than a drawing surface can be, BatchRun::answerFor(SurfaceTooLarge) for a photo
+    // wider or taller than that. Reads no control: any object runs it.
     QString setWatermarkImage(const ImageWatermarkSettings& settings, const BatchCallArguments& photo);
     // The live preview: the panel read (the watermark file decoded for this call) and the
     // composed photo; the photo as read when no usable watermark is set; null for a photo that

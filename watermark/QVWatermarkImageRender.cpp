@@ -141,7 +141,7 @@ ImageWatermarkCanvas QVWatermark::hRenderImageWatermark(const QString& photoPath
     BitmapContext canvas =
         canvasWithPhoto(std::move(photo), scaled.stretched ? scaled.layer : Image(), effects);
     if (canvas.isNull())
-        return {Outcome::LayerTooLarge, {}};
+        return {Outcome::SurfaceTooLarge, {}};
     if (s.tiled)
         drawTiledImageLayer(canvas, layer, s.renderIndex, s.fraction);
     else

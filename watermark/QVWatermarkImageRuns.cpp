@@ -9,25 +9,42 @@
 #include "watermark/ImageWatermarkCanvas.h"
 #include "watermark/ImageWatermarkSettings.h"
 
+#include <optional>
+
 using korv::platform::Image;
 using korv::platform::ImageSource;
 using korv::services::BatchRun;
 using Outcome = ImageWatermarkCanvas::Outcome;
 
-QString QVWatermark::setWatermarkImage(const ImageWatermarkSettings& settings, const BatchCallArguments& photo)
+namespace {
+
+// The reason a refused drawing names; nothing for an outcome that is no refusal.
+std::optional<BatchRun::Reason> refusalOf(Outcome outcome)
 {
-    const ImageWatermarkCanvas drawn = hRenderImageWatermark(photo.sourcePath, settings);
-    switch (drawn.outcome) {
+    switch (outcome) {
+    case Outcome::LayerTooLarge:
+        return BatchRun::Reason::LayerTooLarge;
+    case Outcome::PartTooLarge:
+        return BatchRun::Reason::PartTooLarge;
+    case Outcome::SurfaceTooLarge:
+        return BatchRun::Reason::SurfaceTooLarge;
     case Outcome::NoWatermarkFile:
     case Outcome::UnreadablePhoto:
-        return QStringLiteral("Failed");
-    case Outcome::LayerTooLarge:
-        return BatchRun::answerFor(BatchRun::Reason::LayerTooLarge);
-    case Outcome::PartTooLarge:
-        return BatchRun::answerFor(BatchRun::Reason::PartTooLarge);
     case Outcome::Composed:
         break;
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString QVWatermark::setWatermarkImage(const ImageWatermarkSettings& settings, const BatchCallArguments& photo)
+{
+    const ImageWatermarkCanvas drawn = hRenderImageWatermark(photo.sourcePath, settings);
+    if (const std::optional<BatchRun::Reason> reason = refusalOf(drawn.outcome))
+        return BatchRun::answerFor(*reason);
+    if (drawn.outcome != Outcome::Composed)
+        return QStringLiteral("Failed");
     const Image flat = hFlattenWatermarkCanvas(drawn.canvas);
     if (flat.isNull())
         return QStringLiteral("Failed");
@@ -55,9 +72,7 @@ Image QVWatermark::imageWatermarkLayer(const ImageWatermarkSettings& settings, c
         const ImageSource source(photoPath);
         return source.isValid() ? source.createImage(ImageSource::Orientation::Upright) : Image();
     }
-    if (drawn.outcome == Outcome::LayerTooLarge || drawn.outcome == Outcome::PartTooLarge)
-        korv::platform::Log::line(QStringLiteral("%1: %2").arg(
-            photoPath, BatchRun::describe(drawn.outcome == Outcome::LayerTooLarge ? BatchRun::Reason::LayerTooLarge
-                                                                                  : BatchRun::Reason::PartTooLarge)));
+    if (const std::optional<BatchRun::Reason> reason = refusalOf(drawn.outcome))
+        korv::platform::Log::line(QStringLiteral("%1: %2").arg(photoPath, BatchRun::describe(*reason)));
     return drawn.canvas;
 }

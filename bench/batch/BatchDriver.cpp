@@ -8,13 +8,15 @@
 //   bench_batch --damaged [function]                  20 copies, the 11th damaged (resize unless named)
 //   bench_batch --large [function]                    twenty 249-megapixel PNGs (resize unless named)
 //   bench_batch [--repeat R] --huge-jpeg              one 100-megapixel JPEG resized, beside vipsthumbnail
+//   bench_batch [--repeat R] --panoramas [function]   three 33,000 x 1,500 JPEGs (rotation10 unless named)
 //   --budget MB before any of them gives the window that memory budget ("BatchMemoryBudget").
-// Functions: tint frame corners profile faces rotation sepia resize crop png.
+// Functions: tint frame corners profile faces rotation rotation10 sepia resize crop png.
 #include "bench/batch/BatchFunctions.h"
 #include "bench/batch/BatchReports.h"
 #include "bench/batch/ButtonRun.h"
 #include "bench/batch/HugeJpegRun.h"
 #include "bench/batch/LargeRun.h"
+#include "bench/batch/PanoramaRun.h"
 #include "bench/support/BenchSupport.h"
 #include "platform/graphics/PictureMemory.h"
 
@@ -31,7 +33,7 @@ using namespace korv::bench;
 
 namespace {
 
-enum class Mode { Table, Growth, Damaged, Large, HugeJpeg };
+enum class Mode { Table, Growth, Damaged, Large, HugeJpeg, Panoramas };
 
 struct Options {
     Mode mode = Mode::Table;
@@ -67,6 +69,8 @@ std::optional<Options> parse(const QStringList& arguments)
             options.mode = Mode::Large;
         } else if (a == QLatin1String("--huge-jpeg")) {
             options.mode = Mode::HugeJpeg;
+        } else if (a == QLatin1String("--panoramas")) {
+            options.mode = Mode::Panoramas;
         } else if (number && value > 0) {
             options.copies = value;
         } else if (const BatchFunction* function = batchFunction(a)) {
@@ -78,7 +82,8 @@ std::optional<Options> parse(const QStringList& arguments)
     if (options.mode != Mode::Table && options.functions.size() > 1)
         return std::nullopt;
     if (options.mode != Mode::Table && options.functions.empty())
-        options.functions.push_back(batchFunction(QStringLiteral("resize")));
+        options.functions.push_back(
+            batchFunction(options.mode == Mode::Panoramas ? QStringLiteral("rotation10") : QStringLiteral("resize")));
     if (options.functions.empty())
         for (const BatchFunction& function : batchFunctions())
             options.functions.push_back(&function);
@@ -104,6 +109,7 @@ int main(int argc, char** argv)
                              "       bench_batch --damaged [function]\n"
                              "       bench_batch [--repeat R] --large [function]\n"
                              "       bench_batch [--repeat R] --huge-jpeg\n"
+                             "       bench_batch [--repeat R] --panoramas [function]\n"
                              "       (--budget MB before any: the window's memory budget)\n");
         return 1;
     }
@@ -131,6 +137,9 @@ int main(int argc, char** argv)
         break;
     case Mode::HugeJpeg:
         good = printHugeJpegRun(setting);
+        break;
+    case Mode::Panoramas:
+        good = printPanoramaRun(setting, *options->functions.front());
         break;
     }
     return good ? 0 : 1;

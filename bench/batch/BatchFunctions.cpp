@@ -216,6 +216,18 @@ const std::vector<BatchFunction> kFunctions{
      [](const PeerSetting& s) {
          return eachFile(s.output, QStringLiteral("/usr/bin/vips rot \"$f\" %1 d90").arg(kVipsJpeg));
      }},
+    {"rotation10", "Rotation (10 degrees, red background)",
+     [](MainNib& nib) {
+         edit(nib, 6);
+         setStringValue(nib.imageHandling.tfRotationAngle, QStringLiteral("10"));
+         setState(nib.imageHandling.cbRotationBackgroundColor, 1);
+         platform::setColor(nib.imageHandling.cwRotationBackgroundColor, Qt::red);
+     },
+     "vips rotate 10 --background 255,0,0",
+     [](const PeerSetting& s) {
+         return eachFile(s.output, QStringLiteral("/usr/bin/vips rotate \"$f\" %1 10 --background \"255 0 0\"")
+                                       .arg(kVipsJpeg));
+     }},
     {"sepia", "Filter: sepia (intensity 1)",
      [](MainNib& nib) {
          edit(nib, 7);

@@ -75,6 +75,30 @@ CairoRef<cairo_pattern_t> imagePatternOf(const Image& image, const Rect& rect, c
     return cairo::imagePattern(surface.get(), image.width(), image.height(), rect, filter, extend);
 }
 
+// How far, in the picture's own pixels, the copy of a repeated picture that a pattern starts
+// from may lie from the target's origin: pixman reads a pattern through a 16.16 fixed-point
+// transform, which cannot reach a copy about 32,768 pixels away (nothing is drawn then), so a
+// copy further than this is replaced by a nearer one.
+constexpr double kFarthestCopy = 16384;
+
+// The repeated picture's rectangle moved by whole copies to the one covering the point of user
+// space at the target's origin, when its own lies far from there; the same picture is repeated.
+Rect nearestCopy(cairo_t* cr, const Image& image, const Rect& rect)
+{
+    if (rect.isEmpty() || !cairo::isDrawable(rect))
+        return rect;
+    double x = 0;
+    double y = 0;
+    cairo_device_to_user(cr, &x, &y);
+    const double across = (x - rect.x) / rect.width;
+    const double up = (y - rect.y) / rect.height;
+    if (!std::isfinite(across) || !std::isfinite(up)
+        || (std::abs(across * image.width()) <= kFarthestCopy && std::abs(up * image.height()) <= kFarthestCopy))
+        return rect;
+    return Rect{rect.x + std::floor(across) * rect.width, rect.y + std::floor(up) * rect.height, rect.width,
+                rect.height};
+}
+
 // Image pixels of the points of user space, as cairo::imagePattern maps them: x from the
 // rectangle's left edge, rows down from its top edge.
 cairo_matrix_t userToImage(const Image& image, const Rect& rect)
@@ -504,7 +528,8 @@ void BitmapContext::drawTiledImage(const Image& image, const Rect& rect)
 {
     if (image.isNull() || !d->canDraw())
         return;
-    const CairoRef<cairo_pattern_t> pattern = imagePatternOf(image, rect, d->filter(), CAIRO_EXTEND_REPEAT, d->leftOut);
+    const CairoRef<cairo_pattern_t> pattern = imagePatternOf(image, nearestCopy(d->target().cr.get(), image, rect),
+                                                             d->filter(), CAIRO_EXTEND_REPEAT, d->leftOut);
     if (!pattern)
         return;
     DrawItem item;

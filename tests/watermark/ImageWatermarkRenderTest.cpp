@@ -7,8 +7,10 @@
 #include "watermark/ImageWatermarkSettings.h"
 #include "watermark/QVWatermark.h"
 
+#include "engine/BatchCallArguments.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/ImageSource.h"
+#include "services/BatchRun.h"
 
 #include <QFile>
 #include <QImage>
@@ -286,6 +288,25 @@ TEST_F(ImageWatermarkRender, RefusalsAndLimits)
     ASSERT_EQ(narrow.outcome, Outcome::Composed);
     ASSERT_EQ(whole.outcome, Outcome::Composed);
     EXPECT_EQ(narrow.canvas.toQImage(), whole.canvas.toQImage());
+}
+
+// A small watermark (10 %) on a photo wider than a drawing surface can be (a panorama; the
+// largest side lowered to 200 for a 300 × 40 photo): the photo's own surface is what fails, and
+// the answer says so, not that the watermark would be over the pixel limit.
+TEST_F(ImageWatermarkRender, APhotoWiderThanADrawingSurfaceIsRefusedForItsSurface)
+{
+    const QString wide = photo(300, 40);
+    ImageWatermarkSettings small = settings(redBlue(100, 10));
+    small.scalePercent = 10;
+    const QString output = folder.filePath(QStringLiteral("wide-out"));
+    BitmapContext::setLargestSide(200);
+    const ImageWatermarkCanvas drawn = QVWatermark().hRenderImageWatermark(wide, small);
+    const QString answer = QVWatermark().setWatermarkImage(
+        small, BatchCallArguments::make(wide, output, QStringLiteral("png"), QStringLiteral("8")));
+    BitmapContext::setLargestSide(32767);
+    EXPECT_EQ(drawn.outcome, Outcome::SurfaceTooLarge);
+    EXPECT_EQ(answer, korv::services::BatchRun::answerFor(korv::services::BatchRun::Reason::SurfaceTooLarge));
+    EXPECT_FALSE(QFile::exists(output + QStringLiteral(".png")));
 }
 
 TEST_F(ImageWatermarkRender, FilteredWatermarksInTheComposedPhoto)

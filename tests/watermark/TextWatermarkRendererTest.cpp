@@ -420,6 +420,43 @@ TEST_F(TextWatermarkRenderer, ATextOfAnyWidthOrSpacingIsDrawnWhereItMeetsThePhot
     }
 }
 
+// A caption filled with the photo whose part on the photo lies tens of thousands of pixels from
+// the text's start (a 3,999-character caption at 48 points, 1,500 at 100 points, centred on a
+// 640 × 480 photo) takes the photo's pixels there, in the run and the preview.
+TEST_F(TextWatermarkRenderer, APhotoFilledCaptionIsDrawnWhereItMeetsThePhotoHoweverFarItsStartLies)
+{
+    const QString photo = path(QStringLiteral("cam.jpg"));
+    korv::test::makeCameraJpeg(photo, 640, 480, 1);
+    const QImage original = ImageSource(photo).createImage(ImageSource::Orientation::Upright).toQImage();
+    const struct {
+        const char* name;
+        const char* effect;
+        int size;
+        int characters;
+        bool outline;
+    } cases[] = {
+        {"photo pattern", "7", 48, 3999, false},
+        {"black-and-white photo pattern", "8", 48, 3999, false},
+        {"photo pattern at 100 points", "7", 100, 1500, false},
+        {"outlined photo pattern", "7", 48, 3999, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextWatermarkSettings s = plainText(QStringLiteral("Wave ").repeated(800).left(c.characters));
+        s.size = c.size;
+        s.effect = QLatin1String(c.effect);
+        s.outline = c.outline;
+        const QString base = QLatin1String(c.name).toString().replace(QLatin1Char(' '), QLatin1Char('-'));
+        EXPECT_EQ(QVWatermark().setWatermarkText(
+                      s, BatchCallArguments::make(photo, path(base), QStringLiteral("png"), QStringLiteral("8"))),
+                  QStringLiteral("OK"));
+        const QImage written = QImage(path(base + QStringLiteral(".png"))).convertToFormat(original.format());
+        ASSERT_FALSE(written.isNull());
+        EXPECT_NE(written, original);
+        EXPECT_GT(inkBox(preview(s, photo)).width(), 300);
+    }
+}
+
 // A shadow thrown far from its text: the text and its shadow are drawn where each falls on the
 // photo, with the effects that carry the shadow in the text and those that cast it onto the
 // photo, placed once (the part on the photo and the shadow's source 40,000 pixels apart) or tiled.

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace {
@@ -245,6 +246,71 @@ TEST_F(Results, APanoramaLongerThanADrawingSurfaceIsDrawnOrNamedWithThatReason)
     EXPECT_EQ(alertMessage(), "1 of 1 photos could not be processed:\n" + line + "\n\nThe log is in "
                                   + korv::platform::RunLog::path());
     EXPECT_EQ(korv::test::BatchWindow::everything(again), QStringList());
+}
+
+// A result over the pixel limit (lowered here to 0.3 megapixels for a 600 × 400 photo) is
+// refused, named with its size, and nothing is written for it: a turn, a frame around the photo
+// and rounded corners on an enlarged background.
+TEST_F(Results, AResultOverThePixelLimitIsNamedWithItsSize)
+{
+    const QString photo = picture(QStringLiteral("wide.png"), 600, 400);
+    panels->answer({photo});
+    launch();
+    click(nib->collectionViewController.btnChoosePhotos);
+    QVImageHandling& images = *gui().myqvImageHandling;
+    // A value typed and confirmed with Return, so that leaving its field later chooses nothing.
+    const auto enter = [](QWidget* widget, const QString& text) {
+        auto* field = qobject_cast<QLineEdit*>(widget);
+        type(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    const struct {
+        const char* function;
+        int item;
+        std::function<void()> set;
+        const char* size;
+    } cases[] = {
+        {"Rotation", 6, [&] { enter(images.tfRotationAngle, QStringLiteral("45")); },
+         "707 × 707 pixels (0.5 megapixels)"},
+        {"Framing", 2,
+         [&] {
+             pick(qobject_cast<QComboBox*>(images.pubFramingType), QStringLiteral("Around the picture"));
+             enter(images.tfFramingThickness, QStringLiteral("100"));
+         },
+         "800 × 600 pixels (0.5 megapixels)"},
+        {"Rounded corners", 3,
+         [&] {
+             // The box is wider than its label: the space bar ticks it wherever the label ends.
+             if (korv::platform::state(images.cbRCBackgroundColor) != 1)
+                 QTest::keyClick(images.cbRCBackgroundColor, Qt::Key_Space);
+             ASSERT_EQ(korv::platform::state(images.cbRCBackgroundColor), 1);
+             enter(images.tfRCEnlargeCanvas, QStringLiteral("100"));
+         },
+         "800 × 600 pixels (0.5 megapixels)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        const QString folder = root() + "/" + QLatin1String(c.function).toString().replace(' ', '-') + "/";
+        QDir().mkpath(folder);
+        panels->answer({folder});
+        click(gui().btnChooseDestination);
+        click(gui().btnEditPhoto);
+        chooseEdit(c.item);
+        c.set();
+        pick(gui().pubFileType, QStringLiteral("png"));
+        const qint64 limit = korv::platform::ImageSource::pixelLimit();
+        korv::platform::ImageSource::setPixelLimit(300000);
+        EXPECT_EQ(processAnswering(QStringLiteral("Cancel")), "");
+        korv::platform::ImageSource::setPixelLimit(limit);
+
+        const QString line = photo + ": the result would be " + QString::fromUtf8(c.size)
+                             + ", larger than the 0.3-megapixel limit";
+        EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+        EXPECT_EQ(alertMessage(), "1 of 1 photos could not be processed:\n" + line + "\n\nThe log is in "
+                                      + korv::platform::RunLog::path());
+        EXPECT_EQ(korv::test::BatchWindow::everything(folder), QStringList());
+        closeAlert();
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 
 namespace {
@@ -255,6 +256,59 @@ TEST_F(EditFunctionsWindow, APanelReadOnTheWindowWritesOnPlainEnginesWhatThePrev
         if (QLatin1String(key) != QLatin1String("profileConversion")) {
             EXPECT_NE(difference(written, upright), 0);
         }
+    }
+}
+
+// A panorama-like photo (3300 × 150) whose edit draws on a canvas larger than itself: the run
+// counts at least the photo and the result it writes (its size read by identify) against the
+// memory budget.
+TEST_F(EditFunctionsWindow, AnEditWhoseCanvasOutgrowsThePhotoCountsThatCanvas)
+{
+    using namespace korv::platform;
+    QVImageHandling& images = nib->imageHandling;
+    const QString wide = photos() + QStringLiteral("wide.jpg");
+    korv::test::makeCameraJpeg(wide, 3300, 150, 1);
+    const struct {
+        const char* key;
+        std::function<void()> set;
+    } cases[] = {
+        {"rotatePhotos",
+         [&] {
+             setStringValue(images.tfRotationAngle, QStringLiteral("10"));
+             setState(images.cbRotationBackgroundColor, 1);
+             setStringValue(images.tfRotationEnlargeCanvas, QStringLiteral("20"));
+         }},
+        {"framing",
+         [&] {
+             selectItemAtIndex(images.pubFramingType, 1);
+             setStringValue(images.tfFramingThickness, QStringLiteral("100"));
+         }},
+        {"roundings",
+         [&] {
+             setStringValue(images.tfRCDiameter, QStringLiteral("20"));
+             setState(images.cbRCBackgroundColor, 1);
+             setStringValue(images.tfRCEnlargeCanvas, QStringLiteral("100"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        c.set();
+        const EditFunction* function = korv::editFunctionForKey(QLatin1String(c.key));
+        const korv::PreparedEdit prepared = function->readPanel(gui());
+        QVImageHandling engine;
+        QVColorConversions colors;
+        QVWatermark watermark;
+        korv::EditEngines engines{engine, colors, watermark};
+        const QString base = output() + QLatin1String(c.key);
+        ASSERT_EQ(prepared.call(engines, {BatchCallArguments::make(wide, base, QStringLiteral("png"),
+                                                                   QStringLiteral("8")),
+                                          {}}),
+                  QStringLiteral("OK"));
+        const QStringList size = korv::test::identify(base + QStringLiteral(".png"), QStringLiteral("%w %h")).split(' ');
+        ASSERT_EQ(size.size(), 2);
+        const qint64 result = size[0].toLongLong() * size[1].toLongLong();
+        const int buffers = prepared.fullSizeBuffers > 0 ? prepared.fullSizeBuffers : function->fullSizeBuffers;
+        EXPECT_GE(korv::editWorkingBytes(prepared, buffers, wide), 4 * (3300 * 150 + result));
     }
 }
 

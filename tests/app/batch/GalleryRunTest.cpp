@@ -4,6 +4,7 @@
 #include "GalleryWindow.h"
 #include "gallery/GalleryAssets.h"
 #include "platform/imageio/ImageFormats.h"
+#include "platform/imageio/ImageSource.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/SegmentedControl.h"
 #include "support/CommaLocale.h"
@@ -425,6 +426,26 @@ TEST_F(Gallery, BadFilesAreNamedWithTheirReasonAndTheOthersWritten)
             EXPECT_TRUE(name.startsWith("a.") || name.startsWith("b.")) << name.toStdString();
     }
     EXPECT_TRUE(runSummary().startsWith("2 photos written to")) << runSummary().toStdString();
+}
+
+// Lightbox images over the pixel limit (a 2000-pixel box for 64 × 48 photos, the limit lowered
+// to a megapixel): each photo is named with its lightbox's size, and nothing is written for it.
+TEST_F(Gallery, ALightboxOverThePixelLimitIsNamedWithItsSize)
+{
+    click(gui().btnExportHtml);
+    typeInPane("tfBigCropWidth", "2000");
+    typeInPane("tfBigCropHeight", "2000");
+    const qint64 limit = korv::platform::ImageSource::pixelLimit();
+    korv::platform::ImageSource::setPixelLimit(1000000);
+    chooseDestinationAndProcess();
+    korv::platform::ImageSource::setPixelLimit(limit);
+    const QList<std::pair<QString, QString>> named{{"a.jpg", "2000 × 1500"}, {"b.jpg", "1500 × 2000"}};
+    for (const auto& [photo, size] : named) {
+        const QString line = photos() + photo + ": the result would be " + size
+                             + " pixels (3.0 megapixels), larger than the 1-megapixel limit";
+        EXPECT_TRUE(alertMessage().contains(line)) << alertMessage().toStdString();
+    }
+    EXPECT_EQ(images("QVimages_b"), QStringList());
 }
 
 // A run with a damaged photo whose page 1 no program opens: each answer reaches the person, one

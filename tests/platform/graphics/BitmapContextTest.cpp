@@ -92,6 +92,23 @@ TEST(GraphicsBitmapContext, ImagesAreDrawnUpright)
     EXPECT_TRUE(near(pixelUp(flipped.makeImage(), 10, 18), kBlue, 2));
 }
 
+// A repeated picture whose first copy lies far from the part drawn (a layer's part tens of
+// thousands of pixels from its origin) is drawn there all the same, each pixel the copy's own.
+TEST(GraphicsBitmapContext, ARepeatedPictureIsDrawnHoweverFarItsFirstCopyLies)
+{
+    for (const double shift : {60000.0, 100000.0}) {
+        SCOPED_TRACE(shift);
+        BitmapContext context(20, 20);
+        context.setInterpolationQuality(BitmapContext::InterpolationQuality::None);
+        context.translate(-shift, -shift);
+        context.drawTiledImage(redOverBlue(), {0, 0, 2, 20});
+        const Image image = context.makeImage();
+        EXPECT_EQ(pixelUp(image, 3, 18), kRed);
+        EXPECT_EQ(pixelUp(image, 3, 2), kBlue);
+        EXPECT_FALSE(context.leftSomethingOut());
+    }
+}
+
 TEST(GraphicsBitmapContext, ClipToStrokedOutline)
 {
     BitmapContext context(100, 100);
