@@ -8,6 +8,7 @@
 #include "platform/imageio/PictureData.h"
 #include "platform/imageio/PngMetadataChunks.h"
 #include "platform/imageio/UserComment.h"
+#include "platform/imageio/XmpPackets.h"
 #include "platform/imageio/XmpTypeTexts.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
@@ -286,7 +287,7 @@ bool readsBack(const QByteArray& written, bool hidden, const MetadataChanges& ch
     if (hidden) {
         // Each stand-in Exiv2 wrote must have become the text's own beginning again.
         if (XmpTypeTexts::holdsStandIn(written))
-            return fail(error, QStringLiteral("the written file cannot be read"));
+            return fail(error, QStringLiteral("Exiv2 would not write an XMP text as given"));
         XmpTypeTexts::hide(given);
     }
     auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(given.constData()), long(given.size()));
@@ -393,6 +394,14 @@ bool writesStandIn(const MetadataChanges& changes)
     return false;
 }
 
+bool changesXmp(const MetadataChanges& changes)
+{
+    for (const auto& [name, values] : changes.iptc)
+        if (xmpEntry(name))
+            return true;
+    return false;
+}
+
 // Makes the new content of the file in memory, checks it and puts it in place while it is still
 // the file that was read.
 bool rewrite(const QString& path, const QByteArray& original, const FileIdentity& identity,
@@ -427,6 +436,12 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
             if (!line.contains(QLatin1String("XMP")))
                 unreadable << line;
     }
+    // The packet as the file holds it: Exiv2 cuts what comes before its first '<' (of a UTF-16
+    // packet, the byte order mark and a byte more).
+    const QByteArray packet = XmpPackets::first(given);
+    const bool xmpChanges = changesXmp(changes);
+    if (xmpChanges && XmpPackets::encodingOf(packet.constData(), packet.size()).width > 1)
+        image->setXmpPacket(XmpPackets::inUtf8(packet).toStdString());
     const QByteArray icc = iccOf(*image);
     std::set<Block> changed;
     std::set<std::string> setIptc;
@@ -435,6 +450,12 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
         return false;
     const bool iptcToUtf8 = setIptc.count(IptcPlaces::kCharacterSetKey) > 0;
     const KeptMetadata kept(*image, !changed.count(Block::Xmp), std::move(places), std::move(setIptc), iptcToUtf8);
+    // Unchanged, the packet is written back as the file holds it: Exiv2 writes a JPEG's from the
+    // image's packet, a TIFF's from its XMP data's.
+    if (!xmpChanges && !packet.isEmpty()) {
+        image->xmpPacket() = packet.toStdString();
+        image->xmpData().setPacket(packet.toStdString());
+    }
     QString cause;
     {
         // Exiv2 leaves out what does not fit with a warning at most.
@@ -465,6 +486,8 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     QString difference;
     if (!PictureData::same(worked, result, &difference))
         return fail(error, QStringLiteral("the picture would change (%1)").arg(difference));
+    if (!xmpChanges && XmpPackets::all(result) != XmpPackets::all(worked))
+        return fail(error, QStringLiteral("Exiv2 would not write its XMP packets back as they are"));
     if (!readsBack(result, hidden, changes, icc, kept, cause, error))
         return false;
     QList<QByteArrayView> pieces{result};
