@@ -394,7 +394,26 @@ void MetadataCodec::read(const QString& path, ImageProperties& properties, const
             file.unmap(mapped);
             return;
         }
-        fillFrom(*image, properties);
+        const std::string& decoded = image->xmpData().xmpPacket();
+        if (XmpPackets::encodingOf(decoded.data(), qsizetype(decoded.size())).width == 1) {
+            fillFrom(*image, properties);
+            return;
+        }
+        // Exiv2 cuts what comes before a packet's first '<': of a UTF-16 or UTF-32 packet, a part of
+        // its first character.
+        fillExifAndIptc(*image, properties);
+        if (!pngWithoutPixels.isEmpty()) {
+            fillFromPacket(XmpPackets::first(pngWithoutPixels), properties);
+            return;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+            return;
+        if (uchar* mapped = file.map(0, file.size())) {
+            const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
+            fillFromPacket(XmpPackets::first(bytes), properties);
+            file.unmap(mapped);
+        }
     } catch (const std::exception& e) {
         // Unknown or damaged metadata leaves the dictionary as libvips described the picture.
         Q_UNUSED(e);

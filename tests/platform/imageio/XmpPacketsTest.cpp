@@ -72,26 +72,40 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Each container Exiv2 reads XMP from, with a text of a type Exiv2 does not know.
+// Each container Exiv2 reads XMP from, with a text of a type Exiv2 does not know in a packet in
+// UTF-8 and in one in UTF-16.
 TEST_F(XmpPacketsTest, EveryContainerIsReadWithItsXmpTextsAsTheyStand)
 {
+    QStringEncoder utf16(QStringEncoder::Utf16BE);
+    const QByteArray wide = utf16(packet(QStringLiteral("type=Foo x")));
     const QString source = file(QStringLiteral("source.png"));
     convert({QStringLiteral("-size"), QStringLiteral("64x48"), QStringLiteral("gradient:"), source});
     for (const char* extension : {"jpg", "tif", "png", "webp", "jp2"}) {
-        SCOPED_TRACE(extension);
-        const QString path = file(QStringLiteral("typed.") + QLatin1String(extension));
-        if (runTool(QStringLiteral("vips"), {QStringLiteral("copy"), source, path}).exitCode != 0)
-            continue;
-        exiftoolWrite(path, {QStringLiteral("-EXIF:Orientation#=6"), QStringLiteral("-EXIF:Make=KorvCam"),
-                             QStringLiteral("-XMP-photoshop:Headline=type=Foo x"),
-                             QStringLiteral("-XMP-iptcCore:CreatorAddress=type=Bag Ann Vos")});
-        ImageProperties properties;
-        MetadataCodec::read(path, properties);
-        EXPECT_EQ(properties.orientation(), 6);
-        EXPECT_EQ(properties.groupValue(ImageProperties::kTIFF, QStringLiteral("Make")).toString(), "KorvCam");
-        EXPECT_EQ(properties.groupValue(ImageProperties::kIPTC, QStringLiteral("CreatorContactInfo")).toString(),
-                  "type=Bag Ann Vos");
-        EXPECT_TRUE(properties.rawXmp().contains("type=Foo x"));
+        for (const bool inUtf16 : {false, true}) {
+            SCOPED_TRACE(std::string(extension) + (inUtf16 ? " UTF-16" : " UTF-8"));
+            const QString path = file(QStringLiteral("typed.") + QLatin1String(extension));
+            if (runTool(QStringLiteral("vips"), {QStringLiteral("copy"), source, path}).exitCode != 0)
+                continue;
+            exiftoolWrite(path, {QStringLiteral("-EXIF:Orientation#=6"), QStringLiteral("-EXIF:Make=KorvCam"),
+                                 QStringLiteral("-XMP-photoshop:Headline=type=Foo x"),
+                                 QStringLiteral("-XMP-iptcCore:CreatorAddress=type=Bag Ann Vos")});
+            // PNG's XMP text is UTF-8 alone.
+            if (inUtf16 && QLatin1String(extension) == QLatin1String("png"))
+                continue;
+            if (inUtf16)
+                putPacket(path, wide);
+            ImageProperties properties;
+            MetadataCodec::read(path, properties);
+            EXPECT_EQ(properties.orientation(), 6);
+            EXPECT_EQ(properties.groupValue(ImageProperties::kTIFF, QStringLiteral("Make")).toString(), "KorvCam");
+            if (inUtf16) {
+                EXPECT_EQ(properties.rawXmp(), wide);
+                continue;
+            }
+            EXPECT_EQ(properties.groupValue(ImageProperties::kIPTC, QStringLiteral("CreatorContactInfo")).toString(),
+                      "type=Bag Ann Vos");
+            EXPECT_TRUE(properties.rawXmp().contains("type=Foo x"));
+        }
     }
 }
 
