@@ -201,9 +201,23 @@ void XmpPackets::seal(char* data, const Packet& packet)
 
 void XmpPackets::blank(char* data, qsizetype size)
 {
-    for (const Packet& packet : of(QByteArray::fromRawData(data, size))) {
+    const QByteArray file = QByteArray::fromRawData(data, size);
+    for (const Packet& packet : of(file)) {
         std::memset(data + packet.at, ' ', size_t(packet.size));
         seal(data, packet);
+    }
+    // A compressed packet (ImageMagick's zTXt) cannot be made blank in place: its chunk's keyword
+    // becomes one no reader takes for XMP instead.
+    for (const PngChunks::Chunk& chunk : PngChunks::chunks(file)) {
+        if (chunk.type != "tEXt" && chunk.type != "zTXt" && chunk.type != "iTXt")
+            continue;
+        const qsizetype contents = chunk.at + 8;
+        for (const QByteArray& keyword :
+             {QByteArray("XML:com.adobe.xmp\0", 18), QByteArray("Raw profile type xmp\0", 21)})
+            if (holdsAt(file, contents, chunk.at + chunk.size - 4, keyword)) {
+                data[contents + keyword.size() - 2] = '_';
+                seal(data, {contents, 0, chunk.at, chunk.size});
+            }
     }
 }
 

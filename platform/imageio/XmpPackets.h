@@ -43,7 +43,8 @@ public:
     // after they were changed in place in `data`.
     static void seal(char* data, const Packet& packet);
     // Every packet of the file at `data` (size bytes, which must not move) made blank: as long as
-    // it was, all spaces, so that a reader finds no XMP in it and reads the rest of the file.
+    // it was, all spaces, so that a reader finds no XMP in it and reads the rest of the file. A
+    // PNG's compressed XMP text is no longer marked as XMP.
     static void blank(char* data, qsizetype size);
 };
 

@@ -173,25 +173,35 @@ TEST_F(XmpPacketsTest, AUtf16PacketKeepsItsBytesAndTakesAnXmpEntryWhole)
     }
 }
 
-// An escaped character hides "type=" from any stand-in, and Exiv2 still throws at it.
+// An escaped character hides "type=" from any stand-in, and Exiv2 still throws at it; ImageMagick
+// keeps a PNG's XMP compressed (zTXt), where no stand-in can reach.
 TEST_F(XmpPacketsTest, APacketThatCannotBeReadEvenSoCostsNoOtherMetadata)
 {
     const QByteArray bytes = packet(QStringLiteral("&#116;ype=Foo x")).toUtf8();
     const QString jpeg = file(QStringLiteral("escaped.jpg"));
     makeCameraJpeg(jpeg, 320, 240, 6);
+    putPacket(jpeg, bytes);
     const QString tiff = file(QStringLiteral("escaped.tif"));
     convert({QStringLiteral("-size"), QStringLiteral("64x48"), QStringLiteral("gradient:"), tiff});
     exiftoolWrite(tiff, {QStringLiteral("-EXIF:Orientation#=6"), QStringLiteral("-EXIF:Make=KorvCam"),
                          QStringLiteral("-IPTC:ObjectName=Harbour")});
-    for (const QString& path : {jpeg, tiff}) {
+    putPacket(tiff, bytes);
+    const QString camera = file(QStringLiteral("camera.jpg"));
+    makeCameraJpeg(camera, 320, 240, 6);
+    exiftoolWrite(camera, {QStringLiteral("-XMP-photoshop:Headline=type=Foo x")});
+    const QString png = file(QStringLiteral("magick.png"));
+    convert({camera, png});
+    ASSERT_TRUE(runTool(QStringLiteral("exiftool"), {QStringLiteral("-v2"), png}).out.contains("zTXt"));
+
+    for (const QString& path : {jpeg, tiff, png}) {
         SCOPED_TRACE(path.toStdString());
-        putPacket(path, bytes);
         ImageProperties properties;
         MetadataCodec::read(path, properties);
         EXPECT_EQ(properties.orientation(), 6);
         EXPECT_EQ(properties.groupValue(ImageProperties::kTIFF, QStringLiteral("Make")).toString(), "KorvCam");
         EXPECT_EQ(properties.groupValue(ImageProperties::kIPTC, QStringLiteral("ObjectName")).toString(), "Harbour");
-        EXPECT_EQ(properties.rawXmp(), bytes);
+        if (path != png)
+            EXPECT_EQ(properties.rawXmp(), bytes);
     }
 }
 
