@@ -278,9 +278,9 @@ QString namesText(QStringList names)
 // The written file read again: every entry that was not to change is still there as it was,
 // the changed entries hold what was asked and the profile is the old one. `cause` says why
 // entries went missing, if they did. `hidden`: Exiv2 reads the file with its XMP texts that
-// begin with "type=" hidden, as it read the old one.
-bool readsBack(const QByteArray& written, bool hidden, const MetadataChanges& changes, const QByteArray& icc,
-               const KeptMetadata& kept, const QString& cause, QString* error)
+// begin with "type=" hidden, as it read the old one; `blanked`: with its XMP packets blank.
+bool readsBack(const QByteArray& written, bool hidden, bool blanked, const MetadataChanges& changes,
+               const QByteArray& icc, const KeptMetadata& kept, const QString& cause, QString* error)
 {
     const std::vector<IptcPlace> places = IptcPlaces::of(written);
     QByteArray given = written;
@@ -290,6 +290,8 @@ bool readsBack(const QByteArray& written, bool hidden, const MetadataChanges& ch
             return fail(error, QStringLiteral("Exiv2 would not write an XMP text as given"));
         XmpTypeTexts::hide(given);
     }
+    if (blanked)
+        XmpPackets::blank(given.data(), given.size());
     auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(given.constData()), long(given.size()));
     if (!image.get())
         return fail(error, QStringLiteral("the written file cannot be read"));
@@ -422,24 +424,39 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     QByteArray given = worked;
     if (hidden)
         XmpTypeTexts::hide(given);
-    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(given.constData()),
-                                           long(given.size()));
-    if (!image.get())
-        return fail(error, QStringLiteral("the file cannot be read"));
-    QStringList unreadable;
-    {
-        // Exiv2 tells of the parts of a file it cannot read only through its log.
-        const Exiv2Messages messages;
-        image->readMetadata();
-        // The XMP packet is kept as it stands, or its loss is told where it must change.
-        for (const QString& line : messages.lines())
-            if (!line.contains(QLatin1String("XMP")))
-                unreadable << line;
-    }
     // The packet as the file holds it: Exiv2 cuts what comes before its first '<' (of a UTF-16
     // packet, the byte order mark and a byte more).
     const QByteArray packet = XmpPackets::first(given);
     const bool xmpChanges = changesXmp(changes);
+    // A packet Exiv2 cannot read even so (an escaped "type=", a PNG's compressed text) is carried
+    // as it stands where XMP does not change: Exiv2 is given the file with it blank.
+    bool blanked = false;
+    Exiv2::Image::AutoPtr image;
+    QStringList unreadable;
+    for (;;) {
+        image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(given.constData()), long(given.size()));
+        if (!image.get())
+            return fail(error, QStringLiteral("the file cannot be read"));
+        // Exiv2 tells of the parts of a file it cannot read only through its log.
+        const Exiv2Messages messages;
+        try {
+            image->readMetadata();
+        } catch (const Exiv2::AnyError& e) {
+            if (e.code() != Exiv2::kerInvalidXmpText || blanked)
+                throw;
+            if (xmpChanges)
+                return fail(error, QStringLiteral("its XMP cannot be read (%1), so no XMP entry can change in it")
+                                       .arg(messages.reason(&e)));
+            XmpPackets::blank(given.data(), given.size());
+            blanked = true;
+            continue;
+        }
+        // The XMP packet is kept as it stands, or its loss is told where it must change.
+        for (const QString& line : messages.lines())
+            if (!line.contains(QLatin1String("XMP")))
+                unreadable << line;
+        break;
+    }
     if (xmpChanges && XmpPackets::encodingOf(packet.constData(), packet.size()).width > 1)
         image->setXmpPacket(XmpPackets::inUtf8(packet).toStdString());
     const QByteArray icc = iccOf(*image);
@@ -488,7 +505,7 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
         return fail(error, QStringLiteral("the picture would change (%1)").arg(difference));
     if (!xmpChanges && XmpPackets::all(result) != XmpPackets::all(worked))
         return fail(error, QStringLiteral("Exiv2 would not write its XMP packets back as they are"));
-    if (!readsBack(result, hidden, changes, icc, kept, cause, error))
+    if (!readsBack(result, hidden, blanked, changes, icc, kept, cause, error))
         return false;
     QList<QByteArrayView> pieces{result};
     if (scans > 0)

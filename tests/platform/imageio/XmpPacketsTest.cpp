@@ -202,6 +202,22 @@ TEST_F(XmpPacketsTest, APacketThatCannotBeReadEvenSoCostsNoOtherMetadata)
         EXPECT_EQ(properties.groupValue(ImageProperties::kIPTC, QStringLiteral("ObjectName")).toString(), "Harbour");
         if (path != png)
             EXPECT_EQ(properties.rawXmp(), bytes);
+
+        // A write that leaves the XMP alone carries it as it stands; one that must change it says why not.
+        const QByteArray before = xmpBlock(path);
+        QString error;
+        ASSERT_TRUE(MetadataWriter::write(path, title(QStringLiteral("Quay")), &error)) << error.toStdString();
+        ImageProperties written;
+        MetadataCodec::read(path, written);
+        EXPECT_EQ(written.groupValue(ImageProperties::kIPTC, QStringLiteral("ObjectName")).toString(), "Quay");
+        EXPECT_EQ(written.orientation(), 6);
+        EXPECT_EQ(xmpBlock(path), before);
+        MetadataChanges terms;
+        terms.iptc = {{QStringLiteral("RightsUsageTerms"), {QStringLiteral("Ask first")}}};
+        const QString unchanged = sha256(path);
+        EXPECT_FALSE(MetadataWriter::write(path, terms, &error));
+        EXPECT_TRUE(error.startsWith(QLatin1String("its XMP cannot be read ("))) << error.toStdString();
+        EXPECT_EQ(sha256(path), unchanged);
     }
 }
 
