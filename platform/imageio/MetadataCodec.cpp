@@ -3,6 +3,7 @@
 #include "platform/imageio/Exiv2Messages.h"
 #include "platform/imageio/MetadataBlockWriter.h"
 #include "platform/imageio/UserComment.h"
+#include "platform/imageio/XmpPackets.h"
 #include "platform/imageio/XmpTypeTexts.h"
 #include "platform/log/Log.h"
 
@@ -197,14 +198,16 @@ bool exifForOutputData(const ImageProperties& properties, int width, int height,
     return decoded;
 }
 
-// The packet with its orientation (where it states one) set to `orientation`; the packet as it
-// is when it cannot be decoded.
-std::string xmpWithOrientation(const std::string& packet, int orientation)
+// The packet with its orientation (where it states one) set to `orientation`, its texts as they
+// stand; the packet as it is when it cannot be decoded.
+QByteArray xmpWithOrientation(const QByteArray& packet, int orientation)
 {
-    if (packet.find("Orientation") == std::string::npos)
+    if (!packet.contains("Orientation"))
         return packet;
+    QByteArray given = packet;
+    const bool hidden = !XmpTypeTexts::packetHoldsStandIn(packet) && XmpTypeTexts::hidePacket(given);
     Exiv2::XmpData xmp;
-    if (Exiv2::XmpParser::decode(xmp, packet) != 0)
+    if (Exiv2::XmpParser::decode(xmp, given.toStdString()) != 0)
         return packet;
     const auto entry = xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation"));
     if (entry == xmp.end() || entry->toLong() == orientation)
@@ -213,7 +216,10 @@ std::string xmpWithOrientation(const std::string& packet, int orientation)
     std::string encoded;
     if (Exiv2::XmpParser::encode(encoded, xmp) != 0)
         return packet;
-    return encoded;
+    QByteArray result = QByteArray::fromStdString(encoded);
+    if (hidden)
+        XmpTypeTexts::restorePacket(result);
+    return result;
 }
 
 // Runs a step that reads a metadata block; nothing when the block reads, otherwise why not.
@@ -231,12 +237,11 @@ std::optional<QString> damageOf(const std::function<bool()>& read)
 }
 
 // Whether a packet decodes; `properties` tells whether it holds any.
-bool xmpReads(const std::string& packet, bool* properties = nullptr)
+bool xmpReads(const std::string& packet, bool* properties)
 {
     Exiv2::XmpData xmp;
     const bool reads = Exiv2::XmpParser::decode(xmp, packet) == 0;
-    if (properties)
-        *properties = !xmp.empty();
+    *properties = !xmp.empty();
     return reads;
 }
 
@@ -269,9 +274,7 @@ void offerExif(MetadataBlockWriter& writer, const Exiv2::ExifData& exif)
     writer.expectExif(landmarksOf(exif));
 }
 
-// Fills the properties from a file Exiv2 has read. `hidden`: it was given the file with its XMP
-// texts that begin with "type=" hidden (XmpTypeTexts).
-void fillFrom(Exiv2::Image& image, ImageProperties& properties, bool hidden)
+void fillExifAndIptc(Exiv2::Image& image, ImageProperties& properties)
 {
     Exiv2::ExifData& exif = image.exifData();
     if (!exif.empty()) {
@@ -285,29 +288,78 @@ void fillFrom(Exiv2::Image& image, ImageProperties& properties, bool hidden)
         const Exiv2::DataBuf buf = Exiv2::IptcParser::encode(iptc);
         properties.setRawIptc(QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_)));
     }
-    // The packet as the file holds it (Exiv2 decoded it as it stands).
-    QByteArray raw = QByteArray::fromStdString(image.xmpData().xmpPacket());
-    if (hidden)
-        XmpTypeTexts::restore(raw);
-    QByteArray hiddenPacket = raw;
-    const bool typeTexts = hidden || (!XmpTypeTexts::holdsStandIn(raw) && XmpTypeTexts::hide(hiddenPacket));
-    // Exiv2 answers its own encoding of what it read, where a text it took for a type is lost.
-    const QByteArray packet = typeTexts ? raw : QByteArray::fromStdString(image.xmpPacket());
-    if (!packet.isEmpty())
-        properties.setRawXmp(packet);
-    if (typeTexts && !hidden) {
-        // Read again, with such texts hidden.
-        Exiv2::XmpData xmp;
-        if (Exiv2::XmpParser::decode(xmp, hiddenPacket.toStdString()) == 0)
-            fillXmpIptcEntries(xmp, properties, true);
-        return;
-    }
-    fillXmpIptcEntries(image.xmpData(), properties, hidden);
 }
 
-// A file Exiv2 stops reading at an XMP text of a type it does not know is read again whole, with
-// such texts hidden; a file larger than this is left as libvips described it.
-constexpr qint64 kMostReadAgain = qint64(64) << 20;
+// Takes the packet as the file holds it, and the IPTC entries kept in XMP from it read with its
+// texts that begin with "type=" hidden. A packet that does not read even so is carried all the same.
+void fillFromPacket(const QByteArray& packet, ImageProperties& properties)
+{
+    if (packet.isEmpty())
+        return;
+    properties.setRawXmp(packet);
+    QByteArray given = packet;
+    const bool hidden = !XmpTypeTexts::packetHoldsStandIn(packet) && XmpTypeTexts::hidePacket(given);
+    try {
+        Exiv2::XmpData xmp;
+        if (Exiv2::XmpParser::decode(xmp, given.toStdString()) == 0)
+            fillXmpIptcEntries(xmp, properties, hidden);
+    } catch (const Exiv2::AnyError&) {
+        // Read beside the EXIF and IPTC, a packet never costs them.
+    }
+}
+
+// Fills the properties from a file Exiv2 has read as the file stands.
+void fillFrom(Exiv2::Image& image, ImageProperties& properties)
+{
+    fillExifAndIptc(image, properties);
+    // The packet as the file holds it (Exiv2 decoded it as it stands).
+    const QByteArray raw = QByteArray::fromStdString(image.xmpData().xmpPacket());
+    QByteArray hidden = raw;
+    if (!XmpTypeTexts::packetHoldsStandIn(raw) && XmpTypeTexts::hidePacket(hidden)) {
+        // Exiv2 took a text for a type: the packet is carried and read as it stands.
+        fillFromPacket(raw, properties);
+        return;
+    }
+    // Exiv2 answers its own encoding of what it read.
+    const QByteArray packet = QByteArray::fromStdString(image.xmpPacket());
+    if (!packet.isEmpty())
+        properties.setRawXmp(packet);
+    fillXmpIptcEntries(image.xmpData(), properties, false);
+}
+
+// Reads the metadata of a file Exiv2 stopped reading at an XMP text of a type it does not know:
+// from a copy with such texts hidden in its packets, or where a packet does not read even so,
+// with its packets blank; the packets are read beside. `bytes` is the copy, which must not move.
+void readAgain(char* bytes, qsizetype size, ImageProperties& properties)
+{
+    const QByteArray file = QByteArray::fromRawData(bytes, size);
+    const QByteArray packet = XmpPackets::first(file);
+    const auto readCopy = [&] {
+        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes), long(size));
+        if (image.get())
+            image->readMetadata();
+        return image;
+    };
+    if (!XmpTypeTexts::holdsStandIn(file) && XmpTypeTexts::hide(bytes, size)) {
+        try {
+            auto image = readCopy();
+            if (!image.get())
+                return;
+            fillExifAndIptc(*image, properties);
+            fillFromPacket(packet, properties);
+            return;
+        } catch (const Exiv2::AnyError& e) {
+            if (e.code() != Exiv2::kerInvalidXmpText)
+                throw;
+        }
+    }
+    XmpPackets::blank(bytes, size);
+    auto image = readCopy();
+    if (!image.get())
+        return;
+    fillExifAndIptc(*image, properties);
+    fillFromPacket(packet, properties);
+}
 
 }  // namespace
 
@@ -326,24 +378,42 @@ void MetadataCodec::read(const QString& path, ImageProperties& properties, const
         } catch (const Exiv2::AnyError& e) {
             if (e.code() != Exiv2::kerInvalidXmpText)
                 throw;
-            QByteArray bytes = pngWithoutPixels;
-            if (bytes.isEmpty()) {
-                QFile file(path);
-                if (file.size() > kMostReadAgain || !file.open(QIODevice::ReadOnly))
-                    return;
-                bytes = file.readAll();
+            if (!pngWithoutPixels.isEmpty()) {
+                QByteArray copy = pngWithoutPixels;
+                readAgain(copy.data(), copy.size(), properties);
+                return;
             }
-            if (XmpTypeTexts::holdsStandIn(bytes) || !XmpTypeTexts::hide(bytes))
+            // A private mapping: of a file of any size, only the pages that change are copied.
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
                 return;
-            auto hidden = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
-                                                    long(bytes.size()));
-            if (!hidden.get())
+            uchar* mapped = file.map(0, file.size(), QFileDevice::MapPrivateOption);
+            if (!mapped)
                 return;
-            hidden->readMetadata();
-            fillFrom(*hidden, properties, true);
+            readAgain(reinterpret_cast<char*>(mapped), file.size(), properties);
+            file.unmap(mapped);
             return;
         }
-        fillFrom(*image, properties, false);
+        const std::string& decoded = image->xmpData().xmpPacket();
+        if (XmpPackets::encodingOf(decoded.data(), qsizetype(decoded.size())).width == 1) {
+            fillFrom(*image, properties);
+            return;
+        }
+        // Exiv2 cuts what comes before a packet's first '<': of a UTF-16 or UTF-32 packet, a part of
+        // its first character.
+        fillExifAndIptc(*image, properties);
+        if (!pngWithoutPixels.isEmpty()) {
+            fillFromPacket(XmpPackets::first(pngWithoutPixels), properties);
+            return;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+            return;
+        if (uchar* mapped = file.map(0, file.size())) {
+            const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
+            fillFromPacket(XmpPackets::first(bytes), properties);
+            file.unmap(mapped);
+        }
     } catch (const std::exception& e) {
         // Unknown or damaged metadata leaves the dictionary as libvips described the picture.
         Q_UNUSED(e);
@@ -378,7 +448,7 @@ QByteArray MetadataCodec::xmpForOutput(const ImageProperties& properties)
         return packet;
     Exiv2Messages messages;
     try {
-        return QByteArray::fromStdString(xmpWithOrientation(packet.toStdString(), properties.orientation()));
+        return xmpWithOrientation(packet, properties.orientation());
     } catch (const std::exception& e) {
         Log::line(QStringLiteral("XMP orientation not updated: %1").arg(messages.reason(&e)));
         return packet;
@@ -415,13 +485,17 @@ void MetadataCodec::embed(QByteArray& encoded, const ImageProperties& properties
         else
             writer.offer(MetadataBlock::Iptc);
     }
-    std::string xmp;
+    // The packet Exiv2 is given has its texts that begin with "type=" hidden; the written file
+    // gets them back.
+    QByteArray xmp;
+    bool xmpHidden = false;
     if (!properties.rawXmp().isEmpty()) {
         anything = true;
         bool holdsProperties = false;
         if (const auto damage = damageOf([&] {
-                xmp = xmpWithOrientation(properties.rawXmp().toStdString(), properties.orientation());
-                return xmpReads(xmp, &holdsProperties);
+                xmp = xmpWithOrientation(properties.rawXmp(), properties.orientation());
+                xmpHidden = !XmpTypeTexts::packetHoldsStandIn(xmp) && XmpTypeTexts::hidePacket(xmp);
+                return xmpReads(xmp.toStdString(), &holdsProperties);
             }))
             writer.leaveOut(MetadataBlock::Xmp, *damage);
         else if (holdsProperties)
@@ -454,12 +528,15 @@ void MetadataCodec::embed(QByteArray& encoded, const ImageProperties& properties
         if (kept.count(MetadataBlock::Iptc))
             image.setIptcData(iptc);
         if (kept.count(MetadataBlock::Xmp)) {
-            image.setXmpPacket(xmp);
+            image.setXmpPacket(xmp.toStdString());
             image.writeXmpFromPacket(true);
         }
     };
-    if (auto written = writer.write(encoded, apply))
+    if (auto written = writer.write(encoded, apply)) {
         encoded = *written;
+        if (xmpHidden)
+            XmpTypeTexts::restore(encoded);
+    }
     writer.log();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/imageio/PngMetadataChunks.h"
 #include "platform/imageio/PngPhotoshopText.h"
 #include "platform/imageio/UserComment.h"
+#include "platform/imageio/XmpPackets.h"
 #include "platform/imageio/XmpTypeTexts.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
@@ -270,18 +271,20 @@ QString namesText(QStringList names)
 // The written file read again: every entry that was not to change is still there as it was,
 // the changed entries hold what was asked and the profile is the old one. `cause` says why
 // entries went missing, if they did. `hidden`: Exiv2 reads the file with its XMP texts that
-// begin with "type=" hidden, as it read the old one.
-bool readsBack(const QByteArray& written, bool hidden, const MetadataChanges& changes, const QByteArray& icc,
-               const KeptMetadata& kept, const QString& cause, QString* error)
+// begin with "type=" hidden, as it read the old one; `blanked`: with its XMP packets blank.
+bool readsBack(const QByteArray& written, bool hidden, bool blanked, const MetadataChanges& changes,
+               const QByteArray& icc, const KeptMetadata& kept, const QString& cause, QString* error)
 {
     const std::vector<IptcPlace> places = IptcPlaces::of(written);
     QByteArray given = written;
     if (hidden) {
         // Each stand-in Exiv2 wrote must have become the text's own beginning again.
         if (XmpTypeTexts::holdsStandIn(written))
-            return fail(error, QStringLiteral("the written file cannot be read"));
+            return fail(error, QStringLiteral("Exiv2 would not write an XMP text as given"));
         XmpTypeTexts::hide(given);
     }
+    if (blanked)
+        XmpPackets::blank(given.data(), given.size());
     auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(given.constData()), long(given.size()));
     if (!image.get())
         return fail(error, QStringLiteral("the written file cannot be read"));
@@ -386,6 +389,14 @@ bool writesStandIn(const MetadataChanges& changes)
     return false;
 }
 
+bool changesXmp(const MetadataChanges& changes)
+{
+    for (const auto& [name, values] : changes.iptc)
+        if (xmpEntry(name))
+            return true;
+    return false;
+}
+
 // Makes the new content of the file in memory, checks it and puts it in place while it is still
 // the file that was read.
 bool rewrite(const QString& path, const QByteArray& original, const FileIdentity& identity,
@@ -406,19 +417,35 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     QByteArray given = worked;
     if (hidden)
         XmpTypeTexts::hide(given);
-    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(given.constData()),
-                                           long(given.size()));
-    if (!image.get())
-        return fail(error, QStringLiteral("the file cannot be read"));
     QStringList unreadablePlaces;
     std::vector<IptcPlace> places = IptcPlaces::of(worked, &unreadablePlaces);
+    // The packet as the file holds it: Exiv2 cuts what comes before its first '<' (of a UTF-16
+    // packet, the byte order mark and a byte more).
+    const QByteArray packet = XmpPackets::first(given);
+    const bool xmpChanges = changesXmp(changes);
+    // A packet Exiv2 cannot read even so (an escaped "type=", a PNG's compressed text) is carried
+    // as it stands where XMP does not change: Exiv2 is given the file with it blank.
+    bool blanked = false;
+    Exiv2::Image::AutoPtr image;
     QStringList unreadable;
-    {
+    for (;;) {
+        image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(given.constData()), long(given.size()));
+        if (!image.get())
+            return fail(error, QStringLiteral("the file cannot be read"));
         // Exiv2 tells of the parts of a file it cannot read only through its log.
         const Exiv2Messages messages;
         try {
             image->readMetadata();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            const auto* exiv2 = dynamic_cast<const Exiv2::AnyError*>(&e);
+            if (exiv2 && exiv2->code() == Exiv2::kerInvalidXmpText && !blanked) {
+                if (xmpChanges)
+                    return fail(error, QStringLiteral("its XMP cannot be read (%1), so no XMP entry can change in it")
+                                           .arg(messages.reason(&e)));
+                XmpPackets::blank(given.data(), given.size());
+                blanked = true;
+                continue;
+            }
             // Exiv2 refuses a whole PNG over an IPTC text whose length line promises more than it holds.
             if (unreadablePlaces.isEmpty())
                 throw;
@@ -428,7 +455,10 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
         for (const QString& line : messages.lines())
             if (!line.contains(QLatin1String("XMP")))
                 unreadable << line;
+        break;
     }
+    if (xmpChanges && XmpPackets::encodingOf(packet.constData(), packet.size()).width > 1)
+        image->setXmpPacket(XmpPackets::inUtf8(packet).toStdString());
     const QByteArray icc = iccOf(*image);
     std::set<Block> changed;
     std::set<std::string> setIptc;
@@ -436,6 +466,12 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
         return false;
     const bool iptcToUtf8 = setIptc.count(IptcPlaces::kCharacterSetKey) > 0;
     const KeptMetadata kept(*image, !changed.count(Block::Xmp), std::move(places), std::move(setIptc), iptcToUtf8);
+    // Unchanged, the packet is written back as the file holds it: Exiv2 writes a JPEG's from the
+    // image's packet, a TIFF's from its XMP data's.
+    if (!xmpChanges && !packet.isEmpty()) {
+        image->xmpPacket() = packet.toStdString();
+        image->xmpData().setPacket(packet.toStdString());
+    }
     QString cause;
     {
         // Exiv2 leaves out what does not fit with a warning at most.
@@ -472,7 +508,9 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     QString difference;
     if (!PictureData::same(worked, result, &difference))
         return fail(error, QStringLiteral("the picture would change (%1)").arg(difference));
-    if (!readsBack(result, hidden, changes, icc, kept, cause, error))
+    if (!xmpChanges && XmpPackets::all(result) != XmpPackets::all(worked))
+        return fail(error, QStringLiteral("Exiv2 would not write its XMP packets back as they are"));
+    if (!readsBack(result, hidden, blanked, changes, icc, kept, cause, error))
         return false;
     QList<QByteArrayView> pieces{result};
     if (scans > 0)

@@ -40,6 +40,9 @@ public:
 
     // The index-th value of a BYTE, SHORT or LONG entry; nothing for other types or outside.
     std::optional<quint32> number(const Entry& entry, quint32 index = 0) const;
+    // Where an entry's value lies, counted from the start of the structure; nothing when it
+    // lies outside the block.
+    std::optional<qsizetype> valueAt(const Entry& entry) const;
     // The value's bytes as they stand in the file; nothing when they lie outside the block.
     std::optional<QByteArray> bytes(const Entry& entry) const;
     // Sets the value of a SHORT or LONG entry of count 1 (a SHORT only to a value it holds).
@@ -81,8 +84,6 @@ private:
     quint32 u32(qsizetype at) const;
     void put16(qsizetype at, quint16 value);
     void put32(qsizetype at, quint32 value);
-    // Where an entry's value lies in the array, when it lies inside the block.
-    std::optional<qsizetype> valueAt(const Entry& entry) const;
 
     QByteArray& m_data;
     qsizetype m_start = 0;

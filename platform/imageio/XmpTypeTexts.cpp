@@ -1,11 +1,11 @@
 #include "platform/imageio/XmpTypeTexts.h"
 
-#include "platform/imageio/PngChunks.h"
+#include "platform/imageio/XmpPackets.h"
 
 #include <QList>
 
-#include <functional>
-#include <utility>
+#include <cstring>
+#include <vector>
 
 namespace korv::platform {
 namespace {
@@ -16,63 +16,95 @@ const QByteArray kStandIn("tYpE=");
 // A text begins after the end of a start tag or the quote that opens an attribute's value.
 constexpr char kTextStarts[] = {'>', '"', '\''};
 
-// Calls `visit` with the start of every XMP packet's contents and their end.
-void forEachPacket(const QByteArray& file, const std::function<void(qsizetype, qsizetype)>& visit)
+// ASCII text in a packet's encoding.
+QByteArray encoded(const QByteArray& ascii, XmpPackets::Encoding encoding)
 {
-    static const QByteArray kOpen("<x:xmpmeta");
-    static const QByteArray kClose("</x:xmpmeta>");
-    qsizetype at = 0;
-    while ((at = file.indexOf(kOpen, at)) >= 0) {
-        const qsizetype end = file.indexOf(kClose, at);
-        if (end < 0)
-            return;
-        visit(at, end);
-        at = end + kClose.size();
-    }
+    if (encoding.width == 1)
+        return ascii;
+    QByteArray bytes(ascii.size() * encoding.width, '\0');
+    for (qsizetype i = 0; i < ascii.size(); ++i)
+        bytes[i * encoding.width + (encoding.bigEndian ? encoding.width - 1 : 0)] = ascii[i];
+    return bytes;
 }
 
-bool replaceAtTextStarts(QByteArray& file, const QByteArray& from, const QByteArray& to)
+bool holds(const char* data, const XmpPackets::Packet& packet, const QByteArray& ascii)
 {
+    const QByteArray bytes = QByteArray::fromRawData(data + packet.at, packet.size);
+    return bytes.contains(encoded(ascii, XmpPackets::encodingOf(bytes.constData(), bytes.size())));
+}
+
+// Begins every text of the packet that begins with `from` with `to` instead (as long); true when
+// there was one.
+bool replaceAtTextStarts(char* data, const XmpPackets::Packet& packet, const QByteArray& from, const QByteArray& to)
+{
+    const QByteArray bytes = QByteArray::fromRawData(data + packet.at, packet.size);
+    const XmpPackets::Encoding encoding = XmpPackets::encodingOf(bytes.constData(), bytes.size());
+    const QByteArray replacement = encoded(to, encoding);
     QList<qsizetype> positions;
-    forEachPacket(file, [&](qsizetype begin, qsizetype end) {
-        for (const char start : kTextStarts)
-            for (qsizetype at = file.indexOf(start + from, begin); at >= 0 && at < end;
-                 at = file.indexOf(start + from, at + 1))
-                positions << at + 1;
-    });
+    for (const char start : kTextStarts) {
+        const QByteArray pattern = encoded(QByteArray(1, start) + from, encoding);
+        for (qsizetype at = bytes.indexOf(pattern); at >= 0; at = bytes.indexOf(pattern, at + 1))
+            if (at % encoding.width == 0)
+                positions << at + encoding.width;
+    }
     for (const qsizetype at : std::as_const(positions))
-        file.replace(at, to.size(), to);
-    // A PNG's chunks carry a CRC of their contents.
+        std::memcpy(data + packet.at + at, replacement.constData(), size_t(replacement.size()));
     if (!positions.isEmpty())
-        for (const PngChunks::Chunk& chunk : PngChunks::chunks(file))
-            for (const qsizetype at : std::as_const(positions))
-                if (at >= chunk.at && at < chunk.at + chunk.size) {
-                    PngChunks::renewCrc(file, chunk);
-                    break;
-                }
+        XmpPackets::seal(data, packet);
     return !positions.isEmpty();
+}
+
+bool replaceInFile(char* data, qsizetype size, const QByteArray& from, const QByteArray& to)
+{
+    bool replaced = false;
+    for (const XmpPackets::Packet& packet : XmpPackets::of(QByteArray::fromRawData(data, size)))
+        replaced = replaceAtTextStarts(data, packet, from, to) || replaced;
+    return replaced;
+}
+
+XmpPackets::Packet whole(const QByteArray& packet)
+{
+    return {0, packet.size()};
 }
 
 }  // namespace
 
 bool XmpTypeTexts::holdsStandIn(const QByteArray& file)
 {
-    bool found = false;
-    forEachPacket(file, [&](qsizetype begin, qsizetype end) {
-        const qsizetype at = file.indexOf(kStandIn, begin);
-        found = found || (at >= 0 && at < end);
-    });
-    return found;
+    for (const XmpPackets::Packet& packet : XmpPackets::of(file))
+        if (holds(file.constData(), packet, kStandIn))
+            return true;
+    return false;
 }
 
 bool XmpTypeTexts::hide(QByteArray& file)
 {
-    return replaceAtTextStarts(file, kType, kStandIn);
+    return hide(file.data(), file.size());
+}
+
+bool XmpTypeTexts::hide(char* data, qsizetype size)
+{
+    return replaceInFile(data, size, kType, kStandIn);
 }
 
 void XmpTypeTexts::restore(QByteArray& file)
 {
-    replaceAtTextStarts(file, kStandIn, kType);
+    replaceInFile(file.data(), file.size(), kStandIn, kType);
+}
+
+bool XmpTypeTexts::packetHoldsStandIn(const QByteArray& packet)
+{
+    return holds(packet.constData(), whole(packet), kStandIn);
+}
+
+bool XmpTypeTexts::hidePacket(QByteArray& packet)
+{
+    return replaceAtTextStarts(packet.data(), whole(packet), kType, kStandIn);
+}
+
+void XmpTypeTexts::restorePacket(QByteArray& packet)
+{
+    replaceAtTextStarts(packet.data(), whole(packet), kStandIn, kType);
 }
 
 QString XmpTypeTexts::hidden(const QString& text)
