@@ -11,9 +11,11 @@ namespace korv::platform {
 // metadata blocks an output file receives.
 class MetadataCodec {
 public:
-    // Fills the groups, the orientation and the raw EXIF/IPTC/XMP blocks from the file.
-    // Blocks libvips found (for formats Exiv2 cannot read) fill the gaps. A PNG's metadata is
-    // read from pngWithoutPixels where given (FileStructure::pngProblem()).
+    // Fills the groups, the orientation and the raw EXIF/IPTC/XMP blocks from the file, of any
+    // size. Blocks libvips found (for formats Exiv2 cannot read) fill the gaps. A PNG's metadata is
+    // read from pngWithoutPixels where given (FileStructure::pngProblem()). XMP texts that begin
+    // with "type=" are read as they stand (XmpTypeTexts), and an XMP packet Exiv2 cannot read even
+    // so never costs the EXIF, orientation or IPTC beside it; the packet travels as the file holds it.
     static void read(const QString& path, ImageProperties& properties, const QByteArray& pngWithoutPixels = {});
 
     // The EXIF block (TIFF structure) for an output of the given pixel size: the source's
@@ -24,7 +26,7 @@ public:
     static QByteArray exifForOutput(const ImageProperties& properties, int width, int height, const QString& name);
 
     // The XMP packet for an output: the source's, with its orientation (where it states one)
-    // set to the orientation of the properties, so that XMP and EXIF agree.
+    // set to the orientation of the properties, so that XMP and EXIF agree, its texts as they stand.
     static QByteArray xmpForOutput(const ImageProperties& properties);
 
     // Writes EXIF (with its makernote), IPTC and XMP into an encoded JPEG or TIFF held in memory,

@@ -65,6 +65,10 @@ struct MetadataChanges {
 // parse or write, a file with other hard links (a new file would split them), a file that changed while it was being
 // written ("changed by another program while it was written"), and a protected file. On failure false is answered and
 // *error, when given, says why in plain words. Nothing here throws.
+//
+// Where the XMP does not change, every XMP packet is written back as the file holds it, byte for
+// byte in whatever encoding, a packet Exiv2 cannot read included; a write that must change the XMP
+// of a file whose packet Exiv2 cannot read is refused, saying why.
 class MetadataWriter {
 public:
     // With folderFlushes the file's folder is flushed when the caller flushes those, not here
