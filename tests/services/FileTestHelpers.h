@@ -7,7 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 namespace korv::test {
 
@@ -35,6 +39,29 @@ inline bool isSymLink(const QString& path)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// What another program does to a photo in `folder` (a handle) while it is being moved: saves a
+// newer version beside it and renames that over it, appends to it in place, or puts a folder
+// holding a file of its own at its name. `photo` is the photo's path.
+enum class SourceChange { SavedBeside, Appended, Folder };
+
+inline void changeSource(SourceChange change, int folder, const QByteArray& name, const QString& photo)
+{
+    if (change == SourceChange::SavedBeside) {
+        const QByteArray saving = "." + name + ".saving";
+        ASSERT_TRUE(writeFile(QFileInfo(photo).absolutePath() + "/" + QFile::decodeName(saving), "newer version"));
+        ASSERT_EQ(::renameat(folder, saving.constData(), folder, name.constData()), 0);
+    } else if (change == SourceChange::Appended) {
+        const int fd = ::openat(folder, name.constData(), O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, " and more", 9), 9);
+        ::close(fd);
+    } else {
+        ASSERT_EQ(::unlinkat(folder, name.constData(), 0), 0);
+        ASSERT_EQ(::mkdirat(folder, name.constData(), 0755), 0);
+        ASSERT_TRUE(writeFile(photo + "/inside.jpg", "inside"));
+    }
 }
 
 }  // namespace korv::test

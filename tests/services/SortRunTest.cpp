@@ -695,28 +695,15 @@ TEST_F(SortRunTest, AMoveToAnotherDiskLetsGoOnlyOfTheVeryFileItCopied)
     if (other.isEmpty())
         GTEST_SKIP() << "no second file system";
     QDir cleanup(other);
-    enum class Change { SavedBeside, Appended, Folder };
+    using Change = SourceChange;
     for (const Change change : {Change::SavedBeside, Change::Appended, Change::Folder}) {
         const QString base = QString::number(int(change));
         SCOPED_TRACE(base.toStdString());
         const QString photo = other + "/" + base + "/IMG_1.jpg";
         ASSERT_TRUE(writeFile(photo, "old version"));
         const QString into = path(base + "/into");
-        korv::services::setBeforeLettingGoForTesting([&](int folder, const QByteArray& name) {
-            if (change == Change::SavedBeside) {
-                ASSERT_TRUE(writeFile(other + "/" + base + "/.IMG_1.jpg.saving", "newer version"));
-                ASSERT_EQ(::renameat(folder, ".IMG_1.jpg.saving", folder, name.constData()), 0);
-            } else if (change == Change::Appended) {
-                const int fd = ::openat(folder, name.constData(), O_WRONLY | O_APPEND);
-                ASSERT_GE(fd, 0);
-                EXPECT_EQ(::write(fd, " and more", 9), 9);
-                ::close(fd);
-            } else {
-                ASSERT_EQ(::unlinkat(folder, name.constData(), 0), 0);
-                ASSERT_EQ(::mkdirat(folder, name.constData(), 0755), 0);
-                ASSERT_TRUE(writeFile(photo + "/inside.jpg", "inside"));
-            }
-        });
+        korv::services::setBeforeLettingGoForTesting(
+            [&](int folder, const QByteArray& name) { changeSource(change, folder, name, photo); });
         const SortRun run = sort(SortRun::Move, into, {photo});
         korv::services::setBeforeLettingGoForTesting({});
         if (change == Change::Folder)
