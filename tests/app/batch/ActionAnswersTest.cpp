@@ -276,6 +276,8 @@ TEST_F(ActionAnswers, ConvertFileTypeShowsTheSelectedPhotoInThePreview)
     selectRow(0);
     chooseFileManagement(3);
     ASSERT_EQ(cSelectedFunction::sharedModel().myString(), QStringLiteral("batchFileConvert"));
+    // The photo is read beside the window; the pane shows it once that read is done.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser().previewBeingDrawn(); }));
     const QImage shown = korv::imageOf(browser().myTemplatePreview);
     EXPECT_FALSE(shown.isNull());
     EXPECT_NE(shown, korv::Bundle::imageNamed(QStringLiteral("BasisEmpty.png")));
