@@ -31,7 +31,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return !browser.previewBeingDrawn(); }));
         return korv::imageOf(browser.myTemplatePreview);
     }
-    QImage overlay() const { return korv::imageOf(nib->collectionViewController.myTemplateOverlayPreview); }
+    // The overlay once the picture drawn off the window's thread, if any, is shown.
+    QImage overlay() const
+    {
+        const cCollectionViewController& browser = nib->collectionViewController;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !browser.previewBeingDrawn(); }));
+        return korv::imageOf(browser.myTemplateOverlayPreview);
+    }
     void switchOn() { gui().cbShowPreview->click(); }
 
     static int redPixels(const QImage& image)
