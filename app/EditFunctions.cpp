@@ -243,6 +243,49 @@ Image previewRotation(EditEngines& engines, const QString& path)
 }
 Image previewFilter(EditEngines& engines, const QString& path) { return engines.colors.hAddFilterPreview(path); }
 Image previewCropBox(EditEngines& engines, const QString& path) { return engines.images.hCropPhotosPreview(path); }
+// The panel is read now, on the window's thread; the photo is read and drawn by an engine object
+// of the drawing's own, so no control is touched beside the window.
+template <class Engine, class Settings>
+std::function<Image()> drawingOf(Settings settings, const QString& path,
+                                 Image (Engine::*draw)(const Settings&, const QString&))
+{
+    return [settings = std::move(settings), path, draw] { return (Engine().*draw)(settings, path); };
+}
+
+std::function<Image()> tintDrawing(EditEngines& engines, const QString& path)
+{
+    return drawingOf(engines.images.panelTint(), path, &QVImageHandling::tintPreview);
+}
+std::function<Image()> frameDrawing(EditEngines& engines, const QString& path)
+{
+    return drawingOf(engines.images.panelFraming(), path, &QVImageHandling::framePreview);
+}
+std::function<Image()> roundingsDrawing(EditEngines& engines, const QString& path)
+{
+    return drawingOf(engines.images.panelRoundings(), path, &QVImageHandling::roundingsPreview);
+}
+std::function<Image()> profileDrawing(EditEngines& engines, const QString& path)
+{
+    return drawingOf(engines.colors.panelProfile(), path, &QVColorConversions::profilePreview);
+}
+std::function<Image()> rotationDrawing(EditEngines& engines, const QString& path)
+{
+    return drawingOf(engines.images.panelRotation(), path, &QVImageHandling::rotationPreview);
+}
+std::function<Image()> filterDrawing(EditEngines& engines, const QString& path)
+{
+    return drawingOf(engines.colors.panelFilter(), path, &QVColorConversions::filterPreview);
+}
+// The cut-off is settled here: an out-of-range one is set back in its field, as the preview
+// always did.
+std::function<Image()> cropBoxDrawing(EditEngines& engines, const QString& path)
+{
+    CropSettings settings = engines.images.panelCrop();
+    settings.cutOff = QVImageHandling::settledCropCutOff(settings.cropType, settings.cutOff,
+                                                         engines.images.tfCropCutOff);
+    return drawingOf(std::move(settings), path, &QVImageHandling::cropBoxPreview);
+}
+
 Image previewTextWatermark(EditEngines& engines, const QString& path)
 {
     return engines.watermark.setWatermarkTextPreview(path);
@@ -318,29 +361,29 @@ const EditFunction kFunctions[] = {
      .readPanel = readImageWatermark,
      .fullSizeBuffers = kImageWatermarkMostFullSizeBuffers},
     {.key = "addTint", .menuIndex = 1, .panel = &cGUIcontrols::vwAddTint, .fieldTags = {400, kNoTagAbove},
-     .overlay = Overlay::Tint, .preview = previewTint, .readPanel = readTint},
+     .overlay = Overlay::Tint, .preview = previewTint, .previewDrawing = tintDrawing, .readPanel = readTint},
     {.key = "framing", .menuIndex = 2, .panel = &cGUIcontrols::vwFraming, .fieldTags = {151, 199},
-     .previewBase = Base::Cleared, .overlay = Overlay::Frame, .preview = previewFrame, .readPanel = readFraming,
+     .previewBase = Base::Cleared, .overlay = Overlay::Frame, .preview = previewFrame, .previewDrawing = frameDrawing, .readPanel = readFraming,
      .fullSizeBuffers = 2},
     {.key = "roundings", .menuIndex = 3, .panel = &cGUIcontrols::vwRoundings, .fieldTags = {101, 150},
-     .previewBase = Base::Cleared, .overlay = Overlay::Roundings, .preview = previewRoundings,
+     .previewBase = Base::Cleared, .overlay = Overlay::Roundings, .preview = previewRoundings, .previewDrawing = roundingsDrawing,
      .readPanel = readRoundings, .fullSizeBuffers = 4},
     {.key = "profileConversion", .menuIndex = 4, .panel = &cGUIcontrols::vwProfileConversion,
-     .placeSubPanels = placeProfileList, .overlay = Overlay::Profile, .preview = previewProfile,
+     .placeSubPanels = placeProfileList, .overlay = Overlay::Profile, .preview = previewProfile, .previewDrawing = profileDrawing,
      .readPanel = readProfile},
     // The face panel holds nothing to read.
     {.key = "faces", .menuIndex = 5, .panel = &cGUIcontrols::vwCopyFaces,
      .outputs = Outputs::OnePerFace, .readPanel = readFaces, .fullSizeBuffers = 2},
     {.key = "rotatePhotos", .menuIndex = 6, .panel = &cGUIcontrols::vwRotatePhotos, .fieldTags = {81, 100},
-     .previewBase = Base::Cleared, .overlay = Overlay::Rotation, .preview = previewRotation,
+     .previewBase = Base::Cleared, .overlay = Overlay::Rotation, .preview = previewRotation, .previewDrawing = rotationDrawing,
      .readPanel = readRotation, .fullSizeBuffers = 4},
     {.key = "filters", .menuIndex = 7, .panel = &cGUIcontrols::vwFilterPhotos, .placeSubPanels = emptyFilterPanel,
-     .fieldTags = {51, 70}, .previewBase = Base::Cleared, .overlay = Overlay::Filter, .preview = previewFilter,
+     .fieldTags = {51, 70}, .previewBase = Base::Cleared, .overlay = Overlay::Filter, .preview = previewFilter, .previewDrawing = filterDrawing,
      .readPanel = readFilter, .fullSizeBuffers = 5},
     {.key = "resizePhotos", .menuIndex = 8, .panel = &cGUIcontrols::vwResizePhotos,
      .placeSubPanels = placeResizePanel, .readPanel = readResize, .fullSizeBuffers = 2},
     {.key = "cropPhotos", .menuIndex = 9, .panel = &cGUIcontrols::vwCropPhotos, .placeSubPanels = placeCropPanel,
-     .fieldTags = {71, 80}, .overlay = Overlay::CropBox, .preview = previewCropBox, .readPanel = readCrop,
+     .fieldTags = {71, 80}, .overlay = Overlay::CropBox, .preview = previewCropBox, .previewDrawing = cropBoxDrawing, .readPanel = readCrop,
      .fullSizeBuffers = 2},
 };
 

@@ -33,6 +33,8 @@ public:
     // The upright photo converted into the selected profile with the selected intent; null when
     // it cannot be read or converted, or no profile is selected.
     Image convertColorSpaceToPreview(const QString& photoPath);
+    // The same conversion of values read before; reads no control.
+    Image profilePreview(const korv::ProfileSettings& settings, const QString& photoPath);
     // The same, written through the batch writer with the source's metadata (orientation 1).
     // "Failed" when nothing can be written, also when the output type cannot hold the
     // profile's colour space (CMYK into PNG, say).
@@ -50,6 +52,8 @@ public:
     // upright photo and passed once through JPEG at full quality; null when the photo cannot be
     // read or no chain has the index.
     Image hAddFilterPreview(const QString& photoPath);
+    // The same chain of values read before; reads no control.
+    Image filterPreview(const korv::FilterSettings& settings, const QString& photoPath);
     // The same picture written by the batch writer with the source's metadata (orientation 1).
     QString hAddFilter(const QString& sourcePath, const QString& outputBasePath, const QString& outputTypeTitle,
                        const QString& jpegQualityString, const QString& fileExtensionCF,

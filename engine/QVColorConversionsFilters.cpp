@@ -315,7 +315,13 @@ korv::FilterSettings QVColorConversions::panelFilter() const
 
 QVColorConversions::Image QVColorConversions::hAddFilterPreview(const QString& photoPath)
 {
-    return filteredPhoto(*this, panelFilter(), photoPath);
+    return filterPreview(panelFilter(), photoPath);
+}
+
+QVColorConversions::Image QVColorConversions::filterPreview(const korv::FilterSettings& settings,
+                                                            const QString& photoPath)
+{
+    return filteredPhoto(*this, settings, photoPath);
 }
 
 QString QVColorConversions::hAddFilter(const QString& sourcePath, const QString& outputBasePath,

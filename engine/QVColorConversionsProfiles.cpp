@@ -77,7 +77,13 @@ korv::ProfileSettings QVColorConversions::panelProfile() const
 
 QVColorConversions::Image QVColorConversions::convertColorSpaceToPreview(const QString& photoPath)
 {
-    targetImageRep = converted(photoPath, panelProfile()).image();
+    return profilePreview(panelProfile(), photoPath);
+}
+
+QVColorConversions::Image QVColorConversions::profilePreview(const korv::ProfileSettings& settings,
+                                                             const QString& photoPath)
+{
+    targetImageRep = converted(photoPath, settings).image();
     return targetImageRep;
 }
 

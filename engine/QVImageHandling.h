@@ -121,6 +121,9 @@ public:
     QString hCropPhotos(const korv::CropSettings& settings, const BatchCallArguments& photo);
     // The crop box over the photo, from the crop panel; null when the photo cannot be read.
     Image hCropPhotosPreview(const QString& photoPath);
+    // The same box of values read before, their cut-off settled (settledCropCutOff). Reads no
+    // control: any object draws it on any thread.
+    Image cropBoxPreview(const korv::CropSettings& settings, const QString& photoPath);
     // The crop panel's values.
     korv::CropSettings panelCrop() const;
     // The cut-off to crop with: 101 or more in the "%" type is taken as 0, and the field then
@@ -233,6 +236,8 @@ public:
     QString hRotatePicture(const korv::RotationSettings& settings, const BatchCallArguments& photo);
     // The panel's rotation of the photo; null when it cannot be read.
     Image hRotatePicturesPreview(const QString& photoPath);
+    // The same turn of values read before; reads no control.
+    Image rotationPreview(const korv::RotationSettings& settings, const QString& photoPath);
     korv::RotationSettings panelRotation() const;
 
     // ---- Frames ------------------------------------------------------------------------------
@@ -242,6 +247,8 @@ public:
     // Every frame draws the photo upright and writes orientation 1. The preview is null for
     // any other type, and the batch then writes nothing.
     Image hAddFramePreview(const QString& photoPath);
+    // The same frame of values read before; reads no control.
+    Image framePreview(const korv::FramingSettings& settings, const QString& photoPath);
     void hAddFrame(const QString& sourcePath, const QString& outputBasePath, const QString& outputTypeTitle,
                    const QString& jpegQualityString, const QString& fileExtensionCF, const QString& fileExtension,
                    const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier);
@@ -280,6 +287,8 @@ public:
                        const QString& outputTypeIdentifier);
     QString hAddRoundings(const korv::RoundingSettings& settings, const BatchCallArguments& photo);
     Image hAddRoundingsPreview(const QString& photoPath);
+    // The same corners of values read before; reads no control.
+    Image roundingsPreview(const korv::RoundingSettings& settings, const QString& photoPath);
     korv::RoundingSettings panelRoundings() const;
     // Whether the corners are cut on the photo's own pixels (a rounded rectangle inside the
     // photo, its ring of one colour in a separable blend mode, on any photo whose sides are more
@@ -346,6 +355,8 @@ public:
                             const QString& sourceTypeIdentifierCF, const QString& outputTypeIdentifier);
     QString addTintToImage2(const korv::TintSettings& settings, const BatchCallArguments& photo);
     Image addTintToImage2Preview(const QString& photoPath);
+    // The same tint of values read before; reads no control.
+    Image tintPreview(const korv::TintSettings& settings, const QString& photoPath);
     korv::TintSettings panelTint() const;
     Image peeAddTintToImage2(const Image& picture, const QColor& color, double opacity, int renderMethod,
                              int duoTone, int position, int xOffset, int yOffset, const QString& sizeMode,

@@ -84,17 +84,23 @@ korv::CropSettings QVImageHandling::panelCrop() const
 
 QVImageHandling::Image QVImageHandling::hCropPhotosPreview(const QString& photoPath)
 {
+    korv::CropSettings s = panelCrop();
+    s.cutOff = settledCropCutOff(s.cropType, s.cutOff, tfCropCutOff);
+    return cropBoxPreview(s, photoPath);
+}
+
+QVImageHandling::Image QVImageHandling::cropBoxPreview(const korv::CropSettings& settings, const QString& photoPath)
+{
     const ImageSource source(photoPath);
     const int w = source.uprightWidth();
     const int h = source.uprightHeight();
     if (w <= 0 || h <= 0)
         return {};
-    korv::CropSettings s = panelCrop();
+    korv::CropSettings s = settings;
     if (s.width == 0 || s.height == 0) {
         s.width = w;
         s.height = h;
     }
-    s.cutOff = settledCropCutOff(s.cropType, s.cutOff, tfCropCutOff);
     return drawCropBox(w, h, s.width, s.height, s.cutOff, s.xOffset, s.yOffset, s.position, s.cropType);
 }
 

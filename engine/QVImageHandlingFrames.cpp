@@ -176,7 +176,11 @@ FramingSettings QVImageHandling::panelFraming() const
 
 QVImageHandling::Image QVImageHandling::hAddFramePreview(const QString& photoPath)
 {
-    const FramingSettings s = panelFraming();
+    return framePreview(panelFraming(), photoPath);
+}
+
+QVImageHandling::Image QVImageHandling::framePreview(const FramingSettings& s, const QString& photoPath)
+{
     constexpr qint64 lowest = std::numeric_limits<int>::min();
     constexpr qint64 highest = std::numeric_limits<int>::max();
     const int inset = int(std::clamp(s.inset, lowest, highest));

@@ -387,6 +387,12 @@ QString QVImageHandling::hRotatePicture(const korv::RotationSettings& settings, 
 
 QVImageHandling::Image QVImageHandling::hRotatePicturesPreview(const QString& photoPath)
 {
-    const Image image = rotated(photoPath, panelRotation()).image;
+    return rotationPreview(panelRotation(), photoPath);
+}
+
+QVImageHandling::Image QVImageHandling::rotationPreview(const korv::RotationSettings& settings,
+                                                        const QString& photoPath)
+{
+    const Image image = rotated(photoPath, settings).image;
     return image.withPointSize(image.width(), image.height());
 }

@@ -327,7 +327,11 @@ QString QVImageHandling::hAddRoundings(const RoundingSettings& settings, const B
 
 QVImageHandling::Image QVImageHandling::hAddRoundingsPreview(const QString& photoPath)
 {
-    const RoundingSettings s = panelRoundings();
+    return roundingsPreview(panelRoundings(), photoPath);
+}
+
+QVImageHandling::Image QVImageHandling::roundingsPreview(const RoundingSettings& s, const QString& photoPath)
+{
     return roundCornersOfImageInsidePreview(photoPath, s.cornerSize, s.outline, s.borderColor, s.backgroundColor,
                                             s.borderFlag, s.borderWidth, s.backgroundFlag, s.opacity,
                                             s.gradientFlag, s.gradientAngle, s.renderMethod, s.borderPosition,

@@ -188,7 +188,11 @@ QString QVImageHandling::addTintToImage2(const TintSettings& settings, const Bat
 
 QVImageHandling::Image QVImageHandling::addTintToImage2Preview(const QString& photoPath)
 {
-    const TintSettings s = panelTint();
+    return tintPreview(panelTint(), photoPath);
+}
+
+QVImageHandling::Image QVImageHandling::tintPreview(const TintSettings& s, const QString& photoPath)
+{
     myFrameOpacityVal = opacityAlpha(s.opacity);
     const ImageSource source(photoPath);
     if (!source.isValid())

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <QTest>
 
 using korv::test::WindowTest;
 
@@ -20,6 +21,7 @@ TEST_F(WindowTest, ThePreviewIsDrawnWithEveryPixelOfAScreenAtScaleFactor2)
             click(gui().cbShowPreview);
         }
         SCOPED_TRACE(view->objectName().toStdString());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !browser().previewBeingDrawn(); }));
         const QPixmap shown = view->pixmap();
         ASSERT_FALSE(shown.isNull());
         const QSize room = view->contentsRect().size();

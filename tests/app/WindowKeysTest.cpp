@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include <functional>
 
@@ -47,7 +48,12 @@ public:
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, entry.center());
         ASSERT_TRUE(list()->hasFocus());
     }
-    QImage overlay() { return korv::imageOf(browser().myTemplateOverlayPreview); }
+    // The overlay once the picture drawn off the window's thread, if any, is shown.
+    QImage overlay()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !browser().previewBeingDrawn(); }));
+        return korv::imageOf(browser().myTemplateOverlayPreview);
+    }
 };
 
 }  // namespace

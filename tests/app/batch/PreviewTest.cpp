@@ -1,6 +1,7 @@
 // The preview pane of the real main window follows the chosen function and the switch.
 #include "BatchTestSupport.h"
 
+#include "app/EditFunctions.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewTags.h"
 #include "support/Fixtures.h"
@@ -31,7 +32,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return !browser.previewBeingDrawn(); }));
         return korv::imageOf(browser.myTemplatePreview);
     }
-    QImage overlay() const { return korv::imageOf(nib->collectionViewController.myTemplateOverlayPreview); }
+    // The overlay once the picture drawn off the window's thread, if any, is shown.
+    QImage overlay() const
+    {
+        const cCollectionViewController& browser = nib->collectionViewController;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !browser.previewBeingDrawn(); }));
+        return korv::imageOf(browser.myTemplateOverlayPreview);
+    }
     void switchOn() { gui().cbShowPreview->click(); }
 
     static int redPixels(const QImage& image)
@@ -104,6 +111,70 @@ TEST_F(Preview, ClickingACropPositionMovesTheBoxOfALivePreview)
     EXPECT_EQ(overlay(), topLeft);
     positions[8]->click();
     EXPECT_EQ(overlay(), bottomRight);
+}
+
+// Choosing an edit function and changing one of its options by hand, with the live preview on:
+// the window hands the drawing on and goes on, and the overlay then shows what the function's
+// preview shows for the panel.
+TEST_F(Preview, ChangingAnOptionDrawsThePreviewOffTheWindowsThread)
+{
+    using Engines = korv::EditEngines;
+    struct Case {
+        const char* function;
+        int menuIndex;
+        std::function<void(korv::MainNib&)> change;
+        std::function<korv::platform::Image(Engines&, const QString&)> shown;
+    };
+    const auto typeAndReturn = [](QWidget* control, const QString& text) {
+        type(qobject_cast<QLineEdit*>(control), text);
+        QTest::keyClick(control, Qt::Key_Return);
+    };
+    const auto nextItem = [](QWidget* popUp) {
+        ASSERT_TRUE(popUp->isVisible()) << popUp->objectName().toStdString();
+        QTest::keyClick(popUp, Qt::Key_Down);
+    };
+    const Case cases[] = {
+        {"tint", 1, [&](korv::MainNib& window) { typeAndReturn(window.imageHandling.tfAddTintOpacity, "40"); },
+         [](Engines& e, const QString& p) { return e.images.addTintToImage2Preview(p); }},
+        {"frame", 2, [&](korv::MainNib& window) { typeAndReturn(window.imageHandling.tfFramingThickness, "12"); },
+         [](Engines& e, const QString& p) { return e.images.hAddFramePreview(p); }},
+        {"rounded corners", 3, [&](korv::MainNib& window) { typeAndReturn(window.imageHandling.tfRCDiameter, "60"); },
+         [](Engines& e, const QString& p) { return e.images.hAddRoundingsPreview(p); }},
+        {"colour profile", 4, [&](korv::MainNib& window) { nextItem(window.colorConversions.pubCPCRenderIntent); },
+         [](Engines& e, const QString& p) { return e.colors.convertColorSpaceToPreview(p); }},
+        {"rotation", 6, [&](korv::MainNib& window) { typeAndReturn(window.imageHandling.tfRotationAngle, "30"); },
+         [](Engines& e, const QString& p) { return e.images.hRotatePicturesPreview(p); }},
+        {"filter", 7, [&](korv::MainNib& window) { nextItem(window.colorConversions.pubFilterSelection); },
+         [](Engines& e, const QString& p) { return e.colors.hAddFilterPreview(p); }},
+        {"crop box", 9,
+         [](korv::MainNib& window) {
+             QWidget* positions = window.guiControls.scCropPosition;
+             click(positions->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly).at(0));
+         },
+         [](Engines& e, const QString& p) { return e.images.hCropPhotosPreview(p); }},
+    };
+    cCollectionViewController& browser = nib->collectionViewController;
+    Engines engines{nib->imageHandling, nib->colorConversions, nib->watermark};
+    launch();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(nib->window()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        // The function's item of the edit pop-up, from the first down.
+        QTest::keyClick(gui().pubEditPhoto, Qt::Key_Home);
+        for (int item = 0; item < c.menuIndex; ++item)
+            QTest::keyClick(gui().pubEditPhoto, Qt::Key_Down);
+        ASSERT_EQ(gui().pubEditPhoto->currentIndex(), c.menuIndex);
+        ASSERT_EQ(korv::platform::state(gui().cbShowPreview), 0);
+        click(gui().cbShowPreview);
+        ASSERT_FALSE(overlay().isNull());
+
+        c.change(*nib);
+        // The input came back with the drawing still in the worker's hands.
+        EXPECT_TRUE(browser.previewBeingDrawn());
+        const QImage shown = overlay();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown, c.shown(engines, photo).toQImage());
+    }
 }
 
 TEST_F(Preview, EditingAPanelFieldChoosesItsFunction)

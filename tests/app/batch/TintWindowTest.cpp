@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -32,7 +33,13 @@ protected:
     QVImageHandling& images() { return nib->imageHandling; }
     QComboBox* sides() { return qobject_cast<QComboBox*>(images().pubAddTintPercentageOrient); }
     QLineEdit* field(QWidget* control) { return qobject_cast<QLineEdit*>(control); }
-    QImage overlay() const { return korv::imageOf(nib->collectionViewController.myTemplateOverlayPreview); }
+    // The overlay once the picture drawn off the window's thread, if any, is shown.
+    QImage overlay() const
+    {
+        const cCollectionViewController& browser = nib->collectionViewController;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !browser.previewBeingDrawn(); }));
+        return korv::imageOf(browser.myTemplateOverlayPreview);
+    }
 
     // The tab as a person clicks it.
     void showSizeTab(const QString& label)
