@@ -91,8 +91,12 @@ void keepOnScreen(QWidget* window)
     const QSize outer = window->size().grownBy(frameOf(window));
     // A shown window is placed by its frame, one not yet shown by its contents' corner.
     const QPoint at = window->isVisible() ? window->frameGeometry().topLeft() : window->pos();
-    window->move(within(at.x(), area.left(), area.left() + area.width() - outer.width()),
-                 within(at.y(), area.top(), area.top() + area.height() - outer.height()));
+    const QPoint kept(within(at.x(), area.left(), area.left() + area.width() - outer.width()),
+                      within(at.y(), area.top(), area.top() + area.height() - outer.height()));
+    // A window within the area is left where it is: moving it to the place Qt last heard of would
+    // hold it there over the place the window manager is giving it.
+    if (kept != at)
+        window->move(kept);
 }
 
 void placeAgainWhenFramed(QWidget* window, std::function<void()> place)

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,15 @@ QDialog* shownSheet(QWidget& window)
     return nullptr;
 }
 
+// Where the sheet lies with its frame, as the window manager last told it. A widget's own frame
+// geometry takes up a new frame only when the widget is next moved or resized, and the window
+// manager may tell the frame after it has placed the sheet.
+QRect framedPlace(const QWidget* sheet)
+{
+    const QWindow* handle = sheet->windowHandle();
+    return handle ? handle->frameGeometry() : sheet->frameGeometry();
+}
+
 // Waits until the window manager has framed the sheet and it has stayed where it is for a moment;
 // answers whether it did.
 bool settled(QDialog* sheet)
@@ -57,7 +67,7 @@ bool settled(QDialog* sheet)
     QElapsedTimer waiting;
     waiting.start();
     while (waiting.elapsed() < 20000) {
-        const QRect now = sheet->frameGeometry();
+        const QRect now = framedPlace(sheet);
         if (now == sheet->geometry() || now != last) {
             last = now;
             still.start();
@@ -74,7 +84,7 @@ void expectWithinTheScreen(QDialog* sheet)
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(settled(sheet)) << "the window manager did not frame the sheet, or it did not settle";
     const QRect room = sheet->screen()->availableGeometry();
-    const QRect framed = sheet->frameGeometry();
+    const QRect framed = framedPlace(sheet);
     EXPECT_TRUE(room.contains(framed)) << "screen " << room.width() << "x" << room.height() << ", sheet with frame "
                                        << framed.x() << "," << framed.y() << " " << framed.width() << "x"
                                        << framed.height();
@@ -167,7 +177,7 @@ QRect framedQuestion(QWidget& window, const QString& title, const QString& messa
         if (!sheet)
             return;
         if (settled(sheet))
-            framed = sheet->frameGeometry();
+            framed = framedPlace(sheet);
         sheet->reject();
     });
     Question::ask(&window, title, message, {{QStringLiteral("OK"), true, true}});
@@ -194,7 +204,7 @@ TEST_F(SheetsOnScreen, AlertsAndSheetsLieOverTheirWindowAsQuestionsDo)
     QDialog* alert = shownSheet(window);
     ASSERT_NE(alert, nullptr);
     ASSERT_TRUE(settled(alert));
-    const QRect shownAlert = alert->frameGeometry();
+    const QRect shownAlert = framedPlace(alert);
     alert->accept();
     Alerts::setSink(previous);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shownSheet(window); }));
@@ -205,12 +215,12 @@ TEST_F(SheetsOnScreen, AlertsAndSheetsLieOverTheirWindowAsQuestionsDo)
     sheet->setGeometry(0, 0, 420, 180);
     AnswerSheet::show(parts, &window, title, message);
     ASSERT_TRUE(settled(sheet));
-    const QRect firstSheet = sheet->frameGeometry();
+    const QRect firstSheet = framedPlace(sheet);
     sheet->accept();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isVisible(); }));
     AnswerSheet::show(parts, &window, title, message);
     ASSERT_TRUE(settled(sheet));
-    const QRect secondSheet = sheet->frameGeometry();
+    const QRect secondSheet = framedPlace(sheet);
     sheet->accept();
 
     for (const auto& [name, place] :
