@@ -3,6 +3,7 @@
 // the record into every place, keeps the bytes of what it does not know, and names each place
 // it cannot merge or read.
 #include "platform/imageio/MetadataWriter.h"
+#include "FileBytes.h"
 #include "support/Fixtures.h"
 
 #include <QFile>
@@ -17,19 +18,6 @@ using namespace korv::platform;
 using namespace korv::test;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 QByteArray be16(quint16 value)
 {

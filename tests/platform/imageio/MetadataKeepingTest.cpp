@@ -3,6 +3,7 @@
 // attributes, a change another program makes meanwhile, and the file's other names. What it
 // cannot keep refuses the write, and the file stays as it was.
 #include "platform/imageio/MetadataWriter.h"
+#include "FileBytes.h"
 #include "support/Fixtures.h"
 #include "support/PackagedPhotos.h"
 #include "support/QtPrinters.h"
@@ -28,19 +29,6 @@ using namespace korv::platform;
 using namespace korv::test;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // Every tag exiftool finds, each under its family 1 group ("IFD0:Make"), duplicates included.
 QJsonObject allTags(const QString& path)

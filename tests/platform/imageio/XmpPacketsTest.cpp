@@ -5,6 +5,7 @@
 #include "platform/imageio/ImageProperties.h"
 #include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/MetadataWriter.h"
+#include "FileBytes.h"
 #include "support/Fixtures.h"
 
 #include <QFile>
@@ -17,19 +18,6 @@ using namespace korv::platform;
 using namespace korv::test;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // The XMP block exactly as the file holds it.
 QByteArray xmpBlock(const QString& path)
