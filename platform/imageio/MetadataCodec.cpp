@@ -2,14 +2,16 @@
 
 #include "platform/imageio/Exiv2Messages.h"
 #include "platform/imageio/MetadataBlockWriter.h"
+#include "platform/imageio/MetadataBytes.h"
 #include "platform/imageio/UserComment.h"
 #include "platform/imageio/XmpPackets.h"
+#include "platform/imageio/XmpNamespaceScope.h"
 #include "platform/imageio/XmpTypeTexts.h"
 #include "platform/log/Log.h"
 
 #include <exiv2/exiv2.hpp>
 
-#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cmath>
@@ -21,6 +23,12 @@
 
 namespace korv::platform {
 namespace {
+
+std::function<void(const QString&)>& beforeExiv2Reads()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
 
 QVariant numberOrText(const Exiv2::Metadatum& md)
 {
@@ -328,8 +336,9 @@ void fillFrom(Exiv2::Image& image, ImageProperties& properties)
 }
 
 // Reads the metadata of a file Exiv2 stopped reading at an XMP text of a type it does not know:
-// from a copy with such texts hidden in its packets, or where a packet does not read even so,
-// with its packets blank; the packets are read beside. `bytes` is the copy, which must not move.
+// from its bytes with such texts hidden in its packets, or where a packet does not read even so,
+// with its packets blank; the packets are read beside. `bytes` are the file's in memory, which
+// must not move.
 void readAgain(char* bytes, qsizetype size, ImageProperties& properties)
 {
     const QByteArray file = QByteArray::fromRawData(bytes, size);
@@ -366,11 +375,19 @@ void readAgain(char* bytes, qsizetype size, ImageProperties& properties)
 void MetadataCodec::read(const QString& path, ImageProperties& properties, const QByteArray& pngWithoutPixels)
 {
     ensureExiv2();
+    QString why;
+    MetadataBytes bytes =
+        pngWithoutPixels.isEmpty() ? MetadataBytes::of(path, &why) : MetadataBytes::copyOf(pngWithoutPixels);
+    if (bytes.isEmpty()) {
+        if (!why.isEmpty())
+            Log::line(QStringLiteral("%1: metadata not read, %2").arg(QFileInfo(path).fileName(), why));
+        return;
+    }
+    if (beforeExiv2Reads())
+        beforeExiv2Reads()(path);
+    const XmpNamespaceScope namespaces;
     try {
-        auto image = pngWithoutPixels.isEmpty()
-            ? Exiv2::ImageFactory::open(path.toStdString(), false)
-            : Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(pngWithoutPixels.constData()),
-                                        long(pngWithoutPixels.size()));
+        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.data()), long(bytes.size()));
         if (!image.get())
             return;
         try {
@@ -378,20 +395,7 @@ void MetadataCodec::read(const QString& path, ImageProperties& properties, const
         } catch (const Exiv2::AnyError& e) {
             if (e.code() != Exiv2::kerInvalidXmpText)
                 throw;
-            if (!pngWithoutPixels.isEmpty()) {
-                QByteArray copy = pngWithoutPixels;
-                readAgain(copy.data(), copy.size(), properties);
-                return;
-            }
-            // A private mapping: of a file of any size, only the pages that change are copied.
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
-                return;
-            uchar* mapped = file.map(0, file.size(), QFileDevice::MapPrivateOption);
-            if (!mapped)
-                return;
-            readAgain(reinterpret_cast<char*>(mapped), file.size(), properties);
-            file.unmap(mapped);
+            readAgain(bytes.data(), bytes.size(), properties);
             return;
         }
         const std::string& decoded = image->xmpData().xmpPacket();
@@ -402,22 +406,16 @@ void MetadataCodec::read(const QString& path, ImageProperties& properties, const
         // Exiv2 cuts what comes before a packet's first '<': of a UTF-16 or UTF-32 packet, a part of
         // its first character.
         fillExifAndIptc(*image, properties);
-        if (!pngWithoutPixels.isEmpty()) {
-            fillFromPacket(XmpPackets::first(pngWithoutPixels), properties);
-            return;
-        }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
-            return;
-        if (uchar* mapped = file.map(0, file.size())) {
-            const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
-            fillFromPacket(XmpPackets::first(bytes), properties);
-            file.unmap(mapped);
-        }
+        fillFromPacket(XmpPackets::first(bytes.view()), properties);
     } catch (const std::exception& e) {
         // Unknown or damaged metadata leaves the dictionary as libvips described the picture.
         Q_UNUSED(e);
     }
+}
+
+void MetadataCodec::setBeforeExiv2ReadsForTesting(std::function<void(const QString& path)> hook)
+{
+    beforeExiv2Reads() = std::move(hook);
 }
 
 QByteArray MetadataCodec::exifForOutput(const ImageProperties& properties, int width, int height,
@@ -446,6 +444,7 @@ QByteArray MetadataCodec::xmpForOutput(const ImageProperties& properties)
     const QByteArray& packet = properties.rawXmp();
     if (packet.isEmpty())
         return packet;
+    const XmpNamespaceScope namespaces;
     Exiv2Messages messages;
     try {
         return xmpWithOrientation(packet, properties.orientation());
@@ -458,7 +457,7 @@ QByteArray MetadataCodec::xmpForOutput(const ImageProperties& properties)
 void MetadataCodec::embed(QByteArray& encoded, const ImageProperties& properties, int width, int height,
                           const QString& name)
 {
-    ensureExiv2();
+    const XmpNamespaceScope namespaces;
     MetadataBlockWriter writer(name);
     bool anything = false;
 

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace korv::platform {
 
 // Exiv2 at the boundary: reads a file's metadata into ImageProperties, and prepares the
@@ -16,7 +18,14 @@ public:
     // read from pngWithoutPixels where given (FileStructure::pngProblem()). XMP texts that begin
     // with "type=" are read as they stand (XmpTypeTexts), and an XMP packet Exiv2 cannot read even
     // so never costs the EXIF, orientation or IPTC beside it; the packet travels as the file holds it.
+    // Exiv2 reads a copy in memory of what it needs of the file (MetadataBytes), so that another
+    // program cutting the file short or rewriting it meanwhile costs at most this photo's metadata;
+    // a file that cannot be read so is left as libvips described it, with a log line saying why.
+    // Each photo is read with its own XMP namespaces only (XmpNamespaceScope).
     static void read(const QString& path, ImageProperties& properties, const QByteArray& pngWithoutPixels = {});
+    // Called with the path once the bytes of the file are read, right before Exiv2 is handed
+    // them, so that a test can cut the file short just then. An empty function removes it.
+    static void setBeforeExiv2ReadsForTesting(std::function<void(const QString& path)> hook);
 
     // The EXIF block (TIFF structure) for an output of the given pixel size: the source's
     // EXIF with the orientation of the properties, the new pixel dimensions and no thumbnail

@@ -9,6 +9,7 @@
 #include "platform/imageio/PngMetadataChunks.h"
 #include "platform/imageio/PngPhotoshopText.h"
 #include "platform/imageio/UserComment.h"
+#include "platform/imageio/XmpNamespaceScope.h"
 #include "platform/imageio/XmpPackets.h"
 #include "platform/imageio/XmpTypeTexts.h"
 #include "platform/log/Log.h"
@@ -410,6 +411,7 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     if (format->format == FileFormat::Jpeg && hasSplitExif(original))
         return fail(error, QStringLiteral("its EXIF spans several segments, which Exiv2 cannot write back whole"));
     const qsizetype scans = format->format == FileFormat::Jpeg ? firstScanAt(original) : 0;
+    std::optional<XmpNamespaceScope> namespaces(std::in_place);
     // What Exiv2 works on: the whole file, or a JPEG's header before the stand-in scans, with
     // the XMP texts that begin with "type=" hidden, unless that cannot be undone for certain.
     const QByteArray worked = scans > 0 ? original.left(scans) + kStandInScans : original;
@@ -512,6 +514,8 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
         return fail(error, QStringLiteral("Exiv2 would not write its XMP packets back as they are"));
     if (!readsBack(result, hidden, blanked, changes, icc, kept, cause, error))
         return false;
+    // Other photos' metadata work need not wait while the file is put in place.
+    namespaces.reset();
     QList<QByteArrayView> pieces{result};
     if (scans > 0)
         pieces = {QByteArrayView(result).chopped(kStandInScans.size()), QByteArrayView(original).sliced(scans)};

@@ -271,6 +271,26 @@ void makeDamagedXmpJpeg(const QString& path, int width, int height)
     ASSERT_EQ(file.write(data), data.size());
 }
 
+void makeForeignDcJpeg(const QString& path, int width, int height, int orientation)
+{
+    makeCameraJpeg(path, width, height, orientation);
+    const QString packet = path + QStringLiteral(".xmp");
+    QFile file(packet);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                              "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                              "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+                              "xmlns:dc=\"http://purl.org/dc/elemenXs/1.1/\" xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\">"
+                              "<tiff:Orientation>%1</tiff:Orientation><dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">"
+                              "Elsewhere</rdf:li></rdf:Alt></dc:title><dc:subject><rdf:Bag><rdf:li>far</rdf:li></rdf:Bag>"
+                              "</dc:subject></rdf:Description></rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>")
+                   .arg(orientation)
+                   .toUtf8());
+    file.close();
+    exiftoolWrite(path, {QStringLiteral("-XMP<=") + packet});
+    QFile::remove(packet);
+}
+
 LogCapture::LogCapture()
 {
     m_previous = platform::Log::setSink([this](platform::Log::Stream stream, const QString& text) {

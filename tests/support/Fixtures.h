@@ -50,6 +50,10 @@ void makeCameraJpeg(const QString& path, int width, int height, int orientation 
 // The camera JPEG above with one control byte in the padding of its XMP packet: XML forbids
 // the byte, so no XMP parser accepts the packet, while EXIF and IPTC are sound.
 void makeDamagedXmpJpeg(const QString& path, int width, int height);
+// The camera JPEG above whose XMP packet binds the prefix "dc" to another address
+// (http://purl.org/dc/elemenXs/1.1/, as a damaged file may), with the title "Elsewhere", the
+// subject "far" and tiff:Orientation stating the EXIF orientation.
+void makeForeignDcJpeg(const QString& path, int width, int height, int orientation);
 // A TIFF whose IPTC lies in two places, as ImageMagick makes one from a camera's JPEG: all of its
 // datasets (ObjectName "Harbour", Keywords "boat", By-line "Ann", Contact "old desk" and the
 // record version) in the Photoshop block (exiftool's group IPTC2), ObjectName alone in the

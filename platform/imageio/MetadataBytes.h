@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+
+namespace korv::platform {
+
+// The bytes of a photo that Exiv2 reads its metadata from, copied into memory by plain reads.
+// Exiv2 reads a TIFF through a mapping of the file, and a mapping faults (SIGBUS, the end of the
+// whole program) when another program cuts the file short or rewrites it meanwhile: an editor
+// saving in place, a sync tool, a copy over it. A copy in memory is read as it stood.
+//
+// Only what a metadata reader takes is held: a JPEG's header before its first scan, a TIFF with
+// the pixels of its strips and tiles left as zeros (pages that are never touched, so a photo of a
+// gigabyte costs its metadata alone), other files whole.
+class MetadataBytes {
+public:
+    // The most bytes one photo's metadata may take.
+    static constexpr qint64 kMostBytes = 64 * 1024 * 1024;
+
+    // The bytes Exiv2 is to read of the file at the path. Empty when Exiv2 reads no metadata from
+    // this kind of file; also empty, with `why` set, when the file cannot be read, changes size
+    // while it is read, or its metadata would take more than kMostBytes.
+    static MetadataBytes of(const QString& path, QString* why);
+    // A copy of bytes already read (a PNG without its pixels).
+    static MetadataBytes copyOf(const QByteArray& bytes);
+
+    MetadataBytes() = default;
+    MetadataBytes(MetadataBytes&& other) noexcept;
+    MetadataBytes& operator=(MetadataBytes&& other) noexcept;
+    MetadataBytes(const MetadataBytes&) = delete;
+    MetadataBytes& operator=(const MetadataBytes&) = delete;
+    ~MetadataBytes();
+
+    bool isEmpty() const { return m_size == 0; }
+    // The bytes, which may be changed in place; they never move while this lives.
+    char* data() { return m_data; }
+    qsizetype size() const { return m_size; }
+    // The bytes without a copy, valid while this lives and unchanged in size.
+    QByteArray view() const { return QByteArray::fromRawData(m_data, m_size); }
+
+private:
+    // Zeroed private memory of the given size, only the pages written to taking room.
+    bool allocate(qsizetype size);
+
+    char* m_data = nullptr;
+    qsizetype m_size = 0;
+    std::size_t m_mapped = 0;
+};
+
+}  // namespace korv::platform
