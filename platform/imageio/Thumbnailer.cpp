@@ -8,6 +8,7 @@
 #include "platform/imageio/PixelConversion.h"
 #include "platform/imageio/Resample.h"
 #include "platform/imageio/SinkHandoff.h"
+#include "platform/imageio/VipsFormatCalls.h"
 #include "platform/imageio/VipsRuntime.h"
 
 #include <QFile>
@@ -245,7 +246,7 @@ std::optional<Image> reducedJpeg(const ImageSource& source, int shrink, int widt
 Image reducedAsStored(const ImageSource& source, const QByteArray& loader, int width, int height)
 {
     const QByteArray path = QFile::encodeName(source.path());
-    GObjectRef<VipsSource> file(vips_source_new_from_file(path.constData()));
+    GObjectRef<VipsSource> file(vipsFileSource(*source.format(), path.constData()));
     if (!file)
         return {};
     // The file is read by the loader of the type its content showed, never by another that

@@ -1,9 +1,27 @@
 #include "platform/imageio/VipsFormatCalls.h"
 
+#include "platform/paths/InputFile.h"
+
+#include <QFile>
+
 #include <cstdarg>
+#include <optional>
 
 namespace korv::platform {
 namespace {
+
+// libvips maps a GIF or WebP file to decode it, and a mapping faults (SIGBUS, the end of the whole
+// program) when another program cuts the file short meanwhile. Such a file is read into memory
+// first, as it stands, and libvips decodes the copy.
+bool loaderMapsFile(const ImageFormat& format)
+{
+    return format.format == FileFormat::Gif || format.format == FileFormat::WebP;
+}
+
+// More than the file of a picture at the default pixel limit could take, even uncompressed.
+constexpr qint64 kMostReadBytes = qint64(1) << 30;
+
+void deleteBytes(gpointer bytes) { delete static_cast<QByteArray*>(bytes); }
 
 int missing(const ImageFormat& format, const char* what)
 {
@@ -13,13 +31,40 @@ int missing(const ImageFormat& format, const char* what)
 
 }  // namespace
 
+VipsSource* vipsFileSource(const ImageFormat& format, const char* path)
+{
+    if (!loaderMapsFile(format))
+        return vips_source_new_from_file(path);
+    QString error;
+    std::optional<QByteArray> bytes = InputFile::readWhole(QFile::decodeName(path), kMostReadBytes, &error);
+    if (!bytes) {
+        vips_error("korvalume", "%s: %s", path, error.toUtf8().constData());
+        return nullptr;
+    }
+    auto* held = new QByteArray(std::move(*bytes));
+    VipsSource* source = vips_source_new_from_memory(held->constData(), size_t(held->size()));
+    if (!source) {
+        delete held;
+        return nullptr;
+    }
+    // The bytes go with the source, which every image read from it holds.
+    g_object_set_data_full(G_OBJECT(source), "korv-bytes", held, deleteBytes);
+    return source;
+}
+
 int vipsLoad(const ImageFormat& format, const char* path, VipsImage** out, ...)
 {
     if (format.loader.isEmpty())
         return missing(format, "loader");
     va_list options;
     va_start(options, out);
-    const int result = vips_call_split(format.loader.constData(), options, path, out);
+    int result = -1;
+    if (!loaderMapsFile(format)) {
+        result = vips_call_split(format.loader.constData(), options, path, out);
+    } else if (VipsSource* source = vipsFileSource(format, path)) {
+        result = vips_call_split((format.loader + "_source").constData(), options, source, out);
+        g_object_unref(source);
+    }
     va_end(options);
     return result;
 }

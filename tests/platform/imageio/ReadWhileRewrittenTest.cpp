@@ -95,8 +95,9 @@ TEST_F(ReadWhileRewrittenTest, AFileCutShortAsExiv2IsHandedItsBytesIsReadAsItSto
         ImageProperties properties;
         MetadataCodec::read(path, properties);
         EXPECT_EQ(properties.orientation(), 6);
-        if (!path.contains(QLatin1String("plain")))
+        if (!path.contains(QLatin1String("plain"))) {
             EXPECT_TRUE(properties.rawXmp().contains("type=Foo x"));
+        }
         MetadataCodec::setBeforeExiv2ReadsForTesting({});
         writeAll(path, whole);
     }
