@@ -513,4 +513,31 @@ TEST_F(MetadataWindow, ATitleTypedForImageMagicksCopiesOfAPhotoWithTwoKeywordsRe
     EXPECT_EQ(korv::test::pageDigests(png), pngPixels);
 }
 
+// A photo whose XMP binds "dc" to another address is written first, alone; the run of both then
+// leaves the clean photo's title and subject in dc.
+TEST_F(MetadataWindow, APhotoBindingDcElsewhereLeavesTheNextPhotosTitleAndSubjectInDc)
+{
+    const QString foreign = photos() + QStringLiteral("a.jpg");
+    korv::test::makeForeignDcJpeg(foreign, 320, 240, 1);
+    const QString clean = camera(QStringLiteral("b.jpg"));
+    exiftoolWrite(clean, {QStringLiteral("-XMP-dc:Subject=boat")});
+    addWithButton({foreign, clean});
+    chooseMetadata();
+    selectEntry(0);
+    type(meta().tfIPTCCreatorContactInfo, QStringLiteral("Kade 4"));
+    click(meta().btnApplyMetaData);
+    EXPECT_EQ(runSummary(), "Comment and IPTC written into a.jpg in place");
+    korv::test::LogCapture log;
+    click(gui().btnProcessPhotos);
+    EXPECT_EQ(runSummary(), "Comment and IPTC written into 2 photos in place");
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+
+    const QJsonObject tags = korv::test::exiftoolReadEveryGroup(clean);
+    EXPECT_EQ(tags.value("XMP-iptcCore:CreatorAddress").toString(), "Kade 4");
+    EXPECT_EQ(tags.value("XMP-dc:Title").toString(), "Harbour at dawn");
+    EXPECT_EQ(tags.value("XMP-dc:Subject").toString(), "boat");
+    for (const QString& key : tags.keys())
+        EXPECT_FALSE(key.startsWith(QLatin1String("XMP-tmp"))) << key.toStdString();
+}
+
 }  // namespace
