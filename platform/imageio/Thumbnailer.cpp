@@ -179,7 +179,6 @@ Image exactPicture(VipsImage* small, int width, int height, const HorizontalLanc
     if (image.isNull() || smallWidth < 1 || smallHeight < 1)
         return {};
     ArgbRows rows{image.bits(), width, height, vips_image_get_bands(small), across, {}};
-    shareVipsCores(small);
     int tileWidth = 0;
     int tileHeight = 0;
     int lines = 0;
