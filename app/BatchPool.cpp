@@ -19,6 +19,9 @@
 namespace korv {
 namespace {
 
+// How often a run with photos in work asks whether to stop waiting for them.
+constexpr int kGiveUpPollMilliseconds = 100;
+
 // The photos the workers have finished. A worker adds its photo under the lock and wakes the GUI
 // thread through an event counter; the GUI thread takes the photos under the same lock. Nothing
 // of Qt's is made or touched on the workers, and each photo's results pass through a lock of
@@ -134,6 +137,28 @@ int BatchPool::run(const Plan& plan)
     });
     // Waited for before what the tasks refer to goes.
     PhotoWorkers::Tasks tasks;
+    // Photos left in work when the run stopped waiting for them.
+    std::vector<int> unfinished;
+    QTimer giveUp;
+    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        if (collecting || running == 0 || !plan.leaveUnfinished())
+            return;
+        giveUp.stop();
+        stopped = true;
+        // The photos that came back are answered in list order; the others are named as left.
+        collecting = true;
+        for (int index = collected; index < started; ++index) {
+            if (done[size_t(index)])
+                plan.finished(index);
+            else
+                unfinished.push_back(index);
+        }
+        collecting = false;
+        collected = started;
+        loop.quit();
+    });
+    if (plan.leaveUnfinished && plan.leftUnfinished)
+        giveUp.start(kGiveUpPollMilliseconds);
     startMore = [&] {
         while (!stopped && started < plan.count && !freeSlots.empty()) {
             if (plan.stopRequested && plan.stopRequested()) {
@@ -162,8 +187,13 @@ int BatchPool::run(const Plan& plan)
         collect();
     }, Qt::QueuedConnection);
     loop.exec();
+    if (!unfinished.empty())
+        plan.leftUnfinished(unfinished);
     tasks.wait();
-    return collected;
+    for (const int index : unfinished)
+        if (!done[size_t(index)])
+            shared.giveBack(bytes[size_t(index)]);
+    return collected - int(unfinished.size());
 }
 
 }  // namespace korv

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <vector>
 
 namespace korv {
 
@@ -23,6 +24,15 @@ public:
         std::function<void(int index)> finished;
         // Asked on the GUI thread before each photo starts: true starts no further photo.
         std::function<bool()> stopRequested;
+        // Asked on the GUI thread a few times a second while photos are in work: true stops
+        // waiting for them, for work that may never return (a library call that hangs). Unset:
+        // the run waits for every photo it started.
+        std::function<bool()> leaveUnfinished;
+        // On the GUI thread once the run stopped waiting: the photos whose work had not returned,
+        // in list order (finished() came for each other started photo). Their work still refers
+        // to what the plan refers to, so this answers and ends the program; should it return,
+        // the run waits for them after all.
+        std::function<void(const std::vector<int>& unfinished)> leftUnfinished;
         // At most this many photos at once (0: the workers' number).
         int maxAtOnce = 0;
     };

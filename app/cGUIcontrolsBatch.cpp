@@ -4,6 +4,7 @@
 #include "app/ListOrderTurns.h"
 #include "app/PhotoListModel.h"
 #include "app/PhotoWorkers.h"
+#include "app/ProgramEnd.h"
 #include "app/cCollectionViewController.h"
 #include "app/cGUIcontrols.h"
 #include "engine/BatchCallArguments.h"
@@ -93,19 +94,21 @@ public:
         if (!m_window)
             return;
         m_window->removeEventFilter(this);
-        if (m_closeRequested)
+        if (closeRequested())
             m_window->close();
     }
     CloseGuard(const CloseGuard&) = delete;
     CloseGuard& operator=(const CloseGuard&) = delete;
 
-    bool closeRequested() const { return m_closeRequested; }
+    bool closeRequested() const { return m_closeRequests > 0; }
+    // Each request counts: one quit can come as several.
+    int closeRequests() const { return m_closeRequests; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_window && event->type() == QEvent::Close) {
-            m_closeRequested = true;
+            ++m_closeRequests;
             event->ignore();
             return true;
         }
@@ -114,7 +117,7 @@ protected:
 
 private:
     QPointer<QWidget> m_window;
-    bool m_closeRequested = false;
+    int m_closeRequests = 0;
 };
 
 }  // namespace
@@ -127,6 +130,8 @@ struct cGUIcontrols::RunContext {
 
     const CloseGuard& close;
     BatchRun guard;
+    // The destination as the person chose it, for the run's answer.
+    QString folder;
     // Workers that name outputs while the run goes on share the guard with the GUI thread.
     QMutex guardLock;
     QString typeTitle;
@@ -301,6 +306,7 @@ void cGUIcontrols::hLoadImages(QObject*)
         cKeepNumber::sharedNumber().setMyNumberString(QStringLiteral("0"));
         const QString destination = stringValue(tfImageDestinationFolder);
         RunContext run(guard);
+        run.folder = destination;
         if (key == QLatin1String("manSort")) {
             // The manual-sort buttons act on the selected photo themselves.
             hAlertWindow(QStringLiteral("Sort photos manually."),
@@ -456,6 +462,37 @@ void cGUIcontrols::runPhotos(RunContext& run, std::vector<PhotoTask>& tasks, int
             outcome(task);
     };
     plan.stopRequested = [&run] { return run.stopHere(); };
+    // A close while photos are in the works is told to wait for them; only a request that comes
+    // after that, never one that came with it (a quit arrives as two), stops waiting.
+    int requestsWhenTold = 0;
+    plan.leaveUnfinished = [this, &run, &requestsWhenTold] {
+        const int requests = run.close.closeRequests();
+        if (requestsWhenTold > 0)
+            return requests > requestsWhenTold;
+        if (requests > 0) {
+            requestsWhenTold = requests;
+            if (lbProgressStatus) {
+                lbProgressStatus->setText(QStringLiteral("Stopping once the photos being written are done; close "
+                                                         "the window again to leave them unfinished."));
+                lbProgressStatus->setToolTip(QString());
+                lbProgressStatus->show();
+            }
+        }
+        return false;
+    };
+    plan.leftUnfinished = [this, &run, &tasks](const std::vector<int>& unfinished) {
+        {
+            const QMutexLocker lock(&run.guardLock);
+            for (const int index : unfinished)
+                run.guard.failed(tasks[size_t(index)].path, BatchRun::Reason::LeftUnfinished);
+        }
+        run.stopped = true;
+        showRunResults(run.guard, run.function, run.folder, run.planned, run.stopped);
+        // Their work may never return, and what it refers to is this run's: the program, whose
+        // window is closing, ends here. Outputs are placed whole or not at all; a temporary file
+        // one of them left goes with the next run's clean-up.
+        korv::endProgramNow();
+    };
     korv::BatchPool::run(plan);
     hStopPB();
 }

@@ -99,6 +99,8 @@ QString BatchRun::describe(Reason reason)
     case Reason::ResultTooLarge:
         return QStringLiteral("the result would be larger than the %1-megapixel limit")
             .arg(megapixels(ImageSource::pixelLimit()));
+    case Reason::LeftUnfinished:
+        return QStringLiteral("left unfinished when the run was stopped");
     case Reason::NotWritten:
         break;
     }

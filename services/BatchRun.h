@@ -70,6 +70,7 @@ public:
         PartTooLarge,    // the watermark's part on the photo needs a drawing surface larger than one can be
         SurfaceTooLarge,  // an edit of the photo needs a drawing surface larger than one can be
         ResultTooLarge,   // what the edit makes of the photo would be over the pixel limit
+        LeftUnfinished,   // the run was stopped while the photo's work had not come back
     };
     struct Failure {
         QString photo;

@@ -37,6 +37,7 @@ Image resample(const Image& image, int width, int height, const QSizeF& extent)
         takeVipsError();
         return {};
     }
+    shareVipsCores(out.get());
     size_t size = 0;
     void* memory = vips_image_write_to_memory(out.get(), &size);
     const int outWidth = vips_image_get_width(out.get());

@@ -1,5 +1,7 @@
 #include "platform/imageio/VipsFormatCalls.h"
 
+#include "platform/graphics/GObjectRef.h"
+#include "platform/imageio/VipsRuntime.h"
 #include "platform/paths/InputFile.h"
 
 #include <QFile>
@@ -88,10 +90,15 @@ int vipsSaveBuffer(const ImageFormat& format, VipsImage* in, void** buffer, size
     *length = 0;
     if (format.saver.isEmpty())
         return missing(format, "saver");
+    // The caller's image stays as it was; the encoder's threads are counted on a copy.
+    GObjectRef<VipsImage> shared;
+    if (vips_copy(in, shared.out(), nullptr))
+        return -1;
+    shareVipsCores(shared.get());
     VipsArea* area = nullptr;
     va_list options;
     va_start(options, length);
-    const int result = vips_call_split((format.saver + "_buffer").constData(), options, in, &area);
+    const int result = vips_call_split((format.saver + "_buffer").constData(), options, shared.get(), &area);
     va_end(options);
     if (area) {
         if (!result) {

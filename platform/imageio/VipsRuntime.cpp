@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 // liborc 0.4.33 frees a program's compiled code without the lock it allocates code under, so
@@ -73,11 +74,18 @@ void ensureVips()
     });
 }
 
-void setVipsPhotosAtOnce(int photos)
+namespace {
+
+std::atomic<int> g_vipsPhotosAtOnce{1};
+
+}  // namespace
+
+void setVipsPhotosAtOnce(int photos) { g_vipsPhotosAtOnce.store(std::max(1, photos)); }
+
+void shareVipsCores(VipsImage* image)
 {
-    ensureVips();
     static const int cores = std::max(1, QThread::idealThreadCount());
-    vips_concurrency_set(std::max(1, cores / std::max(1, photos)));
+    vips_image_set_int(image, VIPS_META_CONCURRENCY, std::max(1, cores / g_vipsPhotosAtOnce.load()));
 }
 
 QString takeVipsError()
