@@ -124,6 +124,9 @@ void removeAt(int folder, const QByteArray& name)
         return;
     }
     const int fd = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // A copied folder has its source's mode, which may keep even its owner from emptying it.
+    if (fd >= 0)
+        ::fchmod(fd, (st.st_mode & 07777) | S_IRWXU);
     if (DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr) {
         std::vector<QByteArray> names;
         while (const dirent* entry = ::readdir(dir))

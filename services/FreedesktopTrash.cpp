@@ -151,8 +151,8 @@ QString stayedText(const QList<FolderLetGo::Stayed>& stayed, qsizetype most)
 
 // Lets go of a folder whose copy is in the trash as inTrash, with its record at infoPath. Once
 // anything of the folder went, its copy and record stay, whatever else stays in the folder.
-Trashed letGoOfFolder(FolderLetGo& folder, const CopiedItems& copied, const QString& absolute, const QString& inTrash,
-                      const QString& infoPath, QString& why)
+Trashed letGoOfFolder(FolderLetGo& folder, const CopiedItems& copied, const QString& absolute, int files,
+                      const QString& inTrash, const QString& infoPath, QString& why)
 {
     folder.letGo(copied);
     if (folder.gone())
@@ -160,14 +160,16 @@ Trashed letGoOfFolder(FolderLetGo& folder, const CopiedItems& copied, const QStr
     const QList<FolderLetGo::Stayed>& stayed = folder.stayed();
     const QString verb = stayed.size() == 1 ? QStringLiteral("stays") : QStringLiteral("stay");
     if (folder.lostAnything()) {
-        const QString part = QStringLiteral("only part of it went to the Trash: %1 %2 in it; the rest is in the Trash as %3");
+        const QString part =
+            QStringLiteral("only part of it went to the Trash: %1 %2 in it; the rest is in the Trash as %3");
         why = part.arg(stayedText(stayed, 10), verb, inTrash);
-        platform::Log::line(absolute + QStringLiteral(": ") + part.arg(stayedText(stayed, stayed.size()), verb, inTrash));
+        platform::Log::line(absolute + QStringLiteral(": ")
+                            + part.arg(stayedText(stayed, stayed.size()), verb, inTrash));
         return Trashed::InPart;
     }
     // Nothing left the folder: it stays whole, and its copy goes before its record, so that the
     // trash never holds an item without one.
-    removeItem(inTrash);
+    removeIn(files, native(QFileInfo(inTrash).fileName()));
     ::unlink(native(infoPath).constData());
     why = QStringLiteral("none of its items could be taken out of it: %1").arg(stayedText(stayed, 10));
     return Trashed::Not;
@@ -184,6 +186,11 @@ Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, Q
         why = QStringLiteral("%1 cannot hold trashed items").arg(trash.folder);
         return Trashed::Not;
     }
+    // The program's own copies in it are removed through its handle.
+    const FileDescriptor filesFolder(::open(native(files).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const auto discard = [&filesFolder](const QString& copy) {
+        removeIn(filesFolder.get(), native(QFileInfo(copy).fileName()));
+    };
     QString recordedPath = absolute;
     if (!trash.topDirectory.isEmpty())
         recordedPath = QDir(trash.topDirectory).relativeFilePath(absolute);
@@ -205,10 +212,9 @@ Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, Q
         }
         if (isFolder)
             folder.emplace(absolute);
-        const FileDescriptor into(::open(native(files).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        const std::optional<QByteArray> made =
-            into.isOpen() && (!folder || folder->holds(before)) ? copyToTemporaryIn(into.get(), absolute, items)
-                                                                : std::nullopt;
+        const std::optional<QByteArray> made = filesFolder.isOpen() && (!folder || folder->holds(before))
+                                                   ? copyToTemporaryIn(filesFolder.get(), absolute, items)
+                                                   : std::nullopt;
         if (made)
             copied = files + QLatin1Char('/') + QFile::decodeName(*made);
         const std::optional<ItemState> copyState = copied ? itemState(*copied) : std::nullopt;
@@ -217,7 +223,7 @@ Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, Q
                                      : isCompleteCopy(before, itemState(absolute), copyState);
         if (!complete) {
             if (copied)
-                removeItem(*copied);
+                discard(*copied);
             why = QStringLiteral("it could not be copied into %1").arg(files);
             return Trashed::Not;
         }
@@ -248,14 +254,14 @@ Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, Q
             continue;
         if (!placed) {
             if (copied)
-                removeItem(*copied);
+                discard(*copied);
             why = QStringLiteral("it could not be placed in %1: %2").arg(trash.folder, errnoText(error));
             return Trashed::Not;
         }
         if (!copy)
             return Trashed::Whole;
         if (folder)
-            return letGoOfFolder(*folder, items, absolute, inTrash, infoPath, why);
+            return letGoOfFolder(*folder, items, absolute, filesFolder.get(), inTrash, infoPath, why);
         const LetGo letGo = letGoOfMoved(absolute, *before);
         why = letGo == LetGo::Changed ? QStringLiteral("it changed while it was moved to the Trash")
                                       : QStringLiteral("it could not be taken out of its folder: %1").arg(errnoText(errno));
@@ -263,12 +269,12 @@ Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, Q
         if (letGo == LetGo::Done || !itemExists(absolute))
             return Trashed::Whole;
         // The file stays where it was: its copy goes before its record.
-        removeItem(inTrash);
+        discard(inTrash);
         ::unlink(native(infoPath).constData());
         return Trashed::Not;
     }
     if (copied)
-        removeItem(*copied);
+        discard(*copied);
     why = QStringLiteral("%1 has no free name for it").arg(trash.folder);
     return Trashed::Not;
 }

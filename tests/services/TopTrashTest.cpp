@@ -209,8 +209,9 @@ TEST_F(TopTrash, AFolderCopiedIntoTheHomeTrashGoesItemByItemAndWhatCannotGoStays
         {"a photo saved into the folder after its copy was made",
          [] {},
          [&](int, const QByteArray& name) {
-             if (name.endsWith("/files/Holiday"))
+             if (name.endsWith("/files/Holiday")) {
                  ASSERT_TRUE(writeFile(holiday + "/IMG_05.jpg", "saved after the copy"));
+             }
          },
          {},
          {{"IMG_05.jpg", "saved after the copy"}},
@@ -262,12 +263,14 @@ TEST_F(TopTrash, AFolderCopiedIntoTheHomeTrashGoesItemByItemAndWhatCannotGoStays
         // Every photo lies in the folder or in the Trash, never lost.
         for (const QString& photo : photos) {
             SCOPED_TRACE(photo.toStdString());
-            if (c.staying.contains(photo))
+            if (c.staying.contains(photo)) {
                 EXPECT_EQ(readFile(holiday + "/" + photo), c.staying.value(photo));
-            else
+            } else {
                 EXPECT_FALSE(QFileInfo::exists(holiday + "/" + photo));
-            if (!c.staying.contains(photo) || c.staying.value(photo) != original(photo))
+            }
+            if (!c.staying.contains(photo) || c.staying.value(photo) != original(photo)) {
                 EXPECT_EQ(readFile(copy + "/" + photo), original(photo));
+            }
         }
         for (const QString& photo : c.staying.keys())
             EXPECT_EQ(readFile(holiday + "/" + photo), c.staying.value(photo)) << photo.toStdString();
@@ -277,8 +280,9 @@ TEST_F(TopTrash, AFolderCopiedIntoTheHomeTrashGoesItemByItemAndWhatCannotGoStays
         EXPECT_EQ(QFileInfo::exists(holiday), !c.answer.isEmpty());
         EXPECT_EQ(QFileInfo::exists(copy), wentAtAll);
         EXPECT_EQ(QFileInfo::exists(record), wentAtAll);
-        if (wentAtAll)
+        if (wentAtAll) {
             EXPECT_TRUE(readFile(record).contains("\nPath=" + QUrl::toPercentEncoding(holiday, "/") + "\n"));
+        }
         EXPECT_EQ(entriesOf(homeTrash() + "/files"), wentAtAll ? QStringList{"Holiday"} : QStringList());
         EXPECT_EQ(markedFiles(homeTrash()), QStringList());
     }
