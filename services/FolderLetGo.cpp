@@ -25,7 +25,7 @@ int openFolderIn(int folder, const QByteArray& name)
 
 bool sameItem(int fd, const ItemState& state)
 {
-    struct stat st { };
+    struct stat st {};
     return ::fstat(fd, &st) == 0 && quint64(st.st_dev) == state.device && quint64(st.st_ino) == state.inode;
 }
 
@@ -70,7 +70,8 @@ FolderLetGo::FolderLetGo(const QString& path)
     : m_parent(::open(QFile::encodeName(parentFolder(path)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
     , m_name(QFile::encodeName(QFileInfo(path).fileName()))
     , m_folder(openFolderIn(m_parent.get(), m_name))
-{ }
+{
+}
 
 bool FolderLetGo::holds(const std::optional<ItemState>& state) const
 {
@@ -84,7 +85,7 @@ void FolderLetGo::letGo(const CopiedItems& copied)
     letGoIn(m_folder.get(), {}, copied);
     if (!m_stayed.isEmpty())
         return;
-    struct stat held { };
+    struct stat held {};
     if (::fstat(m_folder.get(), &held) != 0)
         return;
     const ItemState folder{quint64(held.st_dev), quint64(held.st_ino), quint32(held.st_mode)};

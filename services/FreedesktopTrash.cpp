@@ -158,6 +158,11 @@ Trashed letGoOfFolder(FolderLetGo& folder, const CopiedItems& copied, const QStr
     if (folder.gone())
         return Trashed::Whole;
     const QList<FolderLetGo::Stayed>& stayed = folder.stayed();
+    if (folder.lostAnything() && stayed.size() == 1 && stayed.first().path.isEmpty()) {
+        why = QStringLiteral("everything in it went to the Trash, as %1, but the folder itself stays: %2")
+                  .arg(inTrash, stayed.first().reason);
+        return Trashed::InPart;
+    }
     const QString verb = stayed.size() == 1 ? QStringLiteral("stays") : QStringLiteral("stay");
     if (folder.lostAnything()) {
         const QString part =
@@ -263,11 +268,13 @@ Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, Q
         if (folder)
             return letGoOfFolder(*folder, items, absolute, filesFolder.get(), inTrash, infoPath, why);
         const LetGo letGo = letGoOfMoved(absolute, *before);
-        why = letGo == LetGo::Changed ? QStringLiteral("it changed while it was moved to the Trash")
-                                      : QStringLiteral("it could not be taken out of its folder: %1").arg(errnoText(errno));
+        const int letGoError = errno;
         // Gone meanwhile by another hand, the file is held by its copy alone, which stays.
         if (letGo == LetGo::Done || !itemExists(absolute))
             return Trashed::Whole;
+        why = letGo == LetGo::Changed
+            ? QStringLiteral("it changed while it was moved to the Trash")
+            : QStringLiteral("it could not be taken out of its folder: %1").arg(errnoText(letGoError));
         // The file stays where it was: its copy goes before its record.
         discard(inTrash);
         ::unlink(native(infoPath).constData());
@@ -308,7 +315,7 @@ Trashed moveToTrash(const QString& path, QString* why)
     const auto answer = [&](Trashed trashed) {
         if (trashed == Trashed::Not)
             return refuse(failure);
-        if (why)
+        if (why && trashed == Trashed::InPart)
             *why = failure;
         return trashed;
     };
