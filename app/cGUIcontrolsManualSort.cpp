@@ -387,7 +387,12 @@ void cGUIcontrols::hTrashPhoto(QObject*)
     }
     cNSFileHandling files;
     if (files.hTrashFile(photo) != QLatin1String("OK")) {
-        sortFailed(title, QStringLiteral("\u201c%1\u201d stays where it is: %2").arg(photo, files.trashFailure));
+        // A folder that went in part stays listed, as it still holds what stays.
+        if (files.trashedInPart)
+            sortFailed(QStringLiteral("The folder was moved to the Trash only in part."),
+                       QStringLiteral("\u201c%1\u201d: %2").arg(photo, files.trashFailure));
+        else
+            sortFailed(title, QStringLiteral("\u201c%1\u201d stays where it is: %2").arg(photo, files.trashFailure));
         return;
     }
     cCollectionViewControllerOutlet->hRemoveSelectedPhotoObject();

@@ -353,7 +353,7 @@ QString BatchRun::describe(const Failure& failure)
 {
     if (failure.reason == Reason::MetadataNotWritten && !failure.detail.isEmpty())
         return QStringLiteral("its metadata was not changed: %1").arg(failure.detail);
-    if (failure.reason == Reason::NotMoved && !failure.detail.isEmpty())
+    if ((failure.reason == Reason::NotMoved || failure.reason == Reason::NotTrashed) && !failure.detail.isEmpty())
         return failure.detail;
     if (failure.reason == Reason::ResultTooLarge && !failure.detail.isEmpty())
         return QStringLiteral("the result would be %1, larger than the %2-megapixel limit")

@@ -124,6 +124,9 @@ void removeAt(int folder, const QByteArray& name)
         return;
     }
     const int fd = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // A copied folder has its source's mode, which may keep even its owner from emptying it.
+    if (fd >= 0)
+        ::fchmod(fd, (st.st_mode & 07777) | S_IRWXU);
     if (DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr) {
         std::vector<QByteArray> names;
         while (const dirent* entry = ::readdir(dir))
@@ -146,11 +149,21 @@ bool failAfter(int folder, const QByteArray& name)
     return false;
 }
 
+// Where an item's copy is made: at the top of the copy, under a temporary name, or inside a
+// copied folder under the item's own name (below: its path there), noted in items when given.
+struct CopyPlace {
+    QByteArray below;
+    CopiedItems* items = nullptr;
+
+    bool inside() const { return !below.isEmpty(); }
+    CopyPlace into(const QByteArray& name) const { return {inside() ? below + '/' + name : name, items}; }
+};
+
 // The copies below create their items by name in an open folder, never by a path, so an item
 // swapped in on the way (a link in place of the folder being filled) is not written through.
-bool copyItemInto(const QString& source, int folder, const QByteArray& name);
+bool copyItemInto(const QString& source, int folder, const QByteArray& name, const CopyPlace& place);
 
-bool copyFileInto(const QString& source, int folder, const QByteArray& name)
+bool copyFileInto(const QString& source, int folder, const QByteArray& name, const CopyPlace& place)
 {
     // O_NONBLOCK: a fifo swapped in for the file since it was examined must not hang the copy.
     const FileDescriptor in(::open(native(source).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -165,12 +178,17 @@ bool copyFileInto(const QString& source, int folder, const QByteArray& name)
     if (!out.isOpen())
         return false;
     // Until the copy has its final name it is the program's own temporary, which the clean-up of
-    // leftovers may remove; placing it takes the mark off.
-    korv::platform::markTemporary(out.get(), name);
-    // The attributes before the mode, which may forbid setting them; marked again after the
-    // source's own, which may carry a mark of another name.
+    // leftovers may remove; placing it takes the mark off. A file inside a copied folder has its
+    // own name from the start and is never marked: the clean-up never looks into a folder, and
+    // placing the folder takes no mark off the files in it.
+    if (!place.inside())
+        korv::platform::markTemporary(out.get(), name);
+    // The attributes before the mode, which may forbid setting them; the mark set again (or, inside
+    // a folder, taken off) after the source's own, which may carry a mark of another name.
     bool ok = copyBytes(in.get(), out.get()) && FileAttributes::copyUserAttributes(in.get(), out.get());
-    if (ok)
+    if (ok && place.inside())
+        korv::platform::unmarkTemporary(out.get());
+    else if (ok)
         korv::platform::markTemporary(out.get(), name);
     ok = ok && copyTimesAndMode(out.get(), st) && ::fsync(out.get()) == 0;
     if (!out.close() || !ok)
@@ -178,7 +196,8 @@ bool copyFileInto(const QString& source, int folder, const QByteArray& name)
     return true;
 }
 
-bool copyFolderInto(const QString& source, const struct stat& st, int folder, const QByteArray& name)
+bool copyFolderInto(const QString& source, const struct stat& st, int folder, const QByteArray& name,
+                    const CopyPlace& place)
 {
     if (::mkdirat(folder, name.constData(), 0700) != 0)
         return false;
@@ -191,7 +210,7 @@ bool copyFolderInto(const QString& source, const struct stat& st, int folder, co
     const QStringList entries = QDir(source).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                        | QDir::NoDotAndDotDot);
     for (const QString& entry : entries)
-        if (!copyItemInto(source + QLatin1Char('/') + entry, made.get(), native(entry)))
+        if (!copyItemInto(source + QLatin1Char('/') + entry, made.get(), native(entry), place.into(native(entry))))
             return failAfter(folder, name);
     const FileDescriptor original(::open(native(source).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!original.isOpen() || !FileAttributes::copyUserAttributes(original.get(), made.get())
@@ -200,27 +219,53 @@ bool copyFolderInto(const QString& source, const struct stat& st, int folder, co
     return true;
 }
 
+bool copyLinkInto(const QString& source, int folder, const QByteArray& name)
+{
+    std::error_code error;
+    const std::filesystem::path linkTarget = std::filesystem::read_symlink(native(source).toStdString(), error);
+    if (error) {
+        errno = error.value();
+        return false;
+    }
+    return ::symlinkat(linkTarget.c_str(), folder, name.constData()) == 0;
+}
+
+std::optional<ItemState> stateOf(const struct stat& st);
+
+// Notes the item copied inside a folder with its state as its copy began, so that it can be let
+// go on its own; a file or link that changed while it was copied is left out of the copy, which
+// may hold a part of it only.
+void note(const QString& source, const struct stat& before, int folder, const QByteArray& name, const CopyPlace& place)
+{
+    if (!place.items || !place.inside())
+        return;
+    const std::optional<ItemState> state = stateOf(before);
+    if (S_ISDIR(before.st_mode) || isCompleteCopy(state, itemState(source), itemStateIn(folder, name))) {
+        place.items->whole.emplace(place.below, *state);
+        return;
+    }
+    removeAt(folder, name);
+    place.items->changed.insert(place.below);
+}
+
 // Copies source to name in the folder, where nothing may lie yet (EEXIST otherwise).
-bool copyItemInto(const QString& source, int folder, const QByteArray& name)
+bool copyItemInto(const QString& source, int folder, const QByteArray& name, const CopyPlace& place)
 {
     const std::optional<struct stat> st = statOf(source, false);
     if (!st)
         return false;
-    if (S_ISLNK(st->st_mode)) {
-        std::error_code error;
-        const std::filesystem::path linkTarget = std::filesystem::read_symlink(native(source).toStdString(), error);
-        if (error) {
-            errno = error.value();
-            return false;
-        }
-        return ::symlinkat(linkTarget.c_str(), folder, name.constData()) == 0;
-    }
-    if (S_ISREG(st->st_mode))
-        return copyFileInto(source, folder, name);
-    if (S_ISDIR(st->st_mode))
-        return copyFolderInto(source, *st, folder, name);
-    errno = ENOTSUP;
-    return false;
+    bool copied = false;
+    if (S_ISLNK(st->st_mode))
+        copied = copyLinkInto(source, folder, name);
+    else if (S_ISREG(st->st_mode))
+        copied = copyFileInto(source, folder, name, place);
+    else if (S_ISDIR(st->st_mode))
+        copied = copyFolderInto(source, *st, folder, name, place);
+    else
+        errno = ENOTSUP;
+    if (copied)
+        note(source, *st, folder, name, place);
+    return copied;
 }
 
 bool renameNoReplace(const QString& from, const QString& to, bool* keptSource = nullptr)
@@ -233,6 +278,20 @@ std::optional<ItemState> stateOf(const struct stat& st)
     const auto nanoseconds = [](const struct timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
     return ItemState{quint64(st.st_dev), quint64(st.st_ino),      quint32(st.st_mode),
                      qint64(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
+std::optional<QByteArray> copyNotingIn(int folder, const QString& source, CopiedItems* items)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray name = temporaryLeafName();
+        if (items)
+            *items = CopiedItems();
+        if (copyItemInto(source, folder, name, CopyPlace{{}, items}))
+            return name;
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -273,6 +332,20 @@ LetGo letGoOfMoved(const QString& source, const ItemState& copied)
     return ::unlinkat(folder.get(), name.constData(), 0) == 0 ? LetGo::Done : LetGo::Failed;
 }
 
+LetGo letGoOfMovedIn(int folder, const QByteArray& name, const ItemState& copied)
+{
+    // The very look a moved source gets, reached through the held folder: its entry in /proc leads
+    // to the folder open at that handle wherever it now is, never along a path.
+    return letGoOfMoved(QStringLiteral("/proc/self/fd/%1/").arg(folder) + QFile::decodeName(name), copied);
+}
+
+QString folderCopiedNotMovedText(const QString& copy)
+{
+    return QStringLiteral("a folder is copied to another disk, not moved: the copy is %1, the folder stays where it "
+                          "was")
+        .arg(copy);
+}
+
 QString changedWhileMovedText(const QString& copy)
 {
     return QStringLiteral("it changed while it was moved, so it was copied, not moved: the copy is %1, the "
@@ -311,14 +384,12 @@ std::optional<QString> copyToTemporary(const QString& source, const QString& fol
 
 std::optional<QByteArray> copyToTemporaryIn(int folder, const QString& source)
 {
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QByteArray name = temporaryLeafName();
-        if (copyItemInto(source, folder, name))
-            return name;
-        if (errno != EEXIST)
-            return std::nullopt;
-    }
-    return std::nullopt;
+    return copyNotingIn(folder, source, nullptr);
+}
+
+std::optional<QByteArray> copyToTemporaryIn(int folder, const QString& source, CopiedItems& items)
+{
+    return copyNotingIn(folder, source, &items);
 }
 
 std::optional<QByteArray> linkToTemporaryIn(int folder, const QString& target)

@@ -11,7 +11,9 @@
 #include <QByteArray>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 
 namespace korv::services {
 
@@ -94,6 +96,21 @@ bool placeOverIn(int folder, const QByteArray& from, const QByteArray& to,
 void removeIn(int folder, const QByteArray& name);
 // What lies at the name in the folder, a link taken as itself.
 std::optional<ItemState> itemStateIn(int folder, const QByteArray& name);
+// letGoOfMoved() for the item at the name in the folder: the same look, the same answers.
+LetGo letGoOfMovedIn(int folder, const QByteArray& name, const ItemState& copied);
+
+// What a copy of a folder took, by each item's path below the folder ("a.jpg", "album",
+// "album/b.jpg"): the items copied whole, each with its state as its copy began, so that each can
+// be let go on its own (letGoOfMovedIn()); and the files and links that changed while they were
+// copied, left out of the copy.
+struct CopiedItems {
+    std::map<QByteArray, ItemState> whole;
+    std::set<QByteArray> changed;
+};
+// copyToTemporaryIn() noting in items what a folder's copy took.
+std::optional<QByteArray> copyToTemporaryIn(int folder, const QString& source, CopiedItems& items);
+// The answer's words for a folder moved to another disk: it is copied, and never let go.
+QString folderCopiedNotMovedText(const QString& copy);
 
 // ---- Test hook -------------------------------------------------------------------------------
 

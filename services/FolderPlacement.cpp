@@ -218,6 +218,12 @@ FolderPlacement::Result FolderPlacement::place(BatchRun& guard, Kind kind, const
     }
     if (!there)
         return result;
+    // A folder is never let go: it was copied.
+    if (kind == Kind::Move && !direct && copied && S_ISDIR(copied->mode)) {
+        result.copiedNotMoved = true;
+        result.failure = folderCopiedNotMovedText(heldFolderText() + QFile::decodeName(*name));
+        return result;
+    }
     if (kind == Kind::Move && (keptSource || !direct)) {
         const LetGo letGo = keptSource ? LetGo::Changed : copied ? letGoOfMoved(source, *copied) : LetGo::Changed;
         if (letGo == LetGo::Changed) {

@@ -2,7 +2,9 @@
 
 #include "platform/log/Log.h"
 #include "platform/paths/AppFolders.h"
+#include "platform/paths/FileDescriptor.h"
 #include "services/FileSystemOps.h"
+#include "services/FolderLetGo.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,6 +21,8 @@
 
 namespace korv::services {
 namespace {
+
+using korv::platform::FileDescriptor;
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
@@ -131,16 +135,67 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// The items that stay in a folder, each with its reason: the first `most` named, the others
+// counted.
+QString stayedText(const QList<FolderLetGo::Stayed>& stayed, qsizetype most)
+{
+    QStringList named;
+    for (const FolderLetGo::Stayed& item : stayed.mid(0, most))
+        named << QStringLiteral("%1 (%2)").arg(item.path.isEmpty() ? QStringLiteral("the folder itself") : item.path,
+                                               item.reason);
+    if (stayed.size() > most)
+        named << QStringLiteral("%1 more (the log names each)").arg(stayed.size() - most);
+    const QString last = named.takeLast();
+    return named.isEmpty() ? last : named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// Lets go of a folder whose copy is in the trash as inTrash, with its record at infoPath. Once
+// anything of the folder went, its copy and record stay, whatever else stays in the folder.
+Trashed letGoOfFolder(FolderLetGo& folder, const CopiedItems& copied, const QString& absolute, int files,
+                      const QString& inTrash, const QString& infoPath, QString& why)
+{
+    folder.letGo(copied);
+    if (folder.gone())
+        return Trashed::Whole;
+    const QList<FolderLetGo::Stayed>& stayed = folder.stayed();
+    if (folder.lostAnything() && stayed.size() == 1 && stayed.first().path.isEmpty()) {
+        why = QStringLiteral("everything in it went to the Trash, as %1, but the folder itself stays: %2")
+                  .arg(inTrash, stayed.first().reason);
+        return Trashed::InPart;
+    }
+    const QString verb = stayed.size() == 1 ? QStringLiteral("stays") : QStringLiteral("stay");
+    if (folder.lostAnything()) {
+        const QString part =
+            QStringLiteral("only part of it went to the Trash: %1 %2 in it; the rest is in the Trash as %3");
+        why = part.arg(stayedText(stayed, 10), verb, inTrash);
+        platform::Log::line(absolute + QStringLiteral(": ")
+                            + part.arg(stayedText(stayed, stayed.size()), verb, inTrash));
+        return Trashed::InPart;
+    }
+    // Nothing left the folder: it stays whole, and its copy goes before its record, so that the
+    // trash never holds an item without one.
+    removeIn(files, native(QFileInfo(inTrash).fileName()));
+    ::unlink(native(infoPath).constData());
+    why = QStringLiteral("none of its items could be taken out of it: %1").arg(stayedText(stayed, 10));
+    return Trashed::Not;
+}
+
 // Puts the item into the trash under a free name beside its info record: renamed there, or,
-// for the home trash of another file system, copied there (checked) and then removed.
-bool trashInto(const TrashPlace& trash, const QString& absolute, bool copy, QString& why)
+// for the home trash of another file system, copied there (checked) and then let go: a file
+// while it is still the very file copied, a folder item by item.
+Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, QString& why)
 {
     const QString files = trash.folder + QStringLiteral("/files");
     const QString info = trash.folder + QStringLiteral("/info");
     if (!makePrivateFolder(files) || !makePrivateFolder(info)) {
         why = QStringLiteral("%1 cannot hold trashed items").arg(trash.folder);
-        return false;
+        return Trashed::Not;
     }
+    // The program's own copies in it are removed through its handle.
+    const FileDescriptor filesFolder(::open(native(files).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const auto discard = [&filesFolder](const QString& copy) {
+        removeIn(filesFolder.get(), native(QFileInfo(copy).fileName()));
+    };
     QString recordedPath = absolute;
     if (!trash.topDirectory.isEmpty())
         recordedPath = QDir(trash.topDirectory).relativeFilePath(absolute);
@@ -148,32 +203,44 @@ bool trashInto(const TrashPlace& trash, const QString& absolute, bool copy, QStr
         + "\nDeletionDate=" + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1()
         + "\n";
 
-    std::optional<QString> copied;
     const std::optional<ItemState> before = itemState(absolute);
+    const bool isFolder = copy && before && S_ISDIR(before->mode);
+    // A folder is held from before its copy until its last item went.
+    std::optional<FolderLetGo> folder;
+    CopiedItems items;
+    std::optional<QString> copied;
     if (copy) {
         // A source that cannot be removed would leave the item twice and a move that did not happen.
         if (::faccessat(AT_FDCWD, native(parentFolder(absolute)).constData(), W_OK | X_OK, AT_EACCESS) != 0) {
             why = QStringLiteral("its folder does not let it go: %1").arg(errnoText(errno));
-            return false;
+            return Trashed::Not;
         }
-        copied = copyToTemporary(absolute, files);
-        const std::optional<ItemState> after = itemState(absolute);
+        if (isFolder)
+            folder.emplace(absolute);
+        const std::optional<QByteArray> made = filesFolder.isOpen() && (!folder || folder->holds(before))
+                                                   ? copyToTemporaryIn(filesFolder.get(), absolute, items)
+                                                   : std::nullopt;
+        if (made)
+            copied = files + QLatin1Char('/') + QFile::decodeName(*made);
         const std::optional<ItemState> copyState = copied ? itemState(*copied) : std::nullopt;
-        const bool complete = before && after && copyState && *after == *before
-            && (!S_ISREG(before->mode) || copyState->size == before->size);
+        // A folder's items are checked one by one as they go; the folder must still be the one held.
+        const bool complete = folder ? copyState && folder->holds(itemState(absolute))
+                                     : isCompleteCopy(before, itemState(absolute), copyState);
         if (!complete) {
             if (copied)
-                removeItem(*copied);
+                discard(*copied);
             why = QStringLiteral("it could not be copied into %1").arg(files);
-            return false;
+            return Trashed::Not;
         }
     }
 
     const QString name = QFileInfo(absolute).fileName();
     for (int n = 1; n < 10000; ++n) {
         const QString trashName = candidateName(name, n);
+        const QString inTrash = files + QLatin1Char('/') + trashName;
         const QString infoPath = info + QLatin1Char('/') + trashName + QStringLiteral(".trashinfo");
-        // The info record is created exclusively: it reserves the name in this trash.
+        // The info record is created exclusively: it reserves the name in this trash, and it is
+        // written before anything of the item may go.
         const int fd = ::open(native(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST)
             continue;
@@ -182,47 +249,49 @@ bool trashInto(const TrashPlace& trash, const QString& absolute, bool copy, QStr
         if (fd >= 0) {
             const bool written = writeAll(fd, record) && ::fsync(fd) == 0;
             error = errno;
-            placed = ::close(fd) == 0 && written && placeNew(copied.value_or(absolute), files + QLatin1Char('/') + trashName);
+            placed = ::close(fd) == 0 && written && placeNew(copied.value_or(absolute), inTrash);
             if (!placed) {
                 error = errno;
                 ::unlink(native(infoPath).constData());
             }
         }
-        // A file goes only while it is still the very file copied; a folder is trashed whole.
-        const LetGo letGo = !placed || !copy        ? LetGo::Done
-                            : S_ISDIR(before->mode) ? (removeItem(absolute) ? LetGo::Done : LetGo::Failed)
-                                                    : letGoOfMoved(absolute, *before);
-        if (letGo != LetGo::Done) {
-            error = errno;
-            removeItem(files + QLatin1Char('/') + trashName);
-            ::unlink(native(infoPath).constData());
-            placed = false;
-            if (letGo == LetGo::Changed) {
-                why = QStringLiteral("it changed while it was moved to the Trash");
-                return false;
-            }
-        }
-        if (placed)
-            return true;
-        if (error == EEXIST)
+        if (!placed && error == EEXIST)
             continue;
-        if (copied)
-            removeItem(*copied);
-        why = QStringLiteral("it could not be placed in %1: %2").arg(trash.folder, errnoText(error));
-        return false;
+        if (!placed) {
+            if (copied)
+                discard(*copied);
+            why = QStringLiteral("it could not be placed in %1: %2").arg(trash.folder, errnoText(error));
+            return Trashed::Not;
+        }
+        if (!copy)
+            return Trashed::Whole;
+        if (folder)
+            return letGoOfFolder(*folder, items, absolute, filesFolder.get(), inTrash, infoPath, why);
+        const LetGo letGo = letGoOfMoved(absolute, *before);
+        const int letGoError = errno;
+        // Gone meanwhile by another hand, the file is held by its copy alone, which stays.
+        if (letGo == LetGo::Done || !itemExists(absolute))
+            return Trashed::Whole;
+        why = letGo == LetGo::Changed
+            ? QStringLiteral("it changed while it was moved to the Trash")
+            : QStringLiteral("it could not be taken out of its folder: %1").arg(errnoText(letGoError));
+        // The file stays where it was: its copy goes before its record.
+        discard(inTrash);
+        ::unlink(native(infoPath).constData());
+        return Trashed::Not;
     }
     if (copied)
-        removeItem(*copied);
+        discard(*copied);
     why = QStringLiteral("%1 has no free name for it").arg(trash.folder);
-    return false;
+    return Trashed::Not;
 }
 
 }  // namespace
 
-bool moveToTrash(const QString& path, QString* why)
+Trashed moveToTrash(const QString& path, QString* why)
 {
     if (path.isEmpty())
-        return false;
+        return Trashed::Not;
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const std::optional<dev_t> device = deviceOf(absolute);
     QStringList reasons;
@@ -232,7 +301,7 @@ bool moveToTrash(const QString& path, QString* why)
         platform::Log::line(QStringLiteral("%1: not moved to the Trash, %2").arg(absolute, text));
         if (why)
             *why = text;
-        return false;
+        return Trashed::Not;
     };
     if (!device)
         return refuse(QStringLiteral("it is missing"));
@@ -243,14 +312,21 @@ bool moveToTrash(const QString& path, QString* why)
     const bool homeUsable = QDir().mkpath(platform::AppFolders::dataHome()) && makePrivateFolder(home);
     const std::optional<dev_t> homeDevice = homeUsable ? deviceOf(home) : std::nullopt;
     QString failure;
+    const auto answer = [&](Trashed trashed) {
+        if (trashed == Trashed::Not)
+            return refuse(failure);
+        if (why && trashed == Trashed::InPart)
+            *why = failure;
+        return trashed;
+    };
     if (homeDevice == device)
-        return trashInto({home, QString()}, absolute, false, failure) || refuse(failure);
+        return answer(trashInto({home, QString()}, absolute, false, failure));
 
     if (const std::optional<TrashPlace> top = topTrashFor(absolute, *device, reasons))
-        return trashInto(*top, absolute, false, failure) || refuse(failure);
+        return answer(trashInto(*top, absolute, false, failure));
     if (!homeUsable)
         return refuse(QStringLiteral("the home trash %1 cannot be made").arg(home));
-    return trashInto({home, QString()}, absolute, true, failure) || refuse(failure);
+    return answer(trashInto({home, QString()}, absolute, true, failure));
 }
 
 }  // namespace korv::services

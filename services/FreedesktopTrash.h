@@ -14,9 +14,15 @@ namespace korv::services {
 //
 // When neither top-level trash may be used (another user made it, it is open to others, it is
 // a link), the item goes to the home trash instead: it is copied there, the copy is checked
-// against the item (size, and the item unchanged meanwhile), and only then is the item removed.
-// When that fails too the item stays where it is, the answer is false and why (when given)
-// names each reason, as a log line does.
-bool moveToTrash(const QString& path, QString* why = nullptr);
+// against the item (size, and the item unchanged meanwhile), its record is written, and only
+// then does the item go, as a moved file does: only while it is still the very file copied. A
+// folder goes item by item that way (FolderLetGo), never removed whole by its path.
+//
+// Whole: the item is in the trash with its record. InPart: a folder whose items could not all go:
+// the trash holds its copy with its record, and why names what stays in the folder and where the
+// copy is. Not: the item stays where it is (its copy and record, if made, are gone again), and
+// why (when given) names each reason, as a log line does.
+enum class Trashed { Whole, InPart, Not };
+Trashed moveToTrash(const QString& path, QString* why = nullptr);
 
 }  // namespace korv::services

@@ -87,6 +87,8 @@ void SortRun::act(const QString& path)
     if (m_action == Trash) {
         if (m_files.hTrashFile(path) == kOK)
             m_guard.succeeded();
+        else if (m_files.trashedInPart)
+            m_guard.failed(path, Reason::NotTrashed, m_files.trashFailure);
         else
             m_guard.failed(path, itemExists(path) ? Reason::NotTrashed : Reason::Missing);
         return;

@@ -129,6 +129,11 @@ QString transfer(const QString& source, const QString& target, Transfer kind, QS
         removeItem(*temporary);
         return refused(placing);
     }
+    // A folder is never let go: it was copied.
+    if (kind == Transfer::Move && S_ISDIR(sourceBefore->mode)) {
+        failure = folderCopiedNotMovedText(destination);
+        return kFailed;
+    }
     if (kind == Transfer::Move) {
         switch (letGoOfMoved(source, *sourceBefore)) {
         case LetGo::Done:
@@ -247,7 +252,9 @@ QString cNSFileHandling::hAliasFileTo(const QString& source, const QString& dest
 QString cNSFileHandling::hTrashFile(const QString& path)
 {
     trashFailure.clear();
-    return moveToTrash(path, &trashFailure) ? kOK : kFailed;
+    const Trashed trashed = moveToTrash(path, &trashFailure);
+    trashedInPart = trashed == Trashed::InPart;
+    return trashed == Trashed::Whole ? kOK : kFailed;
 }
 
 QString cNSFileHandling::hDeleteFiles(const QList<QUrl>& urls)

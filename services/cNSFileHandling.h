@@ -68,6 +68,9 @@ public:
     QString hTrashFile(const QString& path);
     // Why the last hTrashFile left its item where it was; empty after a move.
     QString trashFailure;
+    // The last hTrashFile moved only part of a folder to the Trash ("Failed"): trashFailure then
+    // names what stays in the folder and where the rest is.
+    bool trashedInPart = false;
     // Removes each item (folders with their contents), in order, errors ignored; "OK".
     QString hDeleteFiles(const QList<QUrl>& urls);
     // Shows the item selected in the desktop's file manager, or opens its folder. Answers the

@@ -529,6 +529,46 @@ TEST_F(FileHandling, AMoveToAnotherDiskLetsGoOnlyOfTheVeryFileItCopied)
     cleanup.removeRecursively();
 }
 
+// A folder moved to another disk is copied, never let go, and the answer says so truly. No file
+// inside a copied folder keeps the program's temporary mark (read with getfattr), on one disk or
+// across, also where the source file carries one left by a kill right after its rename.
+TEST_F(FileHandling, AFolderMovedToAnotherDiskIsCopiedAndSaysSoAndNoFileInACopiedFolderKeepsTheMark)
+{
+    const QString other = korv::test::folderOnAnotherFileSystem();
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second file system";
+    QDir cleanup(other);
+    int n = 0;
+    for (const bool newName : {true, false}) {
+        const QString album = other + QStringLiteral("/%1/album").arg(++n);
+        ASSERT_TRUE(writeFile(album + "/a.jpg", "a"));
+        ASSERT_TRUE(writeFile(album + "/sub/b.jpg", "b"));
+        const QString target = path(QStringLiteral("%1/album").arg(n));
+        const QString answer = newName ? m_files.hMoveFileToNewName(album, target) : m_files.hMoveFileTo(album, target);
+        EXPECT_EQ(answer, "Failed");
+        EXPECT_EQ(m_files.transferFailure, "a folder is copied to another disk, not moved: the copy is " + target
+                                               + ", the folder stays where it was");
+        EXPECT_EQ(readFile(album + "/sub/b.jpg"), "b");
+        EXPECT_EQ(readFile(target + "/sub/b.jpg"), "b");
+        EXPECT_EQ(markedFiles(target), QStringList());
+    }
+    ASSERT_TRUE(writeFile(path("album/a.jpg"), "a"));
+    ASSERT_TRUE(writeFile(path("album/sub/b.jpg"), "b"));
+    ASSERT_EQ(runTool(QStringLiteral("setfattr"), {QStringLiteral("-n"), QStringLiteral("user.korvalume.temporary"),
+                                                   QStringLiteral("-v"), QStringLiteral(".korv-0123456789abcdef"),
+                                                   path("album/sub/b.jpg")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(m_files.hCopyFileTo(path("album"), path("copies/album")), "OK");
+    ASSERT_TRUE(QDir().mkpath(other + "/copies"));
+    EXPECT_EQ(m_files.hCopyFolderTo(path("album"), other + "/copies/album"), "Success");
+    for (const QString& copy : {path("copies/album"), other + "/copies/album"}) {
+        EXPECT_EQ(readFile(copy + "/sub/b.jpg"), "b");
+        EXPECT_EQ(markedFiles(copy), QStringList());
+    }
+    cleanup.removeRecursively();
+}
+
 // A copy ended by a kill right before it takes its name leaves only a hidden file that carries the
 // program's mark for that very name (read with getfattr), which the clean-up removes; a copy
 // that has its name carries no mark.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Fixtures.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,20 @@ inline bool isSymLink(const QString& path)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The files below the folder (links not followed) that carry the program's temporary mark, as
+// getfattr reads them.
+inline QStringList markedFiles(const QString& folder)
+{
+    const ToolResult found = runTool(QStringLiteral("getfattr"),
+                                     {QStringLiteral("-R"), QStringLiteral("-P"), QStringLiteral("--absolute-names"),
+                                      QStringLiteral("-m"), QStringLiteral("^user\\.korvalume\\.temporary$"), folder});
+    QStringList files;
+    for (const QByteArray& line : found.out.split('\n'))
+        if (line.startsWith("# file: "))
+            files << QString::fromUtf8(line.mid(8));
+    return files;
 }
 
 // What another program does to a photo in `folder` (a handle) while it is being moved: saves a

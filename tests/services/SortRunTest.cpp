@@ -278,6 +278,27 @@ TEST_F(SortRunTest, MovesToAnotherFileSystemArriveWholeBeforeTheSourceGoes)
     cleanup.removeRecursively();
 }
 
+// A folder the sorter moves to another disk is copied, never let go: the failure line says so
+// truly, and no file in the copy keeps the program's temporary mark.
+TEST_F(SortRunTest, AFolderMovedToAnotherDiskIsCopiedAndTheLineSaysSo)
+{
+    const QString other = folderOnAnotherFileSystem();
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second file system";
+    QDir cleanup(other);
+    const QString album = other + "/album";
+    ASSERT_TRUE(writeFile(album + "/a.jpg", "a"));
+    ASSERT_TRUE(writeFile(album + "/sub/b.jpg", "b"));
+    const QString dest = path("dest/");
+    const SortRun run = sort(SortRun::Move, dest, {album});
+    EXPECT_EQ(run.failureLines(), QStringList{album + ": a folder is copied to another disk, not moved: the copy is "
+                                              + dest + "album, the folder stays where it was"});
+    EXPECT_EQ(readFile(album + "/sub/b.jpg"), "b");
+    EXPECT_EQ(readFile(dest + "album/sub/b.jpg"), "b");
+    EXPECT_EQ(markedFiles(dest), QStringList());
+    cleanup.removeRecursively();
+}
+
 TEST_F(SortRunTest, TheTrashTakesTheFileWithItsRecord)
 {
     const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";

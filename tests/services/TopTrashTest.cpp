@@ -3,18 +3,20 @@
 #include "FileTestHelpers.h"
 
 #include "platform/paths/AppFolders.h"
+#include "services/FileSystemOps.h"
+#include "services/SortRun.h"
 #include "services/cNSFileHandling.h"
+#include "support/Permissions.h"
+#include "support/PrivateDisk.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <functional>
-#include <sched.h>
-#include <sys/mount.h>
+#include <memory>
 #include <unistd.h>
 
 using namespace korv::test;
@@ -35,20 +37,12 @@ class TopTrash : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (::getuid() != 0)
-            GTEST_SKIP() << "mounting a second file system needs root here";
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            GTEST_SKIP() << "mounting is not allowed here: " << std::strerror(errno);
         ASSERT_TRUE(m_mount.isValid());
-        if (::mount("tmpfs", native(top()).constData(), "tmpfs", 0, "size=8m,mode=0755") != 0)
-            GTEST_SKIP() << "mounting a tmpfs is not allowed here: " << std::strerror(errno);
-        m_mounted = true;
+        m_disk = std::make_unique<PrivateDisk>(top());
+        if (!m_disk->isMounted())
+            GTEST_SKIP() << m_disk->skipReason().toStdString();
     }
-    void TearDown() override
-    {
-        if (m_mounted)
-            ::umount2(native(top()).constData(), MNT_DETACH);
-    }
+    void TearDown() override { m_disk.reset(); }
 
     QString top() const { return m_mount.path(); }
     static QString homeTrash() { return korv::platform::AppFolders::dataHome() + "/Trash"; }
@@ -65,7 +59,7 @@ protected:
 
 private:
     QTemporaryDir m_mount;
-    bool m_mounted = false;
+    std::unique_ptr<PrivateDisk> m_disk;
 };
 
 TEST_F(TopTrash, OnlyATrashFolderOfTheUsersOwnIsUsedAndAnyOtherSendsThePhotoHome)
@@ -151,6 +145,176 @@ TEST_F(TopTrash, WhenNoTrashMayTakeThePhotoItStaysAndTheReasonsAreNamed)
                                       + " cannot be made");
     EXPECT_TRUE(entriesOf(top() + "/.Trash-" + uid()).isEmpty());
     QFile::remove(homeTrash());
+}
+
+// A folder the home trash must take from another disk (the top's own trash belongs to another
+// user) is copied there with its record, then let go item by item, each file only while it is
+// still the very file copied. Whatever cannot go, changed meanwhile or was put there after the
+// copy stays in the folder; the rest is in the Trash with the record; the answer names what stays
+// and where the rest is; no photo is ever lost, and no copied file keeps the temporary mark.
+TEST_F(TopTrash, AFolderCopiedIntoTheHomeTrashGoesItemByItemAndWhatCannotGoStays)
+{
+    const QString holiday = top() + "/data/Holiday";
+    const QString copy = homeTrash() + "/files/Holiday";
+    const QString record = homeTrash() + "/info/Holiday.trashinfo";
+    const QStringList photos{"IMG_01.jpg", "IMG_02.jpg",          "IMG_03.jpg",
+                             "IMG_04.jpg", "originals/IMG_a.jpg", "originals/IMG_b.jpg"};
+    const auto original = [](const QString& photo) { return ("photo " + photo).toUtf8(); };
+    const auto lock = [&](const QString& folder) { ASSERT_EQ(::chmod(native(holiday + folder).constData(), 0555), 0); };
+    const QString rest = "; the rest is in the Trash as " + copy;
+    using Hook = std::function<void(int folder, const QByteArray& name)>;
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        Hook beforePlacing;
+        Hook beforeLettingGo;
+        QMap<QString, QByteArray> staying;  // each photo left in the folder, with what it holds
+        QString answer;  // empty for "OK"
+        bool inPart;
+    } cases[] = {
+        {"everything goes", [] {}, {}, {}, {}, "", false},
+        {"a read-only subfolder",
+         [&] { lock("/originals"); },
+         {},
+         {},
+         {{"originals/IMG_a.jpg", original("originals/IMG_a.jpg")}, {"originals/IMG_b.jpg", original("originals/IMG_b.jpg")}},
+         "only part of it went to the Trash: originals/IMG_a.jpg (Permission denied) and originals/IMG_b.jpg "
+         "(Permission denied) stay in it"
+             + rest,
+         true},
+        {"the folder made read-only part-way",
+         [] {},
+         {},
+         [&](int, const QByteArray& name) {
+             if (name == "IMG_03.jpg")
+                 lock("");
+         },
+         {{"IMG_03.jpg", original("IMG_03.jpg")}, {"IMG_04.jpg", original("IMG_04.jpg")}},
+         "only part of it went to the Trash: IMG_03.jpg (Permission denied), IMG_04.jpg (Permission denied) and "
+         "originals (Permission denied) stay in it"
+             + rest,
+         true},
+        {"a newer version saved right before it would go",
+         [] {},
+         {},
+         [&](int folder, const QByteArray& name) {
+             if (name == "IMG_02.jpg")
+                 changeSource(SourceChange::SavedBeside, folder, name, holiday + "/IMG_02.jpg");
+         },
+         {{"IMG_02.jpg", "newer version"}},
+         "only part of it went to the Trash: IMG_02.jpg (changed after it was copied; the copy holds it as it was) "
+         "stays in it"
+             + rest,
+         true},
+        {"a photo saved into the folder after its copy was made",
+         [] {},
+         [&](int, const QByteArray& name) {
+             if (name.endsWith("/files/Holiday")) {
+                 ASSERT_TRUE(writeFile(holiday + "/IMG_05.jpg", "saved after the copy"));
+             }
+         },
+         {},
+         {{"IMG_05.jpg", "saved after the copy"}},
+         "only part of it went to the Trash: IMG_05.jpg (put there while the folder was copied) stays in it" + rest,
+         true},
+        {"nothing can go",
+         [&] {
+             lock("/originals");
+             lock("");
+         },
+         {},
+         {},
+         {{"IMG_01.jpg", original("IMG_01.jpg")},
+          {"IMG_02.jpg", original("IMG_02.jpg")},
+          {"IMG_03.jpg", original("IMG_03.jpg")},
+          {"IMG_04.jpg", original("IMG_04.jpg")},
+          {"originals/IMG_a.jpg", original("originals/IMG_a.jpg")},
+          {"originals/IMG_b.jpg", original("originals/IMG_b.jpg")}},
+         top() + "/.Trash-" + uid()
+             + " belongs to another user; none of its items could be taken out of it: IMG_01.jpg (Permission "
+               "denied), IMG_02.jpg (Permission denied), IMG_03.jpg (Permission denied), IMG_04.jpg (Permission "
+               "denied), originals/IMG_a.jpg (Permission denied) and originals/IMG_b.jpg (Permission denied)",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
+        for (const QString& photo : photos)
+            ASSERT_TRUE(writeFile(holiday + "/" + photo, original(photo)));
+        cNSFileHandling files;
+        QString answer;
+        {
+            const PermissionChecks checks;
+            ASSERT_TRUE(checks.active());
+            c.prepare();
+            korv::services::setBeforePlacingForTesting(c.beforePlacing);
+            korv::services::setBeforeLettingGoForTesting(c.beforeLettingGo);
+            answer = files.hTrashFile(holiday);
+            korv::services::setBeforePlacingForTesting({});
+            korv::services::setBeforeLettingGoForTesting({});
+        }
+        ::chmod(native(holiday).constData(), 0755);
+        ::chmod(native(holiday + "/originals").constData(), 0755);
+
+        EXPECT_EQ(answer, c.answer.isEmpty() ? "OK" : "Failed");
+        EXPECT_EQ(files.trashFailure, c.answer);
+        EXPECT_EQ(files.trashedInPart, c.inPart);
+        // Every photo lies in the folder or in the Trash, never lost.
+        for (const QString& photo : photos) {
+            SCOPED_TRACE(photo.toStdString());
+            if (c.staying.contains(photo)) {
+                EXPECT_EQ(readFile(holiday + "/" + photo), c.staying.value(photo));
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(holiday + "/" + photo));
+            }
+            if (!c.staying.contains(photo) || c.staying.value(photo) != original(photo)) {
+                EXPECT_EQ(readFile(copy + "/" + photo), original(photo));
+            }
+        }
+        for (const QString& photo : c.staying.keys())
+            EXPECT_EQ(readFile(holiday + "/" + photo), c.staying.value(photo)) << photo.toStdString();
+        // The copy in the Trash has its record whenever anything of the folder went, and no file
+        // in it carries the mark of a temporary.
+        const bool wentAtAll = c.answer.isEmpty() || c.inPart;
+        EXPECT_EQ(QFileInfo::exists(holiday), !c.answer.isEmpty());
+        EXPECT_EQ(QFileInfo::exists(copy), wentAtAll);
+        EXPECT_EQ(QFileInfo::exists(record), wentAtAll);
+        if (wentAtAll) {
+            EXPECT_TRUE(readFile(record).contains("\nPath=" + QUrl::toPercentEncoding(holiday, "/") + "\n"));
+        }
+        EXPECT_EQ(entriesOf(homeTrash() + "/files"), wentAtAll ? QStringList{"Holiday"} : QStringList());
+        EXPECT_EQ(markedFiles(homeTrash()), QStringList());
+    }
+}
+
+// The sorter's Trash action reaches the same road: its failure line says what stays and where
+// the rest went.
+TEST_F(TopTrash, TheSortersTrashOfAFolderThatGoesInPartSaysWhatStays)
+{
+    makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
+    QDir(homeTrash()).removeRecursively();
+    const QString holiday = top() + "/Holiday";
+    ASSERT_TRUE(writeFile(holiday + "/IMG_1.jpg", "one"));
+    ASSERT_TRUE(writeFile(holiday + "/locked/IMG_2.jpg", "two"));
+    ASSERT_EQ(::chmod(native(holiday + "/locked").constData(), 0555), 0);
+    cNSFileHandling files;
+    QStringList failures;
+    {
+        const PermissionChecks checks;
+        ASSERT_TRUE(checks.active());
+        korv::services::SortRun run(korv::services::SortRun::Trash, QString(), {holiday}, files);
+        run.act(holiday);
+        failures = run.failureLines();
+    }
+    ::chmod(native(holiday + "/locked").constData(), 0755);
+    EXPECT_EQ(failures, QStringList{holiday + ": only part of it went to the Trash: locked/IMG_2.jpg (Permission denied) "
+                                              "stays in it; the rest is in the Trash as "
+                                    + homeTrash() + "/files/Holiday"});
+    EXPECT_EQ(readFile(holiday + "/locked/IMG_2.jpg"), "two");
+    EXPECT_EQ(readFile(homeTrash() + "/files/Holiday/IMG_1.jpg"), "one");
+    EXPECT_FALSE(QFileInfo::exists(holiday + "/IMG_1.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(homeTrash() + "/info/Holiday.trashinfo"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/Fixtures.h"
 #include "support/Permissions.h"
+#include "support/PrivateDisk.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -27,10 +28,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using korv::test::exiftoolRead;
 using korv::test::identify;
@@ -747,6 +751,82 @@ TEST_F(ManualSort, APhotoNoTrashTakesStaysListedAndTheReasonIsShown)
               QString::fromUtf8("\xe2\x80\x9c") + original + QString::fromUtf8("\xe2\x80\x9d stays where it is: ") + trash
                   + " cannot hold trashed items");
     QDir(trash).removeRecursively();
+}
+
+// A folder dropped on the window lies on a disk whose own trash belongs to another user, so the
+// Trash copies it into the home trash and lets it go item by item. The photos of a read-only
+// subfolder stay, a removal refused part-way keeps its photo, and a photo saved into the folder
+// after its copy was made stays: the alert names each and where the rest is, the folder stays
+// listed, and every other photo is in the Trash beside the folder's record.
+TEST_F(ManualSort, AFolderTrashedInPartKeepsWhatCannotGoAndTheAlertSaysWhereTheRestIs)
+{
+    const QString disk = root() + QStringLiteral("/disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const korv::test::PrivateDisk mounted(disk);
+    if (!mounted.isMounted())
+        GTEST_SKIP() << mounted.skipReason().toStdString();
+    const QByteArray ownTrash = QFile::encodeName(disk + QStringLiteral("/.Trash-%1").arg(::getuid()));
+    ASSERT_EQ(::mkdir(ownTrash.constData(), 0700), 0);
+    ASSERT_EQ(::chown(ownTrash.constData(), 1000, 1000), 0);
+    const QString holiday = disk + QStringLiteral("/data/Holiday");
+    const QStringList photos{"IMG_01.jpg", "IMG_02.jpg", "IMG_03.jpg",          "IMG_04.jpg",
+                             "IMG_05.jpg", "IMG_06.jpg", "originals/IMG_a.jpg", "originals/IMG_b.jpg"};
+    QMap<QString, QString> sums;
+    for (const QString& name : photos) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(holiday + '/' + name).path()));
+        korv::test::makeCameraJpeg(holiday + '/' + name, 40, 30);
+        sums.insert(name, sha256(holiday + '/' + name));
+    }
+    const auto setMode = [&](const QString& folder, mode_t mode) {
+        ASSERT_EQ(::chmod(QFile::encodeName(holiday + folder).constData(), mode), 0);
+    };
+    setMode(QStringLiteral("/originals"), 0555);
+    list({holiday});
+    openManualSort();
+    select(0);
+
+    // The folder is locked just while IMG_04.jpg would go; a photo is saved into it as its copy
+    // is put in the Trash.
+    korv::services::setBeforeLettingGoForTesting([&](int, const QByteArray& name) {
+        if (name == "IMG_04.jpg" || name == "IMG_05.jpg")
+            setMode(QString(), name == "IMG_04.jpg" ? 0555 : 0755);
+    });
+    korv::services::setBeforePlacingForTesting([&](int, const QByteArray& name) {
+        if (name.endsWith("/files/Holiday"))
+            korv::test::makeCameraJpeg(holiday + QStringLiteral("/IMG_07.jpg"), 40, 30);
+    });
+    {
+        const korv::test::PermissionChecks checks;
+        ASSERT_TRUE(checks.active());
+        click(gui().btnTrashPhoto);
+    }
+    korv::services::setBeforeLettingGoForTesting({});
+    korv::services::setBeforePlacingForTesting({});
+    setMode(QStringLiteral("/originals"), 0755);
+
+    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash");
+    EXPECT_EQ(alertTitle(), QStringLiteral("The folder was moved to the Trash only in part."));
+    EXPECT_EQ(alertMessage(),
+              QStringLiteral("\u201c%1\u201d: only part of it went to the Trash: IMG_04.jpg (Permission denied), "
+                             "IMG_07.jpg (put there while the folder was copied), originals/IMG_a.jpg (Permission "
+                             "denied) and originals/IMG_b.jpg (Permission denied) stay in it; the rest is in the "
+                             "Trash as %2/files/Holiday")
+                  .arg(holiday, trash));
+    EXPECT_EQ(listed(), QStringList{holiday});
+    const QStringList staying{"IMG_04.jpg", "originals/IMG_a.jpg", "originals/IMG_b.jpg"};
+    for (const QString& name : photos) {
+        SCOPED_TRACE(name.toStdString());
+        if (staying.contains(name)) {
+            EXPECT_EQ(sha256(holiday + '/' + name), sums.value(name));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(holiday + '/' + name));
+            EXPECT_EQ(sha256(trash + QStringLiteral("/files/Holiday/") + name), sums.value(name));
+        }
+    }
+    EXPECT_TRUE(QFileInfo(holiday + QStringLiteral("/IMG_07.jpg")).isFile());
+    QFile record(trash + QStringLiteral("/info/Holiday.trashinfo"));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(record.readAll().contains("\nPath=" + QUrl::toPercentEncoding(holiday, "/") + "\n"));
 }
 
 TEST_F(ManualSort, TheShareMenuOpensCopiesAndShowsThePhoto)

@@ -1,0 +1,173 @@
+#include "services/FolderLetGo.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace korv::services {
+namespace {
+
+using korv::platform::FileDescriptor;
+
+int openFolderIn(int folder, const QByteArray& name)
+{
+    if (folder < 0)
+        return -1;
+    return ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool sameItem(int fd, const ItemState& state)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && quint64(st.st_dev) == state.device && quint64(st.st_ino) == state.inode;
+}
+
+bool sameItem(const std::optional<ItemState>& a, const ItemState& b)
+{
+    return a && a->device == b.device && a->inode == b.inode;
+}
+
+// The names in the folder open at fd, sorted; nothing when it cannot be listed (errno says why).
+std::optional<std::vector<QByteArray>> namesIn(int folder)
+{
+    // The listing takes a handle of its own, which it closes.
+    const int fd = openFolderIn(folder, ".");
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        errno = error;
+        return std::nullopt;
+    }
+    std::vector<QByteArray> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0) {
+        errno = error;
+        return std::nullopt;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const QString kChangedAfterCopy = QStringLiteral("changed after it was copied; the copy holds it as it was");
+
+}  // namespace
+
+FolderLetGo::FolderLetGo(const QString& path)
+    : m_parent(::open(QFile::encodeName(parentFolder(path)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+    , m_name(QFile::encodeName(QFileInfo(path).fileName()))
+    , m_folder(openFolderIn(m_parent.get(), m_name))
+{
+}
+
+bool FolderLetGo::holds(const std::optional<ItemState>& state) const
+{
+    return m_folder.isOpen() && state && sameItem(m_folder.get(), *state);
+}
+
+void FolderLetGo::letGo(const CopiedItems& copied)
+{
+    if (!m_folder.isOpen())
+        return;
+    letGoIn(m_folder.get(), {}, copied);
+    if (!m_stayed.isEmpty())
+        return;
+    struct stat held {};
+    if (::fstat(m_folder.get(), &held) != 0)
+        return;
+    const ItemState folder{quint64(held.st_dev), quint64(held.st_ino), quint32(held.st_mode)};
+    if (!sameItem(itemStateIn(m_parent.get(), m_name), folder)) {
+        stay({}, QStringLiteral("it was moved away meanwhile"));
+        return;
+    }
+    if (::unlinkat(m_parent.get(), m_name.constData(), AT_REMOVEDIR) == 0) {
+        m_gone = true;
+        m_lost = true;
+        return;
+    }
+    stay({}, errno == ENOTEMPTY ? QStringLiteral("items were put into it meanwhile") : errnoText(errno));
+}
+
+void FolderLetGo::letGoIn(int folder, const QByteArray& below, const CopiedItems& copied)
+{
+    const std::optional<std::vector<QByteArray>> names = namesIn(folder);
+    // A folder that cannot be listed keeps whatever it holds.
+    if (!names) {
+        stay(below, errnoText(errno));
+        return;
+    }
+    for (const QByteArray& name : *names) {
+        const QByteArray path = below.isEmpty() ? name : below + '/' + name;
+        const auto noted = copied.whole.find(path);
+        if (noted == copied.whole.end()) {
+            stay(path, copied.changed.count(path) ? QStringLiteral("changed while it was copied")
+                                                  : QStringLiteral("put there while the folder was copied"));
+            continue;
+        }
+        if (S_ISDIR(noted->second.mode)) {
+            letGoOfFolderIn(folder, name, path, noted->second, copied);
+            continue;
+        }
+        switch (letGoOfMovedIn(folder, name, noted->second)) {
+        case LetGo::Done:
+            m_lost = true;
+            break;
+        case LetGo::Changed:
+            // Gone meanwhile by another hand, it does not stay; its copy is kept all the same.
+            if (itemStateIn(folder, name))
+                stay(path, kChangedAfterCopy);
+            break;
+        case LetGo::Failed:
+            stay(path, errnoText(errno));
+            break;
+        }
+    }
+}
+
+void FolderLetGo::letGoOfFolderIn(int folder, const QByteArray& name, const QByteArray& path, const ItemState& copied,
+                                  const CopiedItems& items)
+{
+    const FileDescriptor inner(openFolderIn(folder, name));
+    if (!inner.isOpen() && errno == ENOENT)
+        return;
+    // Anything but the folder copied (a link, another folder put at its name) stays whole.
+    if (!inner.isOpen() || !sameItem(inner.get(), copied)) {
+        stay(path, kChangedAfterCopy);
+        return;
+    }
+    const qsizetype staying = m_stayed.size();
+    letGoIn(inner.get(), path, items);
+    // What stays inside keeps the folder.
+    if (m_stayed.size() != staying)
+        return;
+    const std::optional<ItemState> now = itemStateIn(folder, name);
+    if (!sameItem(now, copied)) {
+        if (now)
+            stay(path, kChangedAfterCopy);
+        return;
+    }
+    if (::unlinkat(folder, name.constData(), AT_REMOVEDIR) == 0)
+        m_lost = true;
+    else
+        stay(path, errno == ENOTEMPTY ? QStringLiteral("items were put into it meanwhile") : errnoText(errno));
+}
+
+void FolderLetGo::stay(const QByteArray& path, const QString& reason)
+{
+    m_stayed.append({QFile::decodeName(path), reason});
+}
+
+}  // namespace korv::services
