@@ -35,6 +35,7 @@ class TopTrash : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // CI runs as root, which may mount.
         if (::getuid() != 0)
             GTEST_SKIP() << "mounting a second file system needs root here";
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
