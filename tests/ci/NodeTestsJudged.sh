@@ -1,45 +1,14 @@
 #!/usr/bin/env bash
-# .ci/run on a stand-in tree: its tools/test writes a JUnit report of the tests named in RAN, and
-# ctest -N lists those named in REGISTERED. Every test counts as selected unless a -R pattern
+# .ci/run on a stand-in tree (StandInTree.sh). Every test counts as selected unless a -R pattern
 # leaves it out, read as ctest reads it (a word of its own, the last one counting): a missing,
 # skipped or left-out Node.js or window-manager test that was selected fails the run and is named,
 # whatever other arguments go to ctest.
 set -uo pipefail
-script=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/.ci" "$work/tools" "$work/build" "$work/bin"
-cp "$script" "$work/.ci/run"
-cat > "$work/tools/test" <<'STUB'
-#!/usr/bin/env bash
-while [[ $# -gt 0 && $1 != --output-junit ]]; do shift; done
-{
-  echo '<testsuite>'
-  for entry in $RAN; do
-    echo "<testcase name=\"${entry%%:*}\" status=\"${entry#*:}\">"
-    case $entry in
-      *:run) ;;
-      *window_manager*) echo "<skipped/><system-out>Skipped: Xvfb is not installed (tools/setup installs it).</system-out>" ;;
-      *) echo "<skipped/><system-out>SKIPPED: npm modules missing</system-out>" ;;
-    esac
-    echo '</testcase>'
-  done
-  echo '</testsuite>'
-} > "$2"
-STUB
-cat > "$work/bin/ctest" <<'STUB'
-#!/usr/bin/env bash
-n=0
-for name in $REGISTERED; do n=$((n + 1)); echo "  Test #$n: $name"; done
-STUB
-chmod +x "$work/.ci/run" "$work/tools/test" "$work/bin/ctest"
-export PATH="$work/bin:$PATH" KORV_BUILD_DIR="$work/build"
+source "$(dirname "$0")/StandInTree.sh" "$1"
 
 node="gallery_in_browser preset_colours_by_independent_decoder"
 wm="platform_ui_window_manager_tests_1024x700 platform_ui_window_manager_tests_1366x768
     photo_edit_window_manager_tests_1024x700 photo_edit_window_manager_tests_1366x768"
-# Each of them registered and run.
-ran_all() { local name; for name in "$@"; do printf '%s:run ' "$name"; done; }
 failures=0
 # expect STATUS MESSAGE-OR-EMPTY REGISTERED RAN ARGS...
 expect() {

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -414,7 +413,7 @@ TEST_F(FileHandling, AMoveToAnotherFileSystemKeepsTheSourceUntilItsCopyIsInPlace
 {
     const QString other = korv::test::folderOnAnotherFileSystem();
     if (other.isEmpty())
-        GTEST_SKIP() << "no second file system";
+        GTEST_SKIP() << korv::test::kNoSecondFileSystem;
     QDir cleanup(other);
     const QByteArray photo(500000, 'p');
     ASSERT_TRUE(writeFile(other + "/in/photo.jpg", photo));
@@ -479,8 +478,6 @@ TEST_F(FileHandling, CopiesAndMovesKeepTheLabelAndUserAttributes)
     if (!other.isEmpty()) {
         cases.append({other + "/b.jpg", Op::Move, path("moved/b.jpg")});
         cases.append({path("c.jpg"), Op::Copy, other + "/c.jpg"});
-    } else {
-        std::cout << "No second file system: moves across file systems are not tried.\n";
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.destination.toStdString());
@@ -488,8 +485,10 @@ TEST_F(FileHandling, CopiesAndMovesKeepTheLabelAndUserAttributes)
         EXPECT_EQ(run(m_files, c.op, c.source, c.destination), "OK") << nameOf(c.op);
         EXPECT_EQ(label(c.source.endsWith("album") ? c.destination + "/inside.jpg" : c.destination), "4");
     }
-    if (!other.isEmpty())
-        cleanup.removeRecursively();
+    // The copies on one disk have run; the moves across file systems could not.
+    if (other.isEmpty())
+        GTEST_SKIP() << korv::test::kNoSecondFileSystem;
+    cleanup.removeRecursively();
 }
 
 // The manual sort's move to another disk (hMoveFileToNewName) and the plain one: the photo
@@ -500,7 +499,7 @@ TEST_F(FileHandling, AMoveToAnotherDiskLetsGoOnlyOfTheVeryFileItCopied)
 {
     const QString other = korv::test::folderOnAnotherFileSystem();
     if (other.isEmpty())
-        GTEST_SKIP() << "no second file system";
+        GTEST_SKIP() << korv::test::kNoSecondFileSystem;
     QDir cleanup(other);
     using Change = SourceChange;
     int n = 0;

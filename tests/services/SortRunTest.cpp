@@ -261,7 +261,7 @@ TEST_F(SortRunTest, MovesToAnotherFileSystemArriveWholeBeforeTheSourceGoes)
 {
     const QString other = folderOnAnotherFileSystem();
     if (other.isEmpty())
-        GTEST_SKIP() << "no second file system";
+        GTEST_SKIP() << kNoSecondFileSystem;
     QDir cleanup(other);
     const QString first = other + "/a/x.jpg";
     const QString second = other + "/b/x.jpg";
@@ -542,6 +542,9 @@ TEST_F(SortRunTest, AMoveKilledBeforeAnyPlacingStepLeavesThePhotoUnderAVisibleNa
             ASSERT_LT(step, 10);
         }
     }
+    // The cases on one disk have run; the others could not.
+    if (other.isEmpty())
+        GTEST_SKIP() << kNoSecondFileSystem;
     cleanup.removeRecursively();
 }
 
@@ -714,7 +717,7 @@ TEST_F(SortRunTest, AMoveToAnotherDiskLetsGoOnlyOfTheVeryFileItCopied)
 {
     const QString other = folderOnAnotherFileSystem();
     if (other.isEmpty())
-        GTEST_SKIP() << "no second file system";
+        GTEST_SKIP() << kNoSecondFileSystem;
     QDir cleanup(other);
     using Change = SourceChange;
     for (const Change change : {Change::SavedBeside, Change::Appended, Change::Folder}) {
@@ -804,9 +807,12 @@ TEST_F(SortRunTest, AMoveByAHardLinkLetsGoOnlyOfTheVeryFileItLinked)
         if (!withoutRenameFlags())
             ::_exit(3);
         korv::services::setBeforeLettingGoForTesting([](int folder, const QByteArray& name) {
-            const int fd = ::openat(folder, ".saving", O_WRONLY | O_CREAT | O_EXCL, 0644);
+            // Saved beside the photo, as an editor saves: the manual sort names it by its whole path,
+            // and the working folder may lie on another file system.
+            const QByteArray saving = name.left(name.lastIndexOf('/') + 1) + ".saving";
+            const int fd = ::openat(folder, saving.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
             if (fd < 0 || ::write(fd, "newer version", 13) != 13 || ::close(fd) != 0
-                || ::renameat(folder, ".saving", folder, name.constData()) != 0)
+                || ::renameat(folder, saving.constData(), folder, name.constData()) != 0)
                 ::_exit(4);
         });
         cNSFileHandling files;
@@ -821,6 +827,8 @@ TEST_F(SortRunTest, AMoveByAHardLinkLetsGoOnlyOfTheVeryFileItLinked)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
+    // Debian's kernel lets every process filter its own system calls, CI's included; only a
+    // sandbox that forbids it leaves this test without one.
     if (WEXITSTATUS(status) == 3)
         GTEST_SKIP() << "no system call filter in this process";
     ASSERT_EQ(WEXITSTATUS(status), 0);

@@ -37,6 +37,7 @@ class TopTrash : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // CI runs as root, which may mount.
         ASSERT_TRUE(m_mount.isValid());
         m_disk = std::make_unique<PrivateDisk>(top());
         if (!m_disk->isMounted())

@@ -57,16 +57,20 @@ PermissionChecks::~PermissionChecks()
 QString folderOnAnotherFileSystem()
 {
     struct stat temporary {};
-    struct stat shared {};
-    if (::stat(QFile::encodeName(QDir::tempPath()).constData(), &temporary) != 0
-        || ::stat("/dev/shm", &shared) != 0 || temporary.st_dev == shared.st_dev
-        || ::access("/dev/shm", W_OK) != 0)
+    if (::stat(QFile::encodeName(QDir::tempPath()).constData(), &temporary) != 0)
         return {};
-    QTemporaryDir folder(QStringLiteral("/dev/shm/korv-test-XXXXXX"));
-    if (!folder.isValid())
-        return {};
-    folder.setAutoRemove(false);
-    return folder.path();
+    for (const QString& place : {qEnvironmentVariable("KORV_SECOND_FILE_SYSTEM"), QStringLiteral("/dev/shm")}) {
+        struct stat other {};
+        if (place.isEmpty() || ::stat(QFile::encodeName(place).constData(), &other) != 0
+            || temporary.st_dev == other.st_dev || ::access(QFile::encodeName(place).constData(), W_OK) != 0)
+            continue;
+        QTemporaryDir folder(place + QStringLiteral("/korv-test-XXXXXX"));
+        if (!folder.isValid())
+            continue;
+        folder.setAutoRemove(false);
+        return folder.path();
+    }
+    return {};
 }
 
 }  // namespace korv::test

@@ -25,8 +25,13 @@ private:
     unsigned m_effective = 0;
 };
 
-// A fresh folder on another file system than the system's temporary folder (/dev/shm where it
-// is one); empty when the machine has none. The folder is the caller's to remove.
+// A fresh folder on another file system than the system's temporary folder, below the folder
+// KORV_SECOND_FILE_SYSTEM names (.ci/run mounts a tmpfs there, so that these tests run whatever
+// TMPDIR is) or else below /dev/shm; empty when neither is one. The folder is the caller's to remove.
 QString folderOnAnotherFileSystem();
+// Why a test that needs that folder skips without it.
+inline constexpr const char* kNoSecondFileSystem =
+    "no second file system: neither KORV_SECOND_FILE_SYSTEM nor /dev/shm names a writable folder on another file "
+    "system than the temporary folder's";
 
 }  // namespace korv::test

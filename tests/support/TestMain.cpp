@@ -1,6 +1,8 @@
 // Every test process runs with a private home and, unless it runs under a window manager of its
-// own, the offscreen platform, so no test touches a real home folder or a person's display.
+// own, the offscreen platform, so no test touches a real home folder or a person's display. Its
+// skipped tests are written down where KORV_SKIPPED_TESTS asks (see SkippedTests.h).
 #include "platform/graphics/PictureMemory.h"
+#include "support/SkippedTests.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -30,5 +32,6 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new korv::test::SkippedTests);
     return RUN_ALL_TESTS();
 }

@@ -338,7 +338,7 @@ TEST_F(ManualSort, AMoveToAnotherDiskNeverReplacesAFileThatAppearsMeanwhile)
 {
     const QString other = korv::test::folderOnAnotherFileSystem();
     if (other.isEmpty())
-        GTEST_SKIP() << "no second file system";
+        GTEST_SKIP() << korv::test::kNoSecondFileSystem;
     QDir cleanup(other);
     const QString original = other + QStringLiteral("/IMG_1.JPG");
     korv::test::makeCameraJpeg(original, 400, 300, 1);
@@ -377,7 +377,7 @@ TEST_F(ManualSort, AMoveToAnotherDiskKeepsANewerVersionSavedMeanwhile)
 {
     const QString other = korv::test::folderOnAnotherFileSystem();
     if (other.isEmpty())
-        GTEST_SKIP() << "no second file system";
+        GTEST_SKIP() << korv::test::kNoSecondFileSystem;
     QDir cleanup(other);
     const QString original = other + QStringLiteral("/IMG_1.JPG");
     korv::test::makeCameraJpeg(original, 400, 300, 1);

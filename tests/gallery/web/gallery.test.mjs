@@ -19,8 +19,9 @@ function skip(why) {
     process.exit(SKIP);
 }
 
-if (Number(process.versions.node.split('.')[0]) < 20)
-    skip(`playwright-core needs Node.js 20 or later; this is ${process.version}`);
+// package.json pins playwright-core 1.61.1, the last release that runs on Node.js 18, Debian 12's own.
+if (Number(process.versions.node.split('.')[0]) < 18)
+    skip(`playwright-core 1.61.1 needs Node.js 18 or later; this is ${process.version}`);
 let chromium;
 try {
     ({ chromium } = await import('playwright-core'));

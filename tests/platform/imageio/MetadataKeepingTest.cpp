@@ -436,6 +436,7 @@ TEST_F(MetadataKeepingTest, AChangeMadeWhileTheMetadataIsWrittenIsNeverLost)
         bool written = false;
         {
             const FirstReadHook hook(photo, c.meanwhile);
+            // CI runs as root, which may watch with fanotify.
             if (!hook.active())
                 GTEST_SKIP() << "fanotify is not allowed here (it needs CAP_SYS_ADMIN): the race cannot be staged";
             written = MetadataWriter::write(photo, comment(QStringLiteral("Lost?")), &error);

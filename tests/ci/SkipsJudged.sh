@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# .ci/run on a stand-in tree (StandInTree.sh): every skipped test is printed with its reason, the
+# ones CTest skipped and the ones a test program wrote down (also inside a program CTest ran
+# whole); a skip not on the script's list fails the run, one on it does not. The tests are given
+# a second file system, whatever TMPDIR is on.
+set -uo pipefail
+source "$(dirname "$0")/StandInTree.sh" "$1"
+
+everything="gallery_in_browser preset_colours_by_independent_decoder platform_ui_window_manager_tests_1024x700
+    platform_ui_window_manager_tests_1366x768 photo_edit_window_manager_tests_1024x700
+    photo_edit_window_manager_tests_1366x768 app_tests.A"
+export REGISTERED="$everything SortRunTest.MovesToAnotherFileSystemArriveWholeBeforeTheSourceGoes
+    AtomicFileTest.AFileTheUserMayNotWriteIsNotReplaced preset_colour_fuzz"
+failures=0
+# expect STATUS SAID-ON-STDOUT SAID-ON-STDERR RAN SKIP_LOG: an empty text asks for nothing said there.
+expect() {
+  local status=$1 out=$2 err=$3
+  local said_out said_err got
+  said_out=$(RAN=$4 SKIP_LOG=$5 "$work/.ci/run" 2> "$work/stderr")
+  got=$?
+  said_err=$(< "$work/stderr")
+  if [[ $got -ne $status ]] || ! grep -qF -- "$out" <<< "$said_out" \
+     || { [[ -n $err ]] && ! grep -qF -- "$err" <<< "$said_err"; } || { [[ -z $err ]] && [[ -n $said_err ]]; }; then
+    echo "FAILED: .ci/run (ran: $4; skipped inside: $5): status $got, said: $said_out / $said_err" >&2
+    failures=$((failures + 1))
+  fi
+}
+all_ran=$(ran_all $everything)
+tab=$'\t'
+second=SortRunTest.MovesToAnotherFileSystemArriveWholeBeforeTheSourceGoes
+root_only=AtomicFileTest.AFileTheUserMayNotWriteIsNotReplaced
+
+# Nothing skipped: nothing said.
+expect 0 "" "" "$all_ran" ""
+# A test CTest skipped as GoogleTest reported it, not on the list: named with its reason.
+expect 1 "" "CI: $second skipped (no second file system), and it is not on the list of tests that may skip" \
+  "$all_ran $second:notrun" "$second${tab}no second file system"
+# The same skip inside a program CTest ran whole, which CTest counts as passed.
+expect 1 "" "CI: $second skipped (no second file system), and it is not on the list of tests that may skip" \
+  "$all_ran" "$second${tab}no second file system"
+# Another test CTest skipped by its exit code, or disabled.
+expect 1 "" "CI: preset_colour_fuzz skipped (npm modules missing), and it is not on the list" \
+  "$all_ran preset_colour_fuzz:notrun" ""
+expect 1 "" "CI: preset_colour_fuzz skipped (Disabled), and it is not on the list" \
+  "$all_ran preset_colour_fuzz:disabled" ""
+# A test on the list: printed with its reason and why it may; the run passes. Its entry holds only
+# for root, as CI runs.
+if [[ $(id -u) -eq 0 ]]; then
+  expect 0 "CI: $root_only skipped (root may write every file), which it may: root may write every file" "" \
+    "$all_ran $root_only:notrun" "$root_only${tab}root may write every file"
+  expect 0 "CI: $root_only skipped (root may write every file), which it may" "" \
+    "$all_ran" "$root_only${tab}root may write every file"
+else
+  expect 1 "" "CI: $root_only skipped (root may write every file), and it is not on the list" \
+    "$all_ran $root_only:notrun" "$root_only${tab}root may write every file"
+fi
+# A run whose tests failed keeps its failure, and its skips are judged all the same.
+TEST_STATUS=8 expect 8 "" "CI: $second skipped (no second file system)" \
+  "$all_ran" "$second${tab}no second file system"
+
+# The tests were given a writable folder on another file system than their temporary folder's,
+# even with TMPDIR on /dev/shm, in a mount of the run's own that is gone once it ends.
+if [[ $(id -u) -eq 0 ]]; then
+  for tmp in /tmp /dev/shm; do
+    rm -f "$work/seen"
+    TMPDIR=$tmp expect 0 "" "" "$all_ran" ""
+    if [[ ! -s "$work/seen" ]]; then
+      echo "FAILED: with TMPDIR=$tmp the tests were given no second file system" >&2
+      failures=$((failures + 1))
+    elif [[ -e "$(< "$work/seen")/written" ]]; then
+      echo "FAILED: the second file system outlived the run" >&2
+      failures=$((failures + 1))
+    fi
+  done
+fi
+exit $((failures > 0))
