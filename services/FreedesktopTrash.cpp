@@ -189,9 +189,10 @@ bool trashInto(const TrashPlace& trash, const QString& absolute, bool copy, QStr
             }
         }
         // A file goes only while it is still the very file copied; a folder is trashed whole.
+        const QByteArray trashed = native(files + QLatin1Char('/') + trashName);
         const LetGo letGo = !placed || !copy        ? LetGo::Done
                             : S_ISDIR(before->mode) ? (removeItem(absolute) ? LetGo::Done : LetGo::Failed)
-                                                    : letGoOfMoved(absolute, *before);
+                                                    : letGoOfMoved(absolute, *before, AT_FDCWD, trashed);
         if (letGo != LetGo::Done) {
             error = errno;
             removeItem(files + QLatin1Char('/') + trashName);

@@ -130,7 +130,7 @@ QString transfer(const QString& source, const QString& target, Transfer kind, QS
         return refused(placing);
     }
     if (kind == Transfer::Move) {
-        switch (letGoOfMoved(source, *sourceBefore)) {
+        switch (letGoOfMoved(source, *sourceBefore, AT_FDCWD, QFile::encodeName(destination))) {
         case LetGo::Done:
             break;
         case LetGo::Changed:
