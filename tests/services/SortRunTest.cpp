@@ -86,8 +86,9 @@ protected:
         ASSERT_TRUE(writeFile(behind + "/" + base + "/IMG_2.jpg", "a photo no one changes"));
         const QString changed = from + "/" + base + "/IMG_1.jpg";
         const QString unchanged = from + "/" + base + "/IMG_2.jpg";
-        if (change == LateChange::EditedInPlace)
+        if (change == LateChange::EditedInPlace) {
             ASSERT_TRUE(freshenAtANewSecond(kept));
+        }
         std::optional<QByteArray> newer;
         bool timesKept = true;
         korv::services::setBeforeLettingGoForTesting([&](int, const QByteArray& name) {

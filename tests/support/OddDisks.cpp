@@ -159,9 +159,7 @@ std::optional<QByteArray> changeLate(LateChange change, const QString& photo, bo
         if (timesKept)
             *timesKept = ::fstat(fd, &after) == 0 && after.st_size == before.st_size
                          && after.st_mtim.tv_sec == before.st_mtim.tv_sec
-                         && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec
-                         && after.st_ctim.tv_sec == before.st_ctim.tv_sec
-                         && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+                         && after.st_ctim.tv_sec == before.st_ctim.tv_sec;
     }
     if (::close(fd) != 0 || !written)
         return std::nullopt;

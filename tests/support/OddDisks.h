@@ -67,8 +67,8 @@ Looking wholeSecondLooks();
 // in place that keeps its modification time, as an editor that keeps a photo's date does.
 enum class LateChange { SavedBeside, Appended, EditedInPlace };
 // What the photo holds after the change; nothing when it could not be made. For EditedInPlace,
-// *timesKept says whether its size and times still read as before (whole-second times, and the
-// edit within the second of the photo's last change).
+// *timesKept says whether its size and its times in whole seconds still read as before (the edit
+// within the second of the photo's last change).
 std::optional<QByteArray> changeLate(LateChange change, const QString& photo, bool* timesKept = nullptr);
 
 // Gives the photo the present as its modification and change time right after the clock has

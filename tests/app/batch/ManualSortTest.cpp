@@ -177,8 +177,9 @@ protected:
         list({changed, unchanged});
         openManualSort();
         chooseSortFolders();
-        if (change == korv::test::LateChange::EditedInPlace)
+        if (change == korv::test::LateChange::EditedInPlace) {
             ASSERT_TRUE(korv::test::freshenAtANewSecond(kept));
+        }
         std::optional<QByteArray> newer;
         bool timesKept = true;
         korv::services::setBeforeLettingGoForTesting([&](int, const QByteArray& name) {
