@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -45,6 +46,89 @@ std::function<void(int, const QByteArray&)>& beforeLettingGoHook()
 {
     static std::function<void(int, const QByteArray&)> hook;
     return hook;
+}
+
+std::function<int(int, const char*, int, struct statx*)>& lookingHook()
+{
+    static std::function<int(int, const char*, int, struct statx*)> hook;
+    return hook;
+}
+
+// The item's state as the file system holds it now: a network or FUSE file system's client
+// would otherwise answer from attributes it keeps for a while, blind to a newer version saved
+// behind it meanwhile.
+std::optional<ItemState> freshState(int folder, const char* name, int flags)
+{
+    struct statx st {};
+    flags |= AT_STATX_FORCE_SYNC;
+    const int rc = lookingHook() ? lookingHook()(folder, name, flags, &st)
+                                 : ::statx(folder, name, flags, STATX_BASIC_STATS, &st);
+    if (rc != 0)
+        return std::nullopt;
+    const auto nanoseconds = [](const statx_timestamp& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return ItemState{quint64(makedev(st.stx_dev_major, st.stx_dev_minor)),
+                     quint64(st.stx_ino),
+                     quint32(st.stx_mode),
+                     qint64(st.stx_size),
+                     nanoseconds(st.stx_mtime),
+                     nanoseconds(st.stx_ctime)};
+}
+
+// Whole-second times (ext4 with small inodes, FAT's two seconds, some network file systems)
+// stay equal through a same-size edit made within the second.
+bool timesCannotTell(const ItemState& state)
+{
+    return state.modified % 1000000000 == 0 && state.changed % 1000000000 == 0;
+}
+
+// Reads up to size bytes at offset, fewer only at the file's end; -1 on a failed read.
+ssize_t readAt(int fd, char* into, size_t size, off_t offset)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, into + done, size - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += size_t(n);
+    }
+    return ssize_t(done);
+}
+
+// Whether the two files hold the same bytes, read side by side in pieces: a photo of any size
+// costs the same memory.
+bool sameBytes(int a, int b)
+{
+    constexpr size_t kPiece = size_t(1) << 18;
+    std::vector<char> left(kPiece);
+    std::vector<char> right(kPiece);
+    for (off_t offset = 0;; offset += off_t(kPiece)) {
+        const ssize_t n = readAt(a, left.data(), kPiece, offset);
+        if (n < 0 || readAt(b, right.data(), kPiece, offset) != n
+            || std::memcmp(left.data(), right.data(), size_t(n)) != 0)
+            return false;
+        if (size_t(n) < kPiece)
+            return true;
+    }
+}
+
+// Whether the file at name is still the one copied and holds what its copy holds now.
+bool holdsWhatWasCopied(int folder, const QByteArray& name, const ItemState& copied, int copyFolder,
+                        const QByteArray& copyName)
+{
+    // O_NONBLOCK: a fifo put at the name must not hang the comparison.
+    const FileDescriptor source(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!source.isOpen())
+        return false;
+    const std::optional<ItemState> opened = freshState(source.get(), "", AT_EMPTY_PATH);
+    if (!opened || !(*opened == copied))
+        return false;
+    const FileDescriptor copy(
+        ::openat(copyFolder, copyName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return copy.isOpen() && sameBytes(source.get(), copy.get());
 }
 
 std::optional<struct stat> statOf(const QString& path, bool followLinks)
@@ -230,17 +314,15 @@ bool copyLinkInto(const QString& source, int folder, const QByteArray& name)
     return ::symlinkat(linkTarget.c_str(), folder, name.constData()) == 0;
 }
 
-std::optional<ItemState> stateOf(const struct stat& st);
-
 // Notes the item copied inside a folder with its state as its copy began, so that it can be let
 // go on its own; a file or link that changed while it was copied is left out of the copy, which
 // may hold a part of it only.
-void note(const QString& source, const struct stat& before, int folder, const QByteArray& name, const CopyPlace& place)
+void note(const QString& source, const std::optional<ItemState>& state, int folder, const QByteArray& name,
+          const CopyPlace& place)
 {
     if (!place.items || !place.inside())
         return;
-    const std::optional<ItemState> state = stateOf(before);
-    if (S_ISDIR(before.st_mode) || isCompleteCopy(state, itemState(source), itemStateIn(folder, name))) {
+    if (state && (S_ISDIR(state->mode) || isCompleteCopy(state, itemState(source), itemStateIn(folder, name)))) {
         place.items->whole.emplace(place.below, *state);
         return;
     }
@@ -254,6 +336,8 @@ bool copyItemInto(const QString& source, int folder, const QByteArray& name, con
     const std::optional<struct stat> st = statOf(source, false);
     if (!st)
         return false;
+    // The state the item's copy began from, as the file system itself answers it.
+    const std::optional<ItemState> began = place.items && place.inside() ? itemState(source) : std::nullopt;
     bool copied = false;
     if (S_ISLNK(st->st_mode))
         copied = copyLinkInto(source, folder, name);
@@ -264,20 +348,13 @@ bool copyItemInto(const QString& source, int folder, const QByteArray& name, con
     else
         errno = ENOTSUP;
     if (copied)
-        note(source, *st, folder, name, place);
+        note(source, began, folder, name, place);
     return copied;
 }
 
 bool renameNoReplace(const QString& from, const QString& to, bool* keptSource = nullptr)
 {
     return korv::platform::AtomicFile::renameNew(AT_FDCWD, native(from), AT_FDCWD, native(to), keptSource);
-}
-
-std::optional<ItemState> stateOf(const struct stat& st)
-{
-    const auto nanoseconds = [](const struct timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    return ItemState{quint64(st.st_dev), quint64(st.st_ino),      quint32(st.st_mode),
-                     qint64(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
 
 std::optional<QByteArray> copyNotingIn(int folder, const QString& source, CopiedItems* items)
@@ -298,10 +375,7 @@ std::optional<QByteArray> copyNotingIn(int folder, const QString& source, Copied
 
 std::optional<ItemState> itemState(const QString& path)
 {
-    const std::optional<struct stat> st = statOf(path, false);
-    if (!st)
-        return std::nullopt;
-    return stateOf(*st);
+    return freshState(AT_FDCWD, native(path).constData(), AT_SYMLINK_NOFOLLOW);
 }
 
 bool isCompleteCopy(const std::optional<ItemState>& sourceBefore, const std::optional<ItemState>& sourceAfter,
@@ -319,6 +393,11 @@ bool mayLetGo(const QString& folder)
 
 LetGo letGoOfMoved(const QString& source, const ItemState& copied)
 {
+    return letGoOfMoved(source, copied, -1, QByteArray());
+}
+
+LetGo letGoOfMoved(const QString& source, const ItemState& copied, int copyFolder, const QByteArray& copyName)
+{
     const QFileInfo info(source);
     const FileDescriptor folder(::open(native(info.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isOpen())
@@ -326,17 +405,23 @@ LetGo letGoOfMoved(const QString& source, const ItemState& copied)
     const QByteArray name = native(info.fileName());
     if (beforeLettingGoHook())
         beforeLettingGoHook()(folder.get(), name);
+    if (S_ISREG(copied.mode) && timesCannotTell(copied)
+        && (copyName.isEmpty() || !holdsWhatWasCopied(folder.get(), name, copied, copyFolder, copyName)))
+        return LetGo::Changed;
+    // The last look, right before the removal: a change after it cannot be told.
     const std::optional<ItemState> now = itemStateIn(folder.get(), name);
     if (!now || !(*now == copied) || S_ISDIR(now->mode))
         return LetGo::Changed;
     return ::unlinkat(folder.get(), name.constData(), 0) == 0 ? LetGo::Done : LetGo::Failed;
 }
 
-LetGo letGoOfMovedIn(int folder, const QByteArray& name, const ItemState& copied)
+LetGo letGoOfMovedIn(int folder, const QByteArray& name, const ItemState& copied, int copyFolder,
+                     const QByteArray& copyName)
 {
     // The very look a moved source gets, reached through the held folder: its entry in /proc leads
     // to the folder open at that handle wherever it now is, never along a path.
-    return letGoOfMoved(QStringLiteral("/proc/self/fd/%1/").arg(folder) + QFile::decodeName(name), copied);
+    return letGoOfMoved(QStringLiteral("/proc/self/fd/%1/").arg(folder) + QFile::decodeName(name), copied, copyFolder,
+                        copyName);
 }
 
 QString folderCopiedNotMovedText(const QString& copy)
@@ -421,10 +506,7 @@ bool moveInto(int folder, const QString& source, const QByteArray& name,
 
 std::optional<ItemState> itemStateIn(int folder, const QByteArray& name)
 {
-    struct stat st {};
-    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return std::nullopt;
-    return stateOf(st);
+    return freshState(folder, name.constData(), AT_SYMLINK_NOFOLLOW);
 }
 
 bool placeNewIn(int folder, const QByteArray& from, const QByteArray& to)
@@ -450,6 +532,11 @@ void setBeforeLettingGoForTesting(std::function<void(int folder, const QByteArra
 {
     korv::platform::AtomicFile::setBeforeLettingGo(hook);
     beforeLettingGoHook() = std::move(hook);
+}
+
+void setLookingForTesting(std::function<int(int folder, const char* name, int flags, struct statx* st)> hook)
+{
+    lookingHook() = std::move(hook);
 }
 
 std::optional<QString> linkToTemporary(const QString& target, const QString& folder)

@@ -15,6 +15,8 @@
 #include <optional>
 #include <set>
 
+struct statx;
+
 namespace korv::services {
 
 // True when something (a dangling symbolic link included) lies at the path.
@@ -26,7 +28,8 @@ bool isRealDirectory(const QString& path);
 bool isSameItem(const QString& source, const QString& destination);
 
 // What a move across file systems compares before it lets the source go: the item's identity,
-// kind, size, modification and change time (a link taken as itself).
+// kind, size, modification and change time (a link taken as itself), as the file system itself
+// answers them, never from attributes a network or FUSE client keeps.
 struct ItemState {
     quint64 device = 0;
     quint64 inode = 0;
@@ -50,6 +53,13 @@ bool mayLetGo(const QString& folder);
 // version, an append, a folder or another item there since, which stays; Failed: errno says why.
 enum class LetGo { Done, Changed, Failed };
 LetGo letGoOfMoved(const QString& source, const ItemState& copied);
+// The same, for a source whose copy lies at copyName in copyFolder (AT_FDCWD for a path). Every
+// look asks the file system itself, not attributes a network or FUSE client keeps for a while.
+// Where the source's times have whole seconds (ext4 with small inodes, FAT, some network file
+// systems) a same-size edit within the second leaves them equal: there what the source holds is
+// compared with the copy before it goes. Without a copy to compare with (the call above), such a
+// file stays, as Changed.
+LetGo letGoOfMoved(const QString& source, const ItemState& copied, int copyFolder, const QByteArray& copyName);
 // The answer's words for a source that changed while it was moved.
 QString changedWhileMovedText(const QString& copy);
 
@@ -96,8 +106,10 @@ bool placeOverIn(int folder, const QByteArray& from, const QByteArray& to,
 void removeIn(int folder, const QByteArray& name);
 // What lies at the name in the folder, a link taken as itself.
 std::optional<ItemState> itemStateIn(int folder, const QByteArray& name);
-// letGoOfMoved() for the item at the name in the folder: the same look, the same answers.
-LetGo letGoOfMovedIn(int folder, const QByteArray& name, const ItemState& copied);
+// letGoOfMoved() for the item at the name in the folder, whose copy lies at copyName in
+// copyFolder: the same look, the same answers.
+LetGo letGoOfMovedIn(int folder, const QByteArray& name, const ItemState& copied, int copyFolder,
+                     const QByteArray& copyName);
 
 // What a copy of a folder took, by each item's path below the folder ("a.jpg", "album",
 // "album/b.jpg"): the items copied whole, each with its state as its copy began, so that each can
@@ -122,6 +134,11 @@ void setBeforePlacingForTesting(std::function<void(int folder, const QByteArray&
 // Called with the folder and the name right before a move lets its source go (letGoOfMoved(), and
 // AtomicFile::setBeforeLettingGo), so that a test can save a newer version there just then.
 void setBeforeLettingGoForTesting(std::function<void(int folder, const QByteArray& name)> hook);
+// Called in place of statx(2) for every look at an item's state (itemState(), itemStateIn(),
+// letGoOfMoved()), so that a test can answer as an odd file system does: from attributes kept
+// since an earlier look unless AT_STATX_FORCE_SYNC is asked, or with whole-second times. An
+// empty function removes it.
+void setLookingForTesting(std::function<int(int folder, const char* name, int flags, struct statx* st)> hook);
 // Writes the bytes to the path through a temporary file in its folder (AtomicFile::write): a
 // regular file there is replaced, a symbolic link or other item at the path is never written
 // through. A failure is logged with its reason.

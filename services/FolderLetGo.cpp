@@ -78,11 +78,12 @@ bool FolderLetGo::holds(const std::optional<ItemState>& state) const
     return m_folder.isOpen() && state && sameItem(m_folder.get(), *state);
 }
 
-void FolderLetGo::letGo(const CopiedItems& copied)
+void FolderLetGo::letGo(const CopiedItems& copied, int copyFolder, const QByteArray& copyName)
 {
     if (!m_folder.isOpen())
         return;
-    letGoIn(m_folder.get(), {}, copied);
+    const FileDescriptor copy(openFolderIn(copyFolder, copyName));
+    letGoIn(m_folder.get(), copy.get(), {}, copied);
     if (!m_stayed.isEmpty())
         return;
     struct stat held {};
@@ -101,7 +102,7 @@ void FolderLetGo::letGo(const CopiedItems& copied)
     stay({}, errno == ENOTEMPTY ? QStringLiteral("items were put into it meanwhile") : errnoText(errno));
 }
 
-void FolderLetGo::letGoIn(int folder, const QByteArray& below, const CopiedItems& copied)
+void FolderLetGo::letGoIn(int folder, int copyFolder, const QByteArray& below, const CopiedItems& copied)
 {
     const std::optional<std::vector<QByteArray>> names = namesIn(folder);
     // A folder that cannot be listed keeps whatever it holds.
@@ -118,10 +119,10 @@ void FolderLetGo::letGoIn(int folder, const QByteArray& below, const CopiedItems
             continue;
         }
         if (S_ISDIR(noted->second.mode)) {
-            letGoOfFolderIn(folder, name, path, noted->second, copied);
+            letGoOfFolderIn(folder, copyFolder, name, path, noted->second, copied);
             continue;
         }
-        switch (letGoOfMovedIn(folder, name, noted->second)) {
+        switch (letGoOfMovedIn(folder, name, noted->second, copyFolder, name)) {
         case LetGo::Done:
             m_lost = true;
             break;
@@ -137,8 +138,8 @@ void FolderLetGo::letGoIn(int folder, const QByteArray& below, const CopiedItems
     }
 }
 
-void FolderLetGo::letGoOfFolderIn(int folder, const QByteArray& name, const QByteArray& path, const ItemState& copied,
-                                  const CopiedItems& items)
+void FolderLetGo::letGoOfFolderIn(int folder, int copyFolder, const QByteArray& name, const QByteArray& path,
+                                  const ItemState& copied, const CopiedItems& items)
 {
     const FileDescriptor inner(openFolderIn(folder, name));
     if (!inner.isOpen() && errno == ENOENT)
@@ -149,7 +150,8 @@ void FolderLetGo::letGoOfFolderIn(int folder, const QByteArray& name, const QByt
         return;
     }
     const qsizetype staying = m_stayed.size();
-    letGoIn(inner.get(), path, items);
+    const FileDescriptor innerCopy(openFolderIn(copyFolder, name));
+    letGoIn(inner.get(), innerCopy.get(), path, items);
     // What stays inside keeps the folder.
     if (m_stayed.size() != staying)
         return;

@@ -30,8 +30,10 @@ public:
 
     // The folder is held and is the item the state describes (its device and inode).
     bool holds(const std::optional<ItemState>& state) const;
-    // Lets go of what a copy of the folder took (copyToTemporaryIn()).
-    void letGo(const CopiedItems& copied);
+    // Lets go of what a copy of the folder took (copyToTemporaryIn()), which now lies at copyName
+    // in copyFolder: where an item's times cannot tell a change, what it holds is compared with
+    // its copy there.
+    void letGo(const CopiedItems& copied, int copyFolder, const QByteArray& copyName);
 
     // Something left the folder: its copy is all that holds that now.
     bool lostAnything() const { return m_lost; }
@@ -41,9 +43,9 @@ public:
     const QList<Stayed>& stayed() const { return m_stayed; }
 
 private:
-    void letGoIn(int folder, const QByteArray& below, const CopiedItems& copied);
-    void letGoOfFolderIn(int folder, const QByteArray& name, const QByteArray& path, const ItemState& copied,
-                         const CopiedItems& items);
+    void letGoIn(int folder, int copyFolder, const QByteArray& below, const CopiedItems& copied);
+    void letGoOfFolderIn(int folder, int copyFolder, const QByteArray& name, const QByteArray& path,
+                         const ItemState& copied, const CopiedItems& items);
     void stay(const QByteArray& path, const QString& reason);
 
     korv::platform::FileDescriptor m_parent;

@@ -225,7 +225,9 @@ FolderPlacement::Result FolderPlacement::place(BatchRun& guard, Kind kind, const
         return result;
     }
     if (kind == Kind::Move && (keptSource || !direct)) {
-        const LetGo letGo = keptSource ? LetGo::Changed : copied ? letGoOfMoved(source, *copied) : LetGo::Changed;
+        const LetGo letGo = keptSource ? LetGo::Changed
+                            : copied   ? letGoOfMoved(source, *copied, folder, *name)
+                                       : LetGo::Changed;
         if (letGo == LetGo::Changed) {
             result.copiedNotMoved = true;
             result.failure = changedWhileMovedText(heldFolderText() + QFile::decodeName(*name));

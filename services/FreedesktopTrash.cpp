@@ -154,7 +154,7 @@ QString stayedText(const QList<FolderLetGo::Stayed>& stayed, qsizetype most)
 Trashed letGoOfFolder(FolderLetGo& folder, const CopiedItems& copied, const QString& absolute, int files,
                       const QString& inTrash, const QString& infoPath, QString& why)
 {
-    folder.letGo(copied);
+    folder.letGo(copied, files, native(QFileInfo(inTrash).fileName()));
     if (folder.gone())
         return Trashed::Whole;
     const QList<FolderLetGo::Stayed>& stayed = folder.stayed();
@@ -267,7 +267,8 @@ Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, Q
             return Trashed::Whole;
         if (folder)
             return letGoOfFolder(*folder, items, absolute, filesFolder.get(), inTrash, infoPath, why);
-        const LetGo letGo = letGoOfMoved(absolute, *before);
+        // Where the file's times cannot tell a change, what it holds is compared with its copy.
+        const LetGo letGo = letGoOfMoved(absolute, *before, filesFolder.get(), native(trashName));
         const int letGoError = errno;
         // Gone meanwhile by another hand, the file is held by its copy alone, which stays.
         if (letGo == LetGo::Done || !itemExists(absolute))

@@ -135,7 +135,7 @@ QString transfer(const QString& source, const QString& target, Transfer kind, QS
         return kFailed;
     }
     if (kind == Transfer::Move) {
-        switch (letGoOfMoved(source, *sourceBefore)) {
+        switch (letGoOfMoved(source, *sourceBefore, AT_FDCWD, QFile::encodeName(destination))) {
         case LetGo::Done:
             break;
         case LetGo::Changed:

@@ -223,7 +223,10 @@ struct Examined {
 std::optional<Examined> examine(int folder, const QByteArray& name)
 {
     struct statx st {};
-    if (::statx(folder, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+    // Asked of the file system itself: a network or FUSE client answers from attributes it keeps
+    // for a while, blind to a newer version saved behind it.
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC;
+    if (::statx(folder, name.constData(), flags, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
         return std::nullopt;
     const auto nanoseconds = [](const statx_timestamp& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
     Examined examined;

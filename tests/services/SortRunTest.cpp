@@ -10,6 +10,7 @@
 #include "services/cNSFileHandling.h"
 #include "support/Fixtures.h"
 #include "support/LinkTraps.h"
+#include "support/OddDisks.h"
 #include "support/Permissions.h"
 
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <optional>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
@@ -49,7 +51,12 @@ protected:
         EXPECT_TRUE(writeFile(path(relative), content));
         return path(relative);
     }
-    void TearDown() override { korv::services::setBeforePlacingForTesting({}); }
+    void TearDown() override
+    {
+        korv::services::setBeforePlacingForTesting({});
+        korv::services::setBeforeLettingGoForTesting({});
+        korv::services::setLookingForTesting({});
+    }
 
     // Runs the action over the files, each of them meeting the criteria, with the person's
     // answer about the files in the destination under their names, asked first.
@@ -64,6 +71,44 @@ protected:
         return run;
     }
     static QString linkTarget(const QString& path) { return QFile::symLinkTarget(path); }
+
+    // Two photos moved by the sorter out of `from` into a fresh folder; right before the first
+    // would go, it changes in `behind` (the same folder, seen another way). The changed one stays
+    // as it now is, its copy stays in the destination and the answer says it was copied, not
+    // moved; the other is moved.
+    void moveWhileOneChangesLate(const QString& from, const QString& behind, LateChange change)
+    {
+        const QString base = QString::number(int(change));
+        SCOPED_TRACE(base.toStdString());
+        const QString into = path(base + "/into");
+        const QString kept = behind + "/" + base + "/IMG_1.jpg";
+        ASSERT_TRUE(writeFile(kept, "the photo as it was copied"));
+        ASSERT_TRUE(writeFile(behind + "/" + base + "/IMG_2.jpg", "a photo no one changes"));
+        const QString changed = from + "/" + base + "/IMG_1.jpg";
+        const QString unchanged = from + "/" + base + "/IMG_2.jpg";
+        if (change == LateChange::EditedInPlace) {
+            ASSERT_TRUE(freshenAtANewSecond(kept));
+        }
+        std::optional<QByteArray> newer;
+        bool timesKept = true;
+        korv::services::setBeforeLettingGoForTesting([&](int, const QByteArray& name) {
+            if (name == "IMG_1.jpg" && !newer)
+                newer = changeLate(change, kept, &timesKept);
+        });
+        const SortRun run = sort(SortRun::Move, into, {changed, unchanged});
+        korv::services::setBeforeLettingGoForTesting({});
+        ASSERT_TRUE(newer);
+        ASSERT_TRUE(timesKept) << "the edit did not keep the photo's size and times";
+        EXPECT_EQ(readFile(changed), *newer);
+        EXPECT_FALSE(QFileInfo::exists(unchanged));
+        EXPECT_EQ(entriesOf(into), QStringList({"IMG_1.jpg", "IMG_2.jpg"}));
+        EXPECT_EQ(readFile(into + "/IMG_1.jpg"), "the photo as it was copied");
+        EXPECT_EQ(readFile(into + "/IMG_2.jpg"), "a photo no one changes");
+        EXPECT_EQ(run.actedCount(), 1);
+        EXPECT_EQ(run.failureLines(),
+                  QStringList({changed + ": it changed while it was moved, so it was copied, not moved: the copy is "
+                               + into + "/IMG_1.jpg, the photo stays where it was"}));
+    }
 
     QTemporaryDir m_dir;
     cNSFileHandling m_files;
@@ -741,6 +786,59 @@ TEST_F(SortRunTest, AMoveToAnotherDiskLetsGoOnlyOfTheVeryFileItCopied)
                   QStringList({photo + ": it changed while it was moved, so it was copied, not moved: the copy is "
                                + into + "/IMG_1.jpg, the photo stays where it was"}));
     }
+    cleanup.removeRecursively();
+}
+
+// A move out of a FUSE view whose photo is saved anew or appended to in the folder behind the
+// view right before the photo would go: the view's cached attributes still show the photo as it
+// was copied, the file system itself shows the newer version, which stays.
+TEST_F(SortRunTest, AMoveOutOfAFuseViewKeepsANewerVersionSavedBehindIt)
+{
+    const QString backing = path("backing");
+    ASSERT_TRUE(QDir().mkpath(backing));
+    const FuseView view(backing);
+    if (view.path().isEmpty())
+        GTEST_SKIP() << "no FUSE view: " << view.why().toStdString();
+    for (const LateChange change : {LateChange::SavedBeside, LateChange::Appended})
+        moveWhileOneChangesLate(view.path(), backing, change);
+}
+
+// The same on a file system whose client answers from attributes kept since the copy began, as
+// FUSE and network file systems do, on any machine.
+TEST_F(SortRunTest, AMoveFromStaleAttributesKeepsANewerVersion)
+{
+    const QString other = folderOnAnotherFileSystem();
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second file system";
+    QDir cleanup(other);
+    korv::services::setLookingForTesting(staleLooks());
+    for (const LateChange change : {LateChange::SavedBeside, LateChange::Appended})
+        moveWhileOneChangesLate(other, other, change);
+    korv::services::setLookingForTesting({});
+    cleanup.removeRecursively();
+}
+
+// A move out of ext4 with 128-byte inodes, whose times have whole seconds: a same-size edit in
+// place within the photo's second leaves its size and times as they were, and what the photo
+// holds tells the change.
+TEST_F(SortRunTest, AMoveFromAWholeSecondDiskKeepsAnEditWithinTheSecond)
+{
+    const WholeSecondDisk disk;
+    if (disk.path().isEmpty())
+        GTEST_SKIP() << "no whole-second disk: " << disk.why().toStdString();
+    moveWhileOneChangesLate(disk.path(), disk.path(), LateChange::EditedInPlace);
+}
+
+// The same where the file system answers with FAT's two-second times, on any machine.
+TEST_F(SortRunTest, AMoveFromWholeSecondTimesKeepsAnEditWithinTheSecond)
+{
+    const QString other = folderOnAnotherFileSystem();
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second file system";
+    QDir cleanup(other);
+    korv::services::setLookingForTesting(wholeSecondLooks());
+    moveWhileOneChangesLate(other, other, LateChange::EditedInPlace);
+    korv::services::setLookingForTesting({});
     cleanup.removeRecursively();
 }
 

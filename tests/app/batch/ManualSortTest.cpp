@@ -12,6 +12,7 @@
 #include "services/cSelectedFunction.h"
 #include "support/FileSizeLimit.h"
 #include "support/Fixtures.h"
+#include "support/OddDisks.h"
 #include "support/Permissions.h"
 #include "support/PrivateDisk.h"
 
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +60,8 @@ protected:
     {
         BatchWindow::TearDown();
         PrintPanel::setProvider(m_previousPrintPanel);
+        korv::services::setBeforeLettingGoForTesting({});
+        korv::services::setLookingForTesting({});
     }
 
     cCollectionViewController& browser() { return nib->collectionViewController; }
@@ -160,6 +164,54 @@ protected:
     {
         return nib->form(QStringLiteral("vwFileManagementSorting"))->findChild<T*>(name);
     }
+    // Two photos listed from `from` and moved one after the other into folder 5 with the button
+    // of its row; right before the first would go, it changes in `behind` (the same folder, seen
+    // another way). The changed one stays as it now is and listed, its copy stays in the folder
+    // and the alert says it was copied, not moved; the other is moved.
+    void moveWhileOneChangesLate(const QString& from, const QString& behind, korv::test::LateChange change)
+    {
+        const QString kept = behind + QStringLiteral("/IMG_1.JPG");
+        korv::test::makeCameraJpeg(kept, 400, 300, 1);
+        korv::test::makeCameraJpeg(behind + QStringLiteral("/IMG_2.JPG"), 300, 200, 1);
+        const QString changed = from + QStringLiteral("/IMG_1.JPG");
+        const QString unchanged = from + QStringLiteral("/IMG_2.JPG");
+        const QString moved = folder(5) + QStringLiteral("/IMG_2.JPG");
+        const QString sum = sha256(changed);
+        const QString unchangedSum = sha256(unchanged);
+        list({changed, unchanged});
+        openManualSort();
+        chooseSortFolders();
+        if (change == korv::test::LateChange::EditedInPlace) {
+            ASSERT_TRUE(korv::test::freshenAtANewSecond(kept));
+        }
+        std::optional<QByteArray> newer;
+        bool timesKept = true;
+        korv::services::setBeforeLettingGoForTesting([&](int, const QByteArray& name) {
+            if (name == "IMG_1.JPG" && !newer)
+                newer = korv::test::changeLate(change, kept, &timesKept);
+        });
+        select(0);
+        click(control("btnMoveToSortDestination", 5));
+        korv::services::setBeforeLettingGoForTesting({});
+        ASSERT_TRUE(newer);
+        ASSERT_TRUE(timesKept) << "the edit did not keep the photo's size and times";
+        const QString target = folder(5) + QStringLiteral("/IMG_1.JPG");
+        EXPECT_EQ(takeAlert(), QStringLiteral("The photo was not moved. %1: it changed while it was moved, so it was "
+                                              "copied, not moved: the copy is %2, the photo stays where it was.")
+                                   .arg(changed, target));
+        QFile now(changed);
+        ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+        EXPECT_EQ(now.readAll(), *newer);
+        EXPECT_EQ(sha256(target), sum);
+        select(1);
+        click(control("btnMoveToSortDestination", 5));
+        EXPECT_EQ(takeAlert(), QString());
+        EXPECT_FALSE(QFileInfo::exists(unchanged));
+        EXPECT_EQ(sha256(moved), unchangedSum);
+        EXPECT_EQ(listed(), (QStringList{changed, moved}));
+        EXPECT_EQ(everything(folder(5)), (QStringList{"IMG_1.JPG", "IMG_2.JPG"}));
+    }
+
     QStringList listed()
     {
         QStringList paths;
@@ -402,6 +454,57 @@ TEST_F(ManualSort, AMoveToAnotherDiskKeepsANewerVersionSavedMeanwhile)
     EXPECT_EQ(listed(), QStringList{original});
     EXPECT_EQ(everything(folder(5)), QStringList{"IMG_1.JPG"});
     EXPECT_EQ(sha256(target), sum);
+    cleanup.removeRecursively();
+}
+
+// A move out of a FUSE view whose photo an editor saves anew in the folder behind the view right
+// before the photo would go: the view's cached attributes still show the photo as it was copied,
+// the file system itself the newer version, which stays.
+TEST_F(ManualSort, AMoveOutOfAFuseViewKeepsANewerVersionSavedBehindIt)
+{
+    const QString backing = root() + QStringLiteral("/backing");
+    ASSERT_TRUE(QDir().mkpath(backing));
+    const korv::test::FuseView view(backing);
+    if (view.path().isEmpty())
+        GTEST_SKIP() << "no FUSE view: " << view.why().toStdString();
+    moveWhileOneChangesLate(view.path(), backing, korv::test::LateChange::SavedBeside);
+}
+
+// The same on a file system whose client answers from attributes kept since the copy began, as
+// FUSE and network file systems do, on any machine; the photo appended to.
+TEST_F(ManualSort, AMoveFromStaleAttributesKeepsANewerVersion)
+{
+    const QString other = korv::test::folderOnAnotherFileSystem();
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second file system";
+    QDir cleanup(other);
+    korv::services::setLookingForTesting(korv::test::staleLooks());
+    moveWhileOneChangesLate(other, other, korv::test::LateChange::Appended);
+    korv::services::setLookingForTesting({});
+    cleanup.removeRecursively();
+}
+
+// A move out of ext4 with 128-byte inodes, whose times have whole seconds: a same-size edit in
+// place within the photo's second leaves its size and times as they were, and what the photo
+// holds tells the change.
+TEST_F(ManualSort, AMoveFromAWholeSecondDiskKeepsAnEditWithinTheSecond)
+{
+    const korv::test::WholeSecondDisk disk;
+    if (disk.path().isEmpty())
+        GTEST_SKIP() << "no whole-second disk: " << disk.why().toStdString();
+    moveWhileOneChangesLate(disk.path(), disk.path(), korv::test::LateChange::EditedInPlace);
+}
+
+// The same where the file system answers with FAT's two-second times, on any machine.
+TEST_F(ManualSort, AMoveFromWholeSecondTimesKeepsAnEditWithinTheSecond)
+{
+    const QString other = korv::test::folderOnAnotherFileSystem();
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second file system";
+    QDir cleanup(other);
+    korv::services::setLookingForTesting(korv::test::wholeSecondLooks());
+    moveWhileOneChangesLate(other, other, korv::test::LateChange::EditedInPlace);
+    korv::services::setLookingForTesting({});
     cleanup.removeRecursively();
 }
 
