@@ -48,7 +48,7 @@ public:
     // A place that is another cut short, as ImageMagick cuts the copy in a TIFF's IPTC tag (the
     // first datasets of the other in its order, the last perhaps ending early), gives way to the
     // whole one. Nothing when two places differ in any other way, in the datasets not replaced
-    // (another value, a value more or less, another order): one of them would be lost, another
+    // (another value, a value more or less, a key's values in another order): one of them would be lost, another
     // program's edit perhaps; *conflict then names a dataset that differs and the two places.
     static std::optional<Exiv2::IptcData> merged(const std::vector<IptcPlace>& places,
                                                  const std::set<std::string>& replaced, QString* conflict);
