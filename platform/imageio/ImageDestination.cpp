@@ -8,6 +8,7 @@
 #include "platform/imageio/PngCompression.h"
 #include "platform/imageio/VipsFormatCalls.h"
 #include "platform/imageio/VipsRuntime.h"
+#include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
 
 #include <vips/vips.h>
@@ -183,7 +184,15 @@ bool ImageDestination::writeVipsImage(VipsImage* vi)
     QByteArray encoded = QByteArray::fromRawData(static_cast<const char*>(buffer), qsizetype(length));
     if (withMetadata && format.metadata == ImageFormat::Metadata::ExifIptcXmp)
         MetadataCodec::embed(encoded, m_properties, vips_image_get_width(vi), vips_image_get_height(vi), m_path);
-    return commit(encoded);
+    if (!commit(encoded))
+        return false;
+    // A file holds one XMP packet: the source's others are named as left out.
+    if (withMetadata && !m_properties.rawXmp().isEmpty() && m_properties.furtherXmpPackets() > 0)
+        Log::line(QStringLiteral("%1 written without %2 of its source's %3 XMP packets (a new file holds one)")
+                      .arg(m_path)
+                      .arg(m_properties.furtherXmpPackets())
+                      .arg(m_properties.furtherXmpPackets() + 1));
+    return true;
 }
 
 bool ImageDestination::commit(const QByteArray& encoded)

@@ -47,6 +47,10 @@ public:
     void setRawIptc(const QByteArray& block) { m_iptc = block; }
     void setRawXmp(const QByteArray& block) { m_xmp = block; }
     void setIccProfile(const QByteArray& block) { m_icc = block; }
+    // How many XMP packets the file holds besides the one rawXmp() holds: a copy of the metadata
+    // carries that one alone, and says so.
+    int furtherXmpPackets() const { return m_furtherXmpPackets; }
+    void setFurtherXmpPackets(int count) { m_furtherXmpPackets = count; }
 
 private:
     QVariantMap m_values;
@@ -54,6 +58,7 @@ private:
     QByteArray m_iptc;
     QByteArray m_xmp;
     QByteArray m_icc;
+    int m_furtherXmpPackets = 0;
 };
 
 }  // namespace korv::platform

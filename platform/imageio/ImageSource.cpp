@@ -9,6 +9,7 @@
 #include "platform/imageio/Resample.h"
 #include "platform/imageio/VipsFormatCalls.h"
 #include "platform/imageio/VipsRuntime.h"
+#include "platform/imageio/XmpPackets.h"
 #include "platform/log/Log.h"
 #include "platform/paths/InputFile.h"
 
@@ -290,6 +291,9 @@ ImageSource::ImageSource(const QString& path)
     values.insert(QStringLiteral("DPIWidth"), d->dpiWidth);
     values.insert(QStringLiteral("DPIHeight"), d->dpiHeight);
     MetadataCodec::read(path, d->properties, pngWithoutPixels);
+    // Readers take one of a PNG's XMP texts; an output is told of the others it cannot carry.
+    if (const qsizetype packets = qsizetype(XmpPackets::of(pngWithoutPixels).size()); packets > 1)
+        d->properties.setFurtherXmpPackets(int(packets - 1));
     d->valid = true;
 }
 

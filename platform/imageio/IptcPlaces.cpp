@@ -136,23 +136,80 @@ QByteArray bytesOf(const Exiv2::Iptcdatum& dataset)
     return bytes;
 }
 
-// Each key's values in the place's order.
-std::map<std::string, QList<QByteArray>> valuesByKey(const Exiv2::IptcData& datasets)
-{
-    std::map<std::string, QList<QByteArray>> values;
-    for (const Exiv2::Iptcdatum& dataset : datasets)
-        values[dataset.key()] << bytesOf(dataset);
-    return values;
-}
-
-// True when `part` holds the first values of `whole`, its last one perhaps cut short: a copy cut
-// inside a dataset's length (and completed by a later writer) holds an empty value there.
+// True when one list of a key's values begins the other, its last value perhaps cut short.
 bool startsWith(const QList<QByteArray>& whole, const QList<QByteArray>& part)
 {
     if (part.isEmpty() || part.size() > whole.size())
         return part.isEmpty();
     const qsizetype last = part.size() - 1;
     return std::equal(part.begin(), part.begin() + last, whole.begin()) && whole[last].startsWith(part[last]);
+}
+
+// A place's datasets in its order, each a key and its bytes.
+using Record = std::vector<std::pair<std::string, QByteArray>>;
+
+Record recordOf(const Exiv2::IptcData& datasets)
+{
+    Record record;
+    for (const Exiv2::Iptcdatum& dataset : datasets)
+        record.emplace_back(dataset.key(), bytesOf(dataset));
+    return record;
+}
+
+// True when `part` is `whole` cut short as ImageMagick cuts the copy it puts in a TIFF's IPTC
+// tag: the first bytes of the record, often ending inside a dataset. Exiv2 reads such a copy
+// without its cut dataset, and a later writer completes that dataset with the bytes it holds, so
+// the last dataset may begin the whole one's value. A record whose datasets are in another order,
+// or differ before its last one, is no cut copy however alike its values are.
+bool isCutFrom(const Record& part, const Record& whole)
+{
+    if (part.size() > whole.size())
+        return false;
+    if (part.empty())
+        return true;
+    const size_t last = part.size() - 1;
+    return std::equal(part.begin(), part.begin() + qsizetype(last), whole.begin())
+        && part[last].first == whole[last].first && whole[last].second.startsWith(part[last].second);
+}
+
+// Each key's values in the record's order.
+std::map<std::string, QList<QByteArray>> valuesOf(const Record& record)
+{
+    std::map<std::string, QList<QByteArray>> values;
+    for (const auto& [key, bytes] : record)
+        values[key] << bytes;
+    return values;
+}
+
+// The dataset to name for two records that differ: one both hold with other values, before one
+// whose values only begin the other's, before one only a record holds, before one in another place.
+std::string differingKey(const Record& one, const Record& other)
+{
+    const std::map<std::string, QList<QByteArray>> a = valuesOf(one);
+    const std::map<std::string, QList<QByteArray>> b = valuesOf(other);
+    std::map<std::string, QList<QByteArray>> both = a;
+    both.insert(b.begin(), b.end());
+    std::optional<std::string> begun;
+    std::optional<std::string> alone;
+    for (const auto& entry : both) {
+        const std::string& key = entry.first;
+        const QList<QByteArray> x = a.count(key) ? a.at(key) : QList<QByteArray>();
+        const QList<QByteArray> y = b.count(key) ? b.at(key) : QList<QByteArray>();
+        if (x == y)
+            continue;
+        if (x.isEmpty() || y.isEmpty())
+            alone = alone.value_or(key);
+        else if (startsWith(x, y) || startsWith(y, x))
+            begun = begun.value_or(key);
+        else
+            return key;
+    }
+    if (begun)
+        return *begun;
+    if (alone)
+        return *alone;
+    // The same values in another order.
+    return std::mismatch(one.begin(), one.end(), other.begin(), other.end()).first->first;
 }
 
 // Only the texts IIM defines are carried over: a dataset Exiv2 does not know it reads as a
@@ -195,7 +252,7 @@ std::vector<IptcPlace> IptcPlaces::of(const QByteArray& file, QStringList* unrea
 bool IptcPlaces::differ(const std::vector<IptcPlace>& places)
 {
     for (const IptcPlace& place : places)
-        if (valuesByKey(place.datasets) != valuesByKey(places.front().datasets))
+        if (valuesOf(recordOf(place.datasets)) != valuesOf(recordOf(places.front().datasets)))
             return true;
     return false;
 }
@@ -204,77 +261,42 @@ std::optional<Exiv2::IptcData> IptcPlaces::merged(const std::vector<IptcPlace>& 
                                                   const std::set<std::string>& replaced, QString* conflict)
 {
     std::vector<Exiv2::IptcData> carried;
-    std::vector<std::map<std::string, QList<QByteArray>>> values;
+    std::vector<Record> records;
     for (const IptcPlace& place : places) {
         carried.push_back(place.datasets);
         carryOverToUtf8(carried.back());
-        std::map<std::string, QList<QByteArray>> kept = valuesByKey(carried.back());
-        for (const std::string& key : replaced)
-            kept.erase(key);
-        kept.erase(kCharacterSetKey);
-        values.push_back(std::move(kept));
+        Record record = recordOf(carried.back());
+        std::erase_if(record, [&](const auto& dataset) {
+            return replaced.count(dataset.first) || dataset.first == kCharacterSetKey;
+        });
+        records.push_back(std::move(record));
     }
-    // A cut or partial copy: every dataset of place `part` is in place `whole`, its values the
-    // first of those there (ImageMagick cuts the copy it puts in a TIFF's IPTC tag short, often
-    // inside a dataset).
-    const auto isCopyWithin = [&](size_t part, size_t whole) {
-        for (const auto& [key, list] : values[part]) {
-            const auto there = values[whole].find(key);
-            if (there == values[whole].end() || !startsWith(there->second, list))
-                return false;
-        }
-        return true;
-    };
-    const auto refused = [&](const std::string& key, size_t one, size_t other) -> std::optional<Exiv2::IptcData> {
+    // A place that is another cut short gives way to it; every other place must hold the same
+    // record, or one of them would be lost.
+    std::vector<size_t> whole;
+    for (size_t i = 0; i < places.size(); ++i) {
+        bool cut = false;
+        for (size_t j = 0; j < places.size() && !cut; ++j)
+            cut = records[i] != records[j] && isCutFrom(records[i], records[j]);
+        if (!cut)
+            whole.push_back(i);
+    }
+    for (const size_t other : whole) {
+        if (records[other] == records[whole.front()])
+            continue;
         if (conflict)
             *conflict = QStringLiteral("its IPTC %1 differs between %2 and %3, and one of them would be lost")
-                            .arg(QString::fromStdString(Exiv2::IptcKey(key).tagName()), places[one].name,
-                                 places[other].name);
+                            .arg(QString::fromStdString(Exiv2::IptcKey(differingKey(records[whole.front()],
+                                                                                    records[other]))
+                                                            .tagName()),
+                                 places[whole.front()].name, places[other].name);
         return std::nullopt;
-    };
-    // Each key's values are taken from one place: the fuller where one place is such a copy of
-    // the other.
-    std::map<std::string, size_t> source;
-    // A dataset cut short in a place that is no copy of the other: named unless another dataset
-    // differs outright.
-    std::optional<std::pair<std::string, std::pair<size_t, size_t>>> cut;
-    for (size_t i = 0; i < places.size(); ++i) {
-        for (const auto& [key, list] : values[i]) {
-            const auto known = source.find(key);
-            if (known == source.end()) {
-                source.emplace(key, i);
-                continue;
-            }
-            const size_t j = known->second;
-            const QList<QByteArray>& taken = values[j].at(key);
-            if (taken == list || (startsWith(taken, list) && isCopyWithin(i, j)))
-                continue;
-            if (startsWith(list, taken) && isCopyWithin(j, i)) {
-                known->second = i;
-                continue;
-            }
-            if (startsWith(list, taken) || startsWith(taken, list)) {
-                if (!cut)
-                    cut = std::make_pair(key, std::make_pair(j, i));
-                continue;
-            }
-            return refused(key, j, i);
-        }
     }
-    if (cut)
-        return refused(cut->first, cut->second.first, cut->second.second);
-    // In the places' order: IIM wants the datasets of a record in the order of their numbers.
     Exiv2::IptcData result;
-    std::set<std::string> added;
-    for (const Exiv2::IptcData& datasets : carried)
-        for (const Exiv2::Iptcdatum& dataset : datasets) {
-            const std::string key = dataset.key();
-            if (!source.count(key) || !added.insert(key).second)
-                continue;
-            for (const Exiv2::Iptcdatum& same : carried[source.at(key)])
-                if (same.key() == key)
-                    result.add(same);
-        }
+    if (!whole.empty())
+        for (const Exiv2::Iptcdatum& dataset : carried[whole.front()])
+            if (!replaced.count(dataset.key()) && dataset.key() != kCharacterSetKey)
+                result.add(dataset);
     result[kCharacterSetKey] = std::string(kUtf8Marker);
     return result;
 }

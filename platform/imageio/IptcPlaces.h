@@ -45,11 +45,11 @@ public:
     // One set holding the datasets of every place, for a write that puts one set into all of
     // them: each place's texts carried over to UTF-8 (carryOverToUtf8), marked UTF-8, without the
     // datasets of the keys in `replaced` ("Iptc.Application2.ObjectName"), which the write sets.
-    // Where one place is a cut or partial copy of another (each of its datasets also there, its
-    // values the first of those there, the last perhaps cut short), the fuller place's values
-    // count. Nothing when a dataset
-    // that is not replaced is held otherwise in two places in any other way: one of them would
-    // be lost; *conflict then names it and the places.
+    // A place that is another cut short, as ImageMagick cuts the copy in a TIFF's IPTC tag (the
+    // first datasets of the other in its order, the last perhaps ending early), gives way to the
+    // whole one. Nothing when two places differ in any other way, in the datasets not replaced
+    // (another value, a value more or less, a key's values in another order): one of them would be lost, another
+    // program's edit perhaps; *conflict then names a dataset that differs and the two places.
     static std::optional<Exiv2::IptcData> merged(const std::vector<IptcPlace>& places,
                                                  const std::set<std::string>& replaced, QString* conflict);
 

@@ -206,10 +206,12 @@ bool exifForOutputData(const ImageProperties& properties, int width, int height,
     return decoded;
 }
 
-// The packet with its orientation (where it states one) set to `orientation`, its texts as they
-// stand; the packet as it is when it cannot be decoded.
-QByteArray xmpWithOrientation(const QByteArray& packet, int orientation)
+// The packet in UTF-8 with its orientation (where it states one) set to `orientation`, its texts
+// as they stand; the packet in UTF-8 as it is when it cannot be decoded. A new file gets UTF-8:
+// PNG's XMP text holds nothing else, and Exiv2 reads nothing else.
+QByteArray xmpWithOrientation(const QByteArray& source, int orientation)
 {
+    const QByteArray packet = XmpPackets::inUtf8(source);
     if (!packet.contains("Orientation"))
         return packet;
     QByteArray given = packet;
@@ -450,7 +452,7 @@ QByteArray MetadataCodec::xmpForOutput(const ImageProperties& properties)
         return xmpWithOrientation(packet, properties.orientation());
     } catch (const std::exception& e) {
         Log::line(QStringLiteral("XMP orientation not updated: %1").arg(messages.reason(&e)));
-        return packet;
+        return XmpPackets::inUtf8(packet);
     }
 }
 

@@ -34,8 +34,9 @@ public:
     // the file `name`, and the block holds the orientation alone (empty for orientation 1).
     static QByteArray exifForOutput(const ImageProperties& properties, int width, int height, const QString& name);
 
-    // The XMP packet for an output: the source's, with its orientation (where it states one)
-    // set to the orientation of the properties, so that XMP and EXIF agree, its texts as they stand.
+    // The XMP packet for an output: the source's in UTF-8, with its orientation (where it states
+    // one) set to the orientation of the properties, so that XMP and EXIF agree, its texts as they
+    // stand.
     static QByteArray xmpForOutput(const ImageProperties& properties);
 
     // Writes EXIF (with its makernote), IPTC and XMP into an encoded JPEG or TIFF held in memory,

@@ -178,7 +178,7 @@ using Block = PngMetadataChunks::Block;
 // different values that this write does not set, or when the IPTC would change over a place
 // that cannot be read.
 bool apply(Exiv2::Image& image, const MetadataChanges& changes, std::vector<IptcPlace>& places,
-           const QStringList& unreadable, bool hidden, const QString& path, std::set<Block>* changed,
+           const QStringList& unreadable, bool hidden, std::set<Block>* changed,
            std::set<std::string>* setIptc, QString* error)
 {
     if (changes.userComment) {
@@ -239,8 +239,6 @@ bool apply(Exiv2::Image& image, const MetadataChanges& changes, std::vector<Iptc
     }
     changed->insert(Block::Xmp);
     Exiv2::XmpData& xmp = image.xmpData();
-    if (!image.xmpPacket().empty() && xmp.empty())
-        Log::line(QStringLiteral("%1: XMP packet dropped, it cannot be read").arg(QFileInfo(path).fileName()));
     for (const auto& [name, values] : changes.iptc)
         if (const XmpEntry* entry = xmpEntry(name))
             replaceProperty(xmp, *entry, values, hidden);
@@ -398,6 +396,31 @@ bool changesXmp(const MetadataChanges& changes)
     return false;
 }
 
+// True when a write of the XMP keeps every packet and property the file holds: Exiv2 writes back
+// the first packet alone, and nothing of a packet it cannot read. A damaged packet that names no
+// property is dropped with a log line; `packet` is the first as the file holds it.
+bool keepsXmp(const QByteArray& file, const QByteArray& packet, const Exiv2::Image& image, const QString& path,
+              QString* error)
+{
+    if (const size_t packets = XmpPackets::of(file).size(); packets > 1)
+        return fail(error, QStringLiteral("its XMP is held in %1 packets, and a write of the XMP would keep only the "
+                                          "first")
+                               .arg(packets));
+    if (packet.isEmpty() || !image.xmpData().empty())
+        return true;
+    const QByteArray text = XmpPackets::inUtf8(packet);
+    const Exiv2Messages messages;
+    Exiv2::XmpData decoded;
+    if (Exiv2::XmpParser::decode(decoded, text.toStdString()) == 0)
+        return true;
+    // Another reader may take what Exiv2 cannot.
+    if (XmpPackets::namesProperties(text))
+        return fail(error, QStringLiteral("its XMP cannot be read (%1), so no XMP entry can change in it")
+                               .arg(messages.reason()));
+    Log::line(QStringLiteral("%1: XMP packet dropped, it cannot be read").arg(QFileInfo(path).fileName()));
+    return true;
+}
+
 // Makes the new content of the file in memory, checks it and puts it in place while it is still
 // the file that was read.
 bool rewrite(const QString& path, const QByteArray& original, const FileIdentity& identity,
@@ -461,10 +484,12 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     }
     if (xmpChanges && XmpPackets::encodingOf(packet.constData(), packet.size()).width > 1)
         image->setXmpPacket(XmpPackets::inUtf8(packet).toStdString());
+    if (xmpChanges && !keepsXmp(worked, packet, *image, path, error))
+        return false;
     const QByteArray icc = iccOf(*image);
     std::set<Block> changed;
     std::set<std::string> setIptc;
-    if (!apply(*image, changes, places, unreadablePlaces, hidden, path, &changed, &setIptc, error))
+    if (!apply(*image, changes, places, unreadablePlaces, hidden, &changed, &setIptc, error))
         return false;
     const bool iptcToUtf8 = setIptc.count(IptcPlaces::kCharacterSetKey) > 0;
     const KeptMetadata kept(*image, !changed.count(Block::Xmp), std::move(places), std::move(setIptc), iptcToUtf8);

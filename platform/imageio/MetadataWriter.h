@@ -42,8 +42,8 @@ struct MetadataChanges {
 // where one place holds a cut copy of another, the fuller one counts. Texts are set as they stand, a leading "type=" or
 // "lang=" included (XmpTypeTexts keeps Exiv2 from reading such XMP texts as a type), and whole:
 // IIM's suggested lengths are no limit (readers take longer datasets whole), and a dataset over
-// 32,767 bytes is written as an extended one. An XMP packet that cannot be read is dropped only when an XMP entry
-// must change (one log line says so); otherwise it stays exactly as it was. Parts of the EXIF or IPTC that
+// 32,767 bytes is written as an extended one. A damaged XMP packet that names no property is dropped only when an
+// XMP entry must change (one log line says so); otherwise it stays exactly as it was. Parts of the EXIF or IPTC that
 // Exiv2 cannot read (a sub-directory pointing outside the block, say) cannot be carried over:
 // the file is still written, and one log line names the first of them. In a PNG only the chunks
 // of the blocks that change are new (PngMetadataChunks); every other chunk stays byte for byte.
@@ -56,8 +56,8 @@ struct MetadataChanges {
 // nothing is written: "it would drop ImageDescription (EXIF larger than 64 KB)", with Exiv2's own
 // words as the reason where it gave any.
 //
-// Refused, with the file untouched: two places of IPTC that hold one dataset the write does not
-// set with different values, neither a copy of the other ("its IPTC ObjectName differs between
+// Refused, with the file untouched: two places of IPTC that differ in the datasets the write does
+// not set other than by one being the other cut short ("its IPTC ObjectName differs between
 // the IPTC tag and the Photoshop block"), an IPTC write into a PNG whose IPTC text cannot be read
 // ("the PNG's IPTC text cannot be read (its length line is wrong)"), a name that is a symbolic link or anything but a
 // regular file, a file that is no JPEG, PNG or TIFF by its content (HEIC, GIF, BMP and others cannot change their
@@ -67,8 +67,10 @@ struct MetadataChanges {
 // *error, when given, says why in plain words. Nothing here throws.
 //
 // Where the XMP does not change, every XMP packet is written back as the file holds it, byte for
-// byte in whatever encoding, a packet Exiv2 cannot read included; a write that must change the XMP
-// of a file whose packet Exiv2 cannot read is refused, saying why.
+// byte in whatever encoding, a packet Exiv2 cannot read included. A write that must change the XMP
+// is refused, saying why, where it could not keep every packet and property: a file with more
+// than one packet (Exiv2 writes back the first alone, "its XMP is held in 2 packets"), or one whose
+// packet Exiv2 cannot read while it names properties another reader may take.
 class MetadataWriter {
 public:
     // With folderFlushes the file's folder is flushed when the caller flushes those, not here

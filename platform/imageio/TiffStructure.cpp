@@ -1,5 +1,7 @@
 #include "platform/imageio/TiffStructure.h"
 
+#include <algorithm>
+
 namespace korv::platform {
 namespace {
 
@@ -113,6 +115,26 @@ quint32 TiffStructure::nextDirectory(quint32 directory) const
         return 0;
     const quint32 next = u32(field);
     return inside(next, 2) ? next : 0;
+}
+
+std::vector<quint32> TiffStructure::directories() const
+{
+    std::vector<quint32> found;
+    const auto add = [&](quint32 directory) {
+        if (directory && found.size() < kMostDirectories
+            && std::find(found.begin(), found.end(), directory) == found.end())
+            found.push_back(directory);
+    };
+    for (quint32 d = firstDirectory(); d && found.size() < kMostDirectories; d = nextDirectory(d)) {
+        if (std::find(found.begin(), found.end(), d) != found.end())
+            break;
+        found.push_back(d);
+    }
+    for (size_t i = 0; i < found.size(); ++i)
+        for (const Entry& entry : entries(found[i]))
+            if (entry.tag == ExifIFD || entry.tag == GpsIFD || entry.tag == InteroperabilityIFD)
+                add(number(entry).value_or(0));
+    return found;
 }
 
 bool TiffStructure::unlinkNextDirectory(quint32 directory)

@@ -35,6 +35,10 @@ public:
     std::optional<Entry> find(quint32 directory, quint16 tag) const;
     // Offset of the directory that follows (0 for the last one or a damaged one).
     quint32 nextDirectory(quint32 directory) const;
+    // Every directory a reader follows: the first one's chain and the EXIF, GPS and
+    // interoperability directories they point to, each once, at most kMostDirectories.
+    std::vector<quint32> directories() const;
+    static constexpr size_t kMostDirectories = 64;
     // Ends the chain after this directory (the ones after it stay in the block, unreferenced).
     bool unlinkNextDirectory(quint32 directory);
 
@@ -74,6 +78,8 @@ public:
         IptcNaa = 33723,
         ImageResources = 34377,
         ExifIFD = 34665,
+        GpsIFD = 34853,
+        InteroperabilityIFD = 40965,
         PixelXDimension = 40962,
         PixelYDimension = 40963,
     };

@@ -22,7 +22,8 @@ public:
     // to read.
     static bool exif(QByteArray& data, qsizetype start, qsizetype length, const Move& move);
 
-    // An XMP packet in data[start, start + length): a tiff:Orientation it states becomes 1.
+    // An XMP packet in data[start, start + length), in UTF-8, UTF-16 or UTF-32: a tiff:Orientation
+    // it states becomes 1.
     static void xmp(QByteArray& data, qsizetype start, qsizetype length);
 };
 

@@ -4,11 +4,15 @@
 #include "platform/imageio/PngChunks.h"
 #include "platform/imageio/TiffStructure.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <zlib.h>
 
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace korv::platform {
 namespace {
@@ -37,6 +41,33 @@ void jpegPackets(const QByteArray& jpeg, std::vector<XmpPackets::Packet>& packet
     }
 }
 
+// The byte ranges of a TIFF's own structure: its header, its directories, the values of their
+// entries but the one at `except`, and the strips or tiles of their pictures.
+std::vector<std::pair<qsizetype, qsizetype>> structureRanges(const TiffStructure& tiff, qsizetype except)
+{
+    constexpr std::pair<quint16, quint16> kPieces[] = {{273, 279}, {324, 325}};  // offsets and sizes
+    std::vector<std::pair<qsizetype, qsizetype>> ranges{{0, 8}};
+    for (const quint32 directory : tiff.directories()) {
+        const std::vector<TiffStructure::Entry> entries = tiff.entries(directory);
+        ranges.emplace_back(directory, 2 + qsizetype(entries.size()) * 12 + 4);
+        for (const TiffStructure::Entry& entry : entries)
+            if (const auto at = tiff.valueAt(entry); at && entry.at != except)
+                ranges.emplace_back(*at, tiff.bytes(entry)->size());
+        for (const auto& [offsetsTag, sizesTag] : kPieces) {
+            const auto offsets = tiff.find(directory, offsetsTag);
+            const auto sizes = tiff.find(directory, sizesTag);
+            for (quint32 k = 0; offsets && sizes && k < offsets->count; ++k) {
+                const std::optional<quint32> offset = tiff.number(*offsets, k);
+                const std::optional<quint32> size = tiff.number(*sizes, k);
+                if (!offset || !size)
+                    break;
+                ranges.emplace_back(*offset, *size);
+            }
+        }
+    }
+    return ranges;
+}
+
 void tiffPackets(const QByteArray& tiff, std::vector<XmpPackets::Packet>& packets)
 {
     // Only read: the structure writes nothing unless asked to.
@@ -49,8 +80,15 @@ void tiffPackets(const QByteArray& tiff, std::vector<XmpPackets::Packet>& packet
         return;
     const auto at = structure.valueAt(*entry);
     // BYTE, ASCII, SBYTE or UNDEFINED: one byte a value.
-    if (at && (entry->type == 1 || entry->type == 2 || entry->type == 6 || entry->type == 7))
-        packets.push_back({*at, qsizetype(entry->count)});
+    if (!at || (entry->type != 1 && entry->type != 2 && entry->type != 6 && entry->type != 7))
+        return;
+    // A crafted tag may span the header, the directories or other tags' values: those bytes are
+    // theirs, and no packet of the tag's own.
+    const qsizetype end = *at + qsizetype(entry->count);
+    for (const auto& [from, size] : structureRanges(structure, entry->at))
+        if (size > 0 && from < end && *at < from + size)
+            return;
+    packets.push_back({*at, qsizetype(entry->count)});
 }
 
 void pngPackets(const QByteArray& png, std::vector<XmpPackets::Packet>& packets)
@@ -185,6 +223,18 @@ QByteArray XmpPackets::inUtf8(const QByteArray& packet)
         : (encoding.bigEndian ? QStringConverter::Utf32BE : QStringConverter::Utf32LE);
     QStringDecoder decoder(from);
     return QString(decoder(packet)).toUtf8();
+}
+
+bool XmpPackets::namesProperties(const QByteArray& packet)
+{
+    static const QRegularExpression kPrefixed(QStringLiteral("(?:<|\\s)([A-Za-z_][\\w.-]*):[A-Za-z_]"));
+    static const QStringList kPacketOwn{QStringLiteral("x"), QStringLiteral("rdf"), QStringLiteral("xml"),
+                                        QStringLiteral("xmlns")};
+    const QString text = QString::fromUtf8(packet);
+    for (QRegularExpressionMatchIterator it = kPrefixed.globalMatch(text); it.hasNext();)
+        if (!kPacketOwn.contains(it.next().captured(1)))
+            return true;
+    return false;
 }
 
 void XmpPackets::seal(char* data, const Packet& packet)

@@ -8,7 +8,8 @@
 namespace korv::platform {
 
 // Where a file holds its XMP packets, as its container defines them: a JPEG's XMP APP1 segments
-// before its first scan, the XMP tag (700) of a TIFF's first directory, a PNG's uncompressed
+// before its first scan, the XMP tag (700) of a TIFF's first directory where its bytes are its
+// own (not the header's, a directory's, another tag's or the pictures'), a PNG's uncompressed
 // "XML:com.adobe.xmp" text chunks, a WebP's "XMP " chunk and a JPEG 2000's XMP box. Text
 // elsewhere (a comment that mentions "<x:xmpmeta", an EXIF text) is never taken for a packet.
 // Every read is bounds-checked: a damaged container gives the packets found before the damage.
@@ -38,6 +39,10 @@ public:
     static Encoding encodingOf(const char* packet, qsizetype size);
     // The packet in UTF-8: as it is when it is UTF-8 already.
     static QByteArray inUtf8(const QByteArray& packet);
+    // True when a packet in UTF-8 names a property: an element or attribute with a prefix other
+    // than the packet's own ("x", "rdf", "xml", "xmlns"). Read as plain text, as a lenient reader
+    // reads a packet an XML parser refuses.
+    static bool namesProperties(const QByteArray& packet);
 
     // Makes the container's checksum of the packet (a PNG chunk's CRC) fit its bytes again,
     // after they were changed in place in `data`.

@@ -3,6 +3,7 @@
 
 #include "platform/ui/DictionaryTableModel.h"
 #include "platform/ui/Dialogs.h"
+#include "support/Exiv2Program.h"
 #include "support/Fixtures.h"
 
 #include <QClipboard>
@@ -538,6 +539,34 @@ TEST_F(MetadataWindow, APhotoBindingDcElsewhereLeavesTheNextPhotosTitleAndSubjec
     EXPECT_EQ(tags.value("XMP-dc:Subject").toString(), "boat");
     for (const QString& key : tags.keys())
         EXPECT_FALSE(key.startsWith(QLatin1String("XMP-tmp"))) << key.toStdString();
+
+// A program built on Exiv2 edits the IPTC text of ImageMagick's PNG and leaves the Photoshop
+// text's copy as it was. A creator typed in the panel would put one record into both: the run
+// names the photo and the dataset the two places differ in, and the person's edits stay.
+TEST_F(MetadataWindow, ACreatorTypedForAnImageMagickPngAnotherProgramEditedLeavesItsEditsAndNamesTheDataset)
+{
+    const QString png = photos() + QStringLiteral("im.png");
+    korv::test::makeImageMagickCopyWithTwoKeywords(png);
+    korv::test::setIptcAsExiv2Program(png, {{QStringLiteral("Iptc.Application2.Keywords"), {QStringLiteral("boat")}},
+                                            {QStringLiteral("Iptc.Application2.Caption"), {QStringLiteral("Boats")}},
+                                            {QStringLiteral("Iptc.Application2.ObjectName"), {QStringLiteral("Harb")}}});
+    const QString before = sha256(png);
+    addWithButton({png});
+    chooseMetadata();
+    type(meta().tfIPTCCreator, QStringLiteral("Ann Vos"));
+    click(gui().btnProcessPhotos);
+
+    EXPECT_NE(runSummary(), "Comment and IPTC written into 1 photo in place");
+    EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+    EXPECT_TRUE(gui().tfHTMLAlertInfo->text().contains(
+        png + ": its metadata was not changed: its IPTC Caption differs between the PNG's IPTC text and the PNG's "
+              "Photoshop text, and one of them would be lost"))
+        << gui().tfHTMLAlertInfo->text().toStdString();
+    EXPECT_EQ(sha256(png), before);
+    const QJsonObject tags = korv::test::exiftoolReadEveryGroup(png);
+    EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), "Harb");
+    EXPECT_EQ(tags.value("IPTC:Keywords").toString(), "boat");
+    EXPECT_EQ(tags.value("IPTC:Caption-Abstract").toString(), "Boats");
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // it cannot merge or read.
 #include "platform/imageio/MetadataWriter.h"
 #include "FileBytes.h"
+#include "support/Exiv2Program.h"
 #include "support/Fixtures.h"
+#include "support/QtPrinters.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -200,6 +202,92 @@ TEST_F(IptcPlacesTest, ACutCopyInATiffsIptcTagGivesWayToTheWholeRecordAndOnlyATr
                                         "them would be lost")
                              .arg(QLatin1String(c.dataset)));
         EXPECT_EQ(sha256(path), before);
+    }
+}
+
+// A program built on Exiv2 rewrites the IPTC place Exiv2 reads and leaves ImageMagick's other
+// copy as it was. The two places then differ by more than a cut: a write of the IPTC, or of
+// anything else that would put one record into both places, would undo those edits or the copy.
+// It is refused naming a dataset that differs, and the file stays as it was; only a place that
+// is the other cut short (ending early, perhaps inside a dataset) gives way to the whole record.
+TEST_F(IptcPlacesTest, ARecordAnotherProgramEditedInOnePlaceIsNoCutCopyAndTheWriteIsRefusedNamingTheDataset)
+{
+    const QString png = file(QStringLiteral("im.png"));
+    const struct {
+        const char* what;
+        QList<std::pair<QString, QStringList>> edits;
+        const char* dataset;
+    } cases[] = {
+        {"keywords, caption and title",
+         {{QStringLiteral("Iptc.Application2.Keywords"), {QStringLiteral("boat")}},
+          {QStringLiteral("Iptc.Application2.Caption"), {QStringLiteral("Boats")}},
+          {QStringLiteral("Iptc.Application2.ObjectName"), {QStringLiteral("Harb")}}},
+         "Caption"},
+        {"a title cut short with datasets after it",
+         {{QStringLiteral("Iptc.Application2.ObjectName"), {QStringLiteral("Harb")}}},
+         "ObjectName"},
+        {"a keyword removed", {{QStringLiteral("Iptc.Application2.Keywords"), {QStringLiteral("boat")}}}, "Keywords"},
+        {"the city removed", {{QStringLiteral("Iptc.Application2.City"), {}}}, "City"},
+    };
+    const MetadataChanges changes[] = {iptc("Byline", {QStringLiteral("Ann Vos")}), comment(QStringLiteral("Trip"))};
+    for (const auto& c : cases) {
+        for (const MetadataChanges& change : changes) {
+            SCOPED_TRACE(c.what);
+            makeImageMagickCopyWithTwoKeywords(png);
+            setIptcAsExiv2Program(png, c.edits);
+            const QString before = sha256(png);
+            QString error;
+            EXPECT_FALSE(MetadataWriter::write(png, change, &error));
+            EXPECT_EQ(error.toStdString(), QStringLiteral("its IPTC %1 differs between the PNG's IPTC text and the PNG's "
+                                                          "Photoshop text, and one of them would be lost")
+                                               .arg(QLatin1String(c.dataset))
+                                               .toStdString());
+            EXPECT_EQ(sha256(png), before);
+        }
+    }
+
+    // Two whole records, or a record and its copy cut short, in a PNG's two IPTC texts.
+    const QByteArray whole = dataset(5, "Harbour") + dataset(25, "boat") + dataset(25, "sea") + dataset(90, "Oslo");
+    const struct {
+        const char* what;
+        QByteArray first;
+        QByteArray second;
+        const char* refused;
+    } records[] = {
+        {"a title that begins the other's, datasets after it",
+         whole, dataset(5, "Harb") + dataset(25, "boat") + dataset(25, "sea") + dataset(90, "Oslo"), "ObjectName"},
+        {"a keyword fewer, datasets after it", whole, dataset(5, "Harbour") + dataset(25, "boat") + dataset(90, "Oslo"),
+         "Keywords"},
+        {"the keywords in another order", whole,
+         dataset(5, "Harbour") + dataset(25, "sea") + dataset(25, "boat") + dataset(90, "Oslo"), "Keywords"},
+        {"cut after a dataset", whole, dataset(5, "Harbour") + dataset(25, "boat") + dataset(25, "sea"), nullptr},
+        {"cut inside a dataset and completed", whole, dataset(5, "Harbour") + dataset(25, "boat") + dataset(25, "se"),
+         nullptr},
+        {"the cut copy first", dataset(5, "Harbour") + dataset(25, "bo"), whole, nullptr},
+    };
+    for (const auto& c : records) {
+        SCOPED_TRACE(c.what);
+        const QString path = this->png(QStringLiteral("two.png"));
+        insertAfterHeader(path, iptcText(c.first, QByteArray::number(c.first.size()).rightJustified(8, ' '))
+                                    + iptcText(c.second, QByteArray::number(c.second.size()).rightJustified(8, ' ')));
+        const QString before = sha256(path);
+        QString error;
+        const bool written = MetadataWriter::write(path, iptc("Headline", {QStringLiteral("Storm")}), &error);
+        if (c.refused) {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(error.toStdString(), QStringLiteral("its IPTC %1 differs between the PNG's IPTC text and the PNG's "
+                                                          "IPTC text 2, and one of them would be lost")
+                                               .arg(QLatin1String(c.refused))
+                                               .toStdString());
+            EXPECT_EQ(sha256(path), before);
+            continue;
+        }
+        ASSERT_TRUE(written) << error.toStdString();
+        const QJsonObject tags = exiftoolReadEveryGroup(path);
+        EXPECT_EQ(tags.value("IPTC:Headline").toString(), "Storm");
+        EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), "Harbour");
+        EXPECT_EQ(tags.value("IPTC:Keywords"), (QJsonArray{"boat", "sea"}));
+        EXPECT_EQ(tags.value("IPTC:City").toString(), "Oslo");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -280,6 +281,85 @@ TEST_F(MetadataWriterTest, UnreadableExifPartsAreNamedInTheLogAndTheRestIsKept)
     EXPECT_EQ(tags.value("EXIF:UserComment").toString(), "Still written");
     EXPECT_EQ(tags.value("EXIF:Make").toString(), "KorvCam");
     EXPECT_EQ(tags.value("EXIF:GPSLatitude").toDouble(), 59.9);
+}
+
+// The IFD0 tags exiftool reads, with their values.
+QJsonObject ifd0Tags(const QString& path)
+{
+    const ToolResult r = runTool(QStringLiteral("exiftool"), {QStringLiteral("-j"), QStringLiteral("-n"),
+                                                             QStringLiteral("-IFD0:all"), path});
+    QJsonObject tags = QJsonDocument::fromJson(r.out).array().first().toObject();
+    tags.remove(QStringLiteral("SourceFile"));
+    return tags;
+}
+
+// A TIFF whose IFD0 entry (or an entry of the directories it points to) says its value lies past
+// the end of the file: a reader takes what it can. After a write every reader still reads each
+// IFD0 tag it read before, or the write is refused and the file stays as it was.
+TEST_F(MetadataWriterTest, ATiffWithAnEntryPointingPastItsEndIsWrittenSoThatReadersReadItAsBeforeOrNotAtAll)
+{
+    const struct {
+        const char* what;
+        quint16 tag;
+        quint32 offset;  // 0: just past the end
+    } cases[] = {
+        {"the last entry, just past the end", 0, 0},
+        {"the last entry, far past the end", 0, 0x7FFFFFF0u},
+        {"the artist", 315, 0},
+        {"the description", 270, 0},
+        {"the EXIF directory", 34665, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = file(QStringLiteral("past.tif"));
+        convert({QStringLiteral("-size"), QStringLiteral("40x30"), QStringLiteral("gradient:"), path});
+        exiftoolWrite(path, {QStringLiteral("-EXIF:Make=KorvCam"), QStringLiteral("-EXIF:Artist=Ann Vos"),
+                             QStringLiteral("-EXIF:ImageDescription=Boats in the harbour"),
+                             QStringLiteral("-EXIF:DateTimeOriginal=2024:05:06 07:08:09")});
+        QFile tiff(path);
+        ASSERT_TRUE(tiff.open(QIODevice::ReadWrite));
+        QByteArray bytes = tiff.readAll();
+        ASSERT_TRUE(bytes.startsWith("II*"));
+        const auto le = [&](qsizetype at, int size) {
+            quint32 value = 0;
+            for (int i = size - 1; i >= 0; --i)
+                value = (value << 8) | uchar(bytes[at + i]);
+            return value;
+        };
+        const qsizetype directory = le(4, 4);
+        const quint32 count = le(directory, 2);
+        qsizetype field = -1;
+        for (quint32 entry = 0; entry < count; ++entry) {
+            const qsizetype at = directory + 2 + 12 * qsizetype(entry);
+            if (c.tag ? le(at, 2) == c.tag : entry == count - 1)
+                field = at + 8;
+        }
+        ASSERT_GT(field, 0);
+        const quint32 offset = c.offset ? c.offset : quint32(bytes.size());
+        for (int i = 0; i < 4; ++i)
+            bytes[field + i] = char(offset >> (8 * i));
+        ASSERT_TRUE(tiff.seek(0));
+        ASSERT_EQ(tiff.write(bytes), bytes.size());
+        tiff.close();
+
+        const QJsonObject before = ifd0Tags(path);
+        ASSERT_TRUE(before.contains("ImageWidth"));
+        const QString unchanged = sha256(path);
+        MetadataChanges changes;
+        changes.userComment = QStringLiteral("Trip");
+        QString error;
+        if (!MetadataWriter::write(path, changes, &error)) {
+            EXPECT_EQ(sha256(path), unchanged);
+            continue;
+        }
+        const QJsonObject after = ifd0Tags(path);
+        for (const QString& key : before.keys()) {
+            if (!key.startsWith(QLatin1String("Strip"))) {
+                EXPECT_EQ(after.value(key), before.value(key)) << key.toStdString();
+            }
+        }
+        EXPECT_EQ(exiftoolRead(path).value("EXIF:UserComment").toString(), "Trip");
+    }
 }
 
 TEST_F(MetadataWriterTest, FilesThatCannotTakeTheChangeInPlaceStayUntouched)

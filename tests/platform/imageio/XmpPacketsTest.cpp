@@ -2,17 +2,25 @@
 // packets as their container holds them: a text elsewhere in the file that happens to look like
 // one (a comment mentioning "<x:xmpmeta", an EXIF text) stays exactly as it was, a packet in
 // UTF-16 keeps its bytes, and a packet that cannot be read even so costs nothing beside it.
+#include "platform/imageio/FormatKeepingRewrite.h"
+#include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImageProperties.h"
+#include "platform/imageio/ImageSource.h"
 #include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/MetadataWriter.h"
+#include "platform/imageio/XmpPackets.h"
 #include "FileBytes.h"
 #include "support/Fixtures.h"
+#include "support/QtPrinters.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 using namespace korv::platform;
 using namespace korv::test;
@@ -35,6 +43,37 @@ QString packet(const QString& headline)
                           "</photoshop:Headline><dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Quay</rdf:li>"
                           "</rdf:Alt></dc:title></rdf:Description></rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>")
         .arg(headline);
+}
+
+// A packet of exiftool's making that holds a list, a text in alternative languages, a rating and
+// the orientation.
+QString richPacket()
+{
+    return QStringLiteral("<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                          "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                          "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+                          "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+                          "xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\"><dc:subject><rdf:Bag><rdf:li>boat</rdf:li>"
+                          "<rdf:li>sea</rdf:li></rdf:Bag></dc:subject><dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">"
+                          "Quay</rdf:li></rdf:Alt></dc:title><xmp:Rating>3</xmp:Rating><tiff:Orientation>6"
+                          "</tiff:Orientation></rdf:Description></rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>");
+}
+
+QByteArray be32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char(value >> (8 * (3 - i)));
+    return bytes;
+}
+
+// A PNG's uncompressed XMP text holding the packet.
+QByteArray xmpChunk(const QByteArray& packet)
+{
+    const QByteArray typed = QByteArray("iTXtXML:com.adobe.xmp\0\0\0\0\0", 27) + packet;
+    const uLong crc = ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(typed.constData()),
+                              uInt(typed.size()));
+    return be32(quint32(typed.size() - 4)) + typed + be32(quint32(crc));
 }
 
 MetadataChanges title(const QString& text)
@@ -207,6 +246,199 @@ TEST_F(XmpPacketsTest, APacketThatCannotBeReadEvenSoCostsNoOtherMetadata)
         EXPECT_TRUE(error.startsWith(QLatin1String("its XMP cannot be read ("))) << error.toStdString();
         EXPECT_EQ(sha256(path), unchanged);
     }
+}
+
+// Exiv2 writes back the first of a PNG's XMP texts alone, and nothing of a packet it cannot read
+// (one that exiftool reads all the same). A write that must change the XMP of such a file would
+// lose properties: it is refused, saying why, and the file stays as it was. Any other write keeps
+// every packet as it stands.
+TEST_F(XmpPacketsTest, AnXmpWriteThatCouldNotKeepEveryPacketAndPropertyIsRefusedAndTheFileStays)
+{
+    const QString twoPackets = file(QStringLiteral("two.png"));
+    convert({QStringLiteral("-size"), QStringLiteral("40x30"), QStringLiteral("gradient:"), twoPackets});
+    QByteArray png = readAll(twoPackets);
+    ASSERT_EQ(png.mid(12, 4), "IHDR");
+    QString second = packet(QStringLiteral("Storm"));
+    second.replace(QStringLiteral("<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Quay</rdf:li></rdf:Alt></dc:title>"),
+                   QStringLiteral("<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">Harbour</rdf:li></rdf:Alt>"
+                                  "</dc:description><xmp:Rating>3</xmp:Rating>"));
+    second.replace(QStringLiteral("xmlns:dc="), QStringLiteral("xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmlns:dc="));
+    png.insert(8 + 25, xmpChunk(packet(QStringLiteral("Quay")).toUtf8()) + xmpChunk(second.toUtf8()));
+    writeAll(twoPackets, png);
+
+    // One "<rdf:" of a list overwritten: exiftool reads the rest, Exiv2 nothing.
+    const QString tiff = file(QStringLiteral("damaged.tif"));
+    convert({QStringLiteral("-size"), QStringLiteral("40x30"), QStringLiteral("gradient:"), tiff});
+    const QString jpeg = file(QStringLiteral("damaged.jpg"));
+    makeCameraJpeg(jpeg, 64, 48);
+    for (const QString& path : {tiff, jpeg}) {
+        putPacket(path, richPacket().toUtf8());
+        QByteArray bytes = readAll(path);
+        const qsizetype item = bytes.indexOf("<rdf:li>sea");
+        ASSERT_GT(item, 0);
+        writeAll(path, bytes.replace(item, 5, "XXXXX"));
+    }
+
+    MetadataChanges terms;
+    terms.iptc = {{QStringLiteral("RightsUsageTerms"), {QStringLiteral("Ask first")}}};
+    const struct {
+        QString path;
+        const char* refusal;
+        const char* kept;  // a tag of the packet Exiv2 would not write back
+    } cases[] = {
+        {twoPackets, "its XMP is held in 2 packets, and a write of the XMP would keep only the first",
+         "XMP:Description"},
+        {tiff, "its XMP cannot be read (XMP Toolkit error 201: Error in XMLValidator), so no XMP entry can change in it",
+         "XMP:Rating"},
+        {jpeg, "its XMP cannot be read (XMP Toolkit error 201: Error in XMLValidator), so no XMP entry can change in it",
+         "XMP:Rating"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QJsonObject before = exiftoolRead(c.path);
+        ASSERT_TRUE(before.contains(QLatin1String(c.kept)));
+        const QString unchanged = sha256(c.path);
+        LogCapture log;
+        QString error;
+        EXPECT_FALSE(MetadataWriter::write(c.path, terms, &error));
+        EXPECT_EQ(error, QLatin1String(c.refusal));
+        EXPECT_EQ(sha256(c.path), unchanged);
+
+        const QList<QByteArray> packets = XmpPackets::all(readAll(c.path));
+        ASSERT_TRUE(MetadataWriter::write(c.path, title(QStringLiteral("Quay")), &error)) << error.toStdString();
+        EXPECT_EQ(XmpPackets::all(readAll(c.path)), packets);
+        EXPECT_EQ(exiftoolRead(c.path).value(QLatin1String(c.kept)), before.value(QLatin1String(c.kept)));
+        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+    }
+
+    // A new file holds one XMP packet: an output of the PNG names the one it leaves out.
+    for (const auto& [name, format] : {std::pair{"out.jpg", ImageDestination::Format::Jpeg},
+                                       std::pair{"out.png", ImageDestination::Format::Png}}) {
+        SCOPED_TRACE(name);
+        const ImageSource in(twoPackets);
+        const QString path = file(QLatin1String(name));
+        ImageDestination destination(path, format);
+        destination.setProperties(in.properties());
+        LogCapture log;
+        ASSERT_TRUE(destination.write(in.createImage()));
+        EXPECT_EQ(log.lines(), QStringList{path + " written without 1 of its source's 2 XMP packets (a new file holds one)"});
+    }
+}
+
+// Outputs of a photo whose XMP packet is UTF-16 (either byte order) carry it in UTF-8, which
+// every reader takes and PNG's XMP text requires, and state the orientation of their upright
+// pixels in it; a TIFF turned upright in place (a big-endian one too) keeps it likewise. Nothing
+// is logged: nothing was left out.
+TEST_F(XmpPacketsTest, OutputsOfAUtf16PacketCarryItReadableAndUpright)
+{
+    for (const auto encoding : {QStringEncoder::Utf16BE, QStringEncoder::Utf16LE}) {
+        SCOPED_TRACE(encoding == QStringEncoder::Utf16BE ? "UTF-16BE" : "UTF-16LE");
+        QStringEncoder utf16(encoding);
+        const QByteArray wide = utf16(richPacket());
+        const QString source = file(QStringLiteral("source.jpg"));
+        makeCameraJpeg(source, 64, 48, 6);
+        putPacket(source, wide);
+        const struct {
+            const char* name;
+            ImageDestination::Format format;
+        } outputs[] = {{"out.jpg", ImageDestination::Format::Jpeg},
+                       {"out.png", ImageDestination::Format::Png},
+                       {"out.tif", ImageDestination::Format::Tiff}};
+        for (const auto& output : outputs) {
+            SCOPED_TRACE(output.name);
+            const ImageSource in(source);
+            ASSERT_EQ(in.properties().rawXmp(), wide);
+            const QString path = file(QLatin1String(output.name));
+            ImageDestination destination(path, output.format);
+            destination.setProperties(in.properties().uprightCopy());
+            LogCapture log;
+            ASSERT_TRUE(destination.write(in.createImage(ImageSource::Orientation::Upright)));
+            EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+            const QJsonObject tags = exiftoolRead(path);
+            EXPECT_EQ(tags.value("XMP:Title").toString(), "Quay");
+            EXPECT_EQ(tags.value("XMP:Subject").toArray(), (QJsonArray{"boat", "sea"}));
+            EXPECT_EQ(tags.value("XMP:Orientation").toInt(), 1);
+            EXPECT_EQ(identify(path, QStringLiteral("%w %h")), "48 64");
+        }
+
+        // Turned upright in place, as what they are: the JPEG losslessly, packet and all.
+        const struct {
+            const char* name;
+            const char* endian;
+        } inPlace[] = {{"turned.jpg", nullptr}, {"turned.tif", "LSB"}, {"turned-msb.tif", "MSB"}};
+        for (const auto& c : inPlace) {
+            SCOPED_TRACE(c.name);
+            const QString path = file(QLatin1String(c.name));
+            if (c.endian)
+                convert({QStringLiteral("-size"), QStringLiteral("64x48"), QStringLiteral("gradient:"),
+                         QStringLiteral("-endian"), QLatin1String(c.endian), path});
+            else
+                makeCameraJpeg(path, 64, 48);
+            exiftoolWrite(path, {QStringLiteral("-EXIF:Orientation#=6")});
+            putPacket(path, wide);
+            const ImageSource in(path);
+            ASSERT_EQ(in.orientation(), 6);
+            LogCapture log;
+            const FormatKeepingRewrite::Result turned =
+                FormatKeepingRewrite::moved(readAll(path), in.typeIdentifier(), 6, in.properties(), QLatin1String(c.name));
+            ASSERT_EQ(turned.outcome, FormatKeepingRewrite::Outcome::Done) << turned.reason.toStdString();
+            EXPECT_TRUE(turned.dropped.isEmpty()) << turned.dropped.toStdString();
+            EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+            writeAll(path, turned.file);
+            const QJsonObject tags = exiftoolRead(path);
+            EXPECT_EQ(tags.value("XMP:Title").toString(), "Quay");
+            EXPECT_EQ(tags.value("XMP:Orientation").toInt(), 1);
+            EXPECT_EQ(tags.value("EXIF:Orientation").toInt(), 1);
+            EXPECT_EQ(identify(path, QStringLiteral("%w %h")), "48 64");
+        }
+    }
+}
+
+// A crafted TIFF's XMP tag (700) may span the whole file: its header, its directories and its EXIF
+// texts with it. Those bytes are no packet's own, and a text there that holds "type=" stays as it
+// is, read or written.
+TEST_F(XmpPacketsTest, AnXmpTagSpanningTheWholeTiffLeavesItsExifTextsAsTheyAre)
+{
+    const QString text = QStringLiteral("Size \"type=A4\" paper");
+    const QString tiff = file(QStringLiteral("spanning.tif"));
+    convert({QStringLiteral("-size"), QStringLiteral("40x30"), QStringLiteral("gradient:"), tiff});
+    exiftoolWrite(tiff, {QStringLiteral("-EXIF:ImageDescription=") + text, QStringLiteral("-EXIF:Artist=") + text,
+                         QStringLiteral("-XMP-photoshop:Headline=type=Foo x")});
+    QByteArray bytes = readAll(tiff);
+    ASSERT_TRUE(bytes.startsWith("II*"));
+    const auto le = [&](qsizetype at, int size) {
+        quint32 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = (value << 8) | uchar(bytes[at + i]);
+        return value;
+    };
+    const qsizetype directory = le(4, 4);
+    bool spanned = false;
+    for (quint32 entry = 0; entry < le(directory, 2); ++entry) {
+        const qsizetype at = directory + 2 + 12 * qsizetype(entry);
+        if (le(at, 2) != 700)
+            continue;
+        const quint32 size = quint32(bytes.size());
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + 4 + i] = char(size >> (8 * i));
+            bytes[at + 8 + i] = 0;
+        }
+        spanned = true;
+    }
+    ASSERT_TRUE(spanned);
+    writeAll(tiff, bytes);
+
+    ImageProperties properties;
+    MetadataCodec::read(tiff, properties);
+    EXPECT_EQ(properties.groupValue(ImageProperties::kTIFF, QStringLiteral("ImageDescription")).toString(), text);
+    EXPECT_EQ(properties.groupValue(ImageProperties::kTIFF, QStringLiteral("Artist")).toString(), text);
+
+    QString error;
+    ASSERT_TRUE(MetadataWriter::write(tiff, title(QStringLiteral("Quay")), &error)) << error.toStdString();
+    const QJsonObject tags = exiftoolRead(tiff);
+    EXPECT_EQ(tags.value("EXIF:ImageDescription").toString(), text);
+    EXPECT_EQ(tags.value("EXIF:Artist").toString(), text);
+    EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), "Quay");
 }
 
 }  // namespace
