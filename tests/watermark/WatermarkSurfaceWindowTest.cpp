@@ -5,6 +5,7 @@
 
 #include "platform/graphics/BitmapContext.h"
 #include "platform/log/RunLog.h"
+#include "platform/ui/Controls.h"
 
 #include <functional>
 
