@@ -2,6 +2,7 @@
 #include "app/EditFunctions.h"
 
 #include "app/cGUIcontrols.h"
+#include "engine/CanvasParts.h"
 #include "engine/DrawingSupport.h"
 #include "engine/PictureTurns.h"
 #include "engine/QVColorConversions.h"
@@ -71,12 +72,13 @@ PreparedEdit readFraming(const cGUIcontrols& window)
 {
     const FramingSettings settings = panelsOf(window.myqvImageHandling).panelFraming();
     PreparedEdit edit = imageCall(settings, &QVImageHandling::hAddFrame);
-    // A frame around the photo is drawn on a canvas grown by twice its thickness.
+    // A frame around the photo is drawn on a canvas grown by twice its thickness, beside the
+    // photo; a canvas larger than one surface part by part, each part a surface of its own.
     if (settings.frameType == 1)
         edit.workingPixels = [grow = 2 * qint64(settings.thickness)](qint64 width, qint64 height) {
             if (!canvasFits(width + grow, height + grow))
                 return width * height;
-            return width * height + (width + grow) * (height + grow);
+            return width * height + (width + grow) * (height + grow) + partPixels(width + grow, height + grow);
         };
     return edit;
 }
@@ -98,9 +100,13 @@ PreparedEdit readRoundings(const cGUIcontrols& window)
             || !canvasFits(sizes.result.width, sizes.result.height))
             return photo;
         const qint64 canvas = std::max(photo, sizes.canvas.width * sizes.canvas.height);
+        // A canvas larger than one surface (a panorama) is drawn part by part beside the photo,
+        // never on its own pixels, each part a surface of its own; so is the background's.
+        const qint64 part = partPixels(sizes.canvas.width, sizes.canvas.height);
         if (settings.backgroundFlag != 1)
-            return photo + (pictures - 1) * canvas;
-        return photo + (pictures - 2) * canvas + sizes.result.width * sizes.result.height;
+            return photo + (pictures - 1) * canvas + part;
+        return photo + (pictures - 2) * canvas + sizes.result.width * sizes.result.height
+            + std::max(part, partPixels(sizes.result.width, sizes.result.height));
     };
     return edit;
 }

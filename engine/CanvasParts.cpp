@@ -57,6 +57,13 @@ bool drawInParts(Image& canvas, const std::function<Image(const QRect& part, con
 
 }  // namespace
 
+qint64 partPixels(qint64 width, qint64 height)
+{
+    if (width <= 0 || height <= 0 || (width <= BitmapContext::largestSide() && height <= BitmapContext::largestSide()))
+        return 0;
+    return std::min<qint64>(partSide(), width) * std::min<qint64>(partSide(), height);
+}
+
 Image drawnOnClearCanvas(int width, int height, const DrawOnCanvas& draw)
 {
     if (width <= 0 || height <= 0)

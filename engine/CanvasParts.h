@@ -2,6 +2,8 @@
 
 #include "platform/graphics/BitmapContext.h"
 
+#include <QtGlobal>
+
 #include <functional>
 
 // Drawing on canvases that may be wider or taller than one drawing surface can be. A canvas that
@@ -14,6 +16,10 @@
 namespace korv {
 
 using DrawOnCanvas = std::function<void(platform::BitmapContext&)>;
+
+// The pixels of the largest part a canvas of width × height is drawn in, each part a surface
+// of its own held beside the canvas; 0 for a canvas that fits one surface and is drawn in one go.
+qint64 partPixels(qint64 width, qint64 height);
 
 // A clear canvas of width × height with the drawing on it. Null when a side is not positive, or
 // when the canvas or one of its parts cannot be made.

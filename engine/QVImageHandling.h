@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QColor;
@@ -389,6 +390,9 @@ public:
     // shorter side, 6 the longer side at most N, 7 the height at most N.
     QString resizeImageResponsiveDesign(const QString& sourcePath, int size, int mode,
                                         const QString& destinationFolder);
+    // The size resizeImageResponsiveDesign() scales an upright w × h photo to; nothing for a
+    // mode it does not know.
+    static std::optional<ResultLimit::Size> responsiveDesignSize(int w, int h, int size, int mode);
     // Cuts width × height at one of the nine positions (no position: the centre), moved by the
     // gallery's thumbnail ("myCropThumb") or large-image offsets.
     QString cropImage9(const QString& sourcePath, int cropWidth, int cropHeight, const QString& destinationFolder,

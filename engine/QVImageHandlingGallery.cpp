@@ -61,6 +61,30 @@ QVImageHandling::Image scaledImage(const QVImageHandling::Image& image, int widt
 
 }  // namespace
 
+std::optional<ResultLimit::Size> QVImageHandling::responsiveDesignSize(int w, int h, int size, int mode)
+{
+    const double size100 = double(wrappingProduct(size, 100));
+    const auto byWidth = [&]() -> ResultLimit::Size { return {size, truncateToInt(h * (size100 / w) / 100)}; };
+    const auto byHeight = [&]() -> ResultLimit::Size { return {truncateToInt(w * (size100 / h) / 100), size}; };
+    const ResultLimit::Size keepSize{w, h};
+    switch (mode) {
+    case 0: return byWidth();
+    case 1: return byHeight();
+    case 2:
+    case 5: return w > h ? byWidth() : byHeight();
+    case 3: return ResultLimit::Size{truncateToInt(double(size) * w / 100), truncateToInt(double(size) * h / 100)};
+    case 4: return h > w ? byWidth() : byHeight();
+    case 6:
+        if (w > h && w > size)
+            return byWidth();
+        if (w <= h && h > size)
+            return byHeight();
+        return keepSize;
+    case 7: return h > size ? byHeight() : keepSize;
+    default: return std::nullopt;
+    }
+}
+
 QString QVImageHandling::resizeImageResponsiveDesign(const QString& sourcePath, int size, int mode,
                                                      const QString& destinationFolder)
 {
@@ -68,42 +92,12 @@ QString QVImageHandling::resizeImageResponsiveDesign(const QString& sourcePath, 
     if (isRefusedType(type))
         return QStringLiteral("Not Supported");
     const ImageSource source(sourcePath);
-    const int w = source.uprightWidth();
-    const int h = source.uprightHeight();
-    const double size100 = double(wrappingProduct(size, 100));
-    const auto byWidth = [&] {
-        newImgW = size;
-        newImgH = truncateToInt(h * (size100 / w) / 100);
-    };
-    const auto byHeight = [&] {
-        newImgW = truncateToInt(w * (size100 / h) / 100);
-        newImgH = size;
-    };
-    const auto keepSize = [&] {
-        newImgW = w;
-        newImgH = h;
-    };
-    switch (mode) {
-    case 0: byWidth(); break;
-    case 1: byHeight(); break;
-    case 2:
-    case 5: w > h ? byWidth() : byHeight(); break;
-    case 3:
-        newImgW = truncateToInt(double(size) * w / 100);
-        newImgH = truncateToInt(double(size) * h / 100);
-        break;
-    case 4: h > w ? byWidth() : byHeight(); break;
-    case 6:
-        if (w > h && w > size)
-            byWidth();
-        else if (w <= h && h > size)
-            byHeight();
-        else
-            keepSize();
-        break;
-    case 7: h > size ? byHeight() : keepSize(); break;
-    default: return kFailed;
-    }
+    const std::optional<ResultLimit::Size> scaledSize =
+        responsiveDesignSize(source.uprightWidth(), source.uprightHeight(), size, mode);
+    if (!scaledSize)
+        return kFailed;
+    newImgW = int(scaledSize->width);
+    newImgH = int(scaledSize->height);
     const Image scaled = scaledUpright(source, newImgW, newImgH);
     if (scaled.isNull())
         return kFailed;

@@ -311,11 +311,13 @@ Rotated rotated(const QString& path, const korv::RotationSettings& s)
     const auto source = openPhoto(path);
     if (!source)
         return {};
-    // A result over the pixel limit is refused from the header, before the photo is decoded.
+    // A result over the pixel limit is refused from the header, before the photo is decoded. On a
+    // background the result is the background's canvas: that is the size named, not the turned
+    // canvas inside it.
     const ResultLimit::Size canvas = turnedCanvasSize(source->uprightWidth(), source->uprightHeight(), s.degrees);
-    if (!ResultLimit::fits(canvas.width, canvas.height)
-        || (s.background
-            && !ResultLimit::fits(canvas.width + 2 * qint64(s.enlargement), canvas.height + 2 * qint64(s.enlargement))))
+    if ((s.background
+         && !ResultLimit::fits(canvas.width + 2 * qint64(s.enlargement), canvas.height + 2 * qint64(s.enlargement)))
+        || !ResultLimit::fits(canvas.width, canvas.height))
         return {};
     QVImageHandling::Image turned;
     if (const auto code = quarterTurn(s.degrees)) {

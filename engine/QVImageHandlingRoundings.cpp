@@ -106,6 +106,14 @@ std::vector<QVImageHandling::Image> cutInBands(QVImageHandling::Image& picture, 
     return before;
 }
 
+// Whether the rounded picture and its canvas may be made. The result (with its border and
+// background) is asked first, so that a refusal names the size that would be written.
+bool roundedSizesFit(const QVImageHandling::RoundedSizes& sizes)
+{
+    return ResultLimit::fits(sizes.result.width, sizes.result.height)
+        && ResultLimit::fits(sizes.canvas.width, sizes.canvas.height);
+}
+
 // The photo cut to its outline with the ring, over the background colour on the enlarged
 // canvas when the background flag is 1. Null when a canvas cannot be made.
 QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::Image picture,
@@ -132,8 +140,7 @@ QVImageHandling::Image roundedPicture(QVImageHandling& engine, QVImageHandling::
     // The sizes are reckoned before anything is drawn: a result over the pixel limit is refused
     // before seconds and gigabytes are spent on its first stage.
     const QVImageHandling::RoundedSizes sizes = QVImageHandling::roundedSizes(s, picture.width(), picture.height());
-    if (!ResultLimit::fits(sizes.canvas.width, sizes.canvas.height)
-        || !ResultLimit::fits(sizes.result.width, sizes.result.height))
+    if (!roundedSizesFit(sizes))
         return {};
     if (s.outline == 1) {
         const bool landscape = picture.width() > picture.height();
@@ -351,9 +358,7 @@ QString QVImageHandling::roundCornersOfImageInside(
                                     borderPosition, enlargement};
     // A result over the pixel limit is refused from the header, before the photo is decoded.
     const RoundedSizes sizes = roundedSizes(settings, source.uprightWidth(), source.uprightHeight());
-    if (source.isValid()
-        && (!ResultLimit::fits(sizes.canvas.width, sizes.canvas.height)
-            || !ResultLimit::fits(sizes.result.width, sizes.result.height))) {
+    if (source.isValid() && !roundedSizesFit(sizes)) {
         storeResult = QStringLiteral("Failed");
         return storeResult;
     }

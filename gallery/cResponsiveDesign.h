@@ -107,7 +107,8 @@ public:
     // The photo's thumbnail and lightbox image at the names claimed for it, by the settings,
     // written from the photo's held gallery folder, whose sub-folders are never entered through
     // a link (a write refused so keeps its reason in the photo's
-    // notWrittenReason); reads no control and no field, so photos run side by side.
+    // notWrittenReason); reads no control and no field, so photos run side by side. Neither is
+    // made when either would be over the pixel limit (its size is kept in the photo's tooLarge).
     static void hScaleImageMaxValueHTML(const korv::gallery::GallerySettings& settings,
                                         korv::gallery::GalleryImageJob& photo);
     // Sets the thumbnail height from its width by the ratio pop-up's preset.

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 
 using korv::gallery::GalleryImageJob;
 using korv::gallery::GallerySettings;
@@ -100,13 +101,6 @@ void cResponsiveDesign::hScaleImageMaxValueHTML(const GallerySettings& settings,
     thumbnail.type = settings.thumbnailType;
     thumbnail.level = settings.thumbnailQuality;
     thumbnail.output = photo.thumbnailOutput;
-    const ResultLimit limit;
-    photo.thumbnailWritten =
-        makeImage(photo, thumbnail, photo.myScaleType, photo.myImgToHandleNSStr, &photo.notWrittenReason);
-    photo.tooLarge = limit.refused();
-    // A photo without its thumbnail is left out of the gallery: no lightbox image either.
-    if (!photo.thumbnailWritten)
-        return;
 
     ImageKind lightbox;
     lightbox.size = settings.lightboxSize();
@@ -120,6 +114,25 @@ void cResponsiveDesign::hScaleImageMaxValueHTML(const GallerySettings& settings,
     lightbox.type = settings.lightboxType;
     lightbox.level = settings.lightboxQuality;
     lightbox.output = photo.lightboxOutput;
+
+    // Both images are held to the pixel limit from the photo's header before either is made: a
+    // photo refused for one of them has nothing written for it.
+    const ResultLimit limit;
+    const korv::platform::ImageSource source(photo.photoPath);
+    for (const ImageKind* kind : {&thumbnail, &lightbox}) {
+        const std::optional<ResultLimit::Size> size = QVImageHandling::responsiveDesignSize(
+            source.uprightWidth(), source.uprightHeight(), kind->size, kind->mode);
+        if (source.isValid() && size && !ResultLimit::fits(size->width, size->height)) {
+            photo.tooLarge = limit.refused();
+            return;
+        }
+    }
+    photo.thumbnailWritten =
+        makeImage(photo, thumbnail, photo.myScaleType, photo.myImgToHandleNSStr, &photo.notWrittenReason);
+    photo.tooLarge = limit.refused();
+    // A photo without its thumbnail is left out of the gallery: no lightbox image either.
+    if (!photo.thumbnailWritten)
+        return;
     photo.lightboxWritten =
         makeImage(photo, lightbox, photo.myScaleType, photo.myImgToHandleNSStr, &photo.notWrittenReason);
     photo.tooLarge = limit.refused();

@@ -78,10 +78,14 @@ std::optional<TiledImageLayerSize> tiledImageLayerSize(int W, int H, int tw, int
     return size;
 }
 
-Image tiledImageLayer(const Image& tile, int W, int H, int X, int Y, double angle, bool* tooLarge)
+Image tiledImageLayer(const Image& tile, int W, int H, int X, int Y, double angle, TiledLayerRefusal* refusal)
 {
-    if (tooLarge)
-        *tooLarge = false;
+    const auto refuse = [refusal](TiledLayerRefusal why) {
+        if (refusal)
+            *refusal = why;
+        return Image();
+    };
+    refuse(TiledLayerRefusal::None);
     const auto size = tile.isNull() ? std::nullopt : tiledImageLayerSize(W, H, tile.width(), tile.height(), angle);
     const qint64 cellWidth = qint64(tile.width()) + X;
     const qint64 cellHeight = qint64(tile.height()) + Y;
@@ -90,20 +94,17 @@ Image tiledImageLayer(const Image& tile, int W, int H, int X, int Y, double angl
     const bool turned = angle != 0;
     const int layerWidth = turned ? W : size->width;
     const int layerHeight = turned ? H : size->height;
-    if (!canvasFits(cellWidth, cellHeight) || !canvasFits(layerWidth, layerHeight)) {
-        if (tooLarge)
-            *tooLarge = true;
-        return {};
-    }
+    if (!canvasFits(cellWidth, cellHeight) || !canvasFits(layerWidth, layerHeight))
+        return refuse(TiledLayerRefusal::PixelLimit);
+    const int largest = BitmapContext::largestSide();
+    if (cellWidth > largest || cellHeight > largest || layerWidth > largest || layerHeight > largest)
+        return refuse(TiledLayerRefusal::Surface);
     BitmapContext cell{int(cellWidth), int(cellHeight)};
     cell.drawImage(tile, Rect{double(X / 2), double(Y / 2), double(tile.width()), double(tile.height())});
     const Image cellPicture = cell.takeImage();
     BitmapContext layer(layerWidth, layerHeight);
-    if (cellPicture.isNull() || layer.isNull()) {
-        if (tooLarge)
-            *tooLarge = true;
-        return {};
-    }
+    if (cellPicture.isNull() || layer.isNull())
+        return refuse(TiledLayerRefusal::NotMade);
     if (turned) {
         // The big layer turned about its centre, which lands on the centre of the W × H cut.
         layer.setInterpolationQuality(BitmapContext::InterpolationQuality::High);

@@ -35,10 +35,19 @@ std::optional<TiledImageLayerSize> tiledImageLayerSize(int W, int H, int tw, int
 // from the layer's bottom-left corner. At angle 0 the layer has tiledImageLayerSize(); otherwise
 // it is that layer turned about its centre (counter-clockwise in degrees) and cut, centred, to
 // W × H: the turned pattern is drawn straight into the W × H picture, so the square and its
-// turned box are never held. Null when a cell has no area, the tile is null or a picture would
-// pass the pixel limit (then `tooLarge` is set).
+// turned box are never held. Null when a cell has no area, the tile is null or a picture cannot
+// be made; `refusal` then says which limit a picture would pass, or None.
+enum class TiledLayerRefusal {
+    None,
+    // A cell or the layer would have more pixels than the pixel limit allows.
+    PixelLimit,
+    // A cell or the layer would be wider or taller than a drawing surface can be.
+    Surface,
+    // Within both, a picture could not be made: memory ran out.
+    NotMade,
+};
 korv::platform::Image tiledImageLayer(const korv::platform::Image& tile, int W, int H, int xOffset, int yOffset,
-                                      double angle, bool* tooLarge = nullptr);
+                                      double angle, TiledLayerRefusal* refusal = nullptr);
 
 // The layer's rectangle at its place with the compositing operation of the render index and the
 // opacity as fraction; nothing for a position outside 0 to 8 or a render index without operation.

@@ -14,10 +14,13 @@ struct ImageWatermarkCanvas {
         // A picture on the way (the scaled or turned watermark, a tile cell, the tiled layer)
         // would pass the pixel limit.
         LayerTooLarge,
-        // The watermark, scaled, is wider or taller than a drawing surface can be.
+        // The watermark, scaled or turned, a tile cell or the tiled layer is wider or taller than
+        // a drawing surface can be, on a photo that fits one.
         PartTooLarge,
         // The photo is wider or taller than a drawing surface can be: no canvas for it.
         SurfaceTooLarge,
+        // A picture on the way within every limit could not be made: memory ran out.
+        NotMade,
     };
     Outcome outcome = Outcome::Composed;
     korv::platform::Image canvas;

@@ -46,6 +46,7 @@ enum class TextWatermarkRefusal {
     NoText,         // the watermark text is empty
     Unreadable,     // the photo cannot be read as a picture
     PartTooLarge,   // the overlay's part on the photo needs a drawing surface larger than one can be
+    SurfaceTooLarge,  // the photo is wider or taller than a drawing surface can be
     TextTooLong,    // the filled text is longer than the bound on text, or than text can be laid out
 };
 
@@ -178,9 +179,10 @@ public:
     // draws on the photo itself (one decode), the preview on a clear canvas of the photo's
     // size and moves the main bar. Only the part of the text that falls on the photo is drawn,
     // so a text far wider or taller than the photo costs no more than the photo. A refusal draws
-    // nothing; a filled text over the bound on text (TextTooLong, before any layout), one wider
-    // or taller than text can be laid out, and a part that needs a drawing surface larger than
-    // one can be (PartTooLarge) are refused with a log line.
+    // nothing; a photo wider or taller than a drawing surface can be (SurfaceTooLarge, before
+    // anything is decoded), a filled text over the bound on text (TextTooLong, before any
+    // layout), one wider or taller than text can be laid out, and a part that needs a drawing
+    // surface larger than one can be (PartTooLarge) are refused with a log line.
     TextWatermarkDrawing hRenderTextWatermark(const TextWatermarkSettings& settings,
                                               const korv::platform::ImageSource& source, const QString& fileName,
                                               bool preview);
@@ -188,9 +190,10 @@ public:
     // the output base the driver reserved, in the photo's output type, with its properties
     // upright; "<[IMGFN]>" is that output's name with the photo's extension. Answers the
     // writer's result, "Failed" for a photo that cannot be read or an empty text (logged
-    // "no watermark text"), BatchRun::answerFor(PartTooLarge) for a part of the text on the photo
-    // that no drawing surface can hold, BatchRun::answerFor(TextTooLong) for a filled text over
-    // the bound on text.
+    // "no watermark text"), BatchRun::answerFor(SurfaceTooLarge) for a photo wider or taller than
+    // a drawing surface can be, BatchRun::answerFor(PartTooLarge) for a part of the text on the
+    // photo that no drawing surface can hold, BatchRun::answerFor(TextTooLong) for a filled text
+    // over the bound on text.
     // Reads no control: any object runs it.
     QString setWatermarkText(const TextWatermarkSettings& settings, const BatchCallArguments& photo);
     // The live preview of the panel's text on the photo: the text layer alone, transparent

@@ -3,6 +3,7 @@
 
 #include "engine/DrawingSupport.h"
 #include "engine/QVImageHandling.h"
+#include "engine/SurfaceGuard.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/PixelConversion.h"
@@ -100,6 +101,10 @@ ImageWatermarkCanvas QVWatermark::hRenderImageWatermark(const QString& photoPath
     const int Hp = source.uprightHeight();
     if (Wp < 1 || Hp < 1)
         return {Outcome::UnreadablePhoto, {}};
+    // The photo is composed on one surface of its own size: a photo wider or taller than a surface
+    // can be fails for that, whatever the watermark, before anything is decoded or drawn.
+    if (Wp > BitmapContext::largestSide() || Hp > BitmapContext::largestSide())
+        return {Outcome::SurfaceTooLarge, {}};
 
     QVImageHandling engine;
     const double photoDpi = *engine.hGetImgResolution(photoPath);
@@ -118,18 +123,28 @@ ImageWatermarkCanvas QVWatermark::hRenderImageWatermark(const QString& photoPath
         scaled = scaleStage(screenFilterStage(resolved, filter), factor, Wp, Hp);
         if (scaled.tooLarge)
             return {Outcome::LayerTooLarge, {}};
+        const SurfaceGuard turnedSurface;
         layer = s.angle == 0 || scaled.layer.isNull() ? scaled.layer
                                                       : engine.hRotatePictureBase(scaled.layer, s.angleText());
         if (layer.isNull() && !scaled.layer.isNull())
-            return {Outcome::LayerTooLarge, {}};
+            return {turnedSurface.sawMissingSurface() ? Outcome::PartTooLarge : Outcome::LayerTooLarge, {}};
     } else {
         scaled = scaleStage(screenFilterStage(watermark, filter), factor, Wp, Hp);
         if (scaled.tooLarge)
             return {Outcome::LayerTooLarge, {}};
-        bool tooLarge = false;
-        layer = tiledImageLayer(scaled.layer, Wp, Hp, s.xOffset, s.yOffset, s.angle, &tooLarge);
-        if (tooLarge)
+        TiledLayerRefusal refusal = TiledLayerRefusal::None;
+        layer = tiledImageLayer(scaled.layer, Wp, Hp, s.xOffset, s.yOffset, s.angle, &refusal);
+        switch (refusal) {
+        case TiledLayerRefusal::PixelLimit:
             return {Outcome::LayerTooLarge, {}};
+        // The photo fits a surface: what does not is the watermark's cell or its tiled layer.
+        case TiledLayerRefusal::Surface:
+            return {Outcome::PartTooLarge, {}};
+        case TiledLayerRefusal::NotMade:
+            return {Outcome::NotMade, {}};
+        case TiledLayerRefusal::None:
+            break;
+        }
         if (effects.fadeOut)
             layer = faded(std::move(layer), watermark, effects, s.angle != 0, photoPath);
     }
@@ -141,7 +156,7 @@ ImageWatermarkCanvas QVWatermark::hRenderImageWatermark(const QString& photoPath
     BitmapContext canvas =
         canvasWithPhoto(std::move(photo), scaled.stretched ? scaled.layer : Image(), effects);
     if (canvas.isNull())
-        return {Outcome::SurfaceTooLarge, {}};
+        return {Outcome::NotMade, {}};
     if (s.tiled)
         drawTiledImageLayer(canvas, layer, s.renderIndex, s.fraction);
     else

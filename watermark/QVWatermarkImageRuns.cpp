@@ -30,6 +30,7 @@ std::optional<BatchRun::Reason> refusalOf(Outcome outcome)
         return BatchRun::Reason::SurfaceTooLarge;
     case Outcome::NoWatermarkFile:
     case Outcome::UnreadablePhoto:
+    case Outcome::NotMade:
     case Outcome::Composed:
         break;
     }

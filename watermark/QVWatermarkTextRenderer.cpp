@@ -177,6 +177,15 @@ TextWatermarkDrawing QVWatermark::renderTextWatermark(const TextWatermarkSetting
     step(2);
     const int W = source.uprightWidth();
     const int H = source.uprightHeight();
+    // The text is drawn on one surface of the photo's size: a photo wider or taller than a surface
+    // can be fails for that, whatever the text, before anything is laid out or decoded.
+    if (W > BitmapContext::largestSide() || H > BitmapContext::largestSide()) {
+        Log::line(QStringLiteral("%1: the photo is wider or taller than %2 pixels, the most a drawing surface holds: "
+                                 "nothing drawn.")
+                      .arg(source.path())
+                      .arg(BitmapContext::largestSide()));
+        return {{}, TextWatermarkRefusal::SurfaceTooLarge};
+    }
     const std::optional<QString> expanded = expandedPhotoPropertyTags(s.text, source.properties(), fileName, kLongestText);
     if (!expanded) {
         Log::line(QStringLiteral("%1: the watermark text with its placeholders filled would pass %2 characters: "
@@ -217,15 +226,8 @@ TextWatermarkDrawing QVWatermark::renderTextWatermark(const TextWatermarkSetting
     // The batch draws on the photo's own pixels; the preview on a clear layer of its size.
     const QByteArray profile = photo.iccProfile();
     BitmapContext canvas = preview ? BitmapContext(W, H) : BitmapContext(std::move(photo));
-    if (canvas.isNull()) {
-        if (W <= BitmapContext::largestSide() && H <= BitmapContext::largestSide())
-            return {{}, TextWatermarkRefusal::Unreadable};
-        Log::line(QStringLiteral("%1: the photo is wider or taller than %2 pixels, the most a drawing surface holds: "
-                                 "nothing drawn.")
-                      .arg(source.path())
-                      .arg(BitmapContext::largestSide()));
-        return {{}, TextWatermarkRefusal::PartTooLarge};
-    }
+    if (canvas.isNull())
+        return {{}, TextWatermarkRefusal::Unreadable};
     TextOverlayPlacement placement;
     placement.position = s.position;
     placement.xOffset = s.xOffset;

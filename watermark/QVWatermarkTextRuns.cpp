@@ -31,6 +31,8 @@ QString QVWatermark::setWatermarkText(const TextWatermarkSettings& settings, con
         return QStringLiteral("Failed");
     case TextWatermarkRefusal::PartTooLarge:
         return BatchRun::answerFor(BatchRun::Reason::PartTooLarge);
+    case TextWatermarkRefusal::SurfaceTooLarge:
+        return BatchRun::answerFor(BatchRun::Reason::SurfaceTooLarge);
     case TextWatermarkRefusal::TextTooLong:
         return BatchRun::answerFor(BatchRun::Reason::TextTooLong);
     case TextWatermarkRefusal::None:

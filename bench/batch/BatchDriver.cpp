@@ -8,9 +8,9 @@
 //   bench_batch --damaged [function]                  20 copies, the 11th damaged (resize unless named)
 //   bench_batch --large [function]                    twenty 249-megapixel PNGs (resize unless named)
 //   bench_batch [--repeat R] --huge-jpeg              one 100-megapixel JPEG resized, beside vipsthumbnail
-//   bench_batch [--repeat R] --panoramas [function]   three 33,000 x 1,500 JPEGs (rotation10 unless named)
+//   bench_batch [--repeat R] --panoramas [N] [function]   N (3) 33,000 x 1,500 JPEGs (rotation10 unless named)
 //   --budget MB before any of them gives the window that memory budget ("BatchMemoryBudget").
-// Functions: tint frame corners profile faces rotation rotation10 sepia resize crop png.
+// Functions: tint frame frame-around corners corners-edge profile faces rotation rotation10 sepia resize crop png.
 #include "bench/batch/BatchFunctions.h"
 #include "bench/batch/BatchReports.h"
 #include "bench/batch/ButtonRun.h"
@@ -38,6 +38,8 @@ enum class Mode { Table, Growth, Damaged, Large, HugeJpeg, Panoramas };
 struct Options {
     Mode mode = Mode::Table;
     int copies = 20;
+    // Whether a number of copies was given (the panoramas' default is three).
+    bool copiesGiven = false;
     int repeat = 1;
     int budgetMegabytes = 0;
     std::vector<const BatchFunction*> functions;
@@ -73,6 +75,7 @@ std::optional<Options> parse(const QStringList& arguments)
             options.mode = Mode::Panoramas;
         } else if (number && value > 0) {
             options.copies = value;
+            options.copiesGiven = true;
         } else if (const BatchFunction* function = batchFunction(a)) {
             options.functions.push_back(function);
         } else {
@@ -109,7 +112,7 @@ int main(int argc, char** argv)
                              "       bench_batch --damaged [function]\n"
                              "       bench_batch [--repeat R] --large [function]\n"
                              "       bench_batch [--repeat R] --huge-jpeg\n"
-                             "       bench_batch [--repeat R] --panoramas [function]\n"
+                             "       bench_batch [--repeat R] --panoramas [N] [function]\n"
                              "       (--budget MB before any: the window's memory budget)\n");
         return 1;
     }
@@ -139,7 +142,7 @@ int main(int argc, char** argv)
         good = printHugeJpegRun(setting);
         break;
     case Mode::Panoramas:
-        good = printPanoramaRun(setting, *options->functions.front());
+        good = printPanoramaRun(setting, *options->functions.front(), options->copiesGiven ? options->copies : 3);
         break;
     }
     return good ? 0 : 1;

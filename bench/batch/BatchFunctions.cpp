@@ -176,6 +176,20 @@ const std::vector<BatchFunction> kFunctions{
              .arg(s.width - 41)
              .arg(s.height - 41);
      }},
+    {"frame-around", "Framing (around the picture, 40 px white)",
+     [](MainNib& nib) {
+         edit(nib, 2);
+         selectItemAtIndex(nib.imageHandling.pubFramingType, 1);
+         setStringValue(nib.imageHandling.tfFramingThickness, QStringLiteral("40"));
+     },
+     "vips embed 40 px of white around",
+     [](const PeerSetting& s) {
+         return eachFile(s.output, QStringLiteral("/usr/bin/vips embed \"$f\" %1 40 40 %2 %3 --extend background "
+                                                  "--background \"255 255 255\"")
+                                       .arg(kVipsJpeg)
+                                       .arg(s.width + 80)
+                                       .arg(s.height + 80));
+     }},
     {"corners", "Rounded corners (diameter 60, 10 px border)",
      [](MainNib& nib) {
          edit(nib, 3);
@@ -188,6 +202,17 @@ const std::vector<BatchFunction> kFunctions{
                                                   "-quality 80 \"$o.jpg\"")
                                        .arg(shellQuoted(s.mask)));
      }},
+    {"corners-edge", "Rounded corners (diameter 60, a 10 px red border over the edge)",
+     [](MainNib& nib) {
+         edit(nib, 3);
+         selectItemAtIndex(nib.imageHandling.pubRCType, 0);
+         setStringValue(nib.imageHandling.tfRCDiameter, QStringLiteral("60"));
+         setState(nib.imageHandling.cbRCBorderColor, 1);
+         setStringValue(nib.imageHandling.tfRCBorderWidth, QStringLiteral("10"));
+         platform::setColor(nib.imageHandling.cwRCBorderColor, Qt::red);
+         selectItemAtIndex(nib.imageHandling.pubRCBorderPos, 0);
+     },
+     nullptr, nullptr},
     {"profile", "Colour profile conversion (Adobe RGB (1998), perceptual)",
      [](MainNib& nib) {
          edit(nib, 4);

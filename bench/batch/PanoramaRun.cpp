@@ -15,13 +15,12 @@
 namespace korv::bench {
 namespace {
 
-constexpr int kPanoramas = 3;
 constexpr int kWidth = 33000;
 constexpr int kHeight = 1500;
 constexpr double kMegabyte = 1024.0;
 
 // One panorama made with the vips tool, then hard links of it: the copies take no disk.
-QStringList panoramas(const QString& photo, const QString& folder)
+QStringList panoramas(const QString& photo, const QString& folder, int count)
 {
     QDir().mkpath(folder);
     const QString first = folder + QStringLiteral("/panorama1.jpg");
@@ -33,7 +32,7 @@ QStringList panoramas(const QString& photo, const QString& folder)
              .succeeded)
         return {};
     QStringList files{first};
-    for (int i = 2; i <= kPanoramas; ++i) {
+    for (int i = 2; i <= count; ++i) {
         files << QStringLiteral("%1/panorama%2.jpg").arg(folder).arg(i);
         if (::link(QFile::encodeName(first).constData(), QFile::encodeName(files.last()).constData()) != 0)
             return {};
@@ -43,19 +42,19 @@ QStringList panoramas(const QString& photo, const QString& folder)
 
 }  // namespace
 
-bool printPanoramaRun(const BenchSetting& setting, const BatchFunction& function)
+bool printPanoramaRun(const BenchSetting& setting, const BatchFunction& function, int count)
 {
     std::printf("Making a %d x %d panorama with the vips tool...\n", kWidth, kHeight);
     std::fflush(stdout);
     const QString input = setting.work + QStringLiteral("/panoramas");
-    const QStringList files = panoramas(setting.photo, input);
+    const QStringList files = panoramas(setting.photo, input, count);
     if (files.isEmpty()) {
         std::fprintf(stderr, "The panoramas could not be made in %s\n", qPrintable(input));
         QDir(input).removeRecursively();
         return false;
     }
     std::printf("%s on %d JPEGs of about %d x %d (%.1f megapixels); median of %d; load average %.1f.\n",
-                function.title, kPanoramas, kWidth, kHeight, double(kWidth) * kHeight / 1e6, setting.repeat,
+                function.title, count, kWidth, kHeight, double(kWidth) * kHeight / 1e6, setting.repeat,
                 loadAverage());
     const ButtonRun ours = medianButtonRun(setting, function, input);
     std::printf("%-46s %8s %8s %8s %8s %9s %9s %6s\n", "", "wall s", "click s", "CPU s", "peak MB", "listed MB",
@@ -81,9 +80,9 @@ bool printPanoramaRun(const BenchSetting& setting, const BatchFunction& function
     QDir(input).removeRecursively();
     std::printf("Peak: the whole process (window, listing, run); listed: its peak before the click.\n"
                 "Written %d of %d; peak %.0f MB over the budget. Load average %.1f at the end.\n",
-                ours.written, kPanoramas, (ours.process.peakKilobytes - ours.budgetKilobytes) / kMegabyte,
+                ours.written, count, (ours.process.peakKilobytes - ours.budgetKilobytes) / kMegabyte,
                 loadAverage());
-    return peerGood && ours.written == kPanoramas && ours.failures.isEmpty();
+    return peerGood && ours.written == count && ours.failures.isEmpty();
 }
 
 }  // namespace korv::bench

@@ -192,9 +192,9 @@ TEST(TiledImageLayer, OffsetsAreGapsSplitAroundEachTile)
 
 TEST(TiledImageLayer, ACellWithoutAreaDrawsNothing)
 {
-    bool tooLarge = true;
-    EXPECT_TRUE(tiledImageLayer(flat(10, 10, Color::white()), 100, 100, -10, 0, 0, &tooLarge).isNull());
-    EXPECT_FALSE(tooLarge);
+    TiledLayerRefusal refusal = TiledLayerRefusal::PixelLimit;
+    EXPECT_TRUE(tiledImageLayer(flat(10, 10, Color::white()), 100, 100, -10, 0, 0, &refusal).isNull());
+    EXPECT_EQ(refusal, TiledLayerRefusal::None);
     EXPECT_TRUE(tiledImageLayer(flat(10, 10, Color::white()), 100, 100, 0, -30, 45).isNull());
 }
 

@@ -309,6 +309,39 @@ TEST_F(ImageWatermarkRender, APhotoWiderThanADrawingSurfaceIsRefusedForItsSurfac
     EXPECT_FALSE(QFile::exists(output + QStringLiteral(".png")));
 }
 
+// Each refusal names what fails (the largest side lowered to 60 pixels): the photo's own surface
+// for a photo wider than one, the watermark's part for a tile cell or a turned watermark wider
+// than one on a photo that fits; never the pixel limit, which none of them passes.
+TEST_F(ImageWatermarkRender, EachRefusalNamesTheSurfaceThatCannotBeMade)
+{
+    ImageWatermarkSettings farApart = settings(redBlue(10, 10));
+    farApart.tiled = true;
+    farApart.xOffset = 100;
+    ImageWatermarkSettings turned = settings(redBlue(100, 10));
+    turned.angle = 10;
+    ImageWatermarkSettings tiledSmall = settings(redBlue(100, 10));
+    tiledSmall.tiled = true;
+    tiledSmall.scalePercent = 10;
+    const struct {
+        const char* name;
+        QString photo;
+        ImageWatermarkSettings settings;
+        Outcome outcome;
+    } cases[] = {
+        {"tiles in cells wider than a surface", photo(50, 50), farApart, Outcome::PartTooLarge},
+        {"a watermark turned wider than a surface", photo(50, 50), turned, Outcome::PartTooLarge},
+        {"a small tiled watermark on a photo wider than a surface", photo(90, 20), tiledSmall,
+         Outcome::SurfaceTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitmapContext::setLargestSide(60);
+        const Outcome outcome = QVWatermark().hRenderImageWatermark(c.photo, c.settings).outcome;
+        BitmapContext::setLargestSide(32767);
+        EXPECT_EQ(outcome, c.outcome);
+    }
+}
+
 TEST_F(ImageWatermarkRender, FilteredWatermarksInTheComposedPhoto)
 {
     QImage grey(10, 10, QImage::Format_ARGB32_Premultiplied);

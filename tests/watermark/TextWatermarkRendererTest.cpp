@@ -619,10 +619,10 @@ TEST_F(TextWatermarkRenderer, ASurfaceThatCannotBeMadeFailsThePhotoWithTheReason
         EXPECT_EQ(log.lines().filter(named).size(), 2) << log.lines().join(QLatin1Char('\n')).toStdString();
     }
     {
-        // Narrower than the photo: no surface for the photo itself.
+        // Narrower than the photo: no surface for the photo itself, which is the reason named.
         const SurfaceLimit limit(100);
         korv::test::LogCapture log;
-        EXPECT_EQ(run(plain, QStringLiteral("narrow")), BatchRun::answerFor(BatchRun::Reason::PartTooLarge));
+        EXPECT_EQ(run(plain, QStringLiteral("narrow")), BatchRun::answerFor(BatchRun::Reason::SurfaceTooLarge));
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("narrow.png"))));
         EXPECT_FALSE(log.lines().filter(QStringLiteral("wider or taller than 100 pixels")).isEmpty());
     }

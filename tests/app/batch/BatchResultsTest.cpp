@@ -313,4 +313,83 @@ TEST_F(Results, AResultOverThePixelLimitIsNamedWithItsSize)
     }
 }
 
+// With a background (and a border around) the result is larger than the canvas it holds: the
+// refusal names the result's own size, the size the same edit writes within the limit (a
+// 3300 × 757 photo; the limit lowered to 2.6 megapixels, under both the canvas and the result).
+TEST_F(Results, AResultOnABackgroundIsNamedWithTheSizeItWouldBeWritten)
+{
+    const QString photo = picture(QStringLiteral("pano.png"), 3300, 757);
+    panels->answer({photo});
+    launch();
+    click(nib->collectionViewController.btnChoosePhotos);
+    QVImageHandling& images = *gui().myqvImageHandling;
+    const auto enter = [](QWidget* widget, const QString& text) {
+        auto* field = qobject_cast<QLineEdit*>(widget);
+        type(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    // The box is wider than its label: the space bar ticks it wherever the label ends.
+    const auto tickBox = [](QWidget* box) {
+        if (korv::platform::state(box) != 1)
+            QTest::keyClick(box, Qt::Key_Space);
+        ASSERT_EQ(korv::platform::state(box), 1);
+    };
+    const struct {
+        const char* function;
+        int item;
+        std::function<void()> set;
+        const char* size;
+        const char* detail;
+    } cases[] = {
+        {"Rotation", 6,
+         [&] {
+             enter(images.tfRotationAngle, QStringLiteral("45"));
+             tickBox(images.cbRotationBackgroundColor);
+             enter(images.tfRotationEnlargeCanvas, QStringLiteral("5"));
+         },
+         "2878 2878", "2878 × 2878 pixels (8.3 megapixels)"},
+        {"Rounded corners", 3,
+         [&] {
+             tickBox(images.cbRCBorderColor);
+             enter(images.tfRCBorderWidth, QStringLiteral("40"));
+             pick(qobject_cast<QComboBox*>(images.pubRCBorderPos), QStringLiteral("Around the picture"));
+             tickBox(images.cbRCBackgroundColor);
+             enter(images.tfRCEnlargeCanvas, QStringLiteral("30"));
+         },
+         "3440 897", "3440 × 897 pixels (3.1 megapixels)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        const QString name = QLatin1String(c.function).toString().replace(' ', '-');
+        const QString made = root() + "/" + name + "-made/";
+        const QString refused = root() + "/" + name + "-refused/";
+        QDir().mkpath(made);
+        QDir().mkpath(refused);
+        click(gui().btnEditPhoto);
+        chooseEdit(c.item);
+        c.set();
+        pick(gui().pubFileType, QStringLiteral("png"));
+
+        // Within the limit: the size the edit writes.
+        panels->answer({made});
+        click(gui().btnChooseDestination);
+        EXPECT_EQ(processAnswering(QStringLiteral("Cancel")), "");
+        EXPECT_EQ(korv::test::identify(made + "pano.png", "%w %h"), QLatin1String(c.size));
+
+        panels->answer({refused});
+        click(gui().btnChooseDestination);
+        const qint64 limit = korv::platform::ImageSource::pixelLimit();
+        korv::platform::ImageSource::setPixelLimit(2600000);
+        EXPECT_EQ(processAnswering(QStringLiteral("Cancel")), "");
+        korv::platform::ImageSource::setPixelLimit(limit);
+        const QString line = photo + ": the result would be " + QString::fromUtf8(c.detail)
+                             + ", larger than the 2.6-megapixel limit";
+        EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+        EXPECT_EQ(alertMessage(), "1 of 1 photos could not be processed:\n" + line + "\n\nThe log is in "
+                                      + korv::platform::RunLog::path());
+        EXPECT_EQ(korv::test::BatchWindow::everything(refused), QStringList());
+        closeAlert();
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/EditFunctions.h"
 #include "engine/QVColorConversions.h"
+#include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/ColorWell.h"
 #include "support/Fixtures.h"
@@ -309,6 +310,64 @@ TEST_F(EditFunctionsWindow, AnEditWhoseCanvasOutgrowsThePhotoCountsThatCanvas)
         const qint64 result = size[0].toLongLong() * size[1].toLongLong();
         const int buffers = prepared.fullSizeBuffers > 0 ? prepared.fullSizeBuffers : function->fullSizeBuffers;
         EXPECT_GE(korv::editWorkingBytes(prepared, buffers, wide), 4 * (3300 * 150 + result));
+    }
+}
+
+// A panorama-like photo (3300 × 150) wider than a drawing surface (its largest side lowered to
+// 1000 pixels): framed around, or with rounded corners and a border over the edge, it is drawn on
+// a canvas of the result's size part by part beside the photo, each part a surface of its own
+// (1000 pixels wide, as tall as the canvas). The run counts the photo, the result it writes (its
+// size read by identify) and one part against the memory budget.
+TEST_F(EditFunctionsWindow, APanoramaDrawnInPartsCountsThePhotoTheResultAndAPart)
+{
+    using namespace korv::platform;
+    QVImageHandling& images = nib->imageHandling;
+    const QString wide = photos() + QStringLiteral("wide.jpg");
+    korv::test::makeCameraJpeg(wide, 3300, 150, 1);
+    const struct {
+        const char* key;
+        std::function<void()> set;
+    } cases[] = {
+        {"framing",
+         [&] {
+             selectItemAtIndex(images.pubFramingType, 1);
+             setStringValue(images.tfFramingThickness, QStringLiteral("40"));
+         }},
+        {"roundings",
+         [&] {
+             selectItemAtIndex(images.pubRCType, 0);
+             setStringValue(images.tfRCDiameter, QStringLiteral("60"));
+             setState(images.cbRCBorderColor, 1);
+             setStringValue(images.tfRCBorderWidth, QStringLiteral("10"));
+             selectItemAtIndex(images.pubRCBorderPos, 0);
+             setState(images.cbRCBackgroundColor, 0);
+         }},
+    };
+    constexpr int kLargestSide = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        c.set();
+        const EditFunction* function = korv::editFunctionForKey(QLatin1String(c.key));
+        const korv::PreparedEdit prepared = function->readPanel(gui());
+        QVImageHandling engine;
+        QVColorConversions colors;
+        QVWatermark watermark;
+        korv::EditEngines engines{engine, colors, watermark};
+        const QString base = output() + QLatin1String(c.key);
+        BitmapContext::setLargestSide(kLargestSide);
+        const QString answer = prepared.call(
+            engines, {BatchCallArguments::make(wide, base, QStringLiteral("png"), QStringLiteral("8")), {}});
+        const int buffers = prepared.fullSizeBuffers > 0 ? prepared.fullSizeBuffers : function->fullSizeBuffers;
+        const qint64 counted = korv::editWorkingBytes(prepared, buffers, wide);
+        BitmapContext::setLargestSide(32767);
+        ASSERT_EQ(answer, QStringLiteral("OK"));
+        const QStringList size = korv::test::identify(base + QStringLiteral(".png"), QStringLiteral("%w %h")).split(' ');
+        ASSERT_EQ(size.size(), 2);
+        const qint64 width = size[0].toLongLong();
+        const qint64 height = size[1].toLongLong();
+        ASSERT_GT(width, kLargestSide);
+        const qint64 part = qint64(kLargestSide) * std::min<qint64>(kLargestSide, height);
+        EXPECT_GE(counted, 4 * (3300 * 150 + width * height + part));
     }
 }
 

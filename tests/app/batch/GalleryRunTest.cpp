@@ -448,6 +448,25 @@ TEST_F(Gallery, ALightboxOverThePixelLimitIsNamedWithItsSize)
     EXPECT_EQ(images("QVimages_b"), QStringList());
 }
 
+// A photo refused for its lightbox image (over the pixel limit, lowered to a megapixel for a
+// 2000-pixel box) has nothing written for it, its thumbnail neither, though the thumbnail alone
+// would fit; with no photo written, the answer still names each one.
+TEST_F(Gallery, APhotoRefusedForItsLightboxHasNoThumbnailWrittenEither)
+{
+    click(gui().btnExportHtml);
+    typeInPane("tfBigCropWidth", "2000");
+    typeInPane("tfBigCropHeight", "2000");
+    const qint64 limit = korv::platform::ImageSource::pixelLimit();
+    korv::platform::ImageSource::setPixelLimit(1000000);
+    chooseDestinationAndProcess();
+    korv::platform::ImageSource::setPixelLimit(limit);
+    EXPECT_EQ(images("QVimages_s"), QStringList());
+    EXPECT_EQ(images("QVimages_b"), QStringList());
+    for (const QString photo : {"a.jpg", "b.jpg"})
+        EXPECT_TRUE(alertMessage().contains(photos() + photo + ": the result would be ")) << alertMessage().toStdString();
+    EXPECT_FALSE(runSummary().contains("Written in")) << runSummary().toStdString();
+}
+
 // A run with a damaged photo whose page 1 no program opens: each answer reaches the person, one
 // sheet after another, none written over another.
 TEST_F(Gallery, EveryAnswerOfTheRunIsReadOneAfterAnother)
