@@ -125,7 +125,8 @@ protected:
             GTEST_SKIP() << "runs on the display tests/support/under-window-manager makes";
         window.resize(800, 560);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // A busy machine may take its time to map the window.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     }
 
     QWidget window;
