@@ -81,6 +81,7 @@ protected:
     {
         const QImage shown = pane();
         processInto(folder, QStringLiteral("png"));
+        EXPECT_EQ(alertTitle(), QString()) << alertMessage().toStdString();
         const QImage file = written(folder + QLatin1Char('/') + name);
         const Difference d = difference(shown, file);
         EXPECT_LE(d.largest, kRounding) << "pane " << shown.width() << "x" << shown.height() << ", written "
@@ -89,7 +90,15 @@ protected:
     }
     static QLineEdit* field(QWidget* control) { return qobject_cast<QLineEdit*>(control); }
     static QComboBox* popUp(QWidget* control) { return qobject_cast<QComboBox*>(control); }
-    static QAbstractButton* box(QWidget* control) { return qobject_cast<QAbstractButton*>(control); }
+    // Ticks the check box unless it is ticked.
+    static void switchOn(QWidget* control)
+    {
+        auto* box = qobject_cast<QAbstractButton*>(control);
+        ASSERT_NE(box, nullptr);
+        if (!box->isChecked())
+            tick(box);
+        ASSERT_TRUE(box->isChecked());
+    }
 
     // Any opaque colour: the pane's own shows through wherever a picture is transparent.
     static constexpr QRgb kBackground = 0xFF808080;
@@ -112,14 +121,14 @@ TEST_F(PaneAndOutput, AColourTypedIntoAHexFieldAndEnteredIsDrawnInThePreviewAsTh
     } cases[] = {
         {"tint", "Tint overlay", [] {}, gui().tfAddTintHexValue, Qt::Key_Return},
         {"frame", "Framing", [] {}, gui().tfFramingHEXvalue, Qt::Key_Tab},
-        {"rounded corners' border", "Rounded corners", [this] { tick(box(gui().cbRCBorderColor)); },
+        {"rounded corners' border", "Rounded corners", [this] { switchOn(gui().cbRCBorderColor); },
          gui().tfRCBorderHexColor, Qt::Key_Return},
-        {"rounded corners' background", "Rounded corners", [this] { tick(box(gui().cbRCBackgroundColor)); },
+        {"rounded corners' background", "Rounded corners", [this] { switchOn(gui().cbRCBackgroundColor); },
          gui().tfRCBackgroundHexColor, Qt::Key_Tab},
         {"rotation's background", "Rotation",
          [this, &images] {
              typeAndReturn(field(images.tfRotationAngle), QStringLiteral("30"));
-             tick(box(gui().cbRotationBackgroundColor));
+             switchOn(gui().cbRotationBackgroundColor);
          },
          gui().tfRotationBackgroundHexColor, Qt::Key_Return},
         {"monochrome filter", "Filters & screens",
@@ -154,13 +163,20 @@ TEST_F(PaneAndOutput, OnAPhotoWithTransparencyThePaneShowsWhatTheRunWrites)
                          QStringLiteral(")"), QStringLiteral("-alpha"), QStringLiteral("off"),
                          QStringLiteral("-compose"), QStringLiteral("CopyOpacity"), QStringLiteral("-composite"),
                          QStringLiteral("PNG32:") + photo});
-    ASSERT_EQ(korv::test::identify(photo, "%[opaque]"), "False");
+    ASSERT_EQ(korv::test::identify(photo, "%[opaque]"), "false");
     add({photo});
     const QString watermark = redPicture(60, 40);
     const struct {
         const char* name;
         std::function<void()> choose;
     } cases[] = {
+        {"image watermark",
+         [this, &watermark] {
+             PaneAndOutput::choose(gui().pubEditPhoto, QStringLiteral("Text & image watermark"));
+             showTab(1);
+             chooseWatermark(watermark);
+             typeAndReturn(wm().tfImageTransparancy, QStringLiteral("50"));
+         }},
         {"tint",
          [this] {
              PaneAndOutput::choose(gui().pubEditPhoto, QStringLiteral("Tint overlay"));
@@ -172,13 +188,6 @@ TEST_F(PaneAndOutput, OnAPhotoWithTransparencyThePaneShowsWhatTheRunWrites)
              QComboBox* profiles = popUp(nib->colorConversions.pubInstalledICCProfiles);
              ASSERT_TRUE(profiles && profiles->count() > 0);
              PaneAndOutput::choose(profiles, profiles->itemText(profiles->count() - 1));
-         }},
-        {"image watermark",
-         [this, &watermark] {
-             PaneAndOutput::choose(gui().pubEditPhoto, QStringLiteral("Text & image watermark"));
-             showTab(1);
-             chooseWatermark(watermark);
-             typeAndReturn(wm().tfImageTransparancy, QStringLiteral("50"));
          }},
         {"text watermark",
          [this] {
