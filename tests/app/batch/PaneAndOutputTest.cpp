@@ -106,52 +106,6 @@ protected:
     static constexpr int kRounding = 3;
 };
 
-// Typed and entered with Return or Tab, a colour is a person's change: the live preview redraws
-// with it, as the run writes it.
-TEST_F(PaneAndOutput, AColourTypedIntoAHexFieldAndEnteredIsDrawnInThePreviewAsTheRunWritesIt)
-{
-    add({camera(QStringLiteral("a.jpg"), 160, 120)});
-    QVImageHandling& images = nib->imageHandling;
-    const struct {
-        const char* name;
-        const char* function;
-        std::function<void()> options;
-        QWidget* hex;
-        Qt::Key leave;
-    } cases[] = {
-        {"tint", "Tint overlay", [] {}, gui().tfAddTintHexValue, Qt::Key_Return},
-        {"frame", "Framing", [] {}, gui().tfFramingHEXvalue, Qt::Key_Tab},
-        {"rounded corners' border", "Rounded corners", [this] { switchOn(gui().cbRCBorderColor); },
-         gui().tfRCBorderHexColor, Qt::Key_Return},
-        {"rounded corners' background", "Rounded corners", [this] { switchOn(gui().cbRCBackgroundColor); },
-         gui().tfRCBackgroundHexColor, Qt::Key_Tab},
-        {"rotation's background", "Rotation",
-         [this, &images] {
-             typeAndReturn(field(images.tfRotationAngle), QStringLiteral("30"));
-             switchOn(gui().cbRotationBackgroundColor);
-         },
-         gui().tfRotationBackgroundHexColor, Qt::Key_Return},
-        {"monochrome filter", "Filters & screens",
-         [this] { choose(popUp(gui().pubColorConvFilter), QStringLiteral("Colour monochrome")); },
-         gui().tfMonochromeHexColor, Qt::Key_Tab},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        choose(gui().pubEditPhoto, QLatin1String(c.function));
-        c.options();
-        ASSERT_FALSE(HasFatalFailure());
-        tick(gui().cbShowPreview);
-        ASSERT_EQ(korv::platform::state(gui().cbShowPreview), 1);
-        pane();
-        QLineEdit* hex = field(c.hex);
-        ASSERT_TRUE(hex && hex->isVisible() && hex->isEnabled());
-        hex->setFocus();
-        type(hex, QStringLiteral("00c0ff"));
-        QTest::keyClick(hex, c.leave);
-        expectPaneAsWritten(root() + QStringLiteral("/out/") + QString::number(&c - cases), QStringLiteral("a.png"));
-    }
-}
-
 // A photo whose alpha runs from 0.35 to 1: where the preview is the whole processed picture, the
 // pane shows it once, over its own background, as the run writes it.
 TEST_F(PaneAndOutput, OnAPhotoWithTransparencyThePaneShowsWhatTheRunWrites)
@@ -208,6 +162,53 @@ TEST_F(PaneAndOutput, OnAPhotoWithTransparencyThePaneShowsWhatTheRunWrites)
         ASSERT_EQ(korv::platform::state(gui().cbShowPreview), 1);
         expectPaneAsWritten(root() + QStringLiteral("/out/") + QString::number(&c - cases),
                             QStringLiteral("clear.png"));
+    }
+}
+
+
+// Typed and entered with Return or Tab, a colour is a person's change: the live preview redraws
+// with it, as the run writes it.
+TEST_F(PaneAndOutput, AColourTypedIntoAHexFieldAndEnteredIsDrawnInThePreviewAsTheRunWritesIt)
+{
+    add({camera(QStringLiteral("a.jpg"), 160, 120)});
+    QVImageHandling& images = nib->imageHandling;
+    const struct {
+        const char* name;
+        const char* function;
+        std::function<void()> options;
+        QWidget* hex;
+        Qt::Key leave;
+    } cases[] = {
+        {"tint", "Tint overlay", [] {}, gui().tfAddTintHexValue, Qt::Key_Return},
+        {"frame", "Framing", [] {}, gui().tfFramingHEXvalue, Qt::Key_Tab},
+        {"rounded corners' border", "Rounded corners", [this] { switchOn(gui().cbRCBorderColor); },
+         gui().tfRCBorderHexColor, Qt::Key_Return},
+        {"rounded corners' background", "Rounded corners", [this] { switchOn(gui().cbRCBackgroundColor); },
+         gui().tfRCBackgroundHexColor, Qt::Key_Tab},
+        {"rotation's background", "Rotation",
+         [this, &images] {
+             typeAndReturn(field(images.tfRotationAngle), QStringLiteral("30"));
+             switchOn(gui().cbRotationBackgroundColor);
+         },
+         gui().tfRotationBackgroundHexColor, Qt::Key_Return},
+        {"monochrome filter", "Filters & screens",
+         [this] { choose(popUp(gui().pubColorConvFilter), QStringLiteral("Colour monochrome")); },
+         gui().tfMonochromeHexColor, Qt::Key_Tab},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(gui().pubEditPhoto, QLatin1String(c.function));
+        c.options();
+        ASSERT_FALSE(HasFatalFailure());
+        tick(gui().cbShowPreview);
+        ASSERT_EQ(korv::platform::state(gui().cbShowPreview), 1);
+        pane();
+        QLineEdit* hex = field(c.hex);
+        ASSERT_TRUE(hex && hex->isVisible() && hex->isEnabled());
+        hex->setFocus();
+        type(hex, QStringLiteral("00c0ff"));
+        QTest::keyClick(hex, c.leave);
+        expectPaneAsWritten(root() + QStringLiteral("/out/") + QString::number(&c - cases), QStringLiteral("a.png"));
     }
 }
 
