@@ -33,7 +33,8 @@ protected:
         else
             QTest::keyClicks(view, text);
         ASSERT_EQ(view->toPlainText(), text);
-        if (!changed.isEmpty())
+        // Typing asks for a redraw only where the text view has the keyboard focus.
+        if (!changed.isEmpty() && view->hasFocus())
             ASSERT_TRUE(QTest::qWaitFor([&redrawn] { return redrawn; }, 60000));
     }
     // The text typed, in the font chosen from the pop-up, written on the photo as PNG.
