@@ -83,6 +83,9 @@ struct EditFunction {
     void (*placeSubPanels)(cGUIcontrols& window) = nullptr;
     FieldTags fieldTags{1, 0};
     // The live preview; the window offers the live-preview switch where the overlay is not None.
+    // An overlay that is the whole processed picture stands alone (Base::Cleared): drawn over the
+    // photo, a photo with transparency would show through twice. One that only adds to the photo
+    // (a text, a crop box) lies over it.
     PreviewDecision::Base previewBase = PreviewDecision::Base::Photo;
     PreviewDecision::Overlay overlay = PreviewDecision::Overlay::None;
     QVImageHandling::Image (*preview)(EditEngines& engines, const QString& photoPath) = nullptr;

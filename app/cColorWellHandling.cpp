@@ -152,8 +152,10 @@ void cColorWellHandling::controlTextDidEndEditing(QObject* field)
     const QString well = fieldTagToWell(korv::platform::tagOf(field));
     if (!edit || well.isEmpty())
         return;
-    // A text that is no colour leaves the well as it was.
-    setHEXValue(m_controls.value(well), edit->text());
+    // A colour typed and entered is a person's choice: the well tells what follows it (the live
+    // preview) as when the colour is picked in its dialog. A text that is no colour leaves it.
+    if (auto* colorWell = qobject_cast<ColorWell*>(m_controls.value(well)))
+        colorWell->choose(hexColor(edit->text()));
 }
 
 void cColorWellHandling::hCallHEXfromColorwell(QObject* well)
@@ -172,6 +174,14 @@ QString cColorWellHandling::getHEXValue(const QColor& color)
 
 QColor cColorWellHandling::setHEXValue(QWidget* well, const QString& text)
 {
+    const QColor color = hexColor(text);
+    if (auto* colorWell = qobject_cast<ColorWell*>(well); colorWell && color.isValid())
+        colorWell->setColor(color);
+    return color;
+}
+
+QColor cColorWellHandling::hexColor(const QString& text)
+{
     const QString digits = text.startsWith(QLatin1Char('#')) ? text.mid(1) : text;
     qsizetype run = 0;
     while (run < digits.size() && QStringLiteral("1234567890abcdefABCDEF").contains(digits.at(run)))
@@ -182,9 +192,6 @@ QColor cColorWellHandling::setHEXValue(QWidget* well, const QString& text)
     const uint value = digits.left(6).toUInt(&ok, 16);
     if (!ok)
         return {};
-    const QColor color = QColor::fromRgbF(float((value >> 16) & 0xFF) / 255.0f, float((value >> 8) & 0xFF) / 255.0f,
-                                          float(value & 0xFF) / 255.0f, 1.0f);
-    if (auto* colorWell = qobject_cast<ColorWell*>(well))
-        colorWell->setColor(color);
-    return color;
+    return QColor::fromRgbF(float((value >> 16) & 0xFF) / 255.0f, float((value >> 8) & 0xFF) / 255.0f,
+                            float(value & 0xFF) / 255.0f, 1.0f);
 }

@@ -13,8 +13,9 @@ class OutletBinder;
 
 // Pairs the colour wells of the option panels and the gallery panel with their hexadecimal
 // colour fields, through the controls' tags: a field that ends editing colours the well its tag
-// names (fieldTagToWell), a well a person changes writes its colour into the field its tag
-// names (wellTagToField). A well set by code sends nothing, so the two never call each other.
+// names (fieldTagToWell) as a person's choice, a well a person changes writes its colour into the
+// field its tag names (wellTagToField). A field written by code sends nothing, so the two never
+// call each other in a loop.
 class cColorWellHandling : public QObject {
     Q_OBJECT
 
@@ -30,7 +31,8 @@ public:
     // wells' changes.
     void bindOutlets(korv::platform::OutletBinder& binder);
 
-    // The field's text, read as a hexadecimal colour, colours the well of its tag.
+    // The field's text, read as a hexadecimal colour, colours the well of its tag as a person's
+    // choice: a different colour sends the well's colorChanged.
     void controlTextDidEndEditing(QObject* field);
     // The well's colour, as hexadecimal text, into the field of its tag.
     void hCallHEXfromColorwell(QObject* well);
@@ -42,6 +44,9 @@ public:
     static QColor setHEXValue(QWidget* well, const QString& text);
 
 private:
+    // The colour setHEXValue reads from the text; invalid for any text that is no colour.
+    static QColor hexColor(const QString& text);
+
     // The controls by the names the two tables use.
     QHash<QString, QWidget*> m_controls;
 };

@@ -197,8 +197,9 @@ public:
     // Reads no control: any object runs it.
     QString setWatermarkText(const TextWatermarkSettings& settings, const BatchCallArguments& photo);
     // The live preview of the panel's text on the photo: the text layer alone, transparent
-    // around the text, of the photo's upright size; the photo itself for an empty text; null
-    // for a photo that cannot be read, a text over the bound on text or a part of it no drawing
+    // around the text, of the photo's upright size; null for an empty text (the layer lies over
+    // the photo, so the photo again would show a photo with transparency twice), for a photo that
+    // cannot be read, a text over the bound on text or a part of it no drawing
     // surface can hold (logged with the reason). Moves the main bar.
     korv::platform::Image setWatermarkTextPreview(const QString& photoPath);
     // The same picture of settings read before (panelTextWatermark), without the bar: the live

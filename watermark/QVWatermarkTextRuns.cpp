@@ -63,9 +63,9 @@ Image QVWatermark::textWatermarkLayer(const TextWatermarkSettings& settings, con
 Image QVWatermark::previewLayer(const TextWatermarkSettings& settings, const QString& photoPath,
                                 const std::function<void(double)>& step) const
 {
-    const ImageSource source(photoPath);
     if (settings.text.isEmpty())
-        return source.isValid() ? source.createImage(ImageSource::Orientation::Upright) : Image();
+        return {};
+    const ImageSource source(photoPath);
     const TextWatermarkDrawing drawing =
         renderTextWatermark(settings, source, QFileInfo(photoPath).fileName(), true, step);
     if (drawing.refusal == TextWatermarkRefusal::TextTooLong)

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBoundaryFinder>
+#include <QVariant>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -64,9 +65,16 @@ QString bounded(const QString& text)
                  .arg(QLocale().toString(text.size() - cut));
 }
 
+// The place a sheet was given over its window when it was last shown (Qt centres an unmoved dialog
+// over its window before the window manager frames it), as a dynamic property of the sheet.
+constexpr char kShownPlace[] = "korvShownPlace";
+
+void noteShownPlace(QDialog* sheet) { sheet->setProperty(kShownPlace, sheet->pos()); }
+
 // Sizes the sheet to its texts within the available area of its screen, frame included (an
 // allowance for one until the window manager has framed the sheet), and, once it is shown, keeps
-// it within that area.
+// it within that area at the place it was shown at: while the window manager frames it, where Qt
+// hears it is can be a passing place, such as the screen's corner.
 void fit(const SheetTexts& parts)
 {
     QDialog* sheet = parts.sheet;
@@ -98,7 +106,12 @@ void fit(const SheetTexts& parts)
     }
     sheet->resize(size);
     sheet->layout()->setGeometry(sheet->rect());
-    if (sheet->isVisible())
+    if (!sheet->isVisible())
+        return;
+    const QVariant shownAt = sheet->property(kShownPlace);
+    if (shownAt.isValid())
+        placeOnScreen(sheet, shownAt.toPoint());
+    else
         keepOnScreen(sheet);
 }
 
@@ -198,8 +211,10 @@ void AnswerSheet::show(const SheetTexts& parts, QWidget* window, const QString& 
 {
     const auto showNow = [parts, window = QPointer<QWidget>(window), title, message, completion] {
         write(parts, title, message);
-        if (Sheets::begin(parts.sheet, window, completion))
+        if (Sheets::begin(parts.sheet, window, completion)) {
+            noteShownPlace(parts.sheet);
             fit(parts);
+        }
     };
     if (AnswerQueue* queue = AnswerQueue::of(window ? window : parts.sheet))
         queue->add(parts.sheet, showNow);
@@ -208,6 +223,7 @@ void AnswerSheet::show(const SheetTexts& parts, QWidget* window, const QString& 
 void AnswerSheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    noteShownPlace(this);
     fit(m_parts);
 }
 

@@ -29,7 +29,8 @@ inline constexpr int kLongestAnswer = 60000;
 // break made breakable anywhere and kept whole, at most kLongestAnswer characters of each; and
 // it sizes the sheet to its longest line within the available area of its screen, frame
 // included, so that the text wraps within the sheet and scrolls when it is taller than that
-// area. Once the window manager has framed the sheet, it is fitted again for that frame.
+// area. Once the window manager has framed the sheet, it is fitted again for that frame, at the
+// place over its window it was shown at.
 class AnswerSheet final : public QDialog {
     Q_OBJECT
 

@@ -18,6 +18,14 @@ void ColorWell::setColor(const QColor& color)
     update();
 }
 
+void ColorWell::choose(const QColor& color)
+{
+    if (!color.isValid() || color == m_color)
+        return;
+    setColor(color);
+    Q_EMIT colorChanged(color);
+}
+
 void ColorWell::paintEvent(QPaintEvent* event)
 {
     QPushButton::paintEvent(event);
@@ -48,12 +56,7 @@ void ColorWell::openColorDialog()
     m_dialog = new QColorDialog(m_color.isValid() ? m_color : QColor(Qt::white), this);
     m_dialog->setOption(QColorDialog::ShowAlphaChannel);
     m_dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_dialog, &QColorDialog::colorSelected, this, [this](const QColor& picked) {
-        if (!picked.isValid() || picked == m_color)
-            return;
-        setColor(picked);
-        Q_EMIT colorChanged(picked);
-    });
+    connect(m_dialog, &QColorDialog::colorSelected, this, &ColorWell::choose);
     m_dialog->open();
 }
 

@@ -81,21 +81,41 @@ QSize roomOnScreen(const QWidget* window)
     return area.size().shrunkBy(frame).expandedTo(QSize(0, 0));
 }
 
+namespace {
+
+// The place nearest `at` where the window, frame included, lies within the available area; a
+// window larger than the area at the area's top left.
+QPoint nearestWithin(const QWidget* window, QPoint at)
+{
+    const QRect area = availableArea(window);
+    if (area.isEmpty())
+        return at;
+    const QSize outer = window->size().grownBy(frameOf(window));
+    return {within(at.x(), area.left(), area.left() + area.width() - outer.width()),
+            within(at.y(), area.top(), area.top() + area.height() - outer.height())};
+}
+
+}  // namespace
+
 void keepOnScreen(QWidget* window)
 {
     if (!window)
         return;
-    const QRect area = availableArea(window);
-    if (area.isEmpty())
-        return;
-    const QSize outer = window->size().grownBy(frameOf(window));
     // A shown window is placed by its frame, one not yet shown by its contents' corner.
     const QPoint at = window->isVisible() ? window->frameGeometry().topLeft() : window->pos();
-    const QPoint kept(within(at.x(), area.left(), area.left() + area.width() - outer.width()),
-                      within(at.y(), area.top(), area.top() + area.height() - outer.height()));
+    const QPoint kept = nearestWithin(window, at);
     // A window within the area is left where it is: moving it to the place Qt last heard of would
     // hold it there over the place the window manager is giving it.
     if (kept != at)
+        window->move(kept);
+}
+
+void placeOnScreen(QWidget* window, QPoint place)
+{
+    if (!window)
+        return;
+    const QPoint kept = nearestWithin(window, place);
+    if (kept != window->frameGeometry().topLeft())
         window->move(kept);
 }
 

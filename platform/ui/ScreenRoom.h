@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
 #include <QSize>
 
 #include <functional>
@@ -29,6 +30,13 @@ QSize roomOnScreen(const QWidget* window);
 // Moves the window so that it, frame included, lies within the available area of its screen; a
 // window larger than the area lies at the area's top left.
 void keepOnScreen(QWidget* window);
+
+// Moves the shown window so that its frame lies at `place`, or as near it as the available area
+// of its screen allows; leaves it where it is when its frame lies there. Unlike keepOnScreen it
+// never starts from where the window is now: while the window manager frames a window, the place
+// and the frame Qt last heard of can be passing ones, and a window kept from those could be sent
+// to the screen's corner.
+void placeOnScreen(QWidget* window, QPoint place);
 
 // Runs `place` each time the window manager reports another frame for the shown window (the
 // first time once it has framed it), so that the window can size and place itself for that

@@ -5,17 +5,27 @@
 
 #include "WatermarkRunWindow.h"
 
+#include "platform/ui/NotificationCenter.h"
+
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 
 namespace korv::test {
 
 class TextWatermarkWindow : public WatermarkRunWindow {
 protected:
-    // Replaces the watermark text as a person does: click into it, select all, type.
+    // Replaces the watermark text as a person does: click into it, select all, type. The redraw
+    // that typing asks for a moment after the first key has come when it returns, so that it
+    // never lands among the steps that follow, however busy the machine is.
     void typeText(const QString& text)
     {
         QPlainTextEdit* view = wm().tvWaterMarkText;
         ASSERT_TRUE(view && view->isVisible());
+        QObject typing;
+        bool redrawn = false;
+        platform::NotificationCenter::instance().addObserver(
+            QStringLiteral("cbTextEntred"), &typing, [&redrawn](const platform::Notification&) { redrawn = true; });
+        QSignalSpy changed(view, &QPlainTextEdit::textChanged);
         QTest::mouseClick(view->viewport(), Qt::LeftButton);
         QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
         if (text.isEmpty())
@@ -23,6 +33,9 @@ protected:
         else
             QTest::keyClicks(view, text);
         ASSERT_EQ(view->toPlainText(), text);
+        // Typing asks for a redraw only where the text view has the keyboard focus.
+        if (!changed.isEmpty() && view->hasFocus())
+            ASSERT_TRUE(QTest::qWaitFor([&redrawn] { return redrawn; }, 60000));
     }
     // The text typed, in the font chosen from the pop-up, written on the photo as PNG.
     QImage writtenIn(const QString& font, const QString& folder)

@@ -118,11 +118,14 @@ TEST_F(WatermarkControlsReach, TheTextTurnsTheWayTheAngleSays)
         const char* angle;
         bool risesToTheRight;
     } turns[] = {{"30", true}, {"-30", false}, {"150", false}, {"210", true}};
+    QImage drawn = overlay();
     for (const auto& turn : turns) {
         SCOPED_TRACE(turn.angle);
         typeAndReturn(wm().tfWMAngle, QLatin1String(turn.angle));
-        QTest::qWait(400);
-        const double s = slope(overlay());
+        // The text turned to the new angle is drawn, however long the machine takes.
+        const QImage before = drawn;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (drawn = overlay()) != before; }, 60000));
+        const double s = slope(drawn);
         EXPECT_GT(std::abs(s), 100.0);
         EXPECT_EQ(s < 0, turn.risesToTheRight) << s;
     }

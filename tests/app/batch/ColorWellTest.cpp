@@ -92,11 +92,17 @@ TEST_F(ColorWellWindow, AFieldColoursTheWellOfItsTag)
     QSignalSpy sent(well, &ColorWell::colorChanged);
     enter(tint, QStringLiteral("#1A2B3C"));
     EXPECT_EQ(well->color(), QColor::fromRgbF(0x1A / 255.0f, 0x2B / 255.0f, 0x3C / 255.0f, 1.0f));
-    // A well set by code sends no action.
-    EXPECT_EQ(sent.count(), 0);
+    // A colour typed and entered is a person's change of the well, once.
+    EXPECT_EQ(sent.count(), 1);
+    enter(tint, QStringLiteral("1a2b3c"));
+    EXPECT_EQ(sent.count(), 1);
     const QColor kept = well->color();
     enter(tint, QStringLiteral("12345G"));
     EXPECT_EQ(well->color(), kept);
+    EXPECT_EQ(sent.count(), 1);
+    // A well set by code sends no action.
+    well->setColor(Qt::red);
+    EXPECT_EQ(sent.count(), 1);
 }
 
 TEST_F(ColorWellWindow, AColourPickedInAWellWritesTheFieldOfItsTag)

@@ -36,11 +36,11 @@ struct Row {
 
 const Row kRows[] = {
     {"textWM", 0, "Text", Base::Photo, Overlay::TextWatermark},
-    {"imageWM", 0, "Image", Base::Photo, Overlay::ImageWatermark},
-    {"addTint", 1, "", Base::Photo, Overlay::Tint},
+    {"imageWM", 0, "Image", Base::Cleared, Overlay::ImageWatermark},
+    {"addTint", 1, "", Base::Cleared, Overlay::Tint},
     {"framing", 2, "", Base::Cleared, Overlay::Frame},
     {"roundings", 3, "", Base::Cleared, Overlay::Roundings},
-    {"profileConversion", 4, "", Base::Photo, Overlay::Profile},
+    {"profileConversion", 4, "", Base::Cleared, Overlay::Profile},
     {"faces", 5, "", Base::Photo, Overlay::None},
     {"rotatePhotos", 6, "", Base::Cleared, Overlay::Rotation},
     {"filters", 7, "", Base::Cleared, Overlay::Filter},

@@ -413,15 +413,19 @@ TEST_F(PresetWatermarkWindow, TheTextWatermarkPresetWritesTheSameFilesAgain)
     add(QStringLiteral("Signed"));
     closeSheet();
 
+    QObject typing;
+    bool typingRedrawn = false;
+    korv::platform::NotificationCenter::instance().addObserver(
+        QStringLiteral("cbTextEntred"), &typing, [&](const korv::platform::Notification&) { typingRedrawn = true; });
     setTextMark(QStringLiteral("Other"), 0, QStringLiteral("#ff0000"), 2);
     const QString c = root() + QStringLiteral("/C");
     processInto(c);
     ASSERT_EQ(QDir(c).entryList(QDir::Files, QDir::Name), written);
     EXPECT_NE(QImage(c + QLatin1Char('/') + written.first()), QImage(a + QLatin1Char('/') + written.first()));
 
-    // The redraw that typing the text asked for (at most 0.3 s after the first key) comes
-    // before the count: a run as quick as the machine allows can end before it.
-    QTest::qWait(400);
+    // The redraw that typing the text asked for (0.3 s after the first key) comes before the
+    // count: a run as quick as the machine allows can end before it, a busy machine later.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return typingRedrawn; }, 60000));
     QSignalSpy previews(&nib->collectionViewController, &cCollectionViewController::previewCalled);
     openSheet();
     apply(0);

@@ -125,7 +125,8 @@ protected:
             GTEST_SKIP() << "runs on the display tests/support/under-window-manager makes";
         window.resize(800, 560);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // A busy machine may take its time to map the window.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     }
 
     QWidget window;
@@ -185,7 +186,8 @@ QRect framedQuestion(QWidget& window, const QString& title, const QString& messa
 }
 
 // Alerts and a window's own sheets come over their window, where its questions come: the window
-// placed away from the screen's corner, each lies where a question of the same texts lies.
+// placed away from the screen's corner, each lies where a question of the same texts lies, every
+// time it is shown, an alert right after a question included.
 TEST_F(SheetsOnScreen, AlertsAndSheetsLieOverTheirWindowAsQuestionsDo)
 {
     window.resize(520, 360);
@@ -194,49 +196,44 @@ TEST_F(SheetsOnScreen, AlertsAndSheetsLieOverTheirWindowAsQuestionsDo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry().left() > room.left() + 200; }, 5000));
     const QString title = QStringLiteral("Some photos were not processed.");
     const QString message = QStringLiteral("photo010.jpg: damaged file");
-    const QRect question = framedQuestion(window, title, message);
-    ASSERT_FALSE(question.isEmpty()) << "the window manager did not frame the question";
-    const QRect over = window.frameGeometry();
-    ASSERT_TRUE(over.intersects(question));
+    QRect question;
+    QList<std::pair<QString, QRect>> shown;
 
-    // On a busy machine the window manager now and then frames an alert at the screen's corner
-    // before it takes its place (a fault still open); the alert is shown up to three times, and
-    // the first place over the window counts.
     const std::shared_ptr<AlertSink> previous = Alerts::setSink(nullptr);
-    QRect shownAlert;
-    for (int shown = 0; shown < 3 && !over.contains(shownAlert.center()); ++shown) {
+    for (int round = 1; round <= 3; ++round) {
+        question = framedQuestion(window, title, message);
+        ASSERT_FALSE(question.isEmpty()) << "the window manager did not frame the question";
         Alerts::show(&window, title, message);
         QDialog* alert = shownSheet(window);
         ASSERT_NE(alert, nullptr);
         ASSERT_TRUE(settled(alert));
-        shownAlert = framedPlace(alert);
+        shown.append({QStringLiteral("alert %1").arg(round), framedPlace(alert)});
         alert->accept();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !shownSheet(window); }));
     }
     Alerts::setSink(previous);
+    const QRect over = window.frameGeometry();
+    ASSERT_TRUE(over.intersects(question));
 
     // The forms' alert sheet, a window of its own with the place its form gives it, shown twice.
     SheetTexts parts;
     QDialog* sheet = formSheet(nullptr, parts);
     sheet->setGeometry(0, 0, 420, 180);
-    AnswerSheet::show(parts, &window, title, message);
-    ASSERT_TRUE(settled(sheet));
-    const QRect firstSheet = framedPlace(sheet);
-    sheet->accept();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isVisible(); }));
-    AnswerSheet::show(parts, &window, title, message);
-    ASSERT_TRUE(settled(sheet));
-    const QRect secondSheet = framedPlace(sheet);
-    sheet->accept();
+    for (int round = 1; round <= 2; ++round) {
+        AnswerSheet::show(parts, &window, title, message);
+        ASSERT_TRUE(settled(sheet));
+        shown.append({QStringLiteral("form sheet %1").arg(round), framedPlace(sheet)});
+        sheet->accept();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isVisible(); }));
+    }
 
-    for (const auto& [name, place] :
-         {std::pair{"alert", shownAlert}, std::pair{"form sheet", firstSheet}, std::pair{"form sheet again", secondSheet}}) {
-        EXPECT_TRUE(over.contains(place.center())) << name << " at " << place.x() << "," << place.y();
+    for (const auto& [name, place] : shown) {
+        EXPECT_TRUE(over.contains(place.center())) << name.toStdString() << " at " << place.x() << "," << place.y();
         EXPECT_LE(std::abs(place.center().x() - question.center().x()), 2)
-            << name << " at " << place.x() << ", question at " << question.x();
+            << name.toStdString() << " at " << place.x() << ", question at " << question.x();
         // Centred as a question is, the frame's title bar aside.
         EXPECT_LE(std::abs(place.center().y() - question.center().y()), 30)
-            << name << " at " << place.y() << ", question at " << question.y();
+            << name.toStdString() << " at " << place.y() << ", question at " << question.y();
     }
 }
 
