@@ -539,6 +539,7 @@ TEST_F(MetadataWindow, APhotoBindingDcElsewhereLeavesTheNextPhotosTitleAndSubjec
     EXPECT_EQ(tags.value("XMP-dc:Subject").toString(), "boat");
     for (const QString& key : tags.keys())
         EXPECT_FALSE(key.startsWith(QLatin1String("XMP-tmp"))) << key.toStdString();
+}
 
 // A program built on Exiv2 edits the IPTC text of ImageMagick's PNG and leaves the Photoshop
 // text's copy as it was. A creator typed in the panel would put one record into both: the run
