@@ -426,6 +426,8 @@ TEST_F(PresetWatermarkWindow, TheTextWatermarkPresetWritesTheSameFilesAgain)
     // The redraw that typing the text asked for (0.3 s after the first key) comes before the
     // count: a run as quick as the machine allows can end before it, a busy machine later.
     ASSERT_TRUE(QTest::qWaitFor([&] { return typingRedrawn; }, 60000));
+    // A redraw asked for while the run was in progress is answered by a call queued as it ended.
+    QCoreApplication::sendPostedEvents(&nib->collectionViewController, QEvent::MetaCall);
     QSignalSpy previews(&nib->collectionViewController, &cCollectionViewController::previewCalled);
     openSheet();
     apply(0);
