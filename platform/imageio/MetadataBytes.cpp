@@ -23,8 +23,6 @@ namespace {
 
 // Enough of a file for Exiv2 to tell its type.
 constexpr qint64 kHeadBytes = 4096;
-// What Exiv2 reads of a JPEG ends at its first scan: this empty scan stands in for the scans.
-const QByteArray kStandInScans("\xFF\xDA\xFF\xD9", 4);
 // A TIFF's chain of directories is followed this far: a loop in a crafted file ends here.
 constexpr int kMostDirectories = 256;
 constexpr quint32 kMostEntries = 4096;
@@ -257,7 +255,7 @@ MetadataBytes MetadataBytes::of(const QString& path, QString* why)
             const std::vector<JpegSegments::Segment> segments = JpegSegments::header(header);
             const qsizetype scan = segments.empty() ? 2 : segments.back().at + segments.back().size;
             if (scan + 2 <= header.size() && uchar(header[scan]) == 0xFF && uchar(header[scan + 1]) == 0xDA)
-                return copyOf(header.left(scan) + kStandInScans);
+                return copyOf(header.left(scan) + MetadataBytes::kStandInScans);
             if (want == size)
                 return copyOf(header);
             if (want == kMostBytes) {

@@ -19,6 +19,9 @@ class MetadataBytes {
 public:
     // The most bytes one photo's metadata may take.
     static constexpr qint64 kMostBytes = 64 * 1024 * 1024;
+    // A JPEG's metadata all lies before its first scan: Exiv2 is given that header with this
+    // empty scan standing in for the scans, so a photo's megabytes of scans never pass through it.
+    static inline const QByteArray kStandInScans{"\xFF\xDA\xFF\xD9", 4};
 
     // The bytes Exiv2 is to read of the file at the path. Empty when Exiv2 reads no metadata from
     // this kind of file; also empty, with `why` set, when the file cannot be read, changes size

@@ -5,6 +5,7 @@
 #include "platform/imageio/IptcPlaces.h"
 #include "platform/imageio/JpegSegments.h"
 #include "platform/imageio/KeptMetadata.h"
+#include "platform/imageio/MetadataBytes.h"
 #include "platform/imageio/PictureData.h"
 #include "platform/imageio/PngMetadataChunks.h"
 #include "platform/imageio/PngPhotoshopText.h"
@@ -362,12 +363,6 @@ QByteArray exifAsTiff(const Exiv2::ExifData& exif)
     return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
 }
 
-// A JPEG's metadata all lies before its first scan. Exiv2 is given that header with this stand-in
-// for the scans, which it copies as it would copy them, so that the megabytes of a photo's scans
-// never pass through Exiv2's memory; the file's own scans follow the new header when it is
-// written.
-const QByteArray kStandInScans("\xFF\xDA\xFF\xD9", 4);
-
 // Where the first scan of a JPEG starts; 0 when it does not follow the header's last segment
 // at once (fill bytes before it, say): the whole file goes through Exiv2 then.
 qsizetype firstScanAt(const QByteArray& jpeg)
@@ -437,7 +432,7 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     std::optional<XmpNamespaceScope> namespaces(std::in_place);
     // What Exiv2 works on: the whole file, or a JPEG's header before the stand-in scans, with
     // the XMP texts that begin with "type=" hidden, unless that cannot be undone for certain.
-    const QByteArray worked = scans > 0 ? original.left(scans) + kStandInScans : original;
+    const QByteArray worked = scans > 0 ? original.left(scans) + MetadataBytes::kStandInScans : original;
     const bool hidden = !XmpTypeTexts::holdsStandIn(worked) && !writesStandIn(changes);
     QByteArray given = worked;
     if (hidden)
@@ -530,7 +525,7 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
             result = std::move(*withCopy);
         }
     }
-    if (scans > 0 && !result.endsWith(kStandInScans))
+    if (scans > 0 && !result.endsWith(MetadataBytes::kStandInScans))
         return fail(error, QStringLiteral("the written file cannot be read"));
     QString difference;
     if (!PictureData::same(worked, result, &difference))
@@ -543,7 +538,8 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     namespaces.reset();
     QList<QByteArrayView> pieces{result};
     if (scans > 0)
-        pieces = {QByteArrayView(result).chopped(kStandInScans.size()), QByteArrayView(original).sliced(scans)};
+        pieces = {QByteArrayView(result).chopped(MetadataBytes::kStandInScans.size()),
+                  QByteArrayView(original).sliced(scans)};
     if (!AtomicFile::replaceInPlace(path, pieces, identity, error, folderFlushes))
         return false;
     // What could not be read could not be carried over.
