@@ -74,12 +74,17 @@ PreparedEdit readFraming(const cGUIcontrols& window)
     PreparedEdit edit = imageCall(settings, &QVImageHandling::hAddFrame);
     // A frame around the photo is drawn on a canvas grown by twice its thickness, beside the
     // photo; a canvas larger than one surface part by part, each part a surface of its own.
-    if (settings.frameType == 1)
-        edit.workingPixels = [grow = 2 * qint64(settings.thickness)](qint64 width, qint64 height) {
+    if (settings.frameType == 1) {
+        const qint64 grow = 2 * qint64(settings.thickness);
+        edit.workingPixels = [grow](qint64 width, qint64 height) {
             if (!canvasFits(width + grow, height + grow))
                 return width * height;
             return width * height + (width + grow) * (height + grow) + partPixels(width + grow, height + grow);
         };
+        edit.resultPixels = [grow](qint64 width, qint64 height) {
+            return canvasFits(width + grow, height + grow) ? (width + grow) * (height + grow) : 0;
+        };
+    }
     return edit;
 }
 
@@ -107,6 +112,12 @@ PreparedEdit readRoundings(const cGUIcontrols& window)
             return photo + (pictures - 1) * canvas + part;
         return photo + (pictures - 2) * canvas + sizes.result.width * sizes.result.height
             + std::max(part, partPixels(sizes.result.width, sizes.result.height));
+    };
+    edit.resultPixels = [settings](qint64 width, qint64 height) {
+        const QVImageHandling::RoundedSizes sizes = QVImageHandling::roundedSizes(settings, width, height);
+        if (!canvasFits(sizes.canvas.width, sizes.canvas.height) || !canvasFits(sizes.result.width, sizes.result.height))
+            return qint64(0);
+        return sizes.result.width * sizes.result.height;
     };
     return edit;
 }
@@ -154,6 +165,13 @@ PreparedEdit readRotation(const cGUIcontrols& window)
         const qint64 background = settings.background ? (turned.width + e) * (turned.height + e) : 0;
         return std::max(pictures * photo, photo + turned.width * turned.height + background);
     };
+    edit.resultPixels = [settings](qint64 width, qint64 height) {
+        const ResultLimit::Size turned = turnedCanvasSize(width, height, settings.degrees);
+        const qint64 e = settings.background ? 2 * qint64(settings.enlargement) : 0;
+        if (!canvasFits(turned.width + e, turned.height + e))
+            return qint64(0);
+        return (turned.width + e) * (turned.height + e);
+    };
     return edit;
 }
 
@@ -163,6 +181,24 @@ PreparedEdit readFilter(const cGUIcontrols& window)
     PreparedEdit prepared = colorCall(settings, &QVColorConversions::hAddFilter);
     prepared.fullSizeBuffers = QVColorConversions::filterFullSizeBuffers(settings);
     return prepared;
+}
+
+// At most the pixels of a photo of width × height resized by the settings: a fixed size, or the
+// width, the height or the longer side by the value (never beyond the photo's own), or a
+// percentage, the other side in proportion.
+qint64 scaledPixels(const ResizeSettings& s, qint64 width, qint64 height)
+{
+    if (s.fixedSize)
+        return qint64(s.width) * s.height;
+    const qint64 v = std::max(0, s.value);
+    const auto inProportion = [](qint64 side, qint64 to, qint64 from) { return (side * to + from - 1) / from; };
+    const qint64 longer = std::max(width, height);
+    switch (s.mode) {
+    case 0: return std::min(v, width) * inProportion(height, std::min(v, width), width);
+    case 1: return std::min(v, height) * inProportion(width, std::min(v, height), height);
+    case 2: return inProportion(width, std::min(v, longer), longer) * inProportion(height, std::min(v, longer), longer);
+    default: return inProportion(width, v, 100) * inProportion(height, v, 100);
+    }
 }
 
 // The run's own resize panel: a fixed size or one value, neither of them 0.
@@ -176,6 +212,7 @@ PreparedEdit readResize(const cGUIcontrols& window)
     s.value = intValue(window.tfScaleMaxVal);
     s.mode = indexOfSelectedItem(window.pubScaleMaxType);
     PreparedEdit edit = imageCall(s, &QVImageHandling::hScalePhotos);
+    edit.resultPixels = [s](qint64 width, qint64 height) { return scaledPixels(s, width, height); };
     if (s.fixedSize && (s.width == 0 || s.height == 0))
         edit.refusal = QStringLiteral("Width or height can't be empty or '0'.");
     else if (!s.fixedSize && s.value == 0)
@@ -402,7 +439,8 @@ qint64 editWorkingBytes(const PreparedEdit& edit, int fullSizeBuffers, const QSt
         return 0;
     const qint64 width = source.uprightWidth();
     const qint64 height = source.uprightHeight();
-    return 4 * (edit.workingPixels ? edit.workingPixels(width, height) : width * height * fullSizeBuffers);
+    const qint64 pictures = edit.workingPixels ? edit.workingPixels(width, height) : width * height * fullSizeBuffers;
+    return 4 * (pictures + (edit.resultPixels ? edit.resultPixels(width, height) : width * height));
 }
 
 std::span<const EditFunction> editFunctions() { return kFunctions; }

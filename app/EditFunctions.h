@@ -50,11 +50,17 @@ struct PreparedEdit {
     // it, a background): the pixels of the pictures a call holds at its peak for an upright photo
     // of this width and height. Empty: the full-size pictures of the photo's size.
     std::function<qint64(qint64 width, qint64 height)> workingPixels{};
+    // The pixels of the picture the call writes, for an upright photo of this width and height,
+    // where they differ from the photo's (a grown canvas, a resized photo). Empty: the photo's.
+    std::function<qint64(qint64 width, qint64 height)> resultPixels{};
 };
 
 // What a photo needs while the prepared edit works on it, from its header: 4 bytes a pixel for
 // each picture the call holds at its peak (PreparedEdit::workingPixels, else `fullSizeBuffers`
-// pictures of the photo's size). An unreadable photo needs nothing.
+// pictures of the photo's size), and a picture of the written one's size for its encoding: the
+// file the encoder fills and libvips' strips (a JPEG about a third of that, a PNG of a photo
+// three quarters), held while the pictures it was drawn from stay mapped for the next photo.
+// An unreadable photo needs nothing.
 qint64 editWorkingBytes(const PreparedEdit& edit, int fullSizeBuffers, const QString& path);
 
 // The text fields whose tags choose the function when editing ends, first to last; a first

@@ -75,12 +75,13 @@ QSize sharedPreviewSize(const ImageSource& source, const QSize& thumbnail, const
     return platform::decodesBothAlike(source, preview, thumbnail) ? preview : QSize();
 }
 
-// Asked only of a file whose header does not read, so a file that reads costs nothing more.
-QString problemOf(const QString& path)
+// Asked only of a file whose header does not read, so a file that reads costs nothing more;
+// `found`: the file as it was before that read.
+QString problemOf(const QString& path, const std::optional<platform::FileIdentity>& found)
 {
     using korv::services::BatchRun;
     try {
-        const BatchRun::Reason reason = BatchRun::diagnose(path, {});
+        const BatchRun::Reason reason = BatchRun::diagnose(path, {}, found);
         return reason == BatchRun::Reason::NotWritten ? QString() : BatchRun::describe(reason);
     } catch (const std::exception&) {
         return BatchRun::describe(BatchRun::Reason::Damaged);
@@ -114,14 +115,16 @@ OpenedPhoto openPhoto(const QString& path)
 {
     OpenedPhoto opened;
     LoadedPhoto& photo = opened.photo;
+    std::optional<platform::FileIdentity> found;
     try {
         const QFileInfo file(path);
         photo.fileBytes = file.isFile() ? file.size() : 0;
         photo.fileSizeText = QVImageHandling().hNSFileSizeToHumanNotification(double(photo.fileBytes));
         photo.fileState = FileStamp::of(path);
+        found = korv::services::BatchRun::photoIdentity(path);
         auto source = std::make_unique<ImageSource>(path);
         if (!source->isValid()) {
-            photo.problem = problemOf(path);
+            photo.problem = problemOf(path, found);
             return opened;
         }
         photo.shownSize = QSize(source->uprightWidth(), source->uprightHeight());
@@ -129,7 +132,7 @@ OpenedPhoto openPhoto(const QString& path)
     } catch (const std::exception& error) {
         platform::Log::line(QStringLiteral("Photo list: cannot read %1: %2").arg(path, QString::fromUtf8(error.what())));
         photo.shownSize = QSize();
-        photo.problem = problemOf(path);
+        photo.problem = problemOf(path, found);
         opened.source.reset();
     }
     return opened;

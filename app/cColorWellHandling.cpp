@@ -6,7 +6,9 @@
 #include "platform/ui/ViewTags.h"
 #include "services/cNSColorHandling.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QStyle>
 
 #include <array>
 #include <utility>
@@ -14,6 +16,9 @@
 using korv::platform::ColorWell;
 
 namespace {
+
+// The mark beside a field whose text is no hexadecimal colour.
+constexpr const char* kUnreadMark = "unreadColour";
 
 // Hexadecimal field tag to colour well; tag 3 names none.
 constexpr std::array<const char*, 24> kFieldTagToWell{
@@ -148,14 +153,53 @@ void cColorWellHandling::bindOutlets(korv::platform::OutletBinder& binder)
 
 void cColorWellHandling::controlTextDidEndEditing(QObject* field)
 {
-    const auto* edit = qobject_cast<const QLineEdit*>(field);
-    const QString well = fieldTagToWell(korv::platform::tagOf(field));
-    if (!edit || well.isEmpty())
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    // An emptied field names no colour: an optional colour (a gallery's cell border) is left out.
+    if (!edit || edit->text().isEmpty())
         return;
+    auto* colorWell = qobject_cast<ColorWell*>(m_controls.value(fieldTagToWell(korv::platform::tagOf(field))));
+    const std::optional<QColor> color = typedColor(edit->text());
+    if (!color) {
+        markUnread(edit, colorWell);
+        return;
+    }
+    // The field shows the six digits of the colour it was read as, which is what every reader of
+    // it (the well, the presets, the gallery's stylesheet) then takes.
+    const QString digits = getHEXValue(*color);
+    if (edit->text() != digits)
+        edit->setText(digits);
     // A colour typed and entered is a person's choice: the well tells what follows it (the live
-    // preview) as when the colour is picked in its dialog. A text that is no colour leaves it.
-    if (auto* colorWell = qobject_cast<ColorWell*>(m_controls.value(well)))
-        colorWell->choose(hexColor(edit->text()));
+    // preview) as when the colour is picked in its dialog.
+    if (colorWell)
+        colorWell->choose(*color);
+}
+
+std::optional<QColor> cColorWellHandling::typedColor(const QString& text)
+{
+    QString number = text.trimmed();
+    if (number.startsWith(QLatin1Char('#')))
+        number.remove(0, 1);
+    const QString digits = number.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? number.mid(2) : number;
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (!QStringLiteral("0123456789abcdefABCDEF").contains(c))
+            return std::nullopt;
+    return cNSColorHandling().colorFromHexToRGB(number);
+}
+
+void cColorWellHandling::markUnread(QLineEdit* field, const ColorWell* well)
+{
+    delete field->findChild<QAction*>(QLatin1String(kUnreadMark), Qt::FindDirectChildrenOnly);
+    QAction* mark = field->addAction(field->style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::TrailingPosition);
+    mark->setObjectName(QLatin1String(kUnreadMark));
+    // Whatever comes into the field next is read afresh.
+    connect(field, &QLineEdit::textChanged, mark, [mark] {
+        mark->setVisible(false);
+        mark->deleteLater();
+    });
+    const QString kept = well ? QStringLiteral("; the colour stays %1").arg(getHEXValue(well->color())) : QString();
+    mark->setToolTip(QStringLiteral("\"%1\" is not a hexadecimal colour%2.").arg(field->text(), kept));
 }
 
 void cColorWellHandling::hCallHEXfromColorwell(QObject* well)

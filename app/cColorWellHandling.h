@@ -5,9 +5,13 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
+class QLineEdit;
 class QWidget;
 
 namespace korv::platform {
+class ColorWell;
 class OutletBinder;
 }
 
@@ -31,9 +35,17 @@ public:
     // wells' changes.
     void bindOutlets(korv::platform::OutletBinder& binder);
 
-    // The field's text, read as a hexadecimal colour, colours the well of its tag as a person's
-    // choice: a different colour sends the well's colorChanged.
+    // The field's text, read as a hexadecimal colour (typedColor), colours the well of its tag as
+    // a person's choice: a different colour sends the well's colorChanged. The field then shows
+    // the six digits of that colour ("0f0" becomes "0000F0"). A text that is no hexadecimal
+    // number stays as typed, leaves the well, and the field says so with a warning mark whose
+    // tool tip names the colour kept; an empty field stays empty and leaves its well.
     void controlTextDidEndEditing(QObject* field);
+    // A typed colour text that is a hexadecimal number (blanks around it, one leading "#" and a
+    // "0x" allowed), read as the presets read a stored colour: the low 24 bits of the number
+    // (cNSColorHandling::colorFromHexToRGB: "0f0" is 0000F0, "80FF0000" FF0000). Nothing for any
+    // other text ("zz12", "12;}").
+    static std::optional<QColor> typedColor(const QString& text);
     // The well's colour, as hexadecimal text, into the field of its tag.
     void hCallHEXfromColorwell(QObject* well);
     // Six hexadecimal digits of the colour taken as RGB, each component times 255 cut toward
@@ -46,6 +58,8 @@ public:
 private:
     // The colour setHEXValue reads from the text; invalid for any text that is no colour.
     static QColor hexColor(const QString& text);
+    // Marks the field as holding no colour it can read.
+    static void markUnread(QLineEdit* field, const korv::platform::ColorWell* well);
 
     // The controls by the names the two tables use.
     QHash<QString, QWidget*> m_controls;

@@ -657,11 +657,12 @@ private:
     void hideNewNames();
     // The comment run (cGUIcontrolsComment.cpp): the metadata panel's comment and IPTC fields
     // written into every marked photo in place, side by side on the batch pool. Needs no
-    // destination. `planned` hears how many photos the run takes, `done` in list order whether
-    // each was written and, when not, the writer's reason (possibly empty); `stopRequested`,
-    // asked before each photo starts, ends the run early.
-    using PhotoSink = std::function<void(const QString& path, bool written, const QString& failure)>;
-    void runComment(const PhotoSink& done, const std::function<void(int)>& planned,
+    // destination. `planned` hears how many photos the run takes, `done` in list order of each
+    // photo nothing when it was written, otherwise why not as the write found it (mMeta's
+    // CommentFailure); `stopRequested`, asked before each photo starts, ends the run early.
+    using CommentSink =
+        std::function<void(const QString& path, const std::optional<korv::services::BatchRun::Failure>& failure)>;
+    void runComment(const CommentSink& done, const std::function<void(int)>& planned,
                     const std::function<bool()>& stopRequested);
     // The upload run (cGUIcontrolsUpload.cpp): a copy of every marked photo, with the upload
     // panel's keywords, title and description, into the album selected in the panel. Needs no
@@ -727,4 +728,7 @@ private:
     // to FOLDER".
     void showRunResults(const korv::services::BatchRun& run, const QString& function, const QString& destination,
                         int planned, bool stopped, const std::function<QString(int)>& writtenLine = {});
+    // The last line of a run stopped by a close of the window: "Stopped when the window was
+    // closed, after 2 of 3 photos; 1 left unfinished." counting only the photos that came back.
+    static QString stopLine(const korv::services::BatchRun& run, int planned);
 };

@@ -196,6 +196,8 @@ struct cGUIcontrols::PhotoTask {
     QString refusalDetail;
     // The files the worker placed in the destination, and where.
     QList<HeldOutputs::Placed> placed;
+    // The photo's file as the worker found it before reading it (BatchRun::diagnose).
+    std::optional<korv::platform::FileIdentity> photoFound;
     bool photoRead = false;
     QStringList faceOutputs;
     QString missing;
@@ -324,16 +326,11 @@ void cGUIcontrols::hLoadImages(QObject*)
                          QStringLiteral("\rUse the \"Generate code\" button at the left pane to generate the code."));
         } else if (key == QLatin1String("batchExifUC")) {
             run.function = titleOfSelectedItem(pubFileManagementSelect);
-            runComment([&run](const QString& path, bool written, const QString& failure) {
-                if (written) {
-                    run.guard.succeeded();
-                    return;
-                }
-                const BatchRun::Reason reason = BatchRun::diagnose(path, {});
-                if (reason == BatchRun::Reason::NotWritten)
-                    run.guard.failed(path, BatchRun::Reason::MetadataNotWritten, failure);
+            runComment([&run](const QString& path, const std::optional<BatchRun::Failure>& failure) {
+                if (failure)
+                    run.guard.failed(path, failure->reason, failure->detail);
                 else
-                    run.guard.failed(path, reason);
+                    run.guard.succeeded();
             }, [&run](int planned) { run.planned = planned; }, [&run] { return run.stopHere(); });
             // The photos themselves changed: no folder was written into.
             showRunResults(run.guard, run.function, QString(), run.planned, run.stopped, &commentWrittenLine);
@@ -445,15 +442,22 @@ void cGUIcontrols::runPhotos(RunContext& run, std::vector<PhotoTask>& tasks, int
         // Engine objects of the photo's own: the scratch pictures they keep end with the photo
         // instead of staying beside the next photo's.
         WorkerEngines own;
+        task.photoFound = BatchRun::photoIdentity(task.path);
         ImageDestination::takeSystemFailure();
         const HeldOutputs outputs(run.outputs);
         work(task, own.engines);
         task.placed << outputs.placed();
         task.writeFailure = ImageDestination::takeSystemFailure();
     };
+    // A close while photos are in the works is told to wait for them; only a request that comes
+    // after that, never one that came with it (a quit arrives as two), stops waiting.
+    int requestsWhenTold = 0;
     plan.finished = [&](int index) {
         PhotoTask& task = tasks[size_t(index)];
-        showProgressStatus(index + 1, run.planned, task.path);
+        // Once the stop is told, its words stay beside the bar until the run ends: the bar alone
+        // shows how far it came.
+        if (requestsWhenTold == 0)
+            showProgressStatus(index + 1, run.planned, task.path);
         advanceCollectedPB(index + 1, int(tasks.size()));
         const QMutexLocker lock(&run.guardLock);
         if (task.refused)
@@ -462,9 +466,6 @@ void cGUIcontrols::runPhotos(RunContext& run, std::vector<PhotoTask>& tasks, int
             outcome(task);
     };
     plan.stopRequested = [&run] { return run.stopHere(); };
-    // A close while photos are in the works is told to wait for them; only a request that comes
-    // after that, never one that came with it (a quit arrives as two), stops waiting.
-    int requestsWhenTold = 0;
     plan.leaveUnfinished = [this, &run, &requestsWhenTold] {
         const int requests = run.close.closeRequests();
         if (requestsWhenTold > 0)
@@ -557,7 +558,8 @@ void cGUIcontrols::settleOutput(RunContext& run, PhotoTask& task, bool workerSuc
 // the run holds.
 void cGUIcontrols::settleFailure(RunContext& run, const PhotoTask& task, const QString& output)
 {
-    const BatchRun::Reason reason = BatchRun::diagnose(task.path, run.isDestinationGone() ? QString() : output);
+    const BatchRun::Reason reason =
+        BatchRun::diagnose(task.path, run.isDestinationGone() ? QString() : output, task.photoFound);
     run.guard.failed(task.path, reason, reason == BatchRun::Reason::NotWritten ? task.writeFailure : QString());
 }
 
@@ -675,6 +677,8 @@ void cGUIcontrols::runGallery(RunContext& run, const QString& destination)
     // The gallery's own files are not photos: they are told apart, after the photos' answer.
     const auto writtenLine = [&done](int count) {
         const QString photos = BatchRun::writtenLine(count, done.folder);
+        if (!done.withoutPhotos.isEmpty())
+            return photos + QStringLiteral("; ") + done.withoutPhotos;
         return done.notWritten.isEmpty() ? photos
                                          : photos + QStringLiteral("; the gallery is incomplete, not written: ")
                                                + done.notWritten.join(QStringLiteral("; "));

@@ -20,12 +20,12 @@ namespace {
 
 struct CommentResult {
     bool written = false;
-    QString failure;
+    mMeta::CommentFailure failure;
 };
 
 }  // namespace
 
-void cGUIcontrols::runComment(const PhotoSink& done, const std::function<void(int)>& planned,
+void cGUIcontrols::runComment(const CommentSink& done, const std::function<void(int)>& planned,
                               const std::function<bool()>& stopRequested)
 {
     const QStringList photos = mymMeta ? markedPhotoList() : QStringList();
@@ -49,7 +49,11 @@ void cGUIcontrols::runComment(const PhotoSink& done, const std::function<void(in
             showProgressStatus(index + 1, int(photos.size()), photos[index]);
             advanceCollectedPB(index + 1, int(photos.size()));
             const CommentResult& result = results[size_t(index)];
-            done(photos[index], result.written, result.written ? QString() : result.failure);
+            if (result.written)
+                done(photos[index], std::nullopt);
+            else
+                done(photos[index], korv::services::BatchRun::Failure{photos[index], result.failure.reason,
+                                                                       result.failure.detail});
         };
         plan.stopRequested = stopRequested;
         korv::BatchPool::run(plan);

@@ -330,6 +330,11 @@ void cGUIcontrols::hMoveFileToFolder(QObject* sender)
         errno = 0;
         cNSFileHandling files;
         if (files.hMoveFileToNewName(sort->photo, sort->target) != QLatin1String("OK")) {
+            if (files.transferCopiedFolder) {
+                sortFailed(QStringLiteral("The folder was copied, not moved."),
+                           QStringLiteral("%1: %2.").arg(sort->photo, files.transferFailure));
+                return;
+            }
             fail(files.transferFailure.isEmpty()
                      ? reasonOf(errno, QStringLiteral("it could not be moved to the other disk whole"))
                      : files.transferFailure);

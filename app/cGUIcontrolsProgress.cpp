@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <algorithm>
+
 using namespace korv::platform;
 
 namespace {
@@ -85,8 +87,7 @@ void cGUIcontrols::showRunResults(const korv::services::BatchRun& run, const QSt
         lines << run.replacedLine();
     lines << run.notes();
     if (stopped)
-        lines << QStringLiteral("Stopped when the window was closed, after %1 of %2 photos.")
-                     .arg(QString::number(run.handledCount()), QString::number(planned));
+        lines << stopLine(run, planned);
     const bool logged = RunLog::appendRun(function, lines);
     if (!logged)
         Log::line(QStringLiteral("The run log could not be written: %1").arg(RunLog::path()));
@@ -126,6 +127,18 @@ void cGUIcontrols::showRunResults(const korv::services::BatchRun& run, const QSt
             << (logged ? QStringLiteral("The log is in %1").arg(RunLog::path())
                        : QStringLiteral("The log could not be written to %1").arg(RunLog::path()));
     hAlertWindow(QStringLiteral("Some photos were not processed."), message.join(QLatin1Char('\r')));
+}
+
+QString cGUIcontrols::stopLine(const korv::services::BatchRun& run, int planned)
+{
+    using korv::services::BatchRun;
+    const auto unfinished = std::count_if(run.failures().cbegin(), run.failures().cend(), [](const BatchRun::Failure& f) {
+        return f.reason == BatchRun::Reason::LeftUnfinished;
+    });
+    const QString line = QStringLiteral("Stopped when the window was closed, after %1 of %2 photos")
+                             .arg(QString::number(run.handledCount() - int(unfinished)), QString::number(planned));
+    return unfinished == 0 ? line + QLatin1Char('.')
+                           : line + QStringLiteral("; %1 left unfinished.").arg(QString::number(unfinished));
 }
 
 void cGUIcontrols::hAlertWindow(const QString& title, const QString& message)

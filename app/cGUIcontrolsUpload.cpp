@@ -60,13 +60,15 @@ private:
     int m_answered = 0;
 };
 
-std::optional<BatchRun::Reason> failureOf(const QString& path, cPhotosLink::UploadResult result)
+// `found`: the photo's file as its copy found it before reading it.
+std::optional<BatchRun::Reason> failureOf(const QString& path, const std::optional<korv::platform::FileIdentity>& found,
+                                          cPhotosLink::UploadResult result)
 {
     switch (result) {
     case cPhotosLink::UploadResult::Imported:
         break;
     case cPhotosLink::UploadResult::NotCopied: {
-        const BatchRun::Reason reason = BatchRun::diagnose(path, {});
+        const BatchRun::Reason reason = BatchRun::diagnose(path, {}, found);
         return reason == BatchRun::Reason::NotWritten ? BatchRun::Reason::NoCopyToUpload : reason;
     }
     case cPhotosLink::UploadResult::NotImported:
@@ -84,6 +86,7 @@ QString cGUIcontrols::runUpload(const UploadSink& done, const std::function<void
     const QStringList photos = cPhotosLinkOutlet ? markedPhotoList() : QStringList();
     planned(int(photos.size()));
     const auto answers = std::make_shared<UploadAnswers>(int(photos.size()));
+    std::vector<std::optional<korv::platform::FileIdentity>> found;
     hInitialisePB();
     if (!photos.isEmpty()) {
         cPhotosLink& link = *cPhotosLinkOutlet;
@@ -92,11 +95,13 @@ QString cGUIcontrols::runUpload(const UploadSink& done, const std::function<void
         const QString title = korv::platform::stringValue(link.tfAddTitle);
         const QString description = korv::platform::stringValue(link.tfAddDescription);
         std::vector<std::optional<cPhotosLink::UploadCopy>> copies(size_t(photos.size()));
+        found.resize(size_t(photos.size()));
         korv::platform::FolderFlushes folders;
         korv::BatchPool::Plan plan;
         plan.count = int(photos.size());
         plan.workingBytes = [&photos](int index) { return korv::platform::MetadataWriter::workingBytes(photos[index]); };
         plan.work = [&](int index, int) {
+            found[size_t(index)] = BatchRun::photoIdentity(photos[index]);
             copies[size_t(index)] = cPhotosLink::copyForUpload(photos[index], keywords, title, description, &folders);
         };
         plan.finished = [&](int index) {
@@ -115,6 +120,6 @@ QString cGUIcontrols::runUpload(const UploadSink& done, const std::function<void
     }
     hStopPB();
     for (int number = 0; number < int(photos.size()); ++number)
-        done(photos[number], failureOf(photos[number], answers->at(number)));
+        done(photos[number], failureOf(photos[number], found[size_t(number)], answers->at(number)));
     return cPhotosLinkOutlet ? cPhotosLinkOutlet->library()->rootFolder() : QString();
 }

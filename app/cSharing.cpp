@@ -41,12 +41,13 @@ void cSharing::chooseFromSharingServicePicker(const QString& path)
 void cSharing::copyImage(const QString& path) const
 {
     // Decoded only when it is asked for: the other choices need no picture.
+    const std::optional<korv::platform::FileIdentity> found = BatchRun::photoIdentity(path);
     const ImageSource source(path);
     const QImage picture =
         source.isValid() ? source.createImage(ImageSource::Orientation::Upright).toQImage() : QImage();
     QString line;
     if (picture.isNull()) {
-        const BatchRun::Reason reason = BatchRun::diagnose(path, QString());
+        const BatchRun::Reason reason = BatchRun::diagnose(path, QString(), found);
         line = QStringLiteral("Nothing was copied: %1: %2.")
                    .arg(path, reason == BatchRun::Reason::NotWritten ? QStringLiteral("its picture could not be decoded")
                                                                     : BatchRun::describe(reason));

@@ -64,6 +64,8 @@ public:
         bool ran = false;        // it went past its refusals and its question
         QString folder;          // where the gallery's folder is at the end, ending in "/"
         QStringList notWritten;  // "<file>: <reason>" for each file of the gallery itself not written
+        // When no photo came through: what of the gallery the folder holds all the same.
+        QString withoutPhotos;
     };
 
     // Exports the marked photos of the list into the destination (a folder path ending in
@@ -94,7 +96,9 @@ public:
     // `results` (when given) with its reason and stays off the pages; a photo written goes there
     // as written. The stylesheet, a page or the index page that cannot be written is in the
     // answer's `notWritten`, not among the photos; without page 1 no index page is written. A
-    // stop of the runner (the window closed) writes no stylesheet or pages.
+    // stop of the runner (the window closed) writes no stylesheet or pages, and so does a run in
+    // which no photo came through, which has no page to show: its answer's `withoutPhotos` says
+    // what the folder holds of the gallery all the same (its sub-folders and the lightbox's files).
     Export hCreateResponsiveHTML(const QString& destination, korv::services::BatchRun* results = nullptr,
                                  const korv::gallery::PhotoRunner& runner = {},
                                  const ExistingFilesQuestion& existing = {});

@@ -72,6 +72,8 @@ struct RunPhoto {
     std::optional<BatchRun::Reason> refused;
     FileStamp thumbnailBefore;
     FileStamp lightboxBefore;
+    // The photo's file as its work found it before reading it (BatchRun::diagnose).
+    std::optional<korv::platform::FileIdentity> photoFound;
 };
 
 // The chosen folder, made when missing, held as given (a link to a folder is where the person
@@ -324,6 +326,7 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
         RunPhoto& photo = photos[size_t(index)];
         if (photo.refused)
             return;
+        photo.photoFound = BatchRun::photoIdentity(photo.job.photoPath);
         if (captions) {
             mMeta meta;
             photo.captionValues = korv::gallery::captionValuesOf(settings.captionKeys, photo.job.photoPath,
@@ -358,7 +361,8 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
                              BatchRun::sizeDetail(job.tooLarge->width, job.tooLarge->height));
             else
                 guard.failed(job.photoPath,
-                             BatchRun::diagnose(job.photoPath, thumbnail ? job.lightboxOutput : job.thumbnailOutput),
+                             BatchRun::diagnose(job.photoPath, thumbnail ? job.lightboxOutput : job.thumbnailOutput,
+                                                photo.photoFound),
                              job.notWrittenReason);
             return;
         }
@@ -372,6 +376,20 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
     if (!finished) {
         korv::platform::Log::line(QStringLiteral("Gallery: stopped, the window was closed"));
         hStopPB();
+        answer.notWritten = m_filesNotWritten;
+        return answer;
+    }
+
+    if (pages.photos.isEmpty()) {
+        korv::platform::Log::line(QStringLiteral("Gallery: no photo came through, no page written"));
+        if (!strays.isEmpty())
+            guard.note(strayImagesNote(folder, strays));
+        hStopPB();
+        answer.withoutPhotos = QStringLiteral("no photo went into the gallery, so no page and no stylesheet were "
+                                              "written; of the gallery, %1 holds only its folders %2 and the lightbox's "
+                                              "files in %3")
+                                   .arg(folder, QStringList{kCss, kImagesBig, kImagesSmall, kLightbox}.join(QStringLiteral(", ")),
+                                        kLightbox);
         answer.notWritten = m_filesNotWritten;
         return answer;
     }

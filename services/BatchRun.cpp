@@ -101,6 +101,8 @@ QString BatchRun::describe(Reason reason)
             .arg(megapixels(ImageSource::pixelLimit()));
     case Reason::LeftUnfinished:
         return QStringLiteral("left unfinished when the run was stopped");
+    case Reason::ChangedMeanwhile:
+        return QStringLiteral("changed by another program while it was read");
     case Reason::NotWritten:
         break;
     }
@@ -130,7 +132,24 @@ QString BatchRun::sizeDetail(qint64 width, qint64 height)
         .arg(QString::number(double(width) * double(height) / 1e6, 'f', 1));
 }
 
-BatchRun::Reason BatchRun::diagnose(const QString& photo, const QString& output)
+std::optional<korv::platform::FileIdentity> BatchRun::photoIdentity(const QString& photo)
+{
+    struct stat info {};
+    if (!statOf(photo, info, true))
+        return std::nullopt;
+    return korv::platform::FileIdentity::of(info);
+}
+
+BatchRun::Reason BatchRun::diagnose(const QString& photo, const QString& output,
+                                    const std::optional<korv::platform::FileIdentity>& read)
+{
+    const Reason reason = diagnoseNow(photo, output);
+    if (!read || reason == Reason::Missing)
+        return reason;
+    return photoIdentity(photo) == read ? reason : Reason::ChangedMeanwhile;
+}
+
+BatchRun::Reason BatchRun::diagnoseNow(const QString& photo, const QString& output)
 {
     struct stat info {};
     if (!statOf(photo, info, true))

@@ -71,6 +71,7 @@ public:
         SurfaceTooLarge,  // an edit of the photo needs a drawing surface larger than one can be
         ResultTooLarge,   // what the edit makes of the photo would be over the pixel limit
         LeftUnfinished,   // the run was stopped while the photo's work had not come back
+        ChangedMeanwhile,  // another program changed the photo's file while the work read it
     };
     struct Failure {
         QString photo;
@@ -80,10 +81,19 @@ public:
     };
 
     static QString describe(Reason reason);
+    // The words of a failure with its detail, as failed() logs them.
+    static QString describe(const Failure& failure);
+    // The photo's file as an operation finds it before it reads it (links followed); nothing
+    // when there is none.
+    static std::optional<korv::platform::FileIdentity> photoIdentity(const QString& photo);
     // Works out why nothing was written for the photo, after an operation failed: the photo's
     // file first (missing, unreadable, not an image, damaged, over the pixel limit), then what
-    // stands at the output name (empty: not looked at); NotWritten when both are fine.
-    static Reason diagnose(const QString& photo, const QString& output);
+    // stands at the output name (empty: not looked at); NotWritten when both are fine. A look
+    // taken later tells nothing of a file another program saved meanwhile (a copy over it is
+    // empty for a moment): given what the operation found before it read (photoIdentity), a photo
+    // that is not that file from then to the end of this look is ChangedMeanwhile.
+    static Reason diagnose(const QString& photo, const QString& output,
+                           const std::optional<korv::platform::FileIdentity>& read);
     // A reason that only the operation itself can know (LayerTooLarge, TextTooLong) travels back as its
     // answer: answerFor gives the text the operation answers, reasonOfAnswer reads it back
     // (nothing for any other answer, "OK" and "Failed" among them).
@@ -207,7 +217,8 @@ private:
     bool isTaken(const QString& path) const;
     // Taken by an item that was there before the run (not a claim or an output of the run).
     bool isTakenBefore(const QString& path) const;
-    static QString describe(const Failure& failure);
+    // diagnose() of the file as it is now.
+    static Reason diagnoseNow(const QString& photo, const QString& output);
 
     korv::platform::HeldFolder m_destination;
     QSet<std::pair<quint64, quint64>> m_sources;

@@ -1,9 +1,12 @@
 #include "services/FileSystemOps.h"
 
+#include "services/FolderEntries.h"
+
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
 #include "platform/paths/FileAttributes.h"
 #include "platform/paths/FileDescriptor.h"
+#include "platform/paths/ItemRemoval.h"
 #include "platform/paths/LeftoverTemporaries.h"
 
 #include <QDir>
@@ -198,32 +201,7 @@ bool copyBytes(int in, int out)
 }
 
 // Removes what a failed copy made at name in the folder; links inside are removed, never followed.
-void removeAt(int folder, const QByteArray& name)
-{
-    struct stat st {};
-    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return;
-    if (!S_ISDIR(st.st_mode)) {
-        ::unlinkat(folder, name.constData(), 0);
-        return;
-    }
-    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    // A copied folder has its source's mode, which may keep even its owner from emptying it.
-    if (fd >= 0)
-        ::fchmod(fd, (st.st_mode & 07777) | S_IRWXU);
-    if (DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr) {
-        std::vector<QByteArray> names;
-        while (const dirent* entry = ::readdir(dir))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                names.emplace_back(entry->d_name);
-        for (const QByteArray& inner : names)
-            removeAt(::dirfd(dir), inner);
-        ::closedir(dir);
-    } else if (fd >= 0) {
-        ::close(fd);
-    }
-    ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
-}
+void removeAt(int folder, const QByteArray& name) { korv::platform::removeItemIn(folder, name); }
 
 bool failAfter(int folder, const QByteArray& name)
 {
@@ -245,12 +223,13 @@ struct CopyPlace {
 
 // The copies below create their items by name in an open folder, never by a path, so an item
 // swapped in on the way (a link in place of the folder being filled) is not written through.
-bool copyItemInto(const QString& source, int folder, const QByteArray& name, const CopyPlace& place);
+// Sources are the file system's own bytes: a name that is no valid text is copied all the same.
+bool copyItemInto(const QByteArray& source, int folder, const QByteArray& name, const CopyPlace& place);
 
-bool copyFileInto(const QString& source, int folder, const QByteArray& name, const CopyPlace& place)
+bool copyFileInto(const QByteArray& source, int folder, const QByteArray& name, const CopyPlace& place)
 {
     // O_NONBLOCK: a fifo swapped in for the file since it was examined must not hang the copy.
-    const FileDescriptor in(::open(native(source).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor in(::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (!in.isOpen() || ::fstat(in.get(), &st) != 0)
         return false;
@@ -258,15 +237,16 @@ bool copyFileInto(const QString& source, int folder, const QByteArray& name, con
         errno = ENOTSUP;
         return false;
     }
-    FileDescriptor out(::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    // Until the copy has its final name it is the program's own temporary, which the clean-up of
+    // leftovers may remove: it carries the mark from the moment it has its name, and placing it
+    // takes the mark off. A file inside a copied folder has its own name from the start and is
+    // never marked: the clean-up never looks into a folder but one of its own temporaries, which
+    // goes whole, and placing the folder takes no mark off the files in it.
+    FileDescriptor out(place.inside()
+                           ? ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                           : korv::platform::createMarkedTemporary(folder, name, 0600));
     if (!out.isOpen())
         return false;
-    // Until the copy has its final name it is the program's own temporary, which the clean-up of
-    // leftovers may remove; placing it takes the mark off. A file inside a copied folder has its
-    // own name from the start and is never marked: the clean-up never looks into a folder, and
-    // placing the folder takes no mark off the files in it.
-    if (!place.inside())
-        korv::platform::markTemporary(out.get(), name);
     // The attributes before the mode, which may forbid setting them; the mark set again (or, inside
     // a folder, taken off) after the source's own, which may carry a mark of another name.
     bool ok = copyBytes(in.get(), out.get()) && FileAttributes::copyUserAttributes(in.get(), out.get());
@@ -280,33 +260,48 @@ bool copyFileInto(const QString& source, int folder, const QByteArray& name, con
     return true;
 }
 
-bool copyFolderInto(const QString& source, const struct stat& st, int folder, const QByteArray& name,
-                    const CopyPlace& place)
+// A new folder at the name, open; -1 with errno and nothing made when it cannot be.
+int makeFolderIn(int folder, const QByteArray& name)
 {
     if (::mkdirat(folder, name.constData(), 0700) != 0)
-        return false;
-    const FileDescriptor made(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        return -1;
+    const int made = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (made < 0)
+        failAfter(folder, name);
+    return made;
+}
+
+bool copyFolderInto(const QByteArray& source, const struct stat& st, int folder, const QByteArray& name,
+                    const CopyPlace& place)
+{
+    // The copy's own folder is the program's temporary as a whole from the moment it is made.
+    const FileDescriptor made(place.inside() ? makeFolderIn(folder, name)
+                                             : korv::platform::makeMarkedTemporaryFolder(folder, name));
     if (!made.isOpen())
-        return failAfter(folder, name);
+        return false;
     // A folder that cannot be listed would come out empty and look copied.
-    if (!FileDescriptor(::open(native(source).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)).isOpen())
+    const FileDescriptor original(::open(source.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const std::optional<std::vector<QByteArray>> entries =
+        original.isOpen() ? entriesIn(original.get()) : std::nullopt;
+    if (!entries)
         return failAfter(folder, name);
-    const QStringList entries = QDir(source).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                       | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries)
-        if (!copyItemInto(source + QLatin1Char('/') + entry, made.get(), native(entry), place.into(native(entry))))
+    for (const QByteArray& entry : *entries)
+        if (!copyItemInto(source + '/' + entry, made.get(), entry, place.into(entry)))
             return failAfter(folder, name);
-    const FileDescriptor original(::open(native(source).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!original.isOpen() || !FileAttributes::copyUserAttributes(original.get(), made.get())
-        || !copyTimesAndMode(made.get(), st))
+    if (!FileAttributes::copyUserAttributes(original.get(), made.get()) || !copyTimesAndMode(made.get(), st))
         return failAfter(folder, name);
+    // Again after the source's own attributes, which may have brought a mark of another name.
+    if (place.inside())
+        korv::platform::unmarkTemporary(made.get());
+    else
+        korv::platform::markTemporary(made.get(), name);
     return true;
 }
 
-bool copyLinkInto(const QString& source, int folder, const QByteArray& name)
+bool copyLinkInto(const QByteArray& source, int folder, const QByteArray& name)
 {
     std::error_code error;
-    const std::filesystem::path linkTarget = std::filesystem::read_symlink(native(source).toStdString(), error);
+    const std::filesystem::path linkTarget = std::filesystem::read_symlink(source.toStdString(), error);
     if (error) {
         errno = error.value();
         return false;
@@ -314,15 +309,20 @@ bool copyLinkInto(const QString& source, int folder, const QByteArray& name)
     return ::symlinkat(linkTarget.c_str(), folder, name.constData()) == 0;
 }
 
+std::optional<ItemState> nativeState(const QByteArray& path)
+{
+    return freshState(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW);
+}
+
 // Notes the item copied inside a folder with its state as its copy began, so that it can be let
 // go on its own; a file or link that changed while it was copied is left out of the copy, which
 // may hold a part of it only.
-void note(const QString& source, const std::optional<ItemState>& state, int folder, const QByteArray& name,
+void note(const QByteArray& source, const std::optional<ItemState>& state, int folder, const QByteArray& name,
           const CopyPlace& place)
 {
     if (!place.items || !place.inside())
         return;
-    if (state && (S_ISDIR(state->mode) || isCompleteCopy(state, itemState(source), itemStateIn(folder, name)))) {
+    if (state && (S_ISDIR(state->mode) || isCompleteCopy(state, nativeState(source), itemStateIn(folder, name)))) {
         place.items->whole.emplace(place.below, *state);
         return;
     }
@@ -331,20 +331,27 @@ void note(const QString& source, const std::optional<ItemState>& state, int fold
 }
 
 // Copies source to name in the folder, where nothing may lie yet (EEXIST otherwise).
-bool copyItemInto(const QString& source, int folder, const QByteArray& name, const CopyPlace& place)
+bool copyItemInto(const QByteArray& source, int folder, const QByteArray& name, const CopyPlace& place)
 {
-    const std::optional<struct stat> st = statOf(source, false);
-    if (!st)
+    struct stat st {};
+    if (::lstat(source.constData(), &st) != 0)
         return false;
+    const bool noting = place.items && place.inside();
+    // A fifo, socket or device has no content to copy: inside a folder whose copy is noted, it is
+    // left out and stays where it is, with its reason.
+    if (noting && !S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        place.items->leftOut.emplace(place.below, notCopiedText(st.st_mode));
+        return true;
+    }
     // The state the item's copy began from, as the file system itself answers it.
-    const std::optional<ItemState> began = place.items && place.inside() ? itemState(source) : std::nullopt;
+    const std::optional<ItemState> began = noting ? nativeState(source) : std::nullopt;
     bool copied = false;
-    if (S_ISLNK(st->st_mode))
+    if (S_ISLNK(st.st_mode))
         copied = copyLinkInto(source, folder, name);
-    else if (S_ISREG(st->st_mode))
+    else if (S_ISREG(st.st_mode))
         copied = copyFileInto(source, folder, name, place);
-    else if (S_ISDIR(st->st_mode))
-        copied = copyFolderInto(source, *st, folder, name, place);
+    else if (S_ISDIR(st.st_mode))
+        copied = copyFolderInto(source, st, folder, name, place);
     else
         errno = ENOTSUP;
     if (copied)
@@ -363,7 +370,7 @@ std::optional<QByteArray> copyNotingIn(int folder, const QString& source, Copied
         const QByteArray name = temporaryLeafName();
         if (items)
             *items = CopiedItems();
-        if (copyItemInto(source, folder, name, CopyPlace{{}, items}))
+        if (copyItemInto(native(source), folder, name, CopyPlace{{}, items}))
             return name;
         if (errno != EEXIST)
             return std::nullopt;
@@ -402,26 +409,30 @@ LetGo letGoOfMoved(const QString& source, const ItemState& copied, int copyFolde
     const FileDescriptor folder(::open(native(info.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isOpen())
         return LetGo::Failed;
-    const QByteArray name = native(info.fileName());
-    if (beforeLettingGoHook())
-        beforeLettingGoHook()(folder.get(), name);
-    if (S_ISREG(copied.mode) && timesCannotTell(copied)
-        && (copyName.isEmpty() || !holdsWhatWasCopied(folder.get(), name, copied, copyFolder, copyName)))
-        return LetGo::Changed;
-    // The last look, right before the removal: a change after it cannot be told.
-    const std::optional<ItemState> now = itemStateIn(folder.get(), name);
-    if (!now || !(*now == copied) || S_ISDIR(now->mode))
-        return LetGo::Changed;
-    return ::unlinkat(folder.get(), name.constData(), 0) == 0 ? LetGo::Done : LetGo::Failed;
+    return letGoOfMovedIn(folder.get(), native(info.fileName()), copied, copyFolder, copyName);
 }
 
 LetGo letGoOfMovedIn(int folder, const QByteArray& name, const ItemState& copied, int copyFolder,
                      const QByteArray& copyName)
 {
-    // The very look a moved source gets, reached through the held folder: its entry in /proc leads
-    // to the folder open at that handle wherever it now is, never along a path.
-    return letGoOfMoved(QStringLiteral("/proc/self/fd/%1/").arg(folder) + QFile::decodeName(name), copied, copyFolder,
-                        copyName);
+    if (beforeLettingGoHook())
+        beforeLettingGoHook()(folder, name);
+    if (S_ISREG(copied.mode) && timesCannotTell(copied)
+        && (copyName.isEmpty() || !holdsWhatWasCopied(folder, name, copied, copyFolder, copyName)))
+        return LetGo::Changed;
+    // The last look, right before the removal: a change after it cannot be told.
+    const std::optional<ItemState> now = itemStateIn(folder, name);
+    if (!now || !(*now == copied) || S_ISDIR(now->mode))
+        return LetGo::Changed;
+    return ::unlinkat(folder, name.constData(), 0) == 0 ? LetGo::Done : LetGo::Failed;
+}
+
+QString notCopiedText(quint32 mode)
+{
+    const QString kind = S_ISFIFO(mode) ? QStringLiteral("a fifo")
+        : S_ISSOCK(mode)                ? QStringLiteral("a socket")
+                                        : QStringLiteral("a device");
+    return QStringLiteral("%1, which holds nothing that can be copied to another disk").arg(kind);
 }
 
 QString folderCopiedNotMovedText(const QString& copy)

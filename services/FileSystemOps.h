@@ -114,11 +114,15 @@ LetGo letGoOfMovedIn(int folder, const QByteArray& name, const ItemState& copied
 // What a copy of a folder took, by each item's path below the folder ("a.jpg", "album",
 // "album/b.jpg"): the items copied whole, each with its state as its copy began, so that each can
 // be let go on its own (letGoOfMovedIn()); and the files and links that changed while they were
-// copied, left out of the copy.
+// copied, left out of the copy; and the fifos, sockets and devices, which hold nothing to copy,
+// left out with their reason.
 struct CopiedItems {
     std::map<QByteArray, ItemState> whole;
     std::set<QByteArray> changed;
+    std::map<QByteArray, QString> leftOut;
 };
+// Why an item of this mode (a fifo, a socket, a device) is not copied to another disk.
+QString notCopiedText(quint32 mode);
 // copyToTemporaryIn() noting in items what a folder's copy took.
 std::optional<QByteArray> copyToTemporaryIn(int folder, const QString& source, CopiedItems& items);
 // The answer's words for a folder moved to another disk: it is copied, and never let go.

@@ -1,12 +1,13 @@
 #include "services/FolderLetGo.h"
 
+#include "services/FolderEntries.h"
+#include "services/NameOrder.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
@@ -34,31 +35,17 @@ bool sameItem(const std::optional<ItemState>& a, const ItemState& b)
     return a && a->device == b.device && a->inode == b.inode;
 }
 
-// The names in the folder open at fd, sorted; nothing when it cannot be listed (errno says why).
+// The names in the folder open at fd, in the order a person reads them; nothing when it cannot be
+// listed (errno says why).
 std::optional<std::vector<QByteArray>> namesIn(int folder)
 {
-    // The listing takes a handle of its own, which it closes.
-    const int fd = openFolderIn(folder, ".");
-    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (!dir) {
-        const int error = errno;
-        if (fd >= 0)
-            ::close(fd);
-        errno = error;
+    std::optional<std::vector<QByteArray>> names = entriesIn(folder);
+    if (!names)
         return std::nullopt;
-    }
-    std::vector<QByteArray> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir))
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    const int error = errno;
-    ::closedir(dir);
-    if (error != 0) {
-        errno = error;
-        return std::nullopt;
-    }
-    std::sort(names.begin(), names.end());
+    const NameOrder order;
+    std::sort(names->begin(), names->end(), [&order](const QByteArray& a, const QByteArray& b) {
+        return order(QFile::decodeName(a), QFile::decodeName(b));
+    });
     return names;
 }
 
@@ -114,8 +101,10 @@ void FolderLetGo::letGoIn(int folder, int copyFolder, const QByteArray& below, c
         const QByteArray path = below.isEmpty() ? name : below + '/' + name;
         const auto noted = copied.whole.find(path);
         if (noted == copied.whole.end()) {
-            stay(path, copied.changed.count(path) ? QStringLiteral("changed while it was copied")
-                                                  : QStringLiteral("put there while the folder was copied"));
+            const auto leftOut = copied.leftOut.find(path);
+            stay(path, leftOut != copied.leftOut.end() ? leftOut->second
+                       : copied.changed.count(path)    ? QStringLiteral("changed while it was copied")
+                                                       : QStringLiteral("put there while the folder was copied"));
             continue;
         }
         if (S_ISDIR(noted->second.mode)) {

@@ -39,7 +39,7 @@ public:
     bool lostAnything() const { return m_lost; }
     // The folder itself went, with everything in it.
     bool gone() const { return m_gone; }
-    // What stays, folder by folder, in the order of the names.
+    // What stays, folder by folder, in the order a person reads the names (NameOrder).
     const QList<Stayed>& stayed() const { return m_stayed; }
 
 private:

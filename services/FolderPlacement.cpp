@@ -1,6 +1,7 @@
 #include "services/FolderPlacement.h"
 
 #include "platform/paths/HeldOutputs.h"
+#include "platform/paths/LeftoverTemporaries.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,8 @@ bool FolderPlacement::hold(BatchRun& guard, bool make, QString* reason)
         return false;
     m_held = held;
     guard.holdDestination(m_held);
+    // What a run killed earlier left under a temporary name goes before anything is placed.
+    korv::platform::removeLeftoverTemporariesIn(m_held.fd());
     return true;
 }
 

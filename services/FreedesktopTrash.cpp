@@ -1,10 +1,13 @@
 #include "services/FreedesktopTrash.h"
 
 #include "platform/log/Log.h"
+#include "platform/log/RunLog.h"
 #include "platform/paths/AppFolders.h"
 #include "platform/paths/FileDescriptor.h"
+#include "platform/paths/LeftoverTemporaries.h"
 #include "services/FileSystemOps.h"
 #include "services/FolderLetGo.h"
+#include "services/TrashLeftovers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,6 +26,10 @@ namespace korv::services {
 namespace {
 
 using korv::platform::FileDescriptor;
+using korv::platform::RunLog;
+
+// The items that stay in a folder an answer names; the run log names every one.
+constexpr qsizetype kNamedInAnswer = 10;
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
@@ -122,37 +129,40 @@ QString candidateName(const QString& name, int n)
     return name.left(dot) + QStringLiteral(".%1").arg(n) + name.mid(dot);
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
+QString stayedItem(const FolderLetGo::Stayed& item)
 {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t w = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        done += w;
-    }
-    return true;
+    return QStringLiteral("%1 (%2)").arg(item.path.isEmpty() ? QStringLiteral("the folder itself") : item.path,
+                                         item.reason);
 }
 
-// The items that stay in a folder, each with its reason: the first `most` named, the others
-// counted.
-QString stayedText(const QList<FolderLetGo::Stayed>& stayed, qsizetype most)
+// The items that stay in a folder, each with its reason, for the answer whose first words about
+// the folder are `about`: where more stay than an answer names, the run log (which the answer
+// points to) holds a run of its own naming every one, and the answer names the first ones.
+QString stayedText(const QList<FolderLetGo::Stayed>& stayed, const QString& about)
 {
     QStringList named;
-    for (const FolderLetGo::Stayed& item : stayed.mid(0, most))
-        named << QStringLiteral("%1 (%2)").arg(item.path.isEmpty() ? QStringLiteral("the folder itself") : item.path,
-                                               item.reason);
-    if (stayed.size() > most)
-        named << QStringLiteral("%1 more (the log names each)").arg(stayed.size() - most);
+    for (const FolderLetGo::Stayed& item : stayed.mid(0, kNamedInAnswer))
+        named << stayedItem(item);
+    if (stayed.size() > kNamedInAnswer) {
+        QStringList lines{about + QStringLiteral(" these stay in it:")};
+        for (const FolderLetGo::Stayed& item : stayed)
+            lines << stayedItem(item);
+        const bool logged = RunLog::appendRun(QStringLiteral("Move to the Trash"), lines);
+        if (!logged)
+            platform::Log::line(lines.join(QLatin1Char('\n')));
+        named << (logged ? QStringLiteral("%1 more (the log %2 names each)")
+                         : QStringLiteral("%1 more (the log %2 could not be written)"))
+                     .arg(QString::number(stayed.size() - kNamedInAnswer), RunLog::path());
+    }
     const QString last = named.takeLast();
     return named.isEmpty() ? last : named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
-// Lets go of a folder whose copy is in the trash as inTrash, with its record at infoPath. Once
-// anything of the folder went, its copy and record stay, whatever else stays in the folder.
+// Lets go of a folder whose copy is in the trash as inTrash, with its record at recordName in the
+// info folder. Once anything of the folder went, its copy and record stay, whatever else stays in
+// the folder.
 Trashed letGoOfFolder(FolderLetGo& folder, const CopiedItems& copied, const QString& absolute, int files,
-                      const QString& inTrash, const QString& infoPath, QString& why)
+                      const QString& inTrash, int info, const QByteArray& recordName, QString& why)
 {
     folder.letGo(copied, files, native(QFileInfo(inTrash).fileName()));
     if (folder.gone())
@@ -165,18 +175,23 @@ Trashed letGoOfFolder(FolderLetGo& folder, const CopiedItems& copied, const QStr
     }
     const QString verb = stayed.size() == 1 ? QStringLiteral("stays") : QStringLiteral("stay");
     if (folder.lostAnything()) {
-        const QString part =
-            QStringLiteral("only part of it went to the Trash: %1 %2 in it; the rest is in the Trash as %3");
-        why = part.arg(stayedText(stayed, 10), verb, inTrash);
-        platform::Log::line(absolute + QStringLiteral(": ")
-                            + part.arg(stayedText(stayed, stayed.size()), verb, inTrash));
+        why = QStringLiteral("only part of it went to the Trash: %1 %2 in it; the rest is in the Trash as %3")
+                  .arg(stayedText(stayed,
+                                  QStringLiteral("%1: only part of it went to the Trash, the rest is in the Trash as "
+                                                 "%2;")
+                                      .arg(absolute, inTrash)),
+                       verb, inTrash);
+        platform::Log::line(absolute + QStringLiteral(": ") + why);
         return Trashed::InPart;
     }
     // Nothing left the folder: it stays whole, and its copy goes before its record, so that the
     // trash never holds an item without one.
     removeIn(files, native(QFileInfo(inTrash).fileName()));
-    ::unlink(native(infoPath).constData());
-    why = QStringLiteral("none of its items could be taken out of it: %1").arg(stayedText(stayed, 10));
+    ::unlinkat(info, recordName.constData(), 0);
+    why = QStringLiteral("none of its items could be taken out of it: %1")
+              .arg(stayedText(stayed, QStringLiteral("%1: not moved to the Trash, as none of its items could be taken "
+                                                     "out of it;")
+                                          .arg(absolute)));
     return Trashed::Not;
 }
 
@@ -191,8 +206,15 @@ Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, Q
         why = QStringLiteral("%1 cannot hold trashed items").arg(trash.folder);
         return Trashed::Not;
     }
-    // The program's own copies in it are removed through its handle.
+    // The program's own copies and records in it are written and removed through its handles.
     const FileDescriptor filesFolder(::open(native(files).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor infoFolder(::open(native(info).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!filesFolder.isOpen() || !infoFolder.isOpen()) {
+        why = QStringLiteral("%1 cannot be opened: %2").arg(trash.folder, errnoText(errno));
+        return Trashed::Not;
+    }
+    // What a Trash killed earlier left in this trash goes before anything is added.
+    removeTrashLeftovers(filesFolder.get(), infoFolder.get());
     const auto discard = [&filesFolder](const QString& copy) {
         removeIn(filesFolder.get(), native(QFileInfo(copy).fileName()));
     };
@@ -215,11 +237,17 @@ Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, Q
             why = QStringLiteral("its folder does not let it go: %1").arg(errnoText(errno));
             return Trashed::Not;
         }
+        if (before && !S_ISREG(before->mode) && !S_ISDIR(before->mode) && !S_ISLNK(before->mode)) {
+            why = QStringLiteral("it is %1").arg(notCopiedText(before->mode));
+            return Trashed::Not;
+        }
         if (isFolder)
             folder.emplace(absolute);
-        const std::optional<QByteArray> made = filesFolder.isOpen() && (!folder || folder->holds(before))
+        errno = 0;
+        const std::optional<QByteArray> made = !folder || folder->holds(before)
                                                    ? copyToTemporaryIn(filesFolder.get(), absolute, items)
                                                    : std::nullopt;
+        const int copyError = errno;
         if (made)
             copied = files + QLatin1Char('/') + QFile::decodeName(*made);
         const std::optional<ItemState> copyState = copied ? itemState(*copied) : std::nullopt;
@@ -229,7 +257,9 @@ Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, Q
         if (!complete) {
             if (copied)
                 discard(*copied);
-            why = QStringLiteral("it could not be copied into %1").arg(files);
+            why = made || copyError == 0
+                ? QStringLiteral("it changed while it was copied into %1").arg(files)
+                : QStringLiteral("it could not be copied into %1: %2").arg(files, errnoText(copyError));
             return Trashed::Not;
         }
     }
@@ -238,22 +268,19 @@ Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, Q
     for (int n = 1; n < 10000; ++n) {
         const QString trashName = candidateName(name, n);
         const QString inTrash = files + QLatin1Char('/') + trashName;
-        const QString infoPath = info + QLatin1Char('/') + trashName + QStringLiteral(".trashinfo");
-        // The info record is created exclusively: it reserves the name in this trash, and it is
-        // written before anything of the item may go.
-        const int fd = ::open(native(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        bool placed = false;
+        const QByteArray recordName = native(trashName + QStringLiteral(".trashinfo"));
+        // The info record is made whole under its name exclusively: it reserves the name in this
+        // trash, and it is in place before anything of the item may go. It carries the mark of a
+        // temporary until the item is placed, so that a Trash killed in between leaves only what
+        // the next one removes.
+        const bool recorded = korv::platform::createMarkedWhole(infoFolder.get(), recordName, 0600, record);
         int error = errno;
-        if (fd >= 0) {
-            const bool written = writeAll(fd, record) && ::fsync(fd) == 0;
+        if (!recorded && error == EEXIST)
+            continue;
+        const bool placed = recorded && placeNew(copied.value_or(absolute), inTrash);
+        if (recorded && !placed) {
             error = errno;
-            placed = ::close(fd) == 0 && written && placeNew(copied.value_or(absolute), inTrash);
-            if (!placed) {
-                error = errno;
-                ::unlink(native(infoPath).constData());
-            }
+            ::unlinkat(infoFolder.get(), recordName.constData(), 0);
         }
         if (!placed && error == EEXIST)
             continue;
@@ -263,10 +290,11 @@ Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, Q
             why = QStringLiteral("it could not be placed in %1: %2").arg(trash.folder, errnoText(error));
             return Trashed::Not;
         }
+        korv::platform::unmarkPlaced(infoFolder.get(), recordName);
         if (!copy)
             return Trashed::Whole;
         if (folder)
-            return letGoOfFolder(*folder, items, absolute, filesFolder.get(), inTrash, infoPath, why);
+            return letGoOfFolder(*folder, items, absolute, filesFolder.get(), inTrash, infoFolder.get(), recordName, why);
         // Where the file's times cannot tell a change, what it holds is compared with its copy.
         const LetGo letGo = letGoOfMoved(absolute, *before, filesFolder.get(), native(trashName));
         const int letGoError = errno;
@@ -278,7 +306,7 @@ Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, Q
             : QStringLiteral("it could not be taken out of its folder: %1").arg(errnoText(letGoError));
         // The file stays where it was: its copy goes before its record.
         discard(inTrash);
-        ::unlink(native(infoPath).constData());
+        ::unlinkat(infoFolder.get(), recordName.constData(), 0);
         return Trashed::Not;
     }
     if (copied)

@@ -87,8 +87,10 @@ void SortRun::act(const QString& path)
     if (m_action == Trash) {
         if (m_files.hTrashFile(path) == kOK)
             m_guard.succeeded();
-        else if (m_files.trashedInPart)
+        else if (m_files.trashedInPart) {
+            ++m_trashedInPart;
             m_guard.failed(path, Reason::NotTrashed, m_files.trashFailure);
+        }
         else
             m_guard.failed(path, itemExists(path) ? Reason::NotTrashed : Reason::Missing);
         return;
@@ -177,7 +179,14 @@ QStringList SortRun::summaryLines(int chosen) const
         lines << QStringLiteral("Linked %1 in %2").arg(files, m_folder);
         break;
     case Trash:
-        lines << QStringLiteral("Moved %1 to the Trash").arg(files);
+        if (m_trashedInPart == 0)
+            lines << QStringLiteral("Moved %1 to the Trash").arg(files);
+        else
+            lines << QStringLiteral("Moved %1 to the Trash, and %2 only in part: what stays in %3 is named below")
+                         .arg(files,
+                              m_trashedInPart == 1 ? QStringLiteral("1 folder")
+                                                   : QStringLiteral("%1 folders").arg(m_trashedInPart),
+                              m_trashedInPart == 1 ? QStringLiteral("it") : QStringLiteral("them"));
         break;
     default:
         lines << QStringLiteral("No action chosen: %1 left as they were").arg(countedFiles(chosen, chosen));

@@ -62,7 +62,8 @@ public:
     int leftInPlaceCount() const { return m_leftInPlace; }
     QStringList failureLines() const { return m_guard.failureLines(); }
     // What the run did, for people: "Copied 3 of 5 chosen files to /x/out/", "Moved 1 of 1
-    // chosen file to the Trash", then a line for the files that lay in the destination already,
+    // chosen file to the Trash" (", and 1 folder only in part: what stays in it is named below"
+    // where a folder went in part), then a line for the files that lay in the destination already,
     // one for each file that went under a new name as its own was taken ("/a/p.jpg went in as
     // p_2.jpg, as p.jpg was taken."), one for each file replaced ("/a/p.jpg replaced /x/out/p.jpg."),
     // and where the destination went when it was moved during the run.
@@ -81,6 +82,8 @@ private:
     BatchRun m_guard;
     FolderPlacement m_placement;
     int m_leftInPlace = 0;
+    // Folders the Trash took only in part: counted apart from the files it took whole.
+    int m_trashedInPart = 0;
     QStringList m_renamedLines;
     QStringList m_replacedLines;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/imageio/TypeIdentifiers.h"
 #include "platform/log/Log.h"
+#include "platform/paths/LeftoverTemporaries.h"
 #include "platform/paths/SafeName.h"
 #include "services/FileSystemOps.h"
 #include "services/FreedesktopTrash.h"
@@ -72,14 +73,17 @@ bool isCompleteCopy(const QString& source, const std::optional<ItemState>& befor
     return korv::services::isCompleteCopy(before, itemState(source), itemState(copy));
 }
 
-// failure: the system's words where a system call refused the transfer, else empty. With
-// replace false an item at the destination, also one that appears there meanwhile, stays.
-QString transfer(const QString& source, const QString& target, Transfer kind, QString& failure, bool replace = true)
+// failure: the system's words where a system call refused the transfer, else empty; copied: a
+// folder's move to another disk left its copy at the destination and the folder where it was.
+// With replace false an item at the destination, also one that appears there meanwhile, stays.
+QString transfer(const QString& source, const QString& target, Transfer kind, QString& failure, bool& copied,
+                 bool replace = true)
 {
     const auto place = [replace](const QString& from, const QString& to, bool* keptSource = nullptr) {
         return replace ? placeOver(from, to) : placeNew(from, to, keptSource);
     };
     failure.clear();
+    copied = false;
     const auto refused = [&failure](int error) {
         failure = errnoText(error);
         return kFailed;
@@ -90,6 +94,8 @@ QString transfer(const QString& source, const QString& target, Transfer kind, QS
     const std::optional<QString> folder = destinationFolder(destination);
     if (!folder)
         return refused(errno);
+    // What a transfer killed earlier left under a temporary name goes before anything is placed.
+    korv::platform::removeLeftoverTemporaries(*folder);
     // A relative link target is read from the link's own folder.
     const QString reached =
         kind == Transfer::Link && QDir::isRelativePath(source) ? *folder + QLatin1Char('/') + source : source;
@@ -132,6 +138,7 @@ QString transfer(const QString& source, const QString& target, Transfer kind, QS
     // A folder is never let go: it was copied.
     if (kind == Transfer::Move && S_ISDIR(sourceBefore->mode)) {
         failure = folderCopiedNotMovedText(destination);
+        copied = true;
         return kFailed;
     }
     if (kind == Transfer::Move) {
@@ -231,22 +238,22 @@ QString cNSFileHandling::hCreateDirectory(const QString& path)
 
 QString cNSFileHandling::hCopyFileTo(const QString& source, const QString& destination)
 {
-    return transfer(source, destination, Transfer::Copy, transferFailure);
+    return transfer(source, destination, Transfer::Copy, transferFailure, transferCopiedFolder);
 }
 
 QString cNSFileHandling::hMoveFileTo(const QString& source, const QString& destination)
 {
-    return transfer(source, destination, Transfer::Move, transferFailure);
+    return transfer(source, destination, Transfer::Move, transferFailure, transferCopiedFolder);
 }
 
 QString cNSFileHandling::hMoveFileToNewName(const QString& source, const QString& destination)
 {
-    return transfer(source, destination, Transfer::Move, transferFailure, false);
+    return transfer(source, destination, Transfer::Move, transferFailure, transferCopiedFolder, false);
 }
 
 QString cNSFileHandling::hAliasFileTo(const QString& source, const QString& destination)
 {
-    return transfer(source, destination, Transfer::Link, transferFailure);
+    return transfer(source, destination, Transfer::Link, transferFailure, transferCopiedFolder);
 }
 
 QString cNSFileHandling::hTrashFile(const QString& path)

@@ -63,6 +63,9 @@ public:
     // Why the last of these three failed in the system's words ("No space left on device",
     // "File name too long"); empty after success or when the system gave no reason.
     QString transferFailure;
+    // The last of these moves was of a folder to another disk, which goes there as a copy and
+    // stays where it was: "Failed", and transferFailure says where the copy is.
+    bool transferCopiedFolder = false;
     // Moves the item into the desktop trash (freedesktop.org layout); "OK" or "Failed". An item
     // that cannot be trashed stays where it is, and trashFailure says why.
     QString hTrashFile(const QString& path);

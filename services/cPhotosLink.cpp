@@ -10,13 +10,13 @@
 #include "platform/ui/Sheets.h"
 #include "platform/ui/UserDefaults.h"
 #include "services/FileSystemOps.h"
+#include "services/NameOrder.h"
 #include "services/cNSFileHandling.h"
 #include "services/cToolBox.h"
 #include "services/mMeta.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QCollator>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -43,50 +43,6 @@ const QString kAccessSetting = QStringLiteral("PhotoLibraryAccess");
 const QString kTypeKey = QStringLiteral("photosAlbumType");
 const QString kNameKey = QStringLiteral("photosAlbumName");
 const QString kInfoKey = QStringLiteral("photosAlbumInfo");
-
-// A name in runs of digits and runs of everything else.
-QStringList runsOf(const QString& name)
-{
-    QStringList runs;
-    for (qsizetype i = 0; i < name.size();) {
-        const bool digits = name[i].isDigit();
-        qsizetype end = i;
-        while (end < name.size() && name[end].isDigit() == digits)
-            ++end;
-        runs << name.mid(i, end - i);
-        i = end;
-    }
-    return runs;
-}
-
-// Runs of digits by their value, whatever the collator can do with numbers.
-int compareNumbers(QString a, QString b)
-{
-    while (a.size() > 1 && a.front() == QLatin1Char('0'))
-        a.remove(0, 1);
-    while (b.size() > 1 && b.front() == QLatin1Char('0'))
-        b.remove(0, 1);
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    return a.compare(b);
-}
-
-// Names in the order a file manager shows them: text by the person's language without regard
-// to case, runs of digits by their value ("Album 2" before "Album 10"); names that still compare
-// equal by their exact text.
-bool standardOrder(const QCollator& collator, const QString& a, const QString& b)
-{
-    const QStringList runsA = runsOf(a);
-    const QStringList runsB = runsOf(b);
-    for (qsizetype i = 0; i < runsA.size() && i < runsB.size(); ++i) {
-        const bool numbers = runsA[i].front().isDigit() && runsB[i].front().isDigit();
-        if (const int order = numbers ? compareNumbers(runsA[i], runsB[i]) : collator.compare(runsA[i], runsB[i]))
-            return order < 0;
-    }
-    if (runsA.size() != runsB.size())
-        return runsA.size() < runsB.size();
-    return a < b;
-}
 
 std::optional<QString> firstRegularAlbum(const PhotoLibrary& library, const QString& title)
 {
@@ -199,10 +155,9 @@ void cPhotosLink::getAllAlbums()
     const QImage picture = albums.isEmpty() || !imageNamed ? QImage() : imageNamed(QStringLiteral("Album.tiff"));
     for (const PhotoAlbum& album : albums)
         rows << QVariantMap{{kTypeKey, picture}, {kNameKey, album.title}, {kInfoKey, QStringLiteral("Album")}};
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(rows.begin(), rows.end(), [&collator](const QVariantMap& a, const QVariantMap& b) {
-        return standardOrder(collator, a.value(kNameKey).toString(), b.value(kNameKey).toString());
+    const korv::services::NameOrder order;
+    std::stable_sort(rows.begin(), rows.end(), [&order](const QVariantMap& a, const QVariantMap& b) {
+        return order(a.value(kNameKey).toString(), b.value(kNameKey).toString());
     });
     for (const QVariantMap& row : rows)
         m_photosData->addObject(row);

@@ -144,22 +144,24 @@ void mMeta::btApplyExifUserComment(QObject*)
     const QString result = hSetExifData(path, korv::platform::stringValue(tfExifUserComment),
                                         korv::platform::state(cbClearBeforeAdd));
     const bool written = result == kOK;
-    if (written)
-        hiDoNothing(path);
-    else
-        showCommentStatus(QStringLiteral("NotSupported"));
     if (written) {
+        hiDoNothing(path);
         Q_EMIT applyEnded(path, QString());
     } else {
+        // Nothing changed: the panel keeps the photo as it showed it, and the answer is what the
+        // write itself found, never a later look at a file another program may be saving.
         using korv::services::BatchRun;
-        const BatchRun::Reason reason = BatchRun::diagnose(path, {});
-        // The photo reads: the writer's own words say what kept its metadata from changing.
-        if (reason == BatchRun::Reason::NotWritten && !m_lastFailure.isEmpty())
-            Q_EMIT applyEnded(path, QStringLiteral("its metadata was not changed: %1").arg(m_lastFailure));
+        const QString found = BatchRun::describe({path, m_lastFailure.reason, m_lastFailure.detail});
+        // What the write found may be a moment of another program's save that lasted all through
+        // the write (a copy over the photo, emptied and not yet written again): the photo is then
+        // not the one the panel shows.
+        const bool shownChanged = path == m_shownPath && m_shown && BatchRun::photoIdentity(path) != m_shown;
+        if (shownChanged && m_lastFailure.detail != korv::platform::MetadataWriter::changedMeanwhile())
+            Q_EMIT applyEnded(path, QStringLiteral("changed by another program after it was selected; nothing was "
+                                                   "changed (the write found: %1)")
+                                        .arg(found));
         else
-            Q_EMIT applyEnded(path, BatchRun::describe(reason == BatchRun::Reason::NotWritten
-                                                           ? BatchRun::Reason::MetadataNotWritten
-                                                           : reason));
+            Q_EMIT applyEnded(path, found);
     }
     const QString name = QFileInfo(path).fileName();
     mymMetaLogTableViewController->addObjects({{
@@ -178,6 +180,8 @@ void mMeta::btApplyExifUserComment(QObject*)
 
 QVariantList mMeta::hiDoNothing(const QString& path)
 {
+    m_shownPath = path;
+    m_shown = korv::services::BatchRun::photoIdentity(path);
     const ImageSource source(path);
     if (!source.isValid()) {
         showCommentStatus(QStringLiteral("NotSupported"));
@@ -258,13 +262,14 @@ MetadataChanges mMeta::panelIptcChanges() const
 }
 
 QString mMeta::write(const QString& path, const MetadataChanges& changes, QString* failure,
-                     korv::platform::FolderFlushes* folderFlushes)
+                     korv::platform::FolderFlushes* folderFlushes,
+                     const std::optional<korv::platform::FileIdentity>& read)
 {
     if (changes.isEmpty())
         return kOK;
     QString reason;
     korv::platform::removeLeftoverTemporaries(QFileInfo(path).path());
-    if (korv::platform::MetadataWriter::write(path, changes, &reason, folderFlushes))
+    if (korv::platform::MetadataWriter::write(path, changes, &reason, folderFlushes, read))
         return kOK;
     Log::line(QStringLiteral("%1: metadata not written, %2").arg(QFileInfo(path).fileName(), reason));
     if (failure)
@@ -274,7 +279,7 @@ QString mMeta::write(const QString& path, const MetadataChanges& changes, QStrin
 
 QString mMeta::hSetExifData(const QString& path, const QString& comment, int clearBeforeAdd)
 {
-    m_lastFailure.clear();
+    m_lastFailure = {};
     return writeComment(path, panelCommentWrite(comment, clearBeforeAdd), &m_lastFailure);
 }
 
@@ -283,24 +288,38 @@ mMeta::CommentWrite mMeta::panelCommentWrite(const QString& comment, int clearBe
     return {comment, clearBeforeAdd, panelIptcChanges()};
 }
 
-QString mMeta::writeComment(const QString& path, const CommentWrite& write, QString* failure,
+QString mMeta::writeComment(const QString& path, const CommentWrite& write, CommentFailure* failure,
                             korv::platform::FolderFlushes* folderFlushes)
 {
+    using korv::services::BatchRun;
+    CommentFailure found;
+    // The comment is merged with the file's as read here: the writer takes only that very file.
+    const std::optional<korv::platform::FileIdentity> read = BatchRun::photoIdentity(path);
     const ImageSource source(path);
     if (!source.isValid()) {
-        Log::line(QStringLiteral("%1: metadata not written, %2").arg(QFileInfo(path).fileName(), source.errorString()));
+        const BatchRun::Reason reason = BatchRun::diagnose(path, {}, read);
+        // A file that reads now, yet did not a moment ago, was being saved by another program.
+        if (reason == BatchRun::Reason::ChangedMeanwhile || reason == BatchRun::Reason::NotWritten)
+            found.detail = korv::platform::MetadataWriter::changedMeanwhile();
+        else
+            found.reason = reason;
+        Log::line(QStringLiteral("%1: metadata not written, %2")
+                      .arg(QFileInfo(path).fileName(), found.detail.isEmpty() ? BatchRun::describe(reason) : found.detail));
         if (failure)
-            *failure = source.errorString();
+            *failure = found;
         return kFailed;
     }
     MetadataChanges changes = write.iptc;
     changes.userComment = mergedComment(source.properties().groupValue(ImageProperties::kExif, kUserComment),
                                         write.comment, write.clearBeforeAdd != 0);
     QString reason;
-    const QString result = mMeta::write(path, changes, &reason, folderFlushes);
+    const QString result = mMeta::write(path, changes, &reason, folderFlushes, read);
     // A type that never takes its metadata in place needs no more words than its type.
-    if (failure && source.format() && korv::platform::MetadataWriter::writesInPlace(source.format()->format))
-        *failure = reason;
+    if (reason == korv::platform::MetadataWriter::changedMeanwhile()
+        || (source.format() && korv::platform::MetadataWriter::writesInPlace(source.format()->format)))
+        found.detail = reason;
+    if (failure && result != kOK)
+        *failure = found;
     return result;
 }
 

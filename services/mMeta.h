@@ -2,6 +2,7 @@
 
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/MetadataWriter.h"
+#include "services/BatchRun.h"
 
 #include <QList>
 #include <QObject>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -53,8 +55,8 @@ public:
 
     // Writes the panel's comment and IPTC fields into the photo selected in the photo list and
     // logs the write; with nothing selected it writes nothing. On "OK" the panel shows the file as
-    // written; otherwise the comment field is emptied and shows "NotSupported" as its placeholder.
-    // Either way applyEnded() says how it went.
+    // written; otherwise the panel stays as it was, showing the photo as it still is. Either way
+    // applyEnded() says how it went, a failure in the write's own words (lastFailure()).
     void btApplyExifUserComment(QObject* sender);
     // Shows the file in the panel: its user comment in the comment field (emptied, with the
     // placeholder "NotSupportedOrAvailable", when it has none; "NotSupported" when the file is no
@@ -77,10 +79,18 @@ public:
     //   none or blank         any              given     given
     //   none                  any              empty     no comment, as before
     QString hSetExifData(const QString& path, const QString& comment, int clearBeforeAdd);
-    // Why the last hSetExifData answered "Failed", in the writer's words (Exiv2's reason, a
-    // change made meanwhile, ...); empty when it answered "OK" or when the file is of a type
-    // whose metadata is never changed in place (HEIC, GIF, BMP, ...).
-    const QString& lastFailure() const { return m_lastFailure; }
+    // Why a comment write answered "Failed", as the write itself found it: the photo's file as it
+    // read (not an image, damaged, ...; ChangedMeanwhile is never given, a change made meanwhile
+    // is the writer's reason), or MetadataNotWritten with the writer's words as detail (Exiv2's
+    // reason, "changed by another program while it was written", ...; empty for a type whose
+    // metadata is never changed in place: HEIC, GIF, BMP, ...).
+    struct CommentFailure {
+        korv::services::BatchRun::Reason reason = korv::services::BatchRun::Reason::MetadataNotWritten;
+        QString detail;
+    };
+    // Why the last hSetExifData answered "Failed"; a MetadataNotWritten with no detail when it
+    // answered "OK".
+    const CommentFailure& lastFailure() const { return m_lastFailure; }
     // What hSetExifData writes, with the panel's IPTC fields read once: a run reads the panel
     // before its first photo and writes the photos on other threads.
     struct CommentWrite {
@@ -92,7 +102,7 @@ public:
     // hSetExifData for a prepared write, on any thread: no control is read and nothing of an mMeta
     // is kept. failure, when given, receives what lastFailure() would; the file's folder is left
     // to folderFlushes when given (MetadataWriter::write).
-    static QString writeComment(const QString& path, const CommentWrite& write, QString* failure = nullptr,
+    static QString writeComment(const QString& path, const CommentWrite& write, CommentFailure* failure = nullptr,
                                 korv::platform::FolderFlushes* folderFlushes = nullptr);
     // Writes the panel's twelve IPTC fields: an empty field leaves its entry alone; the keyword
     // field is split at every ";", each piece trimmed of surrounding blanks, one keyword per
@@ -184,10 +194,14 @@ private:
     korv::platform::MetadataChanges panelIptcChanges() const;
     static QStringList keywordList(const QString& text);
     static QString write(const QString& path, const korv::platform::MetadataChanges& changes,
-                         QString* failure = nullptr, korv::platform::FolderFlushes* folderFlushes = nullptr);
+                         QString* failure = nullptr, korv::platform::FolderFlushes* folderFlushes = nullptr,
+                         const std::optional<korv::platform::FileIdentity>& read = {});
     void showCommentStatus(const QString& key);
     QString activeFilePath() const;
 
     korv::platform::DictionaryTreeModel* m_treeContent = nullptr;
-    QString m_lastFailure;
+    CommentFailure m_lastFailure;
+    // The photo the panel shows, as it was when shown.
+    QString m_shownPath;
+    std::optional<korv::platform::FileIdentity> m_shown;
 };

@@ -79,12 +79,13 @@ void readShadow(const QVWatermark& w, ImageWatermarkEffects& e)
 // The watermark file decoded upright, or why it cannot be used.
 void readWatermarkFile(ImageWatermarkSettings& s)
 {
+    const std::optional<korv::platform::FileIdentity> found = korv::services::BatchRun::photoIdentity(s.path);
     const ImageSource source(s.path);
     if (source.isValid())
         s.watermark = source.createImage(ImageSource::Orientation::Upright);
     if (s.watermark.isNull() || s.watermark.width() < 1 || s.watermark.height() < 1) {
         s.watermark = {};
-        const korv::services::BatchRun::Reason reason = korv::services::BatchRun::diagnose(s.path, {});
+        const korv::services::BatchRun::Reason reason = korv::services::BatchRun::diagnose(s.path, {}, found);
         s.watermarkProblem = reason == korv::services::BatchRun::Reason::NotWritten ? korv::services::BatchRun::Reason::Damaged : reason;
         return;
     }

@@ -10,7 +10,8 @@
 //   bench_batch [--repeat R] --huge-jpeg              one 100-megapixel JPEG resized, beside vipsthumbnail
 //   bench_batch [--repeat R] --panoramas [N] [function]   N (3) 33,000 x 1,500 JPEGs (rotation10 unless named)
 //   --budget MB before any of them gives the window that memory budget ("BatchMemoryBudget").
-// Functions: tint frame frame-around corners corners-edge profile faces rotation rotation10 sepia resize crop png.
+// Functions: tint frame frame-around corners corners-edge profile faces rotation rotation10 rotation10-png sepia
+// resize crop png.
 #include "bench/batch/BatchFunctions.h"
 #include "bench/batch/BatchReports.h"
 #include "bench/batch/ButtonRun.h"

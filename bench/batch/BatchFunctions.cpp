@@ -71,6 +71,15 @@ void edit(MainNib& nib, int index)
     output(nib.guiControls, QStringLiteral("jpeg"));
 }
 
+// Turned 10 degrees on a red background, written as JPEG at quality 80.
+void turnTenDegrees(MainNib& nib)
+{
+    edit(nib, 6);
+    setStringValue(nib.imageHandling.tfRotationAngle, QStringLiteral("10"));
+    setState(nib.imageHandling.cbRotationBackgroundColor, 1);
+    platform::setColor(nib.imageHandling.cwRotationBackgroundColor, Qt::red);
+}
+
 // Saves a picture as PNG at path under a name of its own, then renames it: runs started together
 // never read half a file. Answers path.
 QString savedOnce(const QImage& picture, const QString& path)
@@ -241,17 +250,21 @@ const std::vector<BatchFunction> kFunctions{
      [](const PeerSetting& s) {
          return eachFile(s.output, QStringLiteral("/usr/bin/vips rot \"$f\" %1 d90").arg(kVipsJpeg));
      }},
-    {"rotation10", "Rotation (10 degrees, red background)",
-     [](MainNib& nib) {
-         edit(nib, 6);
-         setStringValue(nib.imageHandling.tfRotationAngle, QStringLiteral("10"));
-         setState(nib.imageHandling.cbRotationBackgroundColor, 1);
-         platform::setColor(nib.imageHandling.cwRotationBackgroundColor, Qt::red);
-     },
+    {"rotation10", "Rotation (10 degrees, red background)", [](MainNib& nib) { turnTenDegrees(nib); },
      "vips rotate 10 --background 255,0,0",
      [](const PeerSetting& s) {
          return eachFile(s.output, QStringLiteral("/usr/bin/vips rotate \"$f\" %1 10 --background \"255 0 0\"")
                                        .arg(kVipsJpeg));
+     }},
+    {"rotation10-png", "Rotation (10 degrees, red background), PNG",
+     [](MainNib& nib) {
+         turnTenDegrees(nib);
+         output(nib.guiControls, QStringLiteral("png"));
+     },
+     "vips rotate 10 --background 255,0,0 to .png",
+     [](const PeerSetting& s) {
+         return eachFile(s.output,
+                         QStringLiteral("/usr/bin/vips rotate \"$f\" \"$o.png\" 10 --background \"255 0 0\""));
      }},
     {"sepia", "Filter: sepia (intensity 1)",
      [](MainNib& nib) {

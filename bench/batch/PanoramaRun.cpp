@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace korv::bench {
@@ -78,10 +79,10 @@ bool printPanoramaRun(const BenchSetting& setting, const BatchFunction& function
         peerGood = theirs.succeeded;
     }
     QDir(input).removeRecursively();
+    const double over = (ours.process.peakKilobytes - ours.budgetKilobytes) / kMegabyte;
     std::printf("Peak: the whole process (window, listing, run); listed: its peak before the click.\n"
-                "Written %d of %d; peak %.0f MB over the budget. Load average %.1f at the end.\n",
-                ours.written, count, (ours.process.peakKilobytes - ours.budgetKilobytes) / kMegabyte,
-                loadAverage());
+                "Written %d of %d; peak %.0f MB %s the budget. Load average %.1f at the end.\n",
+                ours.written, count, std::abs(over), over > 0 ? "over" : "under", loadAverage());
     return peerGood && ours.written == count && ours.failures.isEmpty();
 }
 

@@ -1,6 +1,8 @@
 #include "bench/resize/PictureCompare.h"
 
 #include "platform/graphics/GObjectRef.h"
+#include "platform/imageio/ImageFormats.h"
+#include "platform/imageio/VipsFormatCalls.h"
 #include "platform/imageio/VipsRuntime.h"
 
 #include <QFile>
@@ -27,6 +29,7 @@ std::optional<RgbPicture> rgbOf(VipsImage* image)
         platform::takeVipsError();
         return std::nullopt;
     }
+    platform::shareVipsCores(three.get());
     size_t bytes = 0;
     void* memory = vips_image_write_to_memory(three.get(), &bytes);
     if (!memory) {
@@ -43,9 +46,12 @@ std::optional<RgbPicture> rgbOf(VipsImage* image)
 GObjectRef<VipsImage> opened(const QString& path)
 {
     platform::ensureVips();
-    GObjectRef<VipsImage> image(vips_image_new_from_file(QFile::encodeName(path).constData(), nullptr));
-    if (!image)
+    GObjectRef<VipsImage> image;
+    const platform::ImageFormat* format = platform::ImageFormats::ofFile(path);
+    if (!format || platform::vipsLoad(*format, QFile::encodeName(path).constData(), image.out(), nullptr)) {
         platform::takeVipsError();
+        image.reset();
+    }
     return image;
 }
 

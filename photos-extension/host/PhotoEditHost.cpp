@@ -41,7 +41,7 @@ constexpr QSize kPreferredSize(1100, 760);
 // Why a photo cannot be edited, in the batch run's words; empty when it can.
 QString problemOf(const QString& path)
 {
-    const BatchRun::Reason reason = BatchRun::diagnose(path, QString());
+    const BatchRun::Reason reason = BatchRun::diagnose(path, QString(), std::nullopt);
     return reason == BatchRun::Reason::NotWritten ? QString() : BatchRun::describe(reason);
 }
 

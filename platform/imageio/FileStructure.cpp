@@ -1,6 +1,7 @@
 #include "platform/imageio/FileStructure.h"
 
 #include "platform/imageio/JpegSegments.h"
+#include "platform/imageio/MetadataBytes.h"
 
 #include <QFile>
 
@@ -76,9 +77,12 @@ private:
 
 }  // namespace
 
-QString FileStructure::pngProblem(const QString& path, QList<QByteArray>* types, QByteArray* metadataFile)
+QString FileStructure::pngProblem(const QString& path, QList<QByteArray>* types, QByteArray* metadataFile,
+                                  bool* metadataTooLarge)
 {
     static const QList<QByteArray> kMetadataChunks{"IHDR", "tEXt", "zTXt", "iTXt", "eXIf", "iCCP", "IEND"};
+    if (metadataTooLarge)
+        *metadataTooLarge = false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return QStringLiteral("the file cannot be read");
@@ -113,16 +117,30 @@ QString FileStructure::pngProblem(const QString& path, QList<QByteArray>* types,
                 return {};
             return QStringLiteral("a chunk states %1 bytes, more than the file holds").arg(length);
         }
-        const bool kept = metadataFile && kMetadataChunks.contains(type);
+        // Of the texts, those that hold metadata; a text's keyword (at most 79 bytes) comes first.
+        const qint64 whole = qint64(length) + 4;
+        QByteArray start;
+        bool kept = metadataFile && kMetadataChunks.contains(type);
+        if (kept && (type == "tEXt" || type == "zTXt" || type == "iTXt")) {
+            start = bytes.read(std::min<qint64>(length, 80));
+            kept = start.startsWith(QByteArray("XML:com.adobe.xmp\0", 18)) || start.startsWith("Raw profile type ");
+        }
+        if (kept && metadataFile->size() + head.size() + whole > MetadataBytes::kMostBytes) {
+            metadataFile->clear();
+            metadataFile = nullptr;
+            kept = false;
+            if (metadataTooLarge)
+                *metadataTooLarge = true;
+        }
         if (kept) {
-            const QByteArray rest = bytes.read(qint64(length) + 4);
-            if (rest.size() < qint64(length) + 4)
+            const QByteArray rest = bytes.read(whole - start.size());
+            if (rest.size() < whole - start.size())
                 return QStringLiteral("the file cannot be read");
-            *metadataFile += head + rest;
+            *metadataFile += head + start + rest;
         }
         if (type == "IEND")
             return {};
-        if (!kept && !bytes.skip(qint64(length) + 4))
+        if (!kept && !bytes.skip(whole - start.size()))
             return QStringLiteral("the file cannot be read");
         at += 12 + qint64(length);
     }

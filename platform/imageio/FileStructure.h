@@ -18,10 +18,13 @@ public:
     // of the file for a chunk other than the pixels (a file cut short in its pixels is left to
     // the decoder, which refuses it at no cost); empty otherwise. With types, the type of every
     // chunk up to IEND or the end of the file. With metadataFile, the file without its pixels:
-    // its signature and, in order, the chunks a metadata reader takes (IHDR, tEXt, zTXt, iTXt,
-    // eXIf, iCCP, IEND), so that the reader need not walk past thousands of pixel chunks again.
+    // its signature and, in order, the chunks a metadata reader takes (IHDR, the texts that hold
+    // XMP or a raw profile of EXIF, IPTC or XMP, eXIf, iCCP, IEND), so that the reader need not
+    // walk past thousands of pixel chunks again; other texts (a comment of any size) are passed
+    // over. Where those chunks would take more than MetadataBytes::kMostBytes, metadataFile is
+    // left empty and metadataTooLarge set.
     static QString pngProblem(const QString& path, QList<QByteArray>* types = nullptr,
-                              QByteArray* metadataFile = nullptr);
+                              QByteArray* metadataFile = nullptr, bool* metadataTooLarge = nullptr);
     // Why the JPEG is refused before decoding: a progressive one with more than kMostJpegScans
     // scans; empty otherwise.
     static QString jpegProblem(const QString& path);

@@ -186,12 +186,10 @@ bool ImageDestination::writeVipsImage(VipsImage* vi)
         MetadataCodec::embed(encoded, m_properties, vips_image_get_width(vi), vips_image_get_height(vi), m_path);
     if (!commit(encoded))
         return false;
-    // A file holds one XMP packet: the source's others are named as left out.
-    if (withMetadata && !m_properties.rawXmp().isEmpty() && m_properties.furtherXmpPackets() > 0)
-        Log::line(QStringLiteral("%1 written without %2 of its source's %3 XMP packets (a new file holds one)")
-                      .arg(m_path)
-                      .arg(m_properties.furtherXmpPackets())
-                      .arg(m_properties.furtherXmpPackets() + 1));
+    // A file holds one XMP packet: what of the source's XMP it could not take is named as left out.
+    if (withMetadata)
+        for (const QString& leftOut : m_properties.xmpLeftOut())
+            Log::line(QStringLiteral("%1 written without %2").arg(m_path, leftOut));
     return true;
 }
 

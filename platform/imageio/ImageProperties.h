@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace korv::platform {
@@ -47,10 +48,11 @@ public:
     void setRawIptc(const QByteArray& block) { m_iptc = block; }
     void setRawXmp(const QByteArray& block) { m_xmp = block; }
     void setIccProfile(const QByteArray& block) { m_icc = block; }
-    // How many XMP packets the file holds besides the one rawXmp() holds: a copy of the metadata
-    // carries that one alone, and says so.
-    int furtherXmpPackets() const { return m_furtherXmpPackets; }
-    void setFurtherXmpPackets(int count) { m_furtherXmpPackets = count; }
+    // What of the file's XMP rawXmp() does not hold, each for the log line of a copy of the
+    // metadata, which carries rawXmp() alone: "1 of its source's 2 XMP packets (a new file holds
+    // one)", "its source's extended XMP (a part of it is missing)".
+    const QStringList& xmpLeftOut() const { return m_xmpLeftOut; }
+    void setXmpLeftOut(const QStringList& leftOut) { m_xmpLeftOut = leftOut; }
 
 private:
     QVariantMap m_values;
@@ -58,7 +60,7 @@ private:
     QByteArray m_iptc;
     QByteArray m_xmp;
     QByteArray m_icc;
-    int m_furtherXmpPackets = 0;
+    QStringList m_xmpLeftOut;
 };
 
 }  // namespace korv::platform

@@ -4,6 +4,7 @@
 #include "platform/imageio/BmpCodec.h"
 #include "platform/imageio/FileStructure.h"
 #include "platform/imageio/ImageFormats.h"
+#include "platform/imageio/LineCaches.h"
 #include "platform/imageio/MetadataCodec.h"
 #include "platform/imageio/PixelConversion.h"
 #include "platform/imageio/Resample.h"
@@ -292,8 +293,11 @@ ImageSource::ImageSource(const QString& path)
     values.insert(QStringLiteral("DPIHeight"), d->dpiHeight);
     MetadataCodec::read(path, d->properties, pngWithoutPixels);
     // Readers take one of a PNG's XMP texts; an output is told of the others it cannot carry.
-    if (const qsizetype packets = qsizetype(XmpPackets::of(pngWithoutPixels).size()); packets > 1)
-        d->properties.setFurtherXmpPackets(int(packets - 1));
+    if (const qsizetype packets = qsizetype(XmpPackets::of(pngWithoutPixels).size());
+        packets > 1 && !d->properties.rawXmp().isEmpty())
+        d->properties.setXmpLeftOut({QStringLiteral("%1 of its source's %2 XMP packets (a new file holds one)")
+                                         .arg(packets - 1)
+                                         .arg(packets)});
     d->valid = true;
 }
 
@@ -441,6 +445,8 @@ Image ImageSource::decoded(int move, int shrink, const QRect& storedArea) const
             return {};
         const QRect whole(0, 0, vips_image_get_width(im.get()), vips_image_get_height(im.get()));
         image = readPixels(im.get(), bands, storedArea.isNull() ? whole : storedArea.intersected(whole), move);
+        im.reset();
+        giveBackLineCaches(whole.width(), whole.height(), bands);
         if (keepProfile && !image.isNull())
             image = image.withIccProfile(d->properties.iccProfile());
     }

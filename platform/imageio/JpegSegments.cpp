@@ -121,6 +121,17 @@ std::vector<JpegSegments::Segment> JpegSegments::header(const QByteArray& jpeg)
     return segments;
 }
 
+qsizetype JpegSegments::firstScan(const QByteArray& jpeg)
+{
+    const std::vector<Segment> segments = header(jpeg);
+    if (segments.empty() && !jpeg.startsWith("\xFF\xD8"))
+        return -1;
+    qsizetype at = segments.empty() ? 2 : segments.back().at + segments.back().size;
+    while (at + 1 < jpeg.size() && uchar(jpeg[at]) == 0xFF && uchar(jpeg[at + 1]) == 0xFF)
+        ++at;
+    return at + 2 <= jpeg.size() && uchar(jpeg[at]) == 0xFF && uchar(jpeg[at + 1]) == 0xDA ? at : -1;
+}
+
 QByteArray JpegSegments::withMetadataOf(const QByteArray& encoded, const QByteArray& source)
 {
     if (encoded.size() < 4 || uchar(encoded[0]) != 0xFF || uchar(encoded[1]) != 0xD8)

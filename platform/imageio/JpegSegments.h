@@ -20,6 +20,9 @@ public:
     // The segments between SOI and the first scan; empty when the data is no JPEG. A damaged
     // length ends the list at the last whole segment.
     static std::vector<Segment> header(const QByteArray& jpeg);
+    // Where the first scan's marker (FF DA) starts, past the fill bytes (FF) that may come before
+    // it; -1 when the data is no JPEG or does not reach it.
+    static qsizetype firstScan(const QByteArray& jpeg);
 
     // A newly encoded file with the metadata segments of `source` after its SOI and leading
     // APP0, as they stand and in their order: APP1 to APP13, APP15 (EXIF, XMP, ICC profile, IPTC,

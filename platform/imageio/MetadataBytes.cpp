@@ -1,11 +1,16 @@
 #include "platform/imageio/MetadataBytes.h"
 
+#include "platform/imageio/BoxMetadataCopy.h"
 #include "platform/imageio/FileStructure.h"
 #include "platform/imageio/JpegSegments.h"
+#include "platform/imageio/ReadAt.h"
+#include "platform/imageio/SparseFileCopy.h"
+#include "platform/imageio/TiffMetadataCopy.h"
 #include "platform/paths/FileDescriptor.h"
 #include "platform/paths/InputFile.h"
 
 #include <exiv2/exiv2.hpp>
+#include <exiv2/webpimage.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,193 +19,91 @@
 #include <set>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace korv::platform {
 namespace {
 
 // Enough of a file for Exiv2 to tell its type.
 constexpr qint64 kHeadBytes = 4096;
-// A TIFF's chain of directories is followed this far: a loop in a crafted file ends here.
-constexpr int kMostDirectories = 256;
-constexpr quint32 kMostEntries = 4096;
-
-const QString kShorter = QStringLiteral("the file got shorter while its metadata was read");
-
-struct Range {
-    qint64 at = 0;
-    qint64 size = 0;
-};
-
-// Reads `count` bytes at `at` into `to`; false with `why` set when fewer are there.
-bool readAt(int fd, char* to, qint64 at, qint64 count, QString* why)
-{
-    while (count > 0) {
-        const ssize_t got = ::pread(fd, to, size_t(count), off_t(at));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            *why = got == 0 ? kShorter : QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-        to += got;
-        at += got;
-        count -= got;
-    }
-    return true;
-}
+// Of a WebP chunk other than metadata, Exiv2 reads the picture's size from the first bytes.
+constexpr qint64 kWebPChunkHead = 64;
 
 QString tooLarge()
 {
     return QStringLiteral("its metadata would take more than %1").arg(InputFile::limitText(MetadataBytes::kMostBytes));
 }
 
-// Where a classic TIFF keeps its pixels (the data of its strips and tiles, in every directory
-// of its chain and their sub-directories), and where its directories and their offset lists
-// lie. Read a few bytes at a time; damaged offsets are passed over.
-class TiffLayout {
-public:
-    enum Tag : quint32 {
-        StripOffsets = 273,
-        StripByteCounts = 279,
-        TileOffsets = 324,
-        TileByteCounts = 325,
-        SubIFDs = 330,
-    };
-
-    TiffLayout(int fd, qint64 size, const QByteArray& head)
-        : m_fd(fd)
-        , m_size(size)
-        , m_bigEndian(head.startsWith("MM"))
-    {
-        std::vector<quint32> pending{number(head, 4, 4)};
-        std::set<quint32> seen;
-        while (!pending.empty() && int(seen.size()) < kMostDirectories) {
-            const quint32 directory = pending.back();
-            pending.pop_back();
-            if (directory != 0 && seen.insert(directory).second)
-                walk(directory, pending);
-        }
-    }
-
-    bool failed() const { return !m_why.isEmpty(); }
-    const QString& why() const { return m_why; }
-    const std::vector<Range>& pixels() const { return m_pixels; }
-    const std::vector<Range>& structure() const { return m_structure; }
-
-private:
-    quint32 number(const QByteArray& bytes, qsizetype at, int width) const
-    {
-        quint32 value = 0;
-        for (int i = 0; i < width; ++i) {
-            const quint32 byte = uchar(bytes[at + (m_bigEndian ? i : width - 1 - i)]);
-            value = (value << 8) | byte;
-        }
-        return value;
-    }
-
-    std::optional<QByteArray> bytesAt(qint64 at, qint64 count)
-    {
-        if (count <= 0 || at < 0 || at > m_size - count)
-            return std::nullopt;
-        QByteArray bytes(qsizetype(count), Qt::Uninitialized);
-        if (!readAt(m_fd, bytes.data(), at, count, &m_why))
-            return std::nullopt;
-        m_structure.push_back({at, count});
-        return bytes;
-    }
-
-    // The values of a SHORT or LONG entry whose 12 bytes start at `entry` in `ifd`.
-    std::vector<quint32> values(const QByteArray& ifd, qsizetype entry)
-    {
-        const quint16 type = quint16(number(ifd, entry + 2, 2));
-        const quint32 count = number(ifd, entry + 4, 4);
-        const int width = type == 3 ? 2 : type == 4 || type == 13 ? 4 : 0;
-        if (width == 0 || count == 0 || qint64(count) * width > MetadataBytes::kMostBytes)
-            return {};
-        QByteArray list;
-        if (qint64(count) * width <= 4) {
-            list = ifd.mid(entry + 8, 4);
-        } else {
-            const std::optional<QByteArray> read = bytesAt(number(ifd, entry + 8, 4), qint64(count) * width);
-            if (!read)
-                return {};
-            list = *read;
-        }
-        std::vector<quint32> numbers(count);
-        for (quint32 i = 0; i < count; ++i)
-            numbers[i] = number(list, qsizetype(i) * width, width);
-        return numbers;
-    }
-
-    void walk(quint32 directory, std::vector<quint32>& pending)
-    {
-        const std::optional<QByteArray> head = bytesAt(directory, 2);
-        if (!head)
-            return;
-        const quint32 entries = number(*head, 0, 2);
-        if (entries == 0 || entries > kMostEntries)
-            return;
-        const std::optional<QByteArray> ifd = bytesAt(qint64(directory) + 2, qint64(entries) * 12 + 4);
-        if (!ifd)
-            return;
-        std::vector<quint32> offsets[2];
-        std::vector<quint32> counts[2];
-        for (quint32 i = 0; i < entries; ++i) {
-            const qsizetype entry = qsizetype(i) * 12;
-            switch (number(*ifd, entry, 2)) {
-            case StripOffsets:
-                offsets[0] = values(*ifd, entry);
-                break;
-            case StripByteCounts:
-                counts[0] = values(*ifd, entry);
-                break;
-            case TileOffsets:
-                offsets[1] = values(*ifd, entry);
-                break;
-            case TileByteCounts:
-                counts[1] = values(*ifd, entry);
-                break;
-            case SubIFDs:
-                for (const quint32 sub : values(*ifd, entry))
-                    pending.push_back(sub);
-                break;
-            default:
-                break;
-            }
-        }
-        for (int kind = 0; kind < 2; ++kind)
-            for (size_t i = 0; i < std::min(offsets[kind].size(), counts[kind].size()); ++i)
-                m_pixels.push_back({offsets[kind][i], counts[kind][i]});
-        pending.push_back(number(*ifd, qsizetype(entries) * 12, 4));
-    }
-
-    int m_fd;
-    qint64 m_size;
-    bool m_bigEndian;
-    QString m_why;
-    std::vector<Range> m_pixels;
-    std::vector<Range> m_structure;
-};
-
-// The parts of [0, size) that no range covers.
-std::vector<Range> gaps(std::vector<Range> covered, qint64 size)
+quint32 le32(const char* bytes)
 {
-    std::sort(covered.begin(), covered.end(), [](const Range& a, const Range& b) { return a.at < b.at; });
-    std::vector<Range> open;
-    qint64 from = 0;
-    for (const Range& range : covered) {
-        const qint64 start = std::clamp<qint64>(range.at, 0, size);
-        const qint64 end = std::clamp<qint64>(range.at + range.size, 0, size);
-        if (start > from)
-            open.push_back({from, start - from});
-        from = std::max(from, end);
+    const auto* p = reinterpret_cast<const uchar*>(bytes);
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+void putLe32(char* to, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        to[i] = char((value >> (8 * i)) & 0xFF);
+}
+
+// A JPEG's header before its first scan, with the stand-in after it; the whole file when it
+// ends before a scan.
+std::optional<QByteArray> jpegHeader(int fd, qint64 size, QString* why)
+{
+    // The header is read in growing pieces until its first scan shows.
+    QByteArray header;
+    for (qint64 want = kHeadBytes * 16;; want *= 2) {
+        const qint64 have = header.size();
+        want = std::min({want, size, MetadataBytes::kMostBytes});
+        header.resize(qsizetype(want));
+        if (!readAt(fd, header.data() + have, have, want - have, why))
+            return std::nullopt;
+        if (const qsizetype scan = JpegSegments::firstScan(header); scan >= 0)
+            return header.left(scan) + MetadataBytes::kStandInScans;
+        if (want == size)
+            return header;
+        if (want == MetadataBytes::kMostBytes) {
+            *why = tooLarge();
+            return std::nullopt;
+        }
     }
-    if (from < size)
-        open.push_back({from, size - from});
-    return open;
+}
+
+// A WebP as Exiv2 reads it: its metadata chunks (VP8X, ICCP, EXIF, XMP) whole and of every other
+// chunk the first bytes alone, its stated size brought in line, so that a large picture or a
+// chunk beside it is never read nor handed to Exiv2, which would hold each chunk whole.
+std::optional<QByteArray> webpMetadata(int fd, qint64 size, QString* why)
+{
+    static const std::set<QByteArray> kMetadata{"VP8X", "ICCP", "EXIF", "XMP "};
+    QByteArray kept(12, Qt::Uninitialized);
+    if (!readAt(fd, kept.data(), 0, 12, why))
+        return std::nullopt;
+    qint64 counted = 0;
+    char head[8];
+    for (qint64 at = 12; at + 8 <= size;) {
+        if (!readAt(fd, head, at, 8, why))
+            return std::nullopt;
+        const qint64 length = le32(head + 4);
+        if (length > size - at - 8)
+            break;
+        const QByteArray type(head, 4);
+        const qint64 taken = kMetadata.count(type) ? length : std::min(length, kWebPChunkHead);
+        if (kMetadata.count(type) && (counted += length) > MetadataBytes::kMostBytes) {
+            *why = tooLarge();
+            return std::nullopt;
+        }
+        const qsizetype from = kept.size();
+        kept.resize(from + 8 + qsizetype(taken + (taken & 1)));
+        std::memcpy(kept.data() + from, head, 4);
+        putLe32(kept.data() + from + 4, quint32(taken));
+        if (!readAt(fd, kept.data() + from + 8, at + 8, taken, why))
+            return std::nullopt;
+        if (taken & 1)
+            kept[kept.size() - 1] = '\0';
+        at += 8 + length + (length & 1);
+    }
+    putLe32(kept.data() + 4, quint32(kept.size() - 8));
+    return kept;
 }
 
 }  // namespace
@@ -234,52 +137,29 @@ MetadataBytes MetadataBytes::of(const QString& path, QString* why)
         || type == Exiv2::ImageType::tga)
         return {};
 
+    std::optional<QByteArray> compact;
     if (type == Exiv2::ImageType::png) {
         QByteArray withoutPixels;
-        const QString problem = FileStructure::pngProblem(path, nullptr, &withoutPixels);
-        if (!problem.isEmpty()) {
-            *why = problem;
+        bool overBound = false;
+        const QString problem = FileStructure::pngProblem(path, nullptr, &withoutPixels, &overBound);
+        if (!problem.isEmpty() || overBound) {
+            *why = overBound ? tooLarge() : problem;
             return {};
         }
-        return copyOf(withoutPixels);
+        compact = withoutPixels;
+    } else if (type == Exiv2::ImageType::jpeg) {
+        compact = jpegHeader(file.get(), size, why);
+    } else if (type == Exiv2::ImageType::webp) {
+        compact = webpMetadata(file.get(), size, why);
     }
-    if (type == Exiv2::ImageType::jpeg) {
-        // The header is read in growing pieces until its first scan shows.
-        QByteArray header;
-        for (qint64 want = kHeadBytes * 16;; want *= 2) {
-            const qint64 have = header.size();
-            want = std::min({want, size, kMostBytes});
-            header.resize(qsizetype(want));
-            if (!readAt(file.get(), header.data() + have, have, want - have, why))
-                return {};
-            const std::vector<JpegSegments::Segment> segments = JpegSegments::header(header);
-            const qsizetype scan = segments.empty() ? 2 : segments.back().at + segments.back().size;
-            if (scan + 2 <= header.size() && uchar(header[scan]) == 0xFF && uchar(header[scan + 1]) == 0xDA)
-                return copyOf(header.left(scan) + MetadataBytes::kStandInScans);
-            if (want == size)
-                return copyOf(header);
-            if (want == kMostBytes) {
-                *why = tooLarge();
-                return {};
-            }
-        }
-    }
+    if (compact)
+        return copyOf(*compact);
+    if (!why->isEmpty())
+        return {};
+
     const bool tiff = head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4));
-    std::vector<Range> wanted{{0, size}};
-    std::vector<Range> structure;
-    if (tiff && head.size() >= 8) {
-        const TiffLayout layout(file.get(), size, head);
-        if (layout.failed()) {
-            *why = layout.why();
-            return {};
-        }
-        wanted = gaps(layout.pixels(), size);
-        structure = layout.structure();
-    }
-    qint64 total = 0;
-    for (const Range& range : wanted)
-        total += range.size;
-    if (total > kMostBytes) {
+    const bool boxes = type == Exiv2::ImageType::jp2 || type == Exiv2::ImageType::bmff || type == Exiv2::ImageType::psd;
+    if (!tiff && !boxes && size > kMostBytes) {
         *why = tooLarge();
         return {};
     }
@@ -288,11 +168,17 @@ MetadataBytes MetadataBytes::of(const QString& path, QString* why)
         *why = QString::fromLocal8Bit(std::strerror(errno));
         return {};
     }
-    // The directories are read again where a crafted file lays pixels over them.
-    wanted.insert(wanted.end(), structure.begin(), structure.end());
-    for (const Range& range : wanted)
-        if (!readAt(file.get(), bytes.m_data + range.at, range.at, range.size, why))
-            return {};
+    SparseFileCopy copy(file.get(), size, bytes.m_data);
+    bool overBound = false;
+    const bool copied = tiff ? TiffMetadataCopy::make(copy, kMostBytes, why, &overBound)
+        : type == Exiv2::ImageType::jp2 ? BoxMetadataCopy::jpeg2000(copy, kMostBytes, why, &overBound)
+        : type == Exiv2::ImageType::bmff ? BoxMetadataCopy::bmff(copy, kMostBytes, why, &overBound)
+        : type == Exiv2::ImageType::psd ? BoxMetadataCopy::photoshop(copy, kMostBytes, why, &overBound)
+                                         : copy.copy(0, size, why);
+    if (overBound)
+        *why = tooLarge();
+    if (!copied)
+        return {};
     return bytes;
 }
 

@@ -12,9 +12,12 @@ namespace korv::platform {
 // whole program) when another program cuts the file short or rewrites it meanwhile: an editor
 // saving in place, a sync tool, a copy over it. A copy in memory is read as it stood.
 //
-// Only what a metadata reader takes is held: a JPEG's header before its first scan, a TIFF with
-// the pixels of its strips and tiles left as zeros (pages that are never touched, so a photo of a
-// gigabyte costs its metadata alone), other files whole.
+// Only what a metadata reader takes is held, and only that counts against kMostBytes: a JPEG's
+// header before its first scan; a PNG's metadata chunks; a WebP's metadata chunks and the first
+// bytes of the others; of a TIFF, a JPEG 2000, a HEIC or a Photoshop file its directories or
+// boxes and the values that hold its metadata, each at its own offset, the rest (pixels, layers,
+// other large values) left as zeros in pages that are never touched, so that a photo of a gigabyte
+// costs its metadata alone (TiffMetadataCopy, BoxMetadataCopy); other files whole.
 class MetadataBytes {
 public:
     // The most bytes one photo's metadata may take.
@@ -25,7 +28,8 @@ public:
 
     // The bytes Exiv2 is to read of the file at the path. Empty when Exiv2 reads no metadata from
     // this kind of file; also empty, with `why` set, when the file cannot be read, changes size
-    // while it is read, or its metadata would take more than kMostBytes.
+    // while it is read, or its metadata would take more than kMostBytes. May throw
+    // std::bad_alloc.
     static MetadataBytes of(const QString& path, QString* why);
     // A copy of bytes already read (a PNG without its pixels).
     static MetadataBytes copyOf(const QByteArray& bytes);

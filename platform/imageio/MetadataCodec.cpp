@@ -1,8 +1,11 @@
 #include "platform/imageio/MetadataCodec.h"
 
 #include "platform/imageio/Exiv2Messages.h"
+#include "platform/imageio/JpegExtendedXmp.h"
+#include "platform/imageio/JpegXmp.h"
 #include "platform/imageio/MetadataBlockWriter.h"
 #include "platform/imageio/MetadataBytes.h"
+#include "platform/imageio/TiffXmpTag.h"
 #include "platform/imageio/UserComment.h"
 #include "platform/imageio/XmpPackets.h"
 #include "platform/imageio/XmpNamespaceScope.h"
@@ -11,11 +14,15 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QStringList>
 
 #include <cmath>
 #include <functional>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -351,6 +358,19 @@ void readAgain(char* bytes, qsizetype size, ImageProperties& properties)
             image->readMetadata();
         return image;
     };
+    // A damaged TIFF's XMP tag whose bytes other values share: no text of the file changes, the
+    // tag is taken out of Exiv2's sight and its packet read beside.
+    if (packet.isEmpty()) {
+        const QByteArray shared = TiffXmpTag::bytes(file);
+        if (!shared.isEmpty() && TiffXmpTag::takeOut(bytes, size)) {
+            auto image = readCopy();
+            if (!image.get())
+                return;
+            fillExifAndIptc(*image, properties);
+            fillFromPacket(shared, properties);
+            return;
+        }
+    }
     if (!XmpTypeTexts::holdsStandIn(file) && XmpTypeTexts::hide(bytes, size)) {
         try {
             auto image = readCopy();
@@ -372,22 +392,34 @@ void readAgain(char* bytes, qsizetype size, ImageProperties& properties)
     fillFromPacket(packet, properties);
 }
 
-}  // namespace
-
-void MetadataCodec::read(const QString& path, ImageProperties& properties, const QByteArray& pngWithoutPixels)
+// Says why a photo's metadata was not read, once for the photo as it stands (its size and time):
+// the list, the preview and the panel each read it.
+void logNotRead(const QString& path, const QString& why)
 {
-    ensureExiv2();
-    QString why;
-    MetadataBytes bytes =
-        pngWithoutPixels.isEmpty() ? MetadataBytes::of(path, &why) : MetadataBytes::copyOf(pngWithoutPixels);
-    if (bytes.isEmpty()) {
-        if (!why.isEmpty())
-            Log::line(QStringLiteral("%1: metadata not read, %2").arg(QFileInfo(path).fileName(), why));
-        return;
+    constexpr qsizetype kMostRemembered = 4096;
+    static QMutex mutex;
+    static QSet<QString> said;
+    const QFileInfo file(path);
+    const QString key = QStringLiteral("%1\n%2\n%3\n%4")
+                            .arg(path)
+                            .arg(file.size())
+                            .arg(file.lastModified().toMSecsSinceEpoch())
+                            .arg(why);
+    {
+        const QMutexLocker lock(&mutex);
+        if (said.contains(key))
+            return;
+        if (said.size() >= kMostRemembered)
+            said.clear();
+        said.insert(key);
     }
-    if (beforeExiv2Reads())
-        beforeExiv2Reads()(path);
-    const XmpNamespaceScope namespaces;
+    Log::line(QStringLiteral("%1: metadata not read, %2").arg(file.fileName(), why));
+}
+
+// Reads the metadata of the bytes with Exiv2. Metadata Exiv2 finds damaged leaves the
+// properties as they are; memory running out goes on to the caller.
+void readWithExiv2(MetadataBytes& bytes, ImageProperties& properties)
+{
     try {
         auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.data()), long(bytes.size()));
         if (!image.get())
@@ -409,10 +441,52 @@ void MetadataCodec::read(const QString& path, ImageProperties& properties, const
         // its first character.
         fillExifAndIptc(*image, properties);
         fillFromPacket(XmpPackets::first(bytes.view()), properties);
-    } catch (const std::exception& e) {
-        // Unknown or damaged metadata leaves the dictionary as libvips described the picture.
-        Q_UNUSED(e);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        // Unknown or damaged metadata.
     }
+}
+
+// Reads the metadata into the properties; why not, where it cannot be read and should have been.
+QString readInto(const QString& path, ImageProperties& properties, const QByteArray& pngWithoutPixels)
+{
+    QString why;
+    MetadataBytes bytes =
+        pngWithoutPixels.isEmpty() ? MetadataBytes::of(path, &why) : MetadataBytes::copyOf(pngWithoutPixels);
+    if (bytes.isEmpty())
+        return why;
+    // Exiv2 reads a JPEG's first XMP packet alone, and its reading may blank the packets in
+    // `bytes`: the others are taken from a copy of the header.
+    const QByteArray jpegHeader = bytes.view().startsWith("\xFF\xD8")
+            && (XmpPackets::of(bytes.view()).size() > 1 || JpegExtendedXmp::holdsAny(bytes.view()))
+        ? QByteArray(bytes.data(), bytes.size())
+        : QByteArray();
+    if (beforeExiv2Reads())
+        beforeExiv2Reads()(path);
+    const XmpNamespaceScope namespaces;
+    readWithExiv2(bytes, properties);
+    if (!jpegHeader.isEmpty())
+        JpegXmp::gather(jpegHeader, properties);
+    return {};
+}
+
+}  // namespace
+
+void MetadataCodec::read(const QString& path, ImageProperties& properties, const QByteArray& pngWithoutPixels)
+{
+    ensureExiv2();
+    QString why;
+    // No failure of one photo's read, the memory for it included, ends the program.
+    try {
+        why = readInto(path, properties, pngWithoutPixels);
+    } catch (const std::bad_alloc&) {
+        why = QStringLiteral("there is not enough memory to read it");
+    } catch (const std::exception& e) {
+        why = QString::fromLocal8Bit(e.what());
+    }
+    if (!why.isEmpty())
+        logNotRead(path, why);
 }
 
 void MetadataCodec::setBeforeExiv2ReadsForTesting(std::function<void(const QString& path)> hook)
@@ -490,6 +564,7 @@ void MetadataCodec::embed(QByteArray& encoded, const ImageProperties& properties
     // gets them back.
     QByteArray xmp;
     bool xmpHidden = false;
+    bool xmpOffered = false;
     if (!properties.rawXmp().isEmpty()) {
         anything = true;
         bool holdsProperties = false;
@@ -501,9 +576,18 @@ void MetadataCodec::embed(QByteArray& encoded, const ImageProperties& properties
             writer.leaveOut(MetadataBlock::Xmp, *damage);
         else if (holdsProperties)
             writer.offer(MetadataBlock::Xmp);
+        xmpOffered = holdsProperties;
     }
     if (!anything)
         return;
+    // A JPEG's XMP segment holds 64 KB: a larger packet goes on in extended XMP segments.
+    std::optional<JpegXmp::Split> parts;
+    if (encoded.startsWith("\xFF\xD8") && xmp.size() > JpegExtendedXmp::kMainPacketLimit
+        && xmpOffered) {
+        parts = JpegXmp::split(xmp, xmpHidden);
+        if (parts)
+            xmp = parts->main;
+    }
 
     const auto apply = [&](Exiv2::Image& image, const std::set<MetadataBlock>& kept) {
         if (kept.count(MetadataBlock::Exif)) {
@@ -537,6 +621,9 @@ void MetadataCodec::embed(QByteArray& encoded, const ImageProperties& properties
         encoded = *written;
         if (xmpHidden)
             XmpTypeTexts::restore(encoded);
+        // Where the main packet was written, naming its extended packet.
+        if (parts && XmpPackets::first(encoded).contains(JpegExtendedXmp::guidOf(parts->extended)))
+            encoded = JpegExtendedXmp::withExtended(encoded, parts->extended);
     }
     writer.log();
 }

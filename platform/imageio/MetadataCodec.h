@@ -20,8 +20,11 @@ public:
     // so never costs the EXIF, orientation or IPTC beside it; the packet travels as the file holds it.
     // Exiv2 reads a copy in memory of what it needs of the file (MetadataBytes), so that another
     // program cutting the file short or rewriting it meanwhile costs at most this photo's metadata;
-    // a file that cannot be read so is left as libvips described it, with a log line saying why.
-    // Each photo is read with its own XMP namespaces only (XmpNamespaceScope).
+    // a file that cannot be read so is left as libvips described it, with a log line saying why,
+    // once for the photo as it stands. Any failure, memory running out included, ends there.
+    // Each photo is read with its own XMP namespaces only (XmpNamespaceScope). A JPEG's further
+    // XMP packets and its extended XMP are merged into its packet, and what cannot be merged is
+    // named in xmpLeftOut() (JpegXmp).
     static void read(const QString& path, ImageProperties& properties, const QByteArray& pngWithoutPixels = {});
     // Called with the path once the bytes of the file are read, right before Exiv2 is handed
     // them, so that a test can cut the file short just then. An empty function removes it.
@@ -41,7 +44,7 @@ public:
 
     // Writes EXIF (with its makernote), IPTC and XMP into an encoded JPEG or TIFF held in memory,
     // for an output of width × height pixels; the file keeps the tags that describe its own
-    // pixels. Metadata never costs the photo: a block that cannot be written is left out and
+    // pixels. A JPEG's packet over the 64 KB of its XMP segment goes on in extended XMP segments. Metadata never costs the photo: a block that cannot be written is left out and
     // the rest written (see MetadataBlockWriter), and one log line names the file `name` and
     // says what was left out and why. When Exiv2 cannot write the file at all, it stays as
     // encoded, without the source's metadata.

@@ -9,6 +9,7 @@
 #include "platform/imageio/PictureData.h"
 #include "platform/imageio/PngMetadataChunks.h"
 #include "platform/imageio/PngPhotoshopText.h"
+#include "platform/imageio/TiffXmpTag.h"
 #include "platform/imageio/UserComment.h"
 #include "platform/imageio/XmpNamespaceScope.h"
 #include "platform/imageio/XmpPackets.h"
@@ -25,6 +26,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -99,6 +101,20 @@ QString xmpText(const Exiv2::Xmpdatum& property, const XmpEntry& entry)
 
 const QString kHardLinks = QStringLiteral("it has other names (hard links); a new copy would split them");
 
+std::function<void(const QString&)>& afterReading()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+// Another program's save makes what was read a passing state of the file (a copy over it is
+// empty for a moment): whatever that state lacked is no reason of the file's own.
+bool changedSince(const QString& path, const FileIdentity& read)
+{
+    struct stat now {};
+    return ::lstat(QFile::encodeName(path).constData(), &now) != 0 || !(FileIdentity::of(now) == read);
+}
+
 // The whole file, read without following a link at its name.
 std::optional<QByteArray> readRegularFile(const QString& path, FileIdentity* identity, QString* error)
 {
@@ -125,8 +141,7 @@ std::optional<QByteArray> readRegularFile(const QString& path, FileIdentity* ide
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
-            fail(error, got == 0 ? QStringLiteral("the file got shorter while it was read")
-                                 : QString::fromLocal8Bit(std::strerror(errno)));
+            fail(error, got == 0 ? MetadataWriter::changedMeanwhile() : QString::fromLocal8Bit(std::strerror(errno)));
             return std::nullopt;
         }
         done += got;
@@ -207,9 +222,12 @@ bool apply(Exiv2::Image& image, const MetadataChanges& changes, std::vector<Iptc
         replaced.insert(*key);
     }
     // Exiv2 read one place, or none (a PNG's Photoshop text alone), and writes what it read into
-    // every place: the others' datasets would be lost.
+    // every place: the others' datasets would be lost. A PNG's places are carried byte for byte
+    // where no dataset changes (PngMetadataChunks), so that they stay as they are even where they
+    // differ; a TIFF's both get what Exiv2 read.
     const bool readNone = image.iptcData().empty() && !places.empty();
-    const bool merge = IptcPlaces::differ(places) || (readNone && !replaced.empty());
+    const bool placesKept = replaced.empty() && image.mimeType() == "image/png";
+    const bool merge = !placesKept && (IptcPlaces::differ(places) || (readNone && !replaced.empty()));
     if ((merge || !replaced.empty()) && !unreadable.isEmpty())
         return fail(error, QStringLiteral("%1 cannot be read (its length line is wrong), and a write of the IPTC would "
                                           "replace it")
@@ -423,7 +441,10 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
 {
     // Only the formats whose pictures PictureData tells apart from their metadata.
     const ImageFormat* format = ImageFormats::ofContent(original);
-    if (!format || !PictureData::recognises(original) || !exiv2TakesAs(original, format->format))
+    if (!format)
+        return fail(error, original.isEmpty() ? QStringLiteral("the file is empty")
+                                              : QStringLiteral("its content is no image of a type known here"));
+    if (!PictureData::recognises(original) || !exiv2TakesAs(original, format->format))
         return fail(error, QStringLiteral("the metadata of this type of file cannot change without its picture being "
                                           "encoded again"));
     if (format->format == FileFormat::Jpeg && hasSplitExif(original))
@@ -440,8 +461,10 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     QStringList unreadablePlaces;
     std::vector<IptcPlace> places = IptcPlaces::of(worked, &unreadablePlaces);
     // The packet as the file holds it: Exiv2 cuts what comes before its first '<' (of a UTF-16
-    // packet, the byte order mark and a byte more).
-    const QByteArray packet = XmpPackets::first(given);
+    // packet, the byte order mark and a byte more). Of a damaged TIFF whose XMP tag shares its
+    // bytes with other values, those bytes, which Exiv2 reads as the packet all the same.
+    const QByteArray ownPacket = XmpPackets::first(given);
+    const QByteArray packet = ownPacket.isEmpty() ? TiffXmpTag::bytes(given) : ownPacket;
     const bool xmpChanges = changesXmp(changes);
     // A packet Exiv2 cannot read even so (an escaped "type=", a PNG's compressed text) is carried
     // as it stands where XMP does not change: Exiv2 is given the file with it blank.
@@ -530,7 +553,10 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     QString difference;
     if (!PictureData::same(worked, result, &difference))
         return fail(error, QStringLiteral("the picture would change (%1)").arg(difference));
-    if (!xmpChanges && XmpPackets::all(result) != XmpPackets::all(worked))
+    QList<QByteArray> packets = XmpPackets::all(worked);
+    if (packets.isEmpty() && !packet.isEmpty())
+        packets = {packet};
+    if (!xmpChanges && XmpPackets::all(result) != packets)
         return fail(error, QStringLiteral("Exiv2 would not write its XMP packets back as they are"));
     if (!readsBack(result, hidden, blanked, changes, icc, kept, cause, error))
         return false;
@@ -552,18 +578,37 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
 }  // namespace
 
 bool MetadataWriter::write(const QString& path, const MetadataChanges& changes, QString* error,
-                           FolderFlushes* folderFlushes)
+                           FolderFlushes* folderFlushes, const std::optional<FileIdentity>& expected)
 {
     ensureExiv2();
     FileIdentity identity;
     const std::optional<QByteArray> original = readRegularFile(path, &identity, error);
     if (!original)
         return false;
+    if (expected && !(identity == *expected))
+        return fail(error, changedMeanwhile());
+    if (afterReading())
+        afterReading()(path);
+    QString reason;
+    bool written = false;
     try {
-        return rewrite(path, *original, identity, changes, error, folderFlushes);
+        written = rewrite(path, *original, identity, changes, &reason, folderFlushes);
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("the metadata cannot be written: %1").arg(QString::fromUtf8(e.what())));
+        reason = QStringLiteral("the metadata cannot be written: %1").arg(QString::fromUtf8(e.what()));
     }
+    if (written)
+        return true;
+    return fail(error, changedSince(path, identity) ? changedMeanwhile() : reason);
+}
+
+void MetadataWriter::setAfterReadingForTesting(std::function<void(const QString& path)> hook)
+{
+    afterReading() = std::move(hook);
+}
+
+QString MetadataWriter::changedMeanwhile()
+{
+    return QStringLiteral("changed by another program while it was written");
 }
 
 bool MetadataWriter::writesInPlace(FileFormat format)

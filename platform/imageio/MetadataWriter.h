@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/imageio/ImageFormats.h"
+#include "platform/paths/FileIdentity.h"
 #include "platform/paths/FolderFlushes.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -74,9 +76,17 @@ struct MetadataChanges {
 class MetadataWriter {
 public:
     // With folderFlushes the file's folder is flushed when the caller flushes those, not here
-    // (a run writing many photos of one folder).
+    // (a run writing many photos of one folder). With expected (the file as the caller read it
+    // to make the changes) a file found otherwise is refused as changed meanwhile. Any failure
+    // while the file is no longer what was read is told as changed meanwhile: what was read was
+    // a moment of another program's save, and its faults are no reason of the file's own.
     static bool write(const QString& path, const MetadataChanges& changes, QString* error = nullptr,
-                      FolderFlushes* folderFlushes = nullptr);
+                      FolderFlushes* folderFlushes = nullptr, const std::optional<FileIdentity>& expected = {});
+    // "changed by another program while it was written".
+    static QString changedMeanwhile();
+    // Called with the path once the file is read, before its new content is made, so that a test
+    // can have another program save the file just then. An empty function removes it.
+    static void setAfterReadingForTesting(std::function<void(const QString& path)> hook);
     // True for the formats whose metadata can change in place: JPEG, PNG and TIFF.
     static bool writesInPlace(FileFormat format);
     // The most memory a write of the file at path holds: the file and, for a PNG or TIFF,

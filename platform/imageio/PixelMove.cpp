@@ -61,7 +61,12 @@ bool PixelMove::sameSamples(VipsImage* a, VipsImage* b)
         return false;
     GObjectRef<VipsImage> equal;
     double lowest = 0;
-    if (vips_equal(a, b, equal.out(), nullptr) || vips_min(equal.get(), &lowest, nullptr)) {
+    if (vips_equal(a, b, equal.out(), nullptr)) {
+        takeVipsError();
+        return false;
+    }
+    shareVipsCores(equal.get());
+    if (vips_min(equal.get(), &lowest, nullptr)) {
         takeVipsError();
         return false;
     }

@@ -5,8 +5,10 @@
 #include "platform/imageio/HorizontalLanczos.h"
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/imageio/LineCaches.h"
 #include "platform/imageio/PixelConversion.h"
 #include "platform/imageio/Resample.h"
+#include "platform/imageio/ShrinkOnLoad.h"
 #include "platform/imageio/SinkHandoff.h"
 #include "platform/imageio/VipsFormatCalls.h"
 #include "platform/imageio/VipsRuntime.h"
@@ -242,24 +244,59 @@ std::optional<Image> reducedJpeg(const ImageSource& source, int shrink, int widt
     return exactPicture(down.get(), width, height, &across);
 }
 
-// The photo as stored, reduced to width × height through libvips' thumbnail pipeline.
-Image reducedAsStored(const ImageSource& source, const QByteArray& loader, int width, int height)
+// What libvips' thumbnail does to the picture it opened: into sRGB or grey, then resized to exactly
+// width × height (premultiplied where it has alpha). Done here rather than by vips_thumbnail_image,
+// whose extra row cache holds another band of a large photo's rows.
+bool thumbnailed(GObjectRef<VipsImage>& image, int width, int height)
+{
+    GObjectRef<VipsImage> space;
+    if (vips_colourspace(image.get(), space.out(),
+                         vips_image_get_bands(image.get()) < 3 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB,
+                         nullptr))
+        return false;
+    image.reset(space.release());
+    const int inWidth = vips_image_get_width(image.get());
+    const int inHeight = vips_image_get_height(image.get());
+    const double across = std::min(double(inWidth) / width, double(inWidth));
+    const double down = std::min(double(inHeight) / height, double(inHeight));
+    const VipsBandFormat depth = vips_image_get_format(image.get());
+    const bool premultiplied = vips_image_hasalpha(image.get()) && across != 1.0 && down != 1.0;
+    // The premultiplied picture stays in floats through the resize: cast back to its depth
+    // before, its edges would round twice.
+    if (premultiplied) {
+        GObjectRef<VipsImage> multiplied;
+        if (vips_premultiply(image.get(), multiplied.out(), nullptr))
+            return false;
+        image.reset(multiplied.release());
+    }
+    GObjectRef<VipsImage> resized;
+    if (vips_resize(image.get(), resized.out(), 1.0 / across, "vscale", 1.0 / down, nullptr))
+        return false;
+    image.reset(resized.release());
+    if (premultiplied) {
+        GObjectRef<VipsImage> divided;
+        GObjectRef<VipsImage> cast;
+        if (vips_unpremultiply(image.get(), divided.out(), nullptr)
+            || vips_cast(divided.get(), cast.out(), depth, nullptr))
+            return false;
+        image.reset(cast.release());
+    }
+    return true;
+}
+
+// The photo as stored, reduced to width × height as libvips' thumbnail reduces it, from the
+// picture its own loader decodes at a reduced size where it can (shrunkOnLoad). The loader is
+// the one of the format the content showed as the source was opened, called by name: libvips'
+// own thumbnail of a file would choose a loader again for the bytes it meets, and a file caught
+// half rewritten would go to one that maps it.
+Image reducedAsStored(const ImageSource& source, int width, int height)
 {
     const QByteArray path = QFile::encodeName(source.path());
     GObjectRef<VipsSource> file(vipsFileSource(*source.format(), path.constData()));
     if (!file)
         return {};
-    // The file is read by the loader of the type its content showed, never by another that
-    // libvips might prefer for it.
-    const char* found = vips_foreign_find_load_source(file.get());
-    if (!found || loader != vips_nickname_find(g_type_from_name(found)))
-        return {};
-    GObjectRef<VipsImage> image;
-    // A damaged or truncated file fails rather than giving a picture with a grey part; the
-    // loader's own option says so (the thumbnail's fail_on does not reach every loader).
-    if (vips_thumbnail_source(file.get(), image.out(), width, "height", height, "size", VIPS_SIZE_FORCE, "no_rotate",
-                              TRUE, "option_string", "fail_on=error", nullptr)
-        || !toEightBit(image))
+    GObjectRef<VipsImage> image = shrunkOnLoad(*source.format(), file.get(), width, height);
+    if (!image || !thumbnailed(image, width, height) || !toEightBit(image))
         return {};
     return exactPicture(image.get(), width, height);
 }
@@ -285,7 +322,10 @@ Image scaledPicture(const ImageSource& source, int width, int height)
     const std::optional<Image> jpeg = source.format()->format == FileFormat::Jpeg
         ? reducedJpeg(source, source.shrinkFactorForResample(width, height), storedWidth, storedHeight)
         : std::nullopt;
-    Image picture = jpeg ? *jpeg : reducedAsStored(source, loader, storedWidth, storedHeight);
+    Image picture = jpeg ? *jpeg : reducedAsStored(source, storedWidth, storedHeight);
+    // A JPEG is decoded at its shrink; the others at most at their stored size.
+    const int shrink = jpeg ? source.shrinkFactorForResample(width, height) : 1;
+    giveBackLineCaches(source.storedWidth() / shrink, source.storedHeight() / shrink, 3);
     takeVipsError();
     if (picture.isNull())
         return {};

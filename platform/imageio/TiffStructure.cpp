@@ -174,6 +174,11 @@ std::optional<quint32> TiffStructure::number(const Entry& entry, quint32 index) 
     }
 }
 
+qsizetype TiffStructure::valueSize(const Entry& entry)
+{
+    return typeSize(entry.type) * qsizetype(entry.count);
+}
+
 std::optional<QByteArray> TiffStructure::bytes(const Entry& entry) const
 {
     const auto at = valueAt(entry);

@@ -47,6 +47,8 @@ public:
     // Where an entry's value lies, counted from the start of the structure; nothing when it
     // lies outside the block.
     std::optional<qsizetype> valueAt(const Entry& entry) const;
+    // The bytes the entry's value takes; 0 for a type this structure does not know.
+    static qsizetype valueSize(const Entry& entry);
     // The value's bytes as they stand in the file; nothing when they lie outside the block.
     std::optional<QByteArray> bytes(const Entry& entry) const;
     // Sets the value of a SHORT or LONG entry of count 1 (a SHORT only to a value it holds).
@@ -62,12 +64,14 @@ public:
         Compression = 259,
         Photometric = 262,
         FillOrder = 266,
+        ImageDescription = 270,
         Orientation = 274,
         SamplesPerPixel = 277,
         XResolution = 282,
         YResolution = 283,
         PlanarConfiguration = 284,
         ResolutionUnit = 296,
+        Artist = 315,
         Predictor = 317,
         TileWidth = 322,
         TileLength = 323,
@@ -75,13 +79,21 @@ public:
         InkSet = 332,
         ExtraSamples = 338,
         SampleFormat = 339,
+        JpegInterchangeFormat = 513,
+        JpegInterchangeFormatLength = 514,
+        XmlPacket = 700,
+        Copyright = 33432,
         IptcNaa = 33723,
         ImageResources = 34377,
         ExifIFD = 34665,
+        IccProfile = 34675,
         GpsIFD = 34853,
+        MakerNote = 37500,
+        UserComment = 37510,
         InteroperabilityIFD = 40965,
         PixelXDimension = 40962,
         PixelYDimension = 40963,
+        DngPrivateData = 50740,
     };
 
 private:

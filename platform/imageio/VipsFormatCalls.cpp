@@ -13,11 +13,14 @@ namespace korv::platform {
 namespace {
 
 // libvips maps a GIF or WebP file to decode it, and a mapping faults (SIGBUS, the end of the whole
-// program) when another program cuts the file short meanwhile. Such a file is read into memory
-// first, as it stands, and libvips decodes the copy.
-bool loaderMapsFile(const ImageFormat& format)
+// program) when another program cuts the file short meanwhile; libheif aborts when a HEIF file
+// holds less than its index said as it reads a picture's bytes, and OpenJPEG when a JPEG 2000
+// file gets shorter than it was as its reading began. Such a file is read into memory first, as
+// it stands, and libvips decodes the copy.
+bool decodedFromMemory(const ImageFormat& format)
 {
-    return format.format == FileFormat::Gif || format.format == FileFormat::WebP;
+    return format.format == FileFormat::Gif || format.format == FileFormat::WebP || format.format == FileFormat::Heic
+        || format.format == FileFormat::Jpeg2000;
 }
 
 // More than the file of a picture at the default pixel limit could take, even uncompressed.
@@ -33,9 +36,21 @@ int missing(const ImageFormat& format, const char* what)
 
 }  // namespace
 
+void keepOnlyFormatLoaders()
+{
+    vips_operation_block_set("VipsForeignLoad", TRUE);
+    for (const ImageFormat& format : ImageFormats::all()) {
+        if (format.loader.isEmpty())
+            continue;
+        for (const QByteArray& loader : {format.loader + "_source", format.loader + "_buffer"})
+            if (const GType type = vips_type_find("VipsOperation", loader.constData()))
+                vips_operation_block_set(g_type_name(type), FALSE);
+    }
+}
+
 VipsSource* vipsFileSource(const ImageFormat& format, const char* path)
 {
-    if (!loaderMapsFile(format))
+    if (!decodedFromMemory(format))
         return vips_source_new_from_file(path);
     QString error;
     std::optional<QByteArray> bytes = InputFile::readWhole(QFile::decodeName(path), kMostReadBytes, &error);
@@ -58,15 +73,23 @@ int vipsLoad(const ImageFormat& format, const char* path, VipsImage** out, ...)
 {
     if (format.loader.isEmpty())
         return missing(format, "loader");
+    const GObjectRef<VipsSource> source(vipsFileSource(format, path));
+    if (!source)
+        return -1;
     va_list options;
     va_start(options, out);
-    int result = -1;
-    if (!loaderMapsFile(format)) {
-        result = vips_call_split(format.loader.constData(), options, path, out);
-    } else if (VipsSource* source = vipsFileSource(format, path)) {
-        result = vips_call_split((format.loader + "_source").constData(), options, source, out);
-        g_object_unref(source);
-    }
+    const int result = vips_call_split((format.loader + "_source").constData(), options, source.get(), out);
+    va_end(options);
+    return result;
+}
+
+int vipsLoadSource(const ImageFormat& format, VipsSource* source, VipsImage** out, ...)
+{
+    if (format.loader.isEmpty())
+        return missing(format, "loader");
+    va_list options;
+    va_start(options, out);
+    const int result = vips_call_split((format.loader + "_source").constData(), options, source, out);
     va_end(options);
     return result;
 }

@@ -1,5 +1,7 @@
 #include "platform/imageio/VipsRuntime.h"
 
+#include "platform/imageio/VipsFormatCalls.h"
+
 #include <QThread>
 
 #include <vips/vips.h>
@@ -71,6 +73,13 @@ void ensureVips()
         VIPS_INIT("korvalume");
         // Our pictures are decoded once and dropped: libvips' operation cache would only hold memory.
         vips_cache_set_max(0);
+        keepOnlyFormatLoaders();
+        // libvips sizes every pipeline's buffers and the line caches of the files it reads by its
+        // process-wide thread count, and a running pipeline reads it at several points. Set once
+        // here, before any pipeline can exist, it never changes under one, and the buffers are
+        // those of one thread; a pipeline runs on more only where its own image is given them
+        // (shareVipsCores).
+        vips_concurrency_set(1);
     });
 }
 

@@ -41,18 +41,22 @@ void jpegPackets(const QByteArray& jpeg, std::vector<XmpPackets::Packet>& packet
     }
 }
 
-// The byte ranges of a TIFF's own structure: its header, its directories, the values of their
-// entries but the one at `except`, and the strips or tiles of their pictures.
-std::vector<std::pair<qsizetype, qsizetype>> structureRanges(const TiffStructure& tiff, qsizetype except)
+// True when [from, end) meets the TIFF's own structure: its header, its directories, the values
+// of their entries but the one at `except`, and the strips or tiles of their pictures. Walked
+// without holding the ranges: a crafted file may list millions of strips.
+bool sharesBytes(const TiffStructure& tiff, qsizetype except, qsizetype from, qsizetype end)
 {
+    const auto meets = [&](qsizetype at, qsizetype size) { return size > 0 && at < end && from < at + size; };
     constexpr std::pair<quint16, quint16> kPieces[] = {{273, 279}, {324, 325}};  // offsets and sizes
-    std::vector<std::pair<qsizetype, qsizetype>> ranges{{0, 8}};
+    if (meets(0, 8))
+        return true;
     for (const quint32 directory : tiff.directories()) {
         const std::vector<TiffStructure::Entry> entries = tiff.entries(directory);
-        ranges.emplace_back(directory, 2 + qsizetype(entries.size()) * 12 + 4);
+        if (meets(directory, 2 + qsizetype(entries.size()) * 12 + 4))
+            return true;
         for (const TiffStructure::Entry& entry : entries)
-            if (const auto at = tiff.valueAt(entry); at && entry.at != except)
-                ranges.emplace_back(*at, tiff.bytes(entry)->size());
+            if (const auto at = tiff.valueAt(entry); at && entry.at != except && meets(*at, TiffStructure::valueSize(entry)))
+                return true;
         for (const auto& [offsetsTag, sizesTag] : kPieces) {
             const auto offsets = tiff.find(directory, offsetsTag);
             const auto sizes = tiff.find(directory, sizesTag);
@@ -61,11 +65,12 @@ std::vector<std::pair<qsizetype, qsizetype>> structureRanges(const TiffStructure
                 const std::optional<quint32> size = tiff.number(*sizes, k);
                 if (!offset || !size)
                     break;
-                ranges.emplace_back(*offset, *size);
+                if (meets(*offset, *size))
+                    return true;
             }
         }
     }
-    return ranges;
+    return false;
 }
 
 void tiffPackets(const QByteArray& tiff, std::vector<XmpPackets::Packet>& packets)
@@ -84,10 +89,8 @@ void tiffPackets(const QByteArray& tiff, std::vector<XmpPackets::Packet>& packet
         return;
     // A crafted tag may span the header, the directories or other tags' values: those bytes are
     // theirs, and no packet of the tag's own.
-    const qsizetype end = *at + qsizetype(entry->count);
-    for (const auto& [from, size] : structureRanges(structure, entry->at))
-        if (size > 0 && from < end && *at < from + size)
-            return;
+    if (sharesBytes(structure, entry->at, *at, *at + qsizetype(entry->count)))
+        return;
     packets.push_back({*at, qsizetype(entry->count)});
 }
 

@@ -183,12 +183,14 @@ bool writeAll(int fd, QByteArrayView bytes)
     return true;
 }
 
-// A new file under a fresh hidden name in the folder, open for writing; -1 with errno on failure.
+// A new file under a fresh hidden name in the folder, open for writing, carrying the mark from
+// the moment it has the name, which it keeps until it is placed: a kill at any moment before
+// leaves only what the clean-up removes. -1 with errno on failure.
 int createTemporary(int folder, mode_t mode, QByteArray* name)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
         *name = temporaryName();
-        const int fd = ::openat(folder, name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int fd = createMarkedTemporary(folder, *name, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -420,8 +422,6 @@ bool writeInFolder(const std::optional<Anchor>& anchor, const QString& path, con
     if (fd < 0)
         return failWithErrno(error, errno);
     FileDescriptor file(fd);
-    // The mark stays until the file has its name: a kill before leaves only what the clean-up removes.
-    markTemporary(file.get(), temporary);
     bool ok = writeAll(file.get(), bytes);
     if (ok && replacing)
         ok = ::fchmod(file.get(), existing.st_mode & 0777) == 0;
@@ -549,8 +549,6 @@ bool AtomicFile::replaceInPlace(const QString& path, const QList<QByteArrayView>
     if (fd < 0)
         return failWithErrno(error, errno);
     FileDescriptor file(fd);
-    // The mark stays until the file has its name: a kill before leaves only what the clean-up removes.
-    markTemporary(file.get(), temporary);
     bool ok = true;
     for (const QByteArrayView piece : pieces)
         ok = ok && writeAll(file.get(), piece);

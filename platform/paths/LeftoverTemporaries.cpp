@@ -1,7 +1,13 @@
 #include "platform/paths/LeftoverTemporaries.h"
 
+#include "platform/paths/FileDescriptor.h"
+#include "platform/paths/ItemRemoval.h"
+
 #include <QFile>
+#include <QList>
 #include <QSet>
+
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,6 +17,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -35,20 +42,145 @@ bool isTemporaryName(const char* name)
 
 constexpr const char kMark[] = "user.korvalume.temporary";
 
-// The file at the name carries the mark of a temporary written under that very name.
+// The item at the name carries the mark of a temporary written under that very name.
 bool carriesOwnMark(int folder, const char* name)
 {
     // O_NONBLOCK: whatever lies there must not hang the clean-up.
-    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor item(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return item.isOpen() && carriesMarkOf(item.get(), QByteArray(name));
+}
+
+std::function<void(int, const QByteArray&)>& afterNamingHook()
+{
+    static std::function<void(int, const QByteArray&)> hook;
+    return hook;
+}
+
+void named(int folder, const QByteArray& name)
+{
+    if (afterNamingHook())
+        afterNamingHook()(folder, name);
+}
+
+// A new file without a name in the folder, open for writing; -1 where the file system makes none.
+int createUnnamed(int folder, mode_t mode)
+{
+    return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+// Gives the unnamed file open at fd the name in the folder, never in place of anything there.
+bool linkUnnamed(int fd, int folder, const QByteArray& name)
+{
+    if (::linkat(fd, "", folder, name.constData(), AT_EMPTY_PATH) == 0)
+        return true;
+    // Without the right to link by handle, the kernel's own entry for the handle does it.
+    if (errno != ENOENT && errno != EPERM)
         return false;
-    char value[64];
-    const ssize_t size = ::fgetxattr(fd, kMark, value, sizeof value);
-    ::close(fd);
-    return size > 0 && std::strlen(name) == size_t(size) && std::memcmp(value, name, size_t(size)) == 0;
+    char entry[64];
+    std::snprintf(entry, sizeof entry, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, entry, folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t w = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            if (w == 0)
+                errno = EIO;
+            return false;
+        }
+        done += w;
+    }
+    return true;
+}
+
+// The unnamed file, marked and filled, linked at the name; -1 with errno where it cannot be, and
+// then nothing lies at the name. *unnamed false: the file system makes no unnamed files, or they
+// cannot be linked here.
+int placeUnnamed(int folder, const QByteArray& name, mode_t mode, const QByteArray* bytes, bool* unnamed)
+{
+    FileDescriptor file(createUnnamed(folder, mode));
+    *unnamed = file.isOpen();
+    if (!file.isOpen())
+        return -1;
+    markTemporary(file.get(), name);
+    if (bytes && (!writeAll(file.get(), *bytes) || ::fsync(file.get()) != 0))
+        return -1;
+    if (!linkUnnamed(file.get(), folder, name)) {
+        *unnamed = errno == EEXIST;
+        return -1;
+    }
+    named(folder, name);
+    return file.release();
 }
 
 }  // namespace
+
+bool carriesMarkOf(int fd, const QByteArray& name)
+{
+    char value[64];
+    const ssize_t size = ::fgetxattr(fd, kMark, value, sizeof value);
+    return size > 0 && name.size() == size && std::memcmp(value, name.constData(), size_t(size)) == 0;
+}
+
+int createMarkedTemporary(int folder, const QByteArray& name, mode_t mode)
+{
+    bool unnamed = false;
+    const int fd = placeUnnamed(folder, name, mode, nullptr, &unnamed);
+    if (fd >= 0 || unnamed)
+        return fd;
+    const int created = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (created < 0)
+        return -1;
+    markTemporary(created, name);
+    named(folder, name);
+    return created;
+}
+
+bool createMarkedWhole(int folder, const QByteArray& name, mode_t mode, const QByteArray& bytes)
+{
+    bool unnamed = false;
+    {
+        FileDescriptor placed(placeUnnamed(folder, name, mode, &bytes, &unnamed));
+        if (placed.isOpen())
+            return placed.close();
+        if (unnamed)
+            return false;
+    }
+    FileDescriptor file(createMarkedTemporary(folder, name, mode));
+    if (!file.isOpen())
+        return false;
+    if (writeAll(file.get(), bytes) && ::fsync(file.get()) == 0 && file.close())
+        return true;
+    const int error = errno;
+    ::unlinkat(folder, name.constData(), 0);
+    errno = error;
+    return false;
+}
+
+int makeMarkedTemporaryFolder(int folder, const QByteArray& name)
+{
+    if (::mkdirat(folder, name.constData(), 0700) != 0)
+        return -1;
+    const int made = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (made < 0) {
+        const int error = errno;
+        ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+        errno = error;
+        return -1;
+    }
+    markTemporary(made, name);
+    named(folder, name);
+    return made;
+}
+
+void setAfterNamingTemporaryForTesting(std::function<void(int folder, const QByteArray& name)> hook)
+{
+    afterNamingHook() = std::move(hook);
+}
 
 bool markTemporary(int fd, const QByteArray& name)
 {
@@ -75,7 +207,7 @@ void unmarkPlaced(int folder, const QByteArray& name)
     if (fd < 0)
         return;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)))
         unmarkTemporary(fd);
     ::close(fd);
 }
@@ -90,36 +222,47 @@ bool changedBeforeThisProcessStarted(const struct stat& info)
 
 int removeLeftoverTemporaries(const QString& folder)
 {
-    static std::mutex lock;
-    static QSet<QByteArray> lookedThrough;
     const QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const FileDescriptor held(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return held.isOpen() ? removeLeftoverTemporariesIn(held.get()) : 0;
+}
+
+int removeLeftoverTemporariesIn(int folder)
+{
+    static std::mutex lock;
+    static QSet<std::pair<dev_t, ino_t>> lookedThrough;
+    struct stat held {};
+    if (::fstat(folder, &held) != 0 || !S_ISDIR(held.st_mode))
+        return 0;
     {
         const std::lock_guard<std::mutex> guard(lock);
-        if (lookedThrough.contains(native))
+        if (lookedThrough.contains({held.st_dev, held.st_ino}))
             return 0;
-        lookedThrough.insert(native);
+        lookedThrough.insert({held.st_dev, held.st_ino});
     }
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    DIR* entries = ::fdopendir(fd);
+    // The listing takes a handle of its own, which it closes.
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (!entries) {
-        ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         return 0;
     }
-    int removed = 0;
+    QList<QByteArray> leftovers;
     while (const dirent* entry = ::readdir(entries)) {
         if (!isTemporaryName(entry->d_name))
             continue;
         struct stat info {};
-        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
-            || !changedBeforeThisProcessStarted(info) || !carriesOwnMark(fd, entry->d_name))
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0
+            || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) || !changedBeforeThisProcessStarted(info)
+            || !carriesOwnMark(fd, entry->d_name))
             continue;
-        if (::unlinkat(fd, entry->d_name, 0) == 0)
-            ++removed;
+        leftovers << QByteArray(entry->d_name);
     }
+    for (const QByteArray& name : leftovers)
+        removeItemIn(fd, name);
     ::closedir(entries);
-    return removed;
+    return int(leftovers.size());
 }
 
 }  // namespace korv::platform

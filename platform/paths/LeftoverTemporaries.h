@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <sys/types.h>
+
 struct stat;
 
 namespace korv::platform {
@@ -21,20 +24,43 @@ bool changedBeforeThisProcessStarted(const struct stat& info);
 // the clean-up touch it. A file system without extended attributes takes no mark, and its
 // temporaries are then never removed. Answers whether the mark was set.
 bool markTemporary(int fd, const QByteArray& name);
+// A new file at the name in the folder (nothing may lie there: EEXIST otherwise), open for
+// writing, that carries the mark of that name from the moment it has the name: made unnamed
+// (O_TMPFILE), marked, then linked at the name, so that a kill at any moment leaves either
+// nothing or a marked file. A file system without unnamed files gets the file created at the
+// name and marked right after. -1 with errno when it cannot be made.
+int createMarkedTemporary(int folder, const QByteArray& name, mode_t mode);
+// The same for a new file that is to keep the name: bytes written and flushed before it has the
+// name, so that the name holds the whole file or nothing (on a file system without unnamed files:
+// created, marked, written and flushed at the name). It carries the mark of its own name until it
+// is unmarked: a file that counts only once something else is placed beside it. False with errno.
+bool createMarkedWhole(int folder, const QByteArray& name, mode_t mode, const QByteArray& bytes);
+// A new folder at the name in the folder, marked as the program's own temporary right after it
+// is made (a folder cannot be made unnamed), open; -1 with errno, and nothing made, when it cannot be.
+int makeMarkedTemporaryFolder(int folder, const QByteArray& name);
+// True when the item open at fd carries the mark of the name.
+bool carriesMarkOf(int fd, const QByteArray& name);
 // Takes the mark off the file open at fd, also where the file's mode forbids its owner to change
 // it (the mode is opened for that moment); a file without it is left as it is.
 void unmarkTemporary(int fd);
-// The same for the file placed at the name in the folder (AT_FDCWD and a path will do); anything
-// but a regular file is left alone.
+// The same for the file or folder placed at the name in the folder (AT_FDCWD and a path will do);
+// anything else is left alone.
 void unmarkPlaced(int folder, const QByteArray& name);
 
 // Removes the temporary files the program wrote from a folder when a run killed before its
-// rename left them there: regular files under a temporary name that carry their own mark for
-// that name (markTemporary), last changed before this process started, so that no write of this
-// process (or of one started before it that is still writing) loses its file. Anything else under
-// such a name (a file without the mark, a link, a folder) stays. Called where a write into the
-// folder starts; a folder is looked through once per process. Answers how many files were
-// removed; nothing here throws.
+// rename left them there: regular files and folders (with what the program copied into them)
+// under a temporary name that carry their own mark for that name (markTemporary), last changed
+// before this process started, so that no write of this process (or of one started before it that
+// is still writing) loses its file. Anything else under such a name (an item without the mark, a
+// link) stays. Called where a write into the folder starts; a folder is looked through once per
+// process. Answers how many items were removed; nothing here throws.
 int removeLeftoverTemporaries(const QString& folder);
+// The same for the folder open at the handle (looked through once per process, by identity).
+int removeLeftoverTemporariesIn(int folder);
+
+// Called with the folder and the name right after a temporary file or folder has its name there
+// (createMarkedTemporary, makeMarkedTemporaryFolder), so that a test can end the process at that
+// moment. An empty function removes it.
+void setAfterNamingTemporaryForTesting(std::function<void(int folder, const QByteArray& name)> hook);
 
 }  // namespace korv::platform

@@ -2,7 +2,7 @@
 # .ci/run on a stand-in tree (StandInTree.sh): every skipped test is printed with its reason, the
 # ones CTest skipped and the ones a test program wrote down (also inside a program CTest ran
 # whole); a skip not on the script's list fails the run, one on it does not. The tests are given
-# a second file system, whatever TMPDIR is on.
+# a second file system that keeps labels, whatever TMPDIR is on and whatever the kernel.
 set -uo pipefail
 source "$(dirname "$0")/StandInTree.sh" "$1"
 
@@ -59,18 +59,26 @@ TEST_STATUS=8 expect 8 "" "CI: $second skipped (no second file system)" \
   "$all_ran" "$second${tab}no second file system"
 
 # The tests were given a writable folder on another file system than their temporary folder's,
-# even with TMPDIR on /dev/shm, in a mount of the run's own that is gone once it ends.
+# even with TMPDIR on /dev/shm, in a mount of the run's own that is gone once it ends, and a
+# label can be set there: also under a kernel whose tmpfs keeps no user attributes (before Linux
+# 6.6, as Debian 12's own), whose tmpfs is a ramfs here.
 if [[ $(id -u) -eq 0 ]]; then
-  for tmp in /tmp /dev/shm; do
-    rm -f "$work/seen"
-    TMPDIR=$tmp expect 0 "" "" "$all_ran" ""
-    if [[ ! -s "$work/seen" ]]; then
-      echo "FAILED: with TMPDIR=$tmp the tests were given no second file system" >&2
-      failures=$((failures + 1))
-    elif [[ -e "$(< "$work/seen")/written" ]]; then
-      echo "FAILED: the second file system outlived the run" >&2
-      failures=$((failures + 1))
-    fi
+  mkdir "$work/old-kernel"
+  printf '#!/usr/bin/env bash\nexec %q "${@/#tmpfs/ramfs}"\n' "$(command -v mount)" > "$work/old-kernel/mount"
+  chmod +x "$work/old-kernel/mount"
+  for kernel in "" "$work/old-kernel:"; do
+    for tmp in /tmp /dev/shm; do
+      rm -f "$work/seen"
+      PATH="$kernel$PATH" TMPDIR=$tmp expect 0 "" "" "$all_ran" ""
+      if [[ ! -s "$work/seen" ]]; then
+        echo "FAILED: with TMPDIR=$tmp${kernel:+ and the tmpfs of an old kernel} the tests were given no second" \
+          "file system that keeps a label" >&2
+        failures=$((failures + 1))
+      elif [[ -e "$(< "$work/seen")/written" ]]; then
+        echo "FAILED: the second file system outlived the run" >&2
+        failures=$((failures + 1))
+      fi
+    done
   done
 fi
 exit $((failures > 0))

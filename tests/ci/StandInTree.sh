@@ -1,16 +1,19 @@
-# Sourced by the tests of .ci/run: a stand-in tree in $work with a copy of the script given as $1.
-# Its tools/test writes a JUnit report of the tests named in RAN (NAME:STATUS, status "run" when
-# the test ran and passed), writes each line of SKIP_LOG (NAME, a tab, the reason) where the test
-# programs write down their skips, notes in $work/seen the second file system the tests were
-# given, and exits with TEST_STATUS (0 unless set); ctest -N lists the tests named in REGISTERED.
+# Sourced by the tests of .ci/run: a stand-in tree in $work with a copy of the script given as $1
+# and of tools/skipped-tests beside it. Its tools/test leaves in the build folder a JUnit report
+# of the tests named in RAN (NAME:STATUS, status "run" when the test ran and passed) and each line
+# of SKIP_LOG (NAME, a tab, the reason) where the test programs write down their skips, notes in
+# $work/seen the second file system the tests were given when a label (a user attribute) can be
+# set there, and exits with TEST_STATUS (0 unless set); ctest -N lists the tests named in
+# REGISTERED.
 script=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/.ci" "$work/tools" "$work/build" "$work/bin"
 cp "$script" "$work/.ci/run"
+cp "$(dirname "$script")/../tools/skipped-tests" "$work/tools/"
 cat > "$work/tools/test" <<'STUB'
 #!/usr/bin/env bash
-while [[ $# -gt 0 && $1 != --output-junit ]]; do shift; done
+build=$KORV_BUILD_DIR
 {
   echo '<testsuite>'
   for entry in $RAN; do
@@ -28,13 +31,14 @@ while [[ $# -gt 0 && $1 != --output-junit ]]; do shift; done
     echo '</testcase>'
   done
   echo '</testsuite>'
-} > "$2"
-if [[ -n ${SKIP_LOG:-} && -n ${KORV_SKIPPED_TESTS:-} ]]; then
-  echo "$SKIP_LOG" >> "$KORV_SKIPPED_TESTS"
+} > "$build/test-results.xml"
+if [[ -n ${SKIP_LOG:-} ]]; then
+  echo "$SKIP_LOG" >> "$build/skipped-tests.txt"
 fi
 given=${KORV_SECOND_FILE_SYSTEM:-}
-if [[ -n $given ]] && touch "$given/written" && [[ $(stat -c %d "$given") != $(stat -c %d "${TMPDIR:-/tmp}") ]]; then
-  echo "$given" > "$(dirname "$2")/../seen"
+if [[ -n $given ]] && touch "$given/written" && setfattr -n user.korvalume.label -v 4 "$given/written" \
+   && [[ $(stat -c %d "$given") != $(stat -c %d "${TMPDIR:-/tmp}") ]]; then
+  echo "$given" > "$build/../seen"
 fi
 exit "${TEST_STATUS:-0}"
 STUB

@@ -259,15 +259,36 @@ TEST_F(BatchRunGuard, TheReasonIsWorkedOutFromThePhotoThenTheOutputName)
                           Case{good, out() + "good.jpg", Reason::NotWritten},
                           Case{good, QString(), Reason::NotWritten}}) {
         SCOPED_TRACE(c.photo.toStdString() + " -> " + c.output.toStdString());
-        EXPECT_EQ(BatchRun::describe(BatchRun::diagnose(c.photo, c.output)).toStdString(),
+        EXPECT_EQ(BatchRun::describe(BatchRun::diagnose(c.photo, c.output, std::nullopt)).toStdString(),
                   BatchRun::describe(c.reason).toStdString());
     }
 
     if (::geteuid() != 0) {
         const QString locked = photo(QStringLiteral("locked.jpg"));
         ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
-        EXPECT_EQ(BatchRun::diagnose(locked, QString()), Reason::Unreadable);
+        EXPECT_EQ(BatchRun::diagnose(locked, QString(), std::nullopt), Reason::Unreadable);
     }
+}
+
+// A look taken after the work failed tells of the photo only while it is still the file the work
+// found: another program's copy over it (empty for a moment) is no damage of the photo's own.
+TEST_F(BatchRunGuard, APhotoSavedByAnotherProgramMeanwhileIsToldSoNotByItsPassingState)
+{
+    const QString good = photo(QStringLiteral("good.jpg"));
+    const QString text = file(photos() + "notes.jpg", "this is not a photo\n");
+    const std::optional<korv::platform::FileIdentity> goodFound = BatchRun::photoIdentity(good);
+    const std::optional<korv::platform::FileIdentity> textFound = BatchRun::photoIdentity(text);
+    ASSERT_TRUE(goodFound && textFound);
+    EXPECT_EQ(BatchRun::diagnose(text, QString(), textFound), Reason::NotAnImage);
+    EXPECT_EQ(BatchRun::diagnose(good, QString(), goodFound), Reason::NotWritten);
+    EXPECT_EQ(BatchRun::diagnose(photos() + "gone.jpg", QString(), goodFound), Reason::Missing);
+
+    // Caught the moment the copy over it has emptied it.
+    QFile emptied(good);
+    ASSERT_TRUE(emptied.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    emptied.close();
+    EXPECT_EQ(BatchRun::diagnose(good, QString(), goodFound), Reason::ChangedMeanwhile);
+    EXPECT_EQ(BatchRun::describe(Reason::ChangedMeanwhile), QStringLiteral("changed by another program while it was read"));
 }
 
 TEST_F(BatchRunGuard, APhotoOverThePixelLimitIsToldWithTheLimitInForce)
@@ -276,7 +297,7 @@ TEST_F(BatchRunGuard, APhotoOverThePixelLimitIsToldWithTheLimitInForce)
     EXPECT_EQ(BatchRun::describe(Reason::TooLarge), QStringLiteral("larger than the 250-megapixel limit"));
     const qint64 limit = korv::platform::ImageSource::pixelLimit();
     korv::platform::ImageSource::setPixelLimit(50000);
-    const Reason reason = BatchRun::diagnose(good, QString());
+    const Reason reason = BatchRun::diagnose(good, QString(), std::nullopt);
     const QString words = BatchRun::describe(reason);
     korv::platform::ImageSource::setPixelLimit(limit);
     EXPECT_EQ(reason, Reason::TooLarge);

@@ -1,17 +1,22 @@
 #include "FileTestHelpers.h"
 
+#include "platform/paths/LeftoverTemporaries.h"
 #include "services/FileSystemOps.h"
+#include "services/SortRun.h"
 #include "services/cNSFileHandling.h"
 #include "support/Fixtures.h"
 #include "support/Permissions.h"
 #include "support/StandInLauncher.h"
+#include "support/UserAttributes.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -451,9 +456,14 @@ TEST_F(FileHandling, EmptyFilesAndFilesThatClaimToBeEmptyAreCopiedWhole)
 }
 
 // The colour label and other user attributes are part of the person's file: copies and moves,
-// also to another file system, carry them (checked with getfattr).
+// also to another file system, carry them (checked with getfattr). Each file system the test is
+// given is tried first: where it keeps no user attributes no label could be seen kept, and the
+// test says so.
 TEST_F(FileHandling, CopiesAndMovesKeepTheLabelAndUserAttributes)
 {
+    const QString here = korv::test::whyNoUserAttributes(m_dir.path());
+    if (!here.isEmpty())
+        GTEST_SKIP() << here.toStdString();
     const auto label = [](const QString& file) {
         return runTool(QStringLiteral("getfattr"), {QStringLiteral("--only-values"), QStringLiteral("-n"),
                                                     QStringLiteral("user.korvalume.label"), file})
@@ -467,6 +477,7 @@ TEST_F(FileHandling, CopiesAndMovesKeepTheLabelAndUserAttributes)
                   0);
     };
     const QString other = korv::test::folderOnAnotherFileSystem();
+    const QString there = other.isEmpty() ? QString() : korv::test::whyNoUserAttributes(other);
     QDir cleanup(other);
     struct Case {
         QString source;
@@ -475,7 +486,7 @@ TEST_F(FileHandling, CopiesAndMovesKeepTheLabelAndUserAttributes)
     };
     QList<Case> cases{{path("a.jpg"), Op::Copy, path("copies/a.jpg")},
                       {path("album"), Op::Copy, path("copies/album")}};
-    if (!other.isEmpty()) {
+    if (!other.isEmpty() && there.isEmpty()) {
         cases.append({other + "/b.jpg", Op::Move, path("moved/b.jpg")});
         cases.append({path("c.jpg"), Op::Copy, other + "/c.jpg"});
     }
@@ -489,6 +500,8 @@ TEST_F(FileHandling, CopiesAndMovesKeepTheLabelAndUserAttributes)
     if (other.isEmpty())
         GTEST_SKIP() << korv::test::kNoSecondFileSystem;
     cleanup.removeRecursively();
+    if (!there.isEmpty())
+        GTEST_SKIP() << "no label could be carried to another file system: " << there.toStdString();
 }
 
 // The manual sort's move to another disk (hMoveFileToNewName) and the plain one: the photo
@@ -564,6 +577,72 @@ TEST_F(FileHandling, AFolderMovedToAnotherDiskIsCopiedAndSaysSoAndNoFileInACopie
     for (const QString& copy : {path("copies/album"), other + "/copies/album"}) {
         EXPECT_EQ(readFile(copy + "/sub/b.jpg"), "b");
         EXPECT_EQ(markedFiles(copy), QStringList());
+    }
+    cleanup.removeRecursively();
+}
+
+// A move to another disk (the manual sort's, the sorter's) killed the moment its copy has its
+// hidden name, before a byte is copied, leaves an empty hidden file that carries the program's
+// mark for that very name: the next move into that folder removes it, and a file of that kind of
+// name without the mark (a person's own) stays.
+TEST_F(FileHandling, AMoveKilledAsItsCopyIsNamedLeavesOnlyWhatTheNextWriteIntoTheFolderRemoves)
+{
+    const QString other = korv::test::folderOnAnotherFileSystem();
+    if (other.isEmpty())
+        GTEST_SKIP() << korv::test::kNoSecondFileSystem;
+    QDir cleanup(other);
+    const struct {
+        const char* name;
+        std::function<bool(const QString& photo, const QString& into)> move;
+    } roads[] = {
+        {"the manual sort's move",
+         [](const QString& photo, const QString& into) {
+             return cNSFileHandling().hMoveFileToNewName(photo, into + "/" + QFileInfo(photo).fileName()) == "OK";
+         }},
+        {"the sorter's move",
+         [](const QString& photo, const QString& into) {
+             cNSFileHandling files;
+             korv::services::SortRun run(korv::services::SortRun::Move, into, {photo}, files);
+             run.filesInTheWay({photo});
+             run.act(photo);
+             return run.actedCount() == 1;
+         }},
+    };
+    int n = 0;
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        const QString into = path(QStringLiteral("sorted%1").arg(++n));
+        const QString photo = other + QStringLiteral("/%1/IMG_1.jpg").arg(n);
+        ASSERT_TRUE(writeFile(photo, "photo"));
+        ASSERT_TRUE(QDir().mkpath(into));
+        const QString persons = into + "/.korv-0123456789abcdef";
+        ASSERT_TRUE(writeFile(persons, ""));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            korv::platform::setAfterNamingTemporaryForTesting([](int, const QByteArray&) { ::_exit(9); });
+            road.move(photo, into);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 9);
+        QStringList left = entriesOf(into);
+        left.removeAll(QFileInfo(persons).fileName());
+        ASSERT_EQ(left.size(), 1);
+        const QString leftover = into + "/" + left.first();
+        EXPECT_EQ(QFileInfo(leftover).size(), 0);
+        EXPECT_EQ(markedFiles(leftover), QStringList{leftover});
+        // Both as a process killed before this one started leaves them.
+        for (const QString& file : {leftover, persons}) {
+            QFile aged(file);
+            ASSERT_TRUE(aged.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(aged.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+
+        EXPECT_TRUE(road.move(photo, into));
+        EXPECT_EQ(entriesOf(into), (QStringList{QFileInfo(persons).fileName(), "IMG_1.jpg"}));
+        EXPECT_EQ(readFile(into + "/IMG_1.jpg"), "photo");
     }
     cleanup.removeRecursively();
 }

@@ -2,7 +2,9 @@
 // so that a trash folder somebody else made at its top can be put there first.
 #include "FileTestHelpers.h"
 
+#include "platform/log/RunLog.h"
 #include "platform/paths/AppFolders.h"
+#include "platform/paths/LeftoverTemporaries.h"
 #include "services/FileSystemOps.h"
 #include "services/SortRun.h"
 #include "services/cNSFileHandling.h"
@@ -17,6 +19,10 @@
 
 #include <functional>
 #include <memory>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace korv::test;
@@ -150,8 +156,8 @@ TEST_F(TopTrash, WhenNoTrashMayTakeThePhotoItStaysAndTheReasonsAreNamed)
 
 // A folder the home trash must take from another disk (the top's own trash belongs to another
 // user) is copied there with its record, then let go item by item, each file only while it is
-// still the very file copied. Whatever cannot go, changed meanwhile or was put there after the
-// copy stays in the folder; the rest is in the Trash with the record; the answer names what stays
+// still the very file copied. Whatever cannot go, changed meanwhile, was put there after the
+// copy or holds nothing to copy (a fifo) stays in the folder; the rest is in the Trash with the record; the answer names what stays
 // and where the rest is; no photo is ever lost, and no copied file keeps the temporary mark.
 TEST_F(TopTrash, AFolderCopiedIntoTheHomeTrashGoesItemByItemAndWhatCannotGoStays)
 {
@@ -217,6 +223,15 @@ TEST_F(TopTrash, AFolderCopiedIntoTheHomeTrashGoesItemByItemAndWhatCannotGoStays
          {},
          {{"IMG_05.jpg", "saved after the copy"}},
          "only part of it went to the Trash: IMG_05.jpg (put there while the folder was copied) stays in it" + rest,
+         true},
+        {"a fifo in the folder",
+         [&] { ASSERT_EQ(::mkfifo(native(holiday + "/pipe").constData(), 0644), 0); },
+         {},
+         {},
+         {},
+         "only part of it went to the Trash: pipe (a fifo, which holds nothing that can be copied to another disk) "
+         "stays in it"
+             + rest,
          true},
         {"nothing can go",
          [&] {
@@ -290,7 +305,7 @@ TEST_F(TopTrash, AFolderCopiedIntoTheHomeTrashGoesItemByItemAndWhatCannotGoStays
 }
 
 // The sorter's Trash action reaches the same road: its failure line says what stays and where
-// the rest went.
+// the rest went, and its summary counts the folder as gone in part.
 TEST_F(TopTrash, TheSortersTrashOfAFolderThatGoesInPartSaysWhatStays)
 {
     makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
@@ -301,21 +316,231 @@ TEST_F(TopTrash, TheSortersTrashOfAFolderThatGoesInPartSaysWhatStays)
     ASSERT_EQ(::chmod(native(holiday + "/locked").constData(), 0555), 0);
     cNSFileHandling files;
     QStringList failures;
+    QStringList summary;
     {
         const PermissionChecks checks;
         ASSERT_TRUE(checks.active());
         korv::services::SortRun run(korv::services::SortRun::Trash, QString(), {holiday}, files);
         run.act(holiday);
         failures = run.failureLines();
+        summary = run.summaryLines(1);
     }
     ::chmod(native(holiday + "/locked").constData(), 0755);
     EXPECT_EQ(failures, QStringList{holiday + ": only part of it went to the Trash: locked/IMG_2.jpg (Permission denied) "
                                               "stays in it; the rest is in the Trash as "
                                     + homeTrash() + "/files/Holiday"});
+    // The summary counts the folder apart: it went, in part.
+    EXPECT_EQ(summary, QStringList{"Moved 0 of 1 chosen file to the Trash, and 1 folder only in part: what stays in it "
+                                   "is named below"});
     EXPECT_EQ(readFile(holiday + "/locked/IMG_2.jpg"), "two");
     EXPECT_EQ(readFile(homeTrash() + "/files/Holiday/IMG_1.jpg"), "one");
     EXPECT_FALSE(QFileInfo::exists(holiday + "/IMG_1.jpg"));
     EXPECT_TRUE(QFileInfo::exists(homeTrash() + "/info/Holiday.trashinfo"));
+}
+
+// More photos saved into a folder while it is copied than an answer names: the answer names the
+// first ten in the order a file manager lists them (NEW_6 before NEW_10) and points to the run
+// log, which names every one in that order.
+TEST_F(TopTrash, MorePhotosStayingThanTheAnswerNamesAreAllNamedInTheRunLogInReadingOrder)
+{
+    makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
+    QDir(homeTrash()).removeRecursively();
+    const QString holiday = top() + "/Holiday";
+    const QString copy = homeTrash() + "/files/Holiday";
+    ASSERT_TRUE(writeFile(holiday + "/IMG_1.jpg", "one"));
+    QStringList saved;
+    for (int n = 6; n <= 19; ++n)
+        saved << QStringLiteral("NEW_%1.jpg").arg(n);
+    korv::services::setBeforePlacingForTesting([&](int, const QByteArray& name) {
+        if (!name.endsWith("/files/Holiday"))
+            return;
+        for (const QString& photo : saved) {
+            ASSERT_TRUE(writeFile(holiday + "/" + photo, "saved during the copy"));
+        }
+    });
+    cNSFileHandling files;
+    EXPECT_EQ(files.hTrashFile(holiday), "Failed");
+    korv::services::setBeforePlacingForTesting({});
+
+    const QString reason = QStringLiteral(" (put there while the folder was copied)");
+    QStringList named;
+    for (const QString& photo : saved.mid(0, 10))
+        named << photo + reason;
+    EXPECT_EQ(files.trashFailure, "only part of it went to the Trash: " + named.join(", ") + " and 4 more (the log "
+                                      + korv::platform::RunLog::path() + " names each) stay in it; the rest is in the "
+                                      "Trash as " + copy);
+    const QList<QStringList> runs = korv::platform::RunLog::runs();
+    ASSERT_FALSE(runs.isEmpty());
+    QStringList logged{holiday + ": only part of it went to the Trash, the rest is in the Trash as " + copy
+                       + "; these stay in it:"};
+    for (const QString& photo : saved)
+        logged << photo + reason;
+    EXPECT_EQ(runs.last().mid(1), logged);
+    EXPECT_TRUE(runs.last().first().endsWith("Move to the Trash")) << runs.last().first().toStdString();
+    for (const QString& photo : saved)
+        EXPECT_EQ(readFile(holiday + "/" + photo), "saved during the copy");
+    EXPECT_EQ(readFile(copy + "/IMG_1.jpg"), "one");
+}
+
+// A name that is no valid text (bytes a camera or another system wrote) is copied into the Trash
+// like any other, and the folder goes whole.
+TEST_F(TopTrash, AFileWhoseNameIsNoValidTextGoesIntoTheTrashWithItsFolder)
+{
+    makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
+    QDir(homeTrash()).removeRecursively();
+    const QString holiday = top() + "/Holiday";
+    ASSERT_TRUE(writeFile(holiday + "/IMG_1.jpg", "one"));
+    const QByteArray odd = "IMG_\xff\xfe.jpg";
+    const QByteArray oddPath = native(holiday) + "/" + odd;
+    const int fd = ::open(oddPath.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "odd", 3), 3);
+    ASSERT_EQ(::close(fd), 0);
+
+    cNSFileHandling files;
+    EXPECT_EQ(files.hTrashFile(holiday), "OK") << files.trashFailure.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(holiday));
+    const QByteArray inTrash = native(homeTrash()) + "/files/Holiday/" + odd;
+    const int in = ::open(inTrash.constData(), O_RDONLY);
+    ASSERT_GE(in, 0);
+    char bytes[8] = {};
+    EXPECT_EQ(::read(in, bytes, sizeof bytes), 3);
+    ::close(in);
+    EXPECT_EQ(QByteArray(bytes), "odd");
+    EXPECT_EQ(readFile(homeTrash() + "/files/Holiday/IMG_1.jpg"), "one");
+}
+
+// Without /proc (a container, a sandbox) the folder's items are let go through the held folders'
+// handles all the same: nothing stays for want of /proc, and what stays is named truly.
+TEST_F(TopTrash, AFolderGoesIntoTheHomeTrashWithoutProc)
+{
+    makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
+    QDir(homeTrash()).removeRecursively();
+    const QString holiday = top() + "/Holiday";
+    const QString answers = top() + "/answers.txt";
+    ASSERT_TRUE(writeFile(holiday + "/IMG_1.jpg", "one"));
+    ASSERT_TRUE(writeFile(holiday + "/album/IMG_2.jpg", "two"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // /proc covered by an empty file system, in a mount namespace of this process's own.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", "/proc", "tmpfs", 0, "size=1m") != 0 || ::access("/proc/self/fd", F_OK) == 0)
+            ::_exit(3);
+        korv::services::setBeforePlacingForTesting([&](int, const QByteArray& name) {
+            if (name.endsWith("/files/Holiday"))
+                writeFile(holiday + "/album/NEW_1.jpg", "saved during the copy");
+        });
+        cNSFileHandling files;
+        const QString answer = files.hTrashFile(holiday);
+        ::_exit(writeFile(answers, (answer + "\n" + files.trashFailure).toUtf8()) ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "/proc cannot be covered here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(QString::fromUtf8(readFile(answers)),
+              "Failed\nonly part of it went to the Trash: album/NEW_1.jpg (put there while the folder was copied) "
+              "stays in it; the rest is in the Trash as "
+                  + homeTrash() + "/files/Holiday");
+    EXPECT_EQ(entriesOf(holiday), QStringList{"album"});
+    EXPECT_EQ(entriesOf(holiday + "/album"), QStringList{"NEW_1.jpg"});
+    EXPECT_EQ(readFile(homeTrash() + "/files/Holiday/IMG_1.jpg"), "one");
+    EXPECT_EQ(readFile(homeTrash() + "/files/Holiday/album/IMG_2.jpg"), "two");
+}
+
+// Every item at the top of the folder, last changed an hour ago: as a process killed before this
+// one started left it.
+void ageEntries(const QString& folder)
+{
+    for (const QString& entry : entriesOf(folder)) {
+        struct stat st {};
+        const QByteArray path = native(folder + "/" + entry);
+        ASSERT_EQ(::lstat(path.constData(), &st), 0);
+        const struct timespec times[2] = {{st.st_atime - 3600, 0}, {st.st_mtime - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+}
+
+// A Trash of a folder killed at any moment (while the folder is copied, right after its copy's
+// folder is made, right before the copy or the folder takes its name in the trash, that is between
+// the record and the placing) leaves only what carries the program's mark; the next Trash into
+// that trash removes it and takes the folder whole: the trash then holds the folder with its one
+// record, no copy without a record, no record without its item, nothing marked, no photo lost.
+TEST_F(TopTrash, AFolderTrashKilledAtAnyMomentLeavesNothingOnceTheNextTrashHasRun)
+{
+    const QStringList photos{"IMG_1.jpg", "IMG_2.jpg", "album/IMG_3.jpg", "album/IMG_4.jpg", "IMG_5.jpg"};
+    const QString holiday = top() + "/Holiday";
+    using Hooks = std::function<void()>;
+    const auto killAt = [](const char* end) {
+        korv::services::setBeforePlacingForTesting([end](int, const QByteArray& name) {
+            if (name.endsWith(end))
+                ::_exit(9);
+        });
+    };
+    const struct {
+        const char* name;
+        bool homeTrash;  // copied into the home trash (else renamed into the disk's own)
+        Hooks kill;      // set in the child before its Trash
+    } cases[] = {
+        {"while the folder is copied, at its third file", true,
+         [] {
+             auto files = std::make_shared<int>(0);
+             korv::services::setLookingForTesting([files](int folder, const char* name, int flags, struct statx* st) {
+                 const int rc = ::statx(folder, name, flags, STATX_BASIC_STATS, st);
+                 if (rc == 0 && S_ISREG(st->stx_mode) && QByteArray(name).contains("/Holiday/") && ++*files == 3)
+                     ::_exit(9);
+                 return rc;
+             });
+         }},
+        {"right after the copy's folder is made", true,
+         [] { korv::platform::setAfterNamingTemporaryForTesting([](int, const QByteArray&) { ::_exit(9); }); }},
+        {"right before the copy takes its name", true, [&] { killAt("/files/Holiday"); }},
+        {"right before the folder takes its name in the disk's own trash", false, [&] { killAt("/files/Holiday"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        if (c.homeTrash)
+            makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
+        const QString trash = c.homeTrash ? homeTrash() : top() + "/.Trash-" + uid();
+        for (const QString& photo : photos)
+            ASSERT_TRUE(writeFile(holiday + "/" + photo, ("photo " + photo).toUtf8()));
+        QStringList killed;
+        // The first Trash, killed; then the next one, each in a process of its own, as a person
+        // starts the program again.
+        for (const bool kill : {true, false}) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                if (kill)
+                    c.kill();
+                ::_exit(cNSFileHandling().hTrashFile(holiday) == "OK" ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            ASSERT_EQ(WEXITSTATUS(status), kill ? 9 : 0);
+            if (kill) {
+                killed = entriesOf(trash + "/files") + entriesOf(trash + "/info");
+                // What the kill left carries the mark, which tells the clean-up it is the program's.
+                EXPECT_FALSE(killed.isEmpty());
+                for (const QString& left : entriesOf(trash + "/files") + entriesOf(trash + "/info")) {
+                    const QString path = trash + (left.endsWith(".trashinfo") ? "/info/" : "/files/") + left;
+                    EXPECT_TRUE(markedFiles(path).contains(path)) << path.toStdString();
+                }
+                EXPECT_TRUE(QFileInfo::exists(holiday));
+                ageEntries(trash + "/files");
+                ageEntries(trash + "/info");
+            }
+        }
+        EXPECT_EQ(entriesOf(trash + "/files"), QStringList{"Holiday"}) << killed.join(' ').toStdString();
+        EXPECT_EQ(entriesOf(trash + "/info"), QStringList{"Holiday.trashinfo"});
+        EXPECT_FALSE(QFileInfo::exists(holiday));
+        for (const QString& photo : photos)
+            EXPECT_EQ(readFile(trash + "/files/Holiday/" + photo), ("photo " + photo).toUtf8()) << photo.toStdString();
+        EXPECT_EQ(markedFiles(trash), QStringList());
+    }
 }
 
 }  // namespace

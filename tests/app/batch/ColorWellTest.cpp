@@ -9,6 +9,7 @@
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -96,13 +97,74 @@ TEST_F(ColorWellWindow, AFieldColoursTheWellOfItsTag)
     EXPECT_EQ(sent.count(), 1);
     enter(tint, QStringLiteral("1a2b3c"));
     EXPECT_EQ(sent.count(), 1);
-    const QColor kept = well->color();
-    enter(tint, QStringLiteral("12345G"));
-    EXPECT_EQ(well->color(), kept);
-    EXPECT_EQ(sent.count(), 1);
     // A well set by code sends no action.
     well->setColor(Qt::red);
     EXPECT_EQ(sent.count(), 1);
+}
+
+// A typed hexadecimal number of any length is read as the presets read a stored colour, its
+// low 24 bits the colour: the well takes it and the field shows its six digits, which the run,
+// the presets and the gallery then read alike. A text that is no hexadecimal number stays as
+// typed and leaves the well, and the field says so with a mark naming the colour kept. An
+// emptied field leaves its well.
+TEST_F(ColorWellWindow, ATypedHexadecimalNumberIsReadByItsLowBitsAndAnyOtherTextIsToldSo)
+{
+    launch();
+    struct Field {
+        int edit;
+        const char* form;
+        const char* field;
+        const char* well;
+    };
+    struct Typed {
+        const char* text;
+        const char* shown;  // nullptr: not read
+    };
+    const Typed typed[] = {{"0f0", "0000F0"}, {"FFF", "000FFF"}, {"80FF0000", "FF0000"}, {"0x0000ff", "0000FF"},
+                           {" 00ff00", "00FF00"}, {"#1a2b3c", "1A2B3C"}, {"FFFFFFFFF", "FFFFFF"},
+                           {"zz12", nullptr}, {"12345G", nullptr}, {"12;}", nullptr}, {"#", nullptr}};
+    const auto markOf = [](QLineEdit* field) {
+        QAction* mark = nullptr;
+        for (QAction* action : field->actions())
+            if (action->objectName() == QLatin1String("unreadColour") && action->isVisible())
+                mark = action;
+        return mark;
+    };
+    for (const Field& f : {Field{1, "vwAddTint", "tfAddTintHexValue", "cwAddTint"},
+                           Field{6, "vwRotatePhotos", "tfRotationBackgroundHexColor", "cwRotationBackgroundColor"}}) {
+        chooseEdit(f.edit);
+        QLineEdit* field = find<QLineEdit>(f.form, f.field);
+        ColorWell* well = find<ColorWell>(f.form, f.well);
+        ASSERT_TRUE(field && well) << f.field;
+        for (const Typed& t : typed) {
+            SCOPED_TRACE(std::string(f.field) + " <- " + t.text);
+            well->setColor(Qt::magenta);
+            enter(field, QLatin1String(t.text));
+            QCoreApplication::processEvents();
+            if (t.shown) {
+                EXPECT_EQ(field->text(), QLatin1String(t.shown));
+                EXPECT_EQ(cColorWellHandling::getHEXValue(well->color()), QLatin1String(t.shown));
+                EXPECT_EQ(markOf(field), nullptr);
+            } else {
+                EXPECT_EQ(field->text(), QLatin1String(t.text));
+                EXPECT_EQ(well->color(), QColor(Qt::magenta));
+                QAction* mark = markOf(field);
+                ASSERT_NE(mark, nullptr);
+                EXPECT_TRUE(mark->isVisible());
+                EXPECT_EQ(mark->toolTip(), QStringLiteral("\"%1\" is not a hexadecimal colour; the colour stays FF00FF.")
+                                               .arg(QLatin1String(t.text)));
+            }
+        }
+        well->setColor(Qt::magenta);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(field->text(), QString()) << f.field;
+        EXPECT_EQ(well->color(), QColor(Qt::magenta)) << f.field;
+        EXPECT_EQ(markOf(field), nullptr) << f.field;
+    }
 }
 
 TEST_F(ColorWellWindow, AColourPickedInAWellWritesTheFieldOfItsTag)

@@ -14,9 +14,12 @@
 #include <QImage>
 #include <QPlainTextEdit>
 
+#include <malloc.h>
+
 #include <algorithm>
-#include <functional>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -368,6 +371,105 @@ TEST_F(EditFunctionsWindow, APanoramaDrawnInPartsCountsThePhotoTheResultAndAPart
         ASSERT_GT(width, kLargestSide);
         const qint64 part = qint64(kLargestSide) * std::min<qint64>(kLargestSide, height);
         EXPECT_GE(counted, 4 * (3300 * 150 + width * height + part));
+    }
+}
+
+// What the process holds at most while a call runs beyond what it held before, in bytes: the
+// peak of its resident memory, reset before the call, over the resident memory then. Memory the
+// heap kept of earlier work goes back first, so that the call's own shows.
+qint64 heldWhile(const std::function<void()>& call)
+{
+    const auto kilobytes = [](const char* field) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith(field))
+                return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toLongLong();
+        return qint64(-1);
+    };
+    malloc_trim(0);
+    QFile peak(QStringLiteral("/proc/self/clear_refs"));
+    if (!peak.open(QIODevice::WriteOnly) || peak.write("5") != 1)
+        return -1;
+    peak.close();
+    const qint64 before = kilobytes("VmRSS:");
+    call();
+    return 1024 * (kilobytes("VmHWM:") - before);
+}
+
+// A panorama-like photo (12,000 × 1,000) through the functions that draw a picture of it: what the
+// process holds while the photo is decoded, drawn and written as PNG stays within what the run
+// counts for it against the memory budget.
+TEST_F(EditFunctionsWindow, APanoramaHoldsNoMoreThanItsCountWhileItIsDrawnAndWritten)
+{
+    using namespace korv::platform;
+    QVImageHandling& images = nib->imageHandling;
+    const QString wide = photos() + QStringLiteral("panorama.jpg");
+    korv::test::makeCameraJpeg(wide, 12000, 1000, 1);
+    const struct {
+        const char* key;
+        std::function<void()> set;
+    } cases[] = {
+        {"framing",
+         [&] {
+             selectItemAtIndex(images.pubFramingType, 1);
+             setStringValue(images.tfFramingThickness, QStringLiteral("40"));
+         }},
+        {"roundings",
+         [&] {
+             selectItemAtIndex(images.pubRCType, 0);
+             setStringValue(images.tfRCDiameter, QStringLiteral("300"));
+             setState(images.cbRCBorderColor, 1);
+             setStringValue(images.tfRCBorderWidth, QStringLiteral("40"));
+             selectItemAtIndex(images.pubRCBorderPos, 0);
+         }},
+        {"rotatePhotos",
+         [&] {
+             setStringValue(images.tfRotationAngle, QStringLiteral("10"));
+             setState(images.cbRotationBackgroundColor, 1);
+         }},
+        {"addTint", [&] { setState(images.cbAddTintOrigSize, 1); }},
+        {"filters", [&] { selectItemWithTitle(nib->colorConversions.pubFilterSelection, QStringLiteral("Sepia")); }},
+        {"cropPhotos",
+         [&] {
+             selectItemWithTitle(gui().pubCropType, QStringLiteral("W x H"));
+             gui().tfCropWidth->setText(QStringLiteral("0"));
+             gui().tfCropHeight->setText(QStringLiteral("0"));
+         }},
+        {"resizePhotos",
+         [&] {
+             selectItemAtIndex(gui().pubScaleType, 0);
+             selectItemAtIndex(gui().pubScaleMaxType, 0);
+             gui().tfScaleMaxVal->setText(QStringLiteral("8000"));
+         }},
+        {"textWM",
+         [&] {
+             nib->watermark.tvWaterMarkText->setPlainText(QStringLiteral("Mark"));
+             setState(nib->watermark.cbTextPatternCheck, 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        c.set();
+        const EditFunction* function = korv::editFunctionForKey(QLatin1String(c.key));
+        const korv::PreparedEdit prepared = function->readPanel(gui());
+        ASSERT_TRUE(prepared.refusal.isEmpty()) << prepared.refusal.toStdString();
+        const int buffers = prepared.fullSizeBuffers > 0 ? prepared.fullSizeBuffers : function->fullSizeBuffers;
+        const qint64 counted = korv::editWorkingBytes(prepared, buffers, wide);
+        QString answer;
+        const qint64 held = heldWhile([&] {
+            QVImageHandling engine;
+            QVColorConversions colors;
+            QVWatermark watermark;
+            korv::EditEngines engines{engine, colors, watermark};
+            answer = prepared.call(engines, {BatchCallArguments::make(wide, output() + QLatin1String(c.key),
+                                                                      QStringLiteral("png"), QStringLiteral("8")),
+                                             {}});
+        });
+        ASSERT_EQ(answer, QStringLiteral("OK"));
+        ASSERT_GT(held, 0);
+        EXPECT_LE(held, counted) << held / 1048576 << " MB held, " << counted / 1048576 << " MB counted";
     }
 }
 

@@ -465,6 +465,19 @@ TEST_F(Gallery, APhotoRefusedForItsLightboxHasNoThumbnailWrittenEither)
     for (const QString photo : {"a.jpg", "b.jpg"})
         EXPECT_TRUE(alertMessage().contains(photos() + photo + ": the result would be ")) << alertMessage().toStdString();
     EXPECT_FALSE(runSummary().contains("Written in")) << runSummary().toStdString();
+    // No page can show a photo: none is written, nor its stylesheet, and the line says what the
+    // folder holds of the gallery all the same.
+    const QString line = "0 photos written to " + output()
+                         + "; no photo went into the gallery, so no page and no stylesheet were written; of the "
+                           "gallery, "
+                         + output()
+                         + " holds only its folders QVcss/, QVimages_b/, QVimages_s/, QVlmlightbox/ and the "
+                           "lightbox's files in QVlmlightbox/";
+    EXPECT_TRUE(runSummary().startsWith(line + ". ")) << runSummary().toStdString();
+    EXPECT_EQ(lastLoggedRun().value(0), line) << lastLoggedRun().join('\n').toStdString();
+    EXPECT_EQ(QDir(output()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(output() + "QVcss").entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(stylesheet()));
 }
 
 // A run with a damaged photo whose page 1 no program opens: each answer reaches the person, one

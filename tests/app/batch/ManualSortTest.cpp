@@ -457,6 +457,33 @@ TEST_F(ManualSort, AMoveToAnotherDiskKeepsANewerVersionSavedMeanwhile)
     cleanup.removeRecursively();
 }
 
+// A folder listed and moved to a sort folder on another disk is copied there and stays where it
+// was: the alert's title says it was copied, not moved.
+TEST_F(ManualSort, AFolderMovedToAnotherDiskIsCopiedAndTheTitleSaysSo)
+{
+    const QString other = korv::test::folderOnAnotherFileSystem();
+    if (other.isEmpty())
+        GTEST_SKIP() << korv::test::kNoSecondFileSystem;
+    QDir cleanup(other);
+    const QString holiday = other + QStringLiteral("/Holiday");
+    ASSERT_TRUE(QDir().mkpath(holiday));
+    korv::test::makeCameraJpeg(holiday + QStringLiteral("/IMG_1.JPG"), 40, 30, 1);
+    const QString sum = sha256(holiday + QStringLiteral("/IMG_1.JPG"));
+    list({holiday});
+    openManualSort();
+    chooseSortFolders();
+    select(0);
+    click(control("btnMoveToSortDestination", 5));
+    const QString copy = folder(5) + QStringLiteral("/Holiday");
+    EXPECT_EQ(takeAlert(), QStringLiteral("The folder was copied, not moved. %1: a folder is copied to another disk, not "
+                                          "moved: the copy is %2, the folder stays where it was.")
+                               .arg(holiday, copy));
+    EXPECT_EQ(sha256(holiday + QStringLiteral("/IMG_1.JPG")), sum);
+    EXPECT_EQ(sha256(copy + QStringLiteral("/IMG_1.JPG")), sum);
+    EXPECT_EQ(listed(), QStringList{holiday});
+    cleanup.removeRecursively();
+}
+
 // A move out of a FUSE view whose photo an editor saves anew in the folder behind the view right
 // before the photo would go: the view's cached attributes still show the photo as it was copied,
 // the file system itself the newer version, which stays.

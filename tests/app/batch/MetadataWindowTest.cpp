@@ -1,9 +1,12 @@
 // The metadata panel and the comment run in the real main window, driven by clicks and typing.
 #include "BatchTestSupport.h"
 
+#include "platform/imageio/MetadataCodec.h"
 #include "platform/ui/DictionaryTableModel.h"
 #include "platform/ui/Dialogs.h"
+#include "app/PhotoEntryLoader.h"
 #include "support/Exiv2Program.h"
+#include "support/FileRewriter.h"
 #include "support/Fixtures.h"
 
 #include <QClipboard>
@@ -11,9 +14,12 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QListView>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
+
+#include <atomic>
 
 #include <unistd.h>
 
@@ -272,6 +278,66 @@ TEST_F(MetadataWindow, APhotoWhoseMetadataIsNotWrittenIsNamedWithTheWritersReaso
                                        "would split them.");
 }
 
+// Another program copies the photo over itself while "Apply" writes it: the copy has just emptied
+// the file when the write reads it, and is done by the time anyone looks again. The answer is the
+// write's own reason, never what the file looked like a moment later, and the panel keeps the
+// photo as it showed it; the comment run answers alike.
+TEST_F(MetadataWindow, AWriteCaughtByAnotherProgramsSaveIsAnsweredWithTheWritersReason)
+{
+    const QString jpeg = camera(QStringLiteral("a.jpg"), QStringLiteral("Old"));
+    exiftoolWrite(jpeg, {QStringLiteral("-XMP-photoshop:Headline=type=Foo x"), QStringLiteral("-Orientation#=6")});
+    QFile saved(jpeg);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray whole = saved.readAll();
+    saved.close();
+    const auto copyStarts = [&jpeg](const QString& path) {
+        if (path == jpeg)
+            QFile::resize(jpeg, 0);
+    };
+    const auto copyEnds = [&jpeg, &whole] {
+        QFile file(jpeg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(whole);
+    };
+    const QString reason = jpeg + ": its metadata was not changed: changed by another program while it was written";
+    addWithButton({jpeg});
+    chooseMetadata();
+    selectEntry(0);
+    const QStringList shown = treeKeys();
+    ASSERT_TRUE(shown.contains("{Exif}")) << shown.join(' ').toStdString();
+    type(meta().tfExifUserComment, QStringLiteral("Trip"));
+
+    korv::platform::MetadataCodec::setBeforeExiv2ReadsForTesting(copyStarts);
+    click(meta().btnApplyMetaData);
+    korv::platform::MetadataCodec::setBeforeExiv2ReadsForTesting({});
+    copyEnds();
+    EXPECT_EQ(alertTitle(), "The photo was not changed.");
+    EXPECT_EQ(alertMessage(), reason + ".");
+    closeAlert();
+    EXPECT_EQ(meta().tfExifUserComment->text(), "Trip");
+    EXPECT_TRUE(meta().tfExifUserComment->placeholderText().isEmpty());
+    EXPECT_EQ(treeKeys(), shown);
+    EXPECT_EQ(logRows().last().value("LogStatus"), "Failed");
+
+    // The copy stalls once it has emptied the file, all through the write: the file is not the
+    // photo the panel shows, and the answer says so before what the write found.
+    QFile::resize(jpeg, 0);
+    click(meta().btnApplyMetaData);
+    copyEnds();
+    EXPECT_EQ(alertMessage(), jpeg + ": changed by another program after it was selected; nothing was changed (the "
+                                     "write found: not an image).");
+    closeAlert();
+    EXPECT_EQ(treeKeys(), shown);
+
+    korv::platform::MetadataCodec::setBeforeExiv2ReadsForTesting(copyStarts);
+    click(gui().btnProcessPhotos);
+    korv::platform::MetadataCodec::setBeforeExiv2ReadsForTesting({});
+    copyEnds();
+    EXPECT_EQ(alertTitle(), "Some photos were not processed.");
+    EXPECT_TRUE(gui().tfHTMLAlertInfo->text().contains(reason)) << gui().tfHTMLAlertInfo->text().toStdString();
+    EXPECT_EQ(exiftoolRead(jpeg).value("EXIF:UserComment").toString(), "Old");
+}
+
 TEST_F(MetadataWindow, SelectingAPhotoWithoutCommentPutsNoStatusTextIntoAnyFile)
 {
     const QString commented = camera(QStringLiteral("a.jpg"), QStringLiteral("Old"));
@@ -319,6 +385,49 @@ TEST_F(MetadataWindow, SelectingAPhotoShowsItsCommentAndPropertiesAndAFileWithou
     EXPECT_EQ(meta().tfExifUserComment->text(), "");
 }
 
+// Another program copies each photo over itself again and again (a sync tool, an editor saving
+// in place) while the person selects them in turn: each selection reads the photo anew, whatever
+// its file holds at that moment, and the window goes on. An LZW TIFF caught half written was
+// read by ImageMagick through a mapping of the file, and the window died of SIGBUS.
+TEST_F(MetadataWindow, SelectingPhotosInTurnWhileAnotherProgramRewritesThemKeepsTheWindowAlive)
+{
+    const QString jpeg = camera(QStringLiteral("a.jpg"));
+    const QString tiff = photos() + QStringLiteral("b.tif");
+    const QString base = photos() + QStringLiteral("base.png");
+    korv::test::convert({QStringLiteral("-size"), QStringLiteral("1600x1200"), QStringLiteral("plasma:fractal"), base});
+    korv::test::vips({QStringLiteral("copy"), base, tiff + QStringLiteral("[compression=lzw]")});
+    QFile::remove(base);
+    addWithButton({jpeg, tiff});
+    ASSERT_EQ(nib->photoList.count(), 2);
+    chooseMetadata();
+    const int tiffRow = nib->photoList.itemAt(0).myPhotoDescription == tiff ? 0 : 1;
+
+    constexpr int kTiffReads = 150;
+    std::atomic<int> tiffReads = 0;
+    korv::watchUprightPictureReads([&](const QString& path) {
+        if (path == tiff)
+            ++tiffReads;
+    });
+    {
+        constexpr qsizetype kAsCp = 128 * 1024;
+        const korv::test::FileRewriter rewritingJpeg(jpeg, kAsCp);
+        const korv::test::FileRewriter rewritingTiff(tiff, kAsCp);
+        for (int turn = 0; turn < 1000 && tiffReads < kTiffReads; ++turn) {
+            selectEntry(1 - tiffRow);
+            QTest::qWait(10);
+            selectEntry(tiffRow);
+            QTest::qWait(30);
+        }
+    }
+    korv::watchUprightPictureReads({});
+    EXPECT_GE(tiffReads, kTiffReads);
+
+    // Whole again, the TIFF is shown with its properties.
+    selectEntry(1 - tiffRow);
+    selectEntry(tiffRow);
+    EXPECT_TRUE(treeKeys().contains("PixelWidth")) << treeKeys().join(' ').toStdString();
+}
+
 TEST_F(MetadataWindow, ApplyWritesTheSelectedPhotoAndLogsEachWrite)
 {
     chooseMetadata();
@@ -343,13 +452,17 @@ TEST_F(MetadataWindow, ApplyWritesTheSelectedPhotoAndLogsEachWrite)
     EXPECT_FALSE(gui().wwAlertWindow->isVisible());
 
     selectEntry(1);
+    const QStringList shown = treeKeys();
+    ASSERT_FALSE(shown.isEmpty());
     click(meta().btnApplyMetaData);
     EXPECT_EQ(sha256(still), stillSum);
     EXPECT_EQ(alertTitle(), "The photo was not changed.");
     EXPECT_EQ(alertMessage(), still + ": its metadata cannot be changed in place (JPEG, PNG and TIFF can).");
     closeAlert();
+    // Nothing changed: the panel still shows the photo as it is.
     EXPECT_EQ(meta().tfExifUserComment->text(), "");
-    EXPECT_EQ(meta().tfExifUserComment->placeholderText(), "This file has no metadata that can be read or written.");
+    EXPECT_EQ(meta().tfExifUserComment->placeholderText(), "No user comment.");
+    EXPECT_EQ(treeKeys(), shown);
 
     const QList<QVariantMap> rows = logRows();
     ASSERT_EQ(rows.size(), 2);
@@ -568,6 +681,36 @@ TEST_F(MetadataWindow, ACreatorTypedForAnImageMagickPngAnotherProgramEditedLeave
     EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), "Harb");
     EXPECT_EQ(tags.value("IPTC:Keywords").toString(), "boat");
     EXPECT_EQ(tags.value("IPTC:Caption-Abstract").toString(), "Boats");
+}
+
+// A comment typed for such a PNG sets no IPTC dataset: it is written, and both IPTC places stay
+// as the other program left them.
+TEST_F(MetadataWindow, ACommentTypedForAnImageMagickPngAnotherProgramEditedIsWrittenAndLeavesItsIptcAsItWas)
+{
+    const QString png = photos() + QStringLiteral("im.png");
+    korv::test::makeImageMagickCopyWithTwoKeywords(png);
+    korv::test::setIptcAsExiv2Program(png, {{QStringLiteral("Iptc.Application2.Keywords"), {QStringLiteral("boat")}},
+                                            {QStringLiteral("Iptc.Application2.Caption"), {QStringLiteral("Boats")}},
+                                            {QStringLiteral("Iptc.Application2.ObjectName"), {QStringLiteral("Harb")}}});
+    const QJsonObject before = korv::test::exiftoolReadEveryGroup(png);
+    addWithButton({png});
+    chooseMetadata();
+    type(meta().tfExifUserComment, QStringLiteral("Trip"));
+    korv::test::LogCapture log;
+    click(gui().btnProcessPhotos);
+
+    EXPECT_EQ(runSummary(), "Comment and IPTC written into 1 photo in place");
+    EXPECT_NE(alertTitle(), "Some photos were not processed.");
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+    const QJsonObject after = korv::test::exiftoolReadEveryGroup(png);
+    EXPECT_EQ(after.value("ExifIFD:UserComment").toString(), "Trip");
+    for (const QString& group : {QStringLiteral("IPTC:"), QStringLiteral("IPTC2:")})
+        for (const char* dataset : {"ObjectName", "Keywords", "Caption-Abstract", "By-line", "City", "Contact"})
+            EXPECT_EQ(after.value(group + QLatin1String(dataset)), before.value(group + QLatin1String(dataset)))
+                << (group + QLatin1String(dataset)).toStdString();
+    // One place as ImageMagick wrote it, the other as the other program left it.
+    EXPECT_EQ(QSet<QString>({after.value("IPTC:ObjectName").toString(), after.value("IPTC2:ObjectName").toString()}),
+              QSet<QString>({QStringLiteral("Harbour"), QStringLiteral("Harb")}));
 }
 
 }  // namespace

@@ -205,45 +205,47 @@ TEST_F(IptcPlacesTest, ACutCopyInATiffsIptcTagGivesWayToTheWholeRecordAndOnlyATr
     }
 }
 
+// What a program built on Exiv2 does to the IPTC text of ImageMagick's PNG, leaving the copy in
+// its Photoshop text as it was; and the dataset the two places then differ in.
+struct OtherProgramsEdit {
+    const char* what;
+    QList<std::pair<QString, QStringList>> edits;
+    const char* dataset;
+};
+
+const OtherProgramsEdit kOtherProgramsEdits[] = {
+    {"keywords, caption and title",
+     {{QStringLiteral("Iptc.Application2.Keywords"), {QStringLiteral("boat")}},
+      {QStringLiteral("Iptc.Application2.Caption"), {QStringLiteral("Boats")}},
+      {QStringLiteral("Iptc.Application2.ObjectName"), {QStringLiteral("Harb")}}},
+     "Caption"},
+    {"a title cut short with datasets after it",
+     {{QStringLiteral("Iptc.Application2.ObjectName"), {QStringLiteral("Harb")}}},
+     "ObjectName"},
+    {"a keyword removed", {{QStringLiteral("Iptc.Application2.Keywords"), {QStringLiteral("boat")}}}, "Keywords"},
+    {"the city removed", {{QStringLiteral("Iptc.Application2.City"), {}}}, "City"},
+};
+
 // A program built on Exiv2 rewrites the IPTC place Exiv2 reads and leaves ImageMagick's other
-// copy as it was. The two places then differ by more than a cut: a write of the IPTC, or of
-// anything else that would put one record into both places, would undo those edits or the copy.
-// It is refused naming a dataset that differs, and the file stays as it was; only a place that
-// is the other cut short (ending early, perhaps inside a dataset) gives way to the whole record.
+// copy as it was. The two places then differ by more than a cut: a write of the IPTC would put
+// one record into both places and undo those edits or the copy. It is refused naming a dataset
+// that differs, and the file stays as it was; only a place that is the other cut short (ending
+// early, perhaps inside a dataset) gives way to the whole record.
 TEST_F(IptcPlacesTest, ARecordAnotherProgramEditedInOnePlaceIsNoCutCopyAndTheWriteIsRefusedNamingTheDataset)
 {
     const QString png = file(QStringLiteral("im.png"));
-    const struct {
-        const char* what;
-        QList<std::pair<QString, QStringList>> edits;
-        const char* dataset;
-    } cases[] = {
-        {"keywords, caption and title",
-         {{QStringLiteral("Iptc.Application2.Keywords"), {QStringLiteral("boat")}},
-          {QStringLiteral("Iptc.Application2.Caption"), {QStringLiteral("Boats")}},
-          {QStringLiteral("Iptc.Application2.ObjectName"), {QStringLiteral("Harb")}}},
-         "Caption"},
-        {"a title cut short with datasets after it",
-         {{QStringLiteral("Iptc.Application2.ObjectName"), {QStringLiteral("Harb")}}},
-         "ObjectName"},
-        {"a keyword removed", {{QStringLiteral("Iptc.Application2.Keywords"), {QStringLiteral("boat")}}}, "Keywords"},
-        {"the city removed", {{QStringLiteral("Iptc.Application2.City"), {}}}, "City"},
-    };
-    const MetadataChanges changes[] = {iptc("Byline", {QStringLiteral("Ann Vos")}), comment(QStringLiteral("Trip"))};
-    for (const auto& c : cases) {
-        for (const MetadataChanges& change : changes) {
-            SCOPED_TRACE(c.what);
-            makeImageMagickCopyWithTwoKeywords(png);
-            setIptcAsExiv2Program(png, c.edits);
-            const QString before = sha256(png);
-            QString error;
-            EXPECT_FALSE(MetadataWriter::write(png, change, &error));
-            EXPECT_EQ(error.toStdString(), QStringLiteral("its IPTC %1 differs between the PNG's IPTC text and the PNG's "
-                                                          "Photoshop text, and one of them would be lost")
-                                               .arg(QLatin1String(c.dataset))
-                                               .toStdString());
-            EXPECT_EQ(sha256(png), before);
-        }
+    for (const auto& c : kOtherProgramsEdits) {
+        SCOPED_TRACE(c.what);
+        makeImageMagickCopyWithTwoKeywords(png);
+        setIptcAsExiv2Program(png, c.edits);
+        const QString before = sha256(png);
+        QString error;
+        EXPECT_FALSE(MetadataWriter::write(png, iptc("Byline", {QStringLiteral("Ann Vos")}), &error));
+        EXPECT_EQ(error.toStdString(), QStringLiteral("its IPTC %1 differs between the PNG's IPTC text and the PNG's "
+                                                      "Photoshop text, and one of them would be lost")
+                                           .arg(QLatin1String(c.dataset))
+                                           .toStdString());
+        EXPECT_EQ(sha256(png), before);
     }
 
     // Two whole records, or a record and its copy cut short, in a PNG's two IPTC texts.
@@ -288,6 +290,50 @@ TEST_F(IptcPlacesTest, ARecordAnotherProgramEditedInOnePlaceIsNoCutCopyAndTheWri
         EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), "Harbour");
         EXPECT_EQ(tags.value("IPTC:Keywords"), (QJsonArray{"boat", "sea"}));
         EXPECT_EQ(tags.value("IPTC:City").toString(), "Oslo");
+    }
+}
+
+// A write that sets no IPTC dataset (a comment, an IPTC entry kept in XMP) into such a PNG
+// changes neither place: both stay byte for byte as the other program left them, and the write
+// goes on.
+TEST_F(IptcPlacesTest, AWriteThatSetsNoDatasetLeavesBothPlacesAnotherProgramEditedAsTheyAre)
+{
+    const QString png = file(QStringLiteral("im.png"));
+    MetadataChanges terms;
+    terms.iptc = {{QStringLiteral("RightsUsageTerms"), {QStringLiteral("Ask first")}}};
+    const struct {
+        const char* what;
+        MetadataChanges change;
+        const char* tag;
+        const char* value;
+    } writes[] = {{"a comment", comment(QStringLiteral("Trip")), "ExifIFD:UserComment", "Trip"},
+                  {"usage terms", terms, "XMP-xmpRights:UsageTerms", "Ask first"}};
+    for (const auto& c : kOtherProgramsEdits) {
+        for (const auto& w : writes) {
+            SCOPED_TRACE(std::string(c.what) + ", " + w.what);
+            makeImageMagickCopyWithTwoKeywords(png);
+            setIptcAsExiv2Program(png, c.edits);
+            const QByteArray bytes = readAll(png);
+            const QByteArray iptcText = chunkWithKeyword(bytes, "Raw profile type iptc");
+            const QByteArray photoshopText = chunkWithKeyword(bytes, "Raw profile type 8bim");
+            ASSERT_FALSE(iptcText.isEmpty());
+            ASSERT_FALSE(photoshopText.isEmpty());
+            QJsonObject before = exiftoolReadEveryGroup(png);
+            QString error;
+            ASSERT_TRUE(MetadataWriter::write(png, w.change, &error)) << error.toStdString();
+            EXPECT_EQ(chunkWithKeyword(readAll(png), "Raw profile type iptc"), iptcText);
+            EXPECT_EQ(chunkWithKeyword(readAll(png), "Raw profile type 8bim"), photoshopText);
+            QJsonObject after = exiftoolReadEveryGroup(png);
+            EXPECT_EQ(after.value(QLatin1String(w.tag)).toString(), QLatin1String(w.value));
+            // Both places, as exiftool reads them, hold what they held.
+            for (const QString& key : before.keys())
+                if (key.startsWith(QLatin1String("IPTC")))
+                    EXPECT_EQ(after.value(key), before.value(key)) << key.toStdString();
+            for (const QString& key : after.keys())
+                if (key.startsWith(QLatin1String("IPTC")))
+                    EXPECT_TRUE(before.contains(key)) << key.toStdString();
+            EXPECT_EQ(runTool(QStringLiteral("pngcheck"), {png}).exitCode, 0);
+        }
     }
 }
 

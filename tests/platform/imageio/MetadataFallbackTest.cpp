@@ -165,7 +165,8 @@ TEST(MetadataFallbackTest, ABlockThatCannotBeWrittenIsLeftOutAndTheRestWritten)
         // The makernote goes first: the EXIF around it stays.
         {"makernote too large for JPEG", largeMakerNote, F::Jpeg, "makernote (", kExif + kIptc + kXmp, kMakerNote},
         {"large makernote, TIFF", largeMakerNote, F::Tiff, "", kExif + kIptc + kXmp + kMakerNote, {}},
-        {"XMP too large for JPEG", largeXmp, F::Jpeg, "XMP metadata (Size of XMP JPEG", kExif + kGps + kIptc, kXmp},
+        // A JPEG takes XMP over the 64 KB of its segment as extended XMP.
+        {"large XMP, JPEG", largeXmp, F::Jpeg, "", kExif + kGps + kIptc + kXmp, {}},
         {"large XMP, TIFF", largeXmp, F::Tiff, "", kExif + kGps + kIptc + kXmp, {}},
         // The EXIF block goes last, and only when nothing else lets it through.
         {"EXIF too large for JPEG", largeExif, F::Jpeg, "EXIF metadata (Size of Exif JPEG", kIptc + kXmp, kExif},

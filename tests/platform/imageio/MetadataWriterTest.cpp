@@ -394,7 +394,7 @@ TEST_F(MetadataWriterTest, FilesThatCannotTakeTheChangeInPlaceStayUntouched)
         {heic, "cannot change without its picture being encoded again"},
         {gif, "cannot change without its picture being encoded again"},
         {bmp, "cannot change without its picture being encoded again"},
-        {text, "cannot change without its picture being encoded again"},
+        {text, "its content is no image of a type known here"},
         {truncated, ""},
         {five, "page 5 is missing"},
         {link, "the photo's name is a link"},
@@ -413,6 +413,49 @@ TEST_F(MetadataWriterTest, FilesThatCannotTakeTheChangeInPlaceStayUntouched)
     }
     EXPECT_EQ(sha256(target), targetSum);
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_TRUE(QDir(file(QString())).entryList({QStringLiteral(".korv-*")}, QDir::Hidden | QDir::Files).isEmpty());
+}
+
+// Another program copying a photo over the file (emptied first, then written a piece at a time)
+// while the writer reads it: what the writer read is no state of the photo, and its faults are
+// not the photo's. The write is refused with the one true reason, and the saved photo stays.
+TEST_F(MetadataWriterTest, AFileSavedByAnotherProgramWhileItIsReadIsRefusedAsChangedMeanwhile)
+{
+    const QString photo = camera(QStringLiteral("photo.jpg"));
+    QFile source(photo);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    source.close();
+    const auto bytesOf = [](const QString& path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    const auto writeFile = [&photo](const QByteArray& bytes) {
+        QFile out(photo);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    };
+    struct Case {
+        const char* moment;
+        qsizetype readBytes;
+    };
+    for (const Case& c : {Case{"emptied", 0}, Case{"its first bytes", 3}, Case{"its header in part", 400},
+                          Case{"half of it", whole.size() / 2}}) {
+        SCOPED_TRACE(c.moment);
+        writeFile(whole.left(c.readBytes));
+        MetadataWriter::setAfterReadingForTesting([&](const QString&) { writeFile(whole); });
+        QString error;
+        EXPECT_FALSE(MetadataWriter::write(photo, everything(), &error));
+        MetadataWriter::setAfterReadingForTesting({});
+        EXPECT_EQ(error, QStringLiteral("changed by another program while it was written"));
+        EXPECT_EQ(bytesOf(photo), whole);
+    }
+    // The file found at the write is not the one its changes were made from.
+    const std::optional<FileIdentity> made = FileIdentity{};
+    QString error;
+    EXPECT_FALSE(MetadataWriter::write(photo, everything(), &error, nullptr, made));
+    EXPECT_EQ(error, QStringLiteral("changed by another program while it was written"));
+    EXPECT_EQ(bytesOf(photo), whole);
     EXPECT_TRUE(QDir(file(QString())).entryList({QStringLiteral(".korv-*")}, QDir::Hidden | QDir::Files).isEmpty());
 }
 

@@ -4,59 +4,24 @@
 #include "platform/imageio/ImageProperties.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/MetadataCodec.h"
+#include "platform/imageio/Thumbnailer.h"
+#include "platform/imageio/VipsRuntime.h"
 #include "FileBytes.h"
+#include "support/FileRewriter.h"
 #include "support/Fixtures.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <fcntl.h>
-#include <thread>
+#include <vips/vips.h>
+
 #include <unistd.h>
 
 using namespace korv::platform;
 using namespace korv::test;
 
 namespace {
-
-// As `cp photo a.jpg` again and again in a second process while it lives: each copy cuts the
-// file to nothing and writes it anew in pieces, so that a reader meets the file at any length.
-// The file is whole again once it ends.
-class Copier {
-public:
-    explicit Copier(const QString& path)
-        : m_name(QFile::encodeName(path))
-        , m_bytes(readAll(path))
-        , m_thread([this] { copy(); })
-    {
-    }
-    ~Copier()
-    {
-        m_done = true;
-        m_thread.join();
-    }
-
-private:
-    void copy()
-    {
-        while (!m_done) {
-            const int fd = ::open(m_name.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            for (qsizetype at = 0; at < m_bytes.size(); at += 4096)
-                if (::write(fd, m_bytes.constData() + at, size_t(std::min<qsizetype>(4096, m_bytes.size() - at))) < 0)
-                    break;
-            ::close(fd);
-        }
-    }
-
-    const QByteArray m_name;
-    const QByteArray m_bytes;
-    std::atomic<bool> m_done = false;
-    std::thread m_thread;
-};
 
 class ReadWhileRewrittenTest : public ::testing::Test {
 protected:
@@ -109,7 +74,7 @@ TEST_F(ReadWhileRewrittenTest, AFileCopiedOverAgainAndAgainWhileItsMetadataIsRea
     for (const QString& path : photos()) {
         SCOPED_TRACE(path.toStdString());
         {
-            const Copier copier(path);
+            const FileRewriter rewriter(path);
             for (int i = 0; i < kReads; ++i) {
                 ImageProperties properties;
                 MetadataCodec::read(path, properties);
@@ -134,7 +99,7 @@ TEST_F(ReadWhileRewrittenTest, APictureCopiedOverAgainAndAgainWhileItIsDecodedNe
         const QString path = file(QStringLiteral("picture.") + QLatin1String(extension));
         vips({QStringLiteral("copy"), source, path});
         {
-            const Copier copier(path);
+            const FileRewriter rewriter(path);
             for (int i = 0; i < kDecodes; ++i) {
                 const ImageSource picture(path);
                 if (picture.isValid())
@@ -145,6 +110,68 @@ TEST_F(ReadWhileRewrittenTest, APictureCopiedOverAgainAndAgainWhileItIsDecodedNe
         ASSERT_TRUE(picture.isValid()) << picture.errorString().toStdString();
         EXPECT_EQ(picture.createImage().width(), 320);
     }
+}
+
+// Each format libvips decodes, reduced as the list and the previews reduce them: from a source
+// opened before the file was rewritten, and from one opened meanwhile. libvips' own choice of a
+// loader, made anew on the file as it stands by then, would take a TIFF caught half written to
+// ImageMagick, whose TIFF coder maps the file.
+TEST_F(ReadWhileRewrittenTest, APictureCopiedOverAgainAndAgainWhileItIsReducedNeverStopsTheProgram)
+{
+    constexpr int kReductions = 150;
+    const QString source = file(QStringLiteral("source.png"));
+    convert({QStringLiteral("-size"), QStringLiteral("1600x1200"), QStringLiteral("plasma:fractal"), source});
+    const QString heic = file(QStringLiteral("picture.heic"));
+    ASSERT_EQ(runTool(QStringLiteral("heif-enc"), {source, QStringLiteral("-o"), heic}).exitCode, 0);
+    const QString cmyk = file(QStringLiteral("cmyk.jpg"));
+    convert({source, QStringLiteral("-colorspace"), QStringLiteral("CMYK"), cmyk});
+    QStringList pictures{heic, cmyk};
+    for (const char* name : {"lzw.tif[compression=lzw]", "picture.jpg", "picture.png", "picture.gif", "picture.webp",
+                             "picture.jp2", "pyramid.tif[tile,pyramid,compression=lzw]"}) {
+        const QString target = file(QString::fromLatin1(name));
+        vips({QStringLiteral("copy"), source, target});
+        pictures << target.section(QLatin1Char('['), 0, 0);
+    }
+    for (const QString& path : pictures) {
+        SCOPED_TRACE(path.toStdString());
+        const ImageSource before(path);
+        ASSERT_TRUE(before.isValid()) << before.errorString().toStdString();
+        {
+            const FileRewriter rewriter(path);
+            for (int i = 0; i < kReductions; ++i) {
+                scaledPicture(before, 160, 120);
+                const ImageSource meanwhile(path);
+                if (meanwhile.isValid())
+                    fittedPicture(meanwhile, QSize(200, 200));
+            }
+        }
+        const Image small = scaledPicture(ImageSource(path), 160, 120);
+        EXPECT_EQ(small.width(), 160);
+        EXPECT_EQ(small.height(), 120);
+    }
+}
+
+// ImageMagick's loader reads a TIFF through libtiff's mapping of the file, and libvips chooses a
+// loader for a file by looking at it anew each time: neither is left to read a photo. The
+// format's own loader, called by name, reads it.
+TEST_F(ReadWhileRewrittenTest, NoLoaderButTheFormatsOwnReadsAPicture)
+{
+    const QString path = file(QStringLiteral("picture.tif"));
+    convert({QStringLiteral("-size"), QStringLiteral("64x48"), QStringLiteral("gradient:"), path});
+    ensureVips();
+    const QByteArray name = QFile::encodeName(path);
+    VipsImage* byImageMagick = nullptr;
+    EXPECT_NE(vips_call("magickload", name.constData(), &byImageMagick, nullptr), 0);
+    VipsImage* byLookUp = vips_image_new_from_file(name.constData(), nullptr);
+    EXPECT_EQ(byImageMagick, nullptr);
+    EXPECT_EQ(byLookUp, nullptr);
+    for (VipsImage* image : {byImageMagick, byLookUp})
+        if (image)
+            g_object_unref(image);
+    takeVipsError();
+    const ImageSource picture(path);
+    ASSERT_TRUE(picture.isValid()) << picture.errorString().toStdString();
+    EXPECT_EQ(fittedPicture(picture, QSize(32, 32)).width(), 32);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include "support/Fixtures.h"
 
 #include <QFile>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace korv::platform;
@@ -44,6 +46,40 @@ double barCentre(const Image& image, int y)
         weighted += dark * x;
     }
     return sum > 0 ? weighted / sum : -1;
+}
+
+// The picture made is what libvips makes, within rounding: a small mean and no large difference.
+::testing::AssertionResult madeAsLibvipsMakesIt(const Image& made, const Image& expected)
+{
+    if (made.width() != expected.width() || made.height() != expected.height())
+        return ::testing::AssertionFailure() << "made " << made.width() << " x " << made.height() << ", libvips "
+                                             << expected.width() << " x " << expected.height();
+    long total = 0;
+    int largest = 0;
+    for (int y = 0; y < made.height(); ++y)
+        for (int x = 0; x < made.width(); ++x) {
+            const auto a = made.pixel(x, y);
+            const auto b = expected.pixel(x, y);
+            for (const int d : {redOf(a) - redOf(b), greenOf(a) - greenOf(b), blueOf(a) - blueOf(b)}) {
+                total += std::abs(d);
+                largest = std::max(largest, std::abs(d));
+            }
+        }
+    const double mean = double(total) / (3.0 * made.width() * made.height());
+    if (mean <= 0.5 && largest <= 4)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "mean difference " << mean << ", largest " << largest;
+}
+
+// What `vips thumbnail` makes of a file at exactly width × height, as it is stored.
+Image libvipsThumbnail(const QString& path, int width, int height, const QString& into)
+{
+    const ToolResult made = runTool(QStringLiteral("vips"),
+                                    {QStringLiteral("thumbnail"), path, into, QString::number(width),
+                                     QStringLiteral("--height"), QString::number(height), QStringLiteral("--size"),
+                                     QStringLiteral("force"), QStringLiteral("--no-rotate")});
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    return ImageSource(into).createImage();
 }
 
 class ThumbnailerTest : public ::testing::Test {
@@ -175,22 +211,43 @@ TEST_F(ThumbnailerTest, AJpegComesOutAsLibvipsThumbnailMakesIt)
         const Image made = scaledPicture(ImageSource(file(name)), c.width, c.height);
         ASSERT_EQ(made.width(), c.width);
         ASSERT_EQ(made.height(), c.height);
-        ASSERT_EQ(expected.width(), c.width);
-        ASSERT_EQ(expected.height(), c.height);
-        long total = 0;
-        int largest = 0;
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x) {
-                const auto a = made.pixel(x, y);
-                const auto b = expected.pixel(x, y);
-                for (const int d : {redOf(a) - redOf(b), greenOf(a) - greenOf(b), blueOf(a) - blueOf(b)}) {
-                    total += std::abs(d);
-                    largest = std::max(largest, std::abs(d));
-                }
-            }
-        EXPECT_LE(double(total) / (3.0 * c.width * c.height), 0.5);
-        EXPECT_LE(largest, 4);
+        EXPECT_TRUE(madeAsLibvipsMakesIt(made, expected));
     }
+}
+
+// Every other format is decoded by its own loader, called by name, at the reduced size libvips'
+// thumbnail would start from (a WebP at the size asked, a HEIF's stored thumbnail, a level of a
+// pyramid, a CMYK JPEG at a fraction), and comes out as libvips' thumbnail of the file makes it.
+TEST_F(ThumbnailerTest, EveryOtherFormatComesOutAsLibvipsThumbnailMakesIt)
+{
+    const QString base = file(QStringLiteral("detail.png"));
+    convert({QStringLiteral("-size"), QStringLiteral("1200x800"), QStringLiteral("-seed"), QStringLiteral("7"),
+             QStringLiteral("plasma:fractal"), base});
+    const QString heic = file(QStringLiteral("thumbnailed.heic"));
+    ASSERT_EQ(runTool(QStringLiteral("heif-enc"), {QStringLiteral("-t"), QStringLiteral("400"), base,
+                                                    QStringLiteral("-o"), heic})
+                  .exitCode,
+              0);
+    QStringList photos{base, heic};
+    convert({base, QStringLiteral("-colorspace"), QStringLiteral("CMYK"), file(QStringLiteral("cmyk.jpg"))});
+    photos << file(QStringLiteral("cmyk.jpg"));
+    for (const char* name : {"lzw.tif[compression=lzw]", "pages.tif[tile,pyramid,compression=lzw]",
+                             "subifds.tif[tile,pyramid,subifd,compression=lzw]", "photo.jp2", "photo.webp[Q=95]",
+                             "photo.gif"}) {
+        const QString target = file(QString::fromLatin1(name));
+        vips({QStringLiteral("copy"), base, target});
+        photos << target.section(QLatin1Char('['), 0, 0);
+    }
+    const QSize sizes[] = {{300, 200}, {70, 50}};
+    for (const QString& path : photos)
+        for (const QSize& size : sizes) {
+            SCOPED_TRACE(testing::Message() << path.toStdString() << " to " << size.width() << " x " << size.height());
+            const ImageSource source(path);
+            ASSERT_TRUE(source.isValid()) << source.errorString().toStdString();
+            const QString expectedFile = file(QStringLiteral("expected-%1.png").arg(size.width()));
+            EXPECT_TRUE(madeAsLibvipsMakesIt(scaledPicture(source, size.width(), size.height()),
+                                             libvipsThumbnail(path, size.width(), size.height(), expectedFile)));
+        }
 }
 
 // A reduced decode of a side no shrink divides drops the last partial pixel (1331 at 1/4 is 332

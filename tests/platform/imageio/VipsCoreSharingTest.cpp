@@ -1,6 +1,8 @@
 // Photos that start and end beside a running save share the cores without touching what the
 // save runs on: libvips' process-wide thread count stays as the save found it, and each save
-// keeps to the share it was given when it began.
+// keeps to the share it was given when it began. That count is one thread from the start, so
+// libvips sizes every pipeline's buffers for one thread, while each pipeline still runs on the
+// share its own image is given.
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/VipsRuntime.h"
 #include "support/Fixtures.h"
@@ -62,6 +64,84 @@ struct HeldPicture {
         return 0;
     }
 };
+
+// A picture whose strips wait until `wanted` of them are being made at once, or until the test
+// gives up on them: how many threads a save runs on, without timing it.
+struct GatheringPicture {
+    explicit GatheringPicture(int count)
+        : wanted(count)
+    {
+    }
+
+    const int wanted;
+    std::mutex lock;
+    std::condition_variable changed;
+    int inside = 0;
+    bool gathered = false;
+    bool released = false;
+
+    static int make(VipsRegion* out, void*, void* a, void*, gboolean*)
+    {
+        auto* picture = static_cast<GatheringPicture*>(a);
+        {
+            std::unique_lock<std::mutex> guard(picture->lock);
+            if (++picture->inside >= picture->wanted)
+                picture->gathered = true;
+            picture->changed.notify_all();
+            picture->changed.wait(guard, [picture] { return picture->gathered || picture->released; });
+            --picture->inside;
+        }
+        const VipsRect& r = out->valid;
+        for (int y = r.top; y < r.top + r.height; ++y)
+            std::fill_n(static_cast<unsigned char*>(static_cast<void*>(VIPS_REGION_ADDR(out, r.left, y))), r.width * 3,
+                        static_cast<unsigned char>(y));
+        return 0;
+    }
+};
+
+TEST(VipsCoreSharing, LibvipsSizesEveryPipelinesBuffersForOneThreadFromTheStart)
+{
+    ensureVips();
+    EXPECT_EQ(vips_concurrency_get(), 1);
+}
+
+TEST(VipsCoreSharing, ALonePhotosSaveRunsOnTheCoresItIsGivenNotOnLibvipsOneThread)
+{
+    ensureVips();
+    // Four strips at once on four cores or more: libvips keeps some of a lone save's threads
+    // waiting on its writes at times, so not every core is always inside at once.
+    const int wanted = std::min(std::max(1, QThread::idealThreadCount()), 4);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("gathered.jpg"));
+    auto picture = std::make_shared<GatheringPicture>(wanted);
+    VipsImage* image = vips_image_new();
+    vips_image_init_fields(image, 1000, 2000, 3, VIPS_FORMAT_UCHAR, VIPS_CODING_NONE, VIPS_INTERPRETATION_sRGB, 1.0,
+                           1.0);
+    ASSERT_EQ(vips_image_pipelinev(image, VIPS_DEMAND_STYLE_FATSTRIP, nullptr), 0);
+    ASSERT_EQ(vips_image_generate(image, nullptr, &GatheringPicture::make, nullptr, picture.get(), nullptr), 0);
+
+    setVipsPhotosAtOnce(1);
+    std::promise<bool> written;
+    std::future<bool> saved = written.get_future();
+    std::thread([picture, image, path, written = std::move(written)]() mutable {
+        ImageDestination destination(path, ImageDestination::Format::Jpeg);
+        written.set_value(destination.writeVipsImage(image));
+        g_object_unref(image);
+    }).detach();
+    bool gathered = false;
+    {
+        std::unique_lock<std::mutex> guard(picture->lock);
+        gathered = picture->changed.wait_for(guard, std::chrono::minutes(2), [&] { return picture->gathered; });
+        picture->released = true;
+    }
+    picture->changed.notify_all();
+
+    EXPECT_TRUE(gathered);
+    ASSERT_EQ(saved.wait_for(std::chrono::minutes(5)), std::future_status::ready);
+    EXPECT_TRUE(saved.get());
+    EXPECT_EQ(korv::test::identify(path, QStringLiteral("%m %w %h")), QStringLiteral("JPEG 1000 2000"));
+}
 
 TEST(VipsCoreSharing, PhotosStartingAndEndingBesideARunningSaveLeaveItsThreadsAsTheyWere)
 {

@@ -442,3 +442,135 @@ TEST_F(XmpPacketsTest, AnXmpTagSpanningTheWholeTiffLeavesItsExifTextsAsTheyAre)
 }
 
 }  // namespace
+
+namespace {
+
+quint32 le(const QByteArray& bytes, qsizetype at, int size)
+{
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | uchar(bytes[at + i]);
+    return value;
+}
+
+void putLe32(QByteArray& bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (8 * i));
+}
+
+// Where the entry of the tag starts in the first directory of a little-endian TIFF; -1 without one.
+qsizetype entryOf(const QByteArray& tiff, quint16 tag)
+{
+    const qsizetype directory = le(tiff, 4, 4);
+    for (quint32 i = 0; i < le(tiff, directory, 2); ++i)
+        if (le(tiff, directory + 2 + 12 * qsizetype(i), 2) == tag)
+            return directory + 2 + 12 * qsizetype(i);
+    return -1;
+}
+
+// How a TIFF is damaged: a strip whose stated size runs to the end of the file, over the IPTC and
+// XMP values after it; another tag's value laid over the first bytes of the XMP tag's.
+enum class Damage { StripRunsPast, SharedXmp };
+
+void damage(const QString& path, Damage how)
+{
+    QByteArray tiff = readAll(path);
+    ASSERT_TRUE(tiff.startsWith("II*"));
+    const qsizetype xmp = entryOf(tiff, 700);
+    ASSERT_GT(xmp, 0);
+    if (how == Damage::StripRunsPast) {
+        const qsizetype offsets = entryOf(tiff, 273);
+        const qsizetype sizes = entryOf(tiff, 279);
+        ASSERT_GT(offsets, 0);
+        const quint32 count = le(tiff, offsets + 4, 4);
+        const qsizetype last = count == 1 ? offsets + 8 : le(tiff, offsets + 8, 4) + 4 * (qsizetype(count) - 1);
+        const qsizetype lastSize = count == 1 ? sizes + 8 : le(tiff, sizes + 8, 4) + 4 * (qsizetype(count) - 1);
+        // The IPTC and XMP values move after the pixels, as libtiff lays a file out.
+        for (const qsizetype moved : {entryOf(tiff, 33723), xmp}) {
+            ASSERT_GT(moved, 0);
+            const qsizetype size = le(tiff, moved + 4, 4) * (le(tiff, moved + 2, 2) == 4 ? 4 : 1);
+            const QByteArray value = tiff.mid(le(tiff, moved + 8, 4), size);
+            putLe32(tiff, moved + 8, quint32(tiff.size()));
+            tiff += value;
+        }
+        const quint32 strip = le(tiff, last, 4);
+        putLe32(tiff, lastSize, quint32(tiff.size()) - strip);
+    } else {
+        const qsizetype artist = entryOf(tiff, 315);
+        ASSERT_GT(artist, 0);
+        putLe32(tiff, artist + 4, 12);
+        putLe32(tiff, artist + 8, le(tiff, xmp + 8, 4));
+    }
+    writeAll(path, tiff);
+}
+
+}  // namespace
+
+// A damaged TIFF keeps what Exiv2 read of it before: the pixels a strip's size runs over are never
+// taken for the values of the tags they cover, and an XMP tag whose first bytes another tag's value
+// shares is read beside the rest, even holding a text Exiv2 would stop at.
+TEST_F(XmpPacketsTest, ADamagedTiffIsReadAndOutputWithItsMetadata)
+{
+    for (const Damage how : {Damage::StripRunsPast, Damage::SharedXmp}) {
+        SCOPED_TRACE(how == Damage::StripRunsPast ? "strip runs past" : "shared XMP");
+        const QString path = file(QStringLiteral("damaged.tif"));
+        convert({QStringLiteral("-size"), QStringLiteral("320x240"), QStringLiteral("gradient:"), path});
+        exiftoolWrite(path, {QStringLiteral("-EXIF:Orientation#=6"), QStringLiteral("-EXIF:Artist=Ann Example"),
+                             QStringLiteral("-IPTC:ObjectName=Harbour"), QStringLiteral("-IPTC:Keywords=boat")});
+        putPacket(path, packet(QStringLiteral("type=Foo x")).toUtf8());
+        damage(path, how);
+        ASSERT_EQ(exiftoolRead(path).value(QLatin1String("IPTC:ObjectName")).toString(), "Harbour");
+
+        ImageProperties properties;
+        MetadataCodec::read(path, properties);
+        EXPECT_EQ(properties.orientation(), 6);
+        EXPECT_EQ(properties.groupValue(ImageProperties::kIPTC, QStringLiteral("ObjectName")).toString(), "Harbour");
+        EXPECT_TRUE(properties.rawXmp().contains("type=Foo x"));
+
+        const ImageSource in(path);
+        const QString output = file(QStringLiteral("out.jpg"));
+        ImageDestination destination(output, ImageDestination::Format::Jpeg);
+        destination.setProperties(in.properties().uprightCopy());
+        ASSERT_TRUE(destination.write(in.createImage(ImageSource::Orientation::Upright)));
+        const QJsonObject tags = exiftoolRead(output);
+        EXPECT_EQ(identify(output, QStringLiteral("%w %h")), "240 320");
+        EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), "Harbour");
+        EXPECT_EQ(tags.value("XMP:Headline").toString(), "type=Foo x");
+        EXPECT_EQ(tags.value("XMP:Title").toString(), "Quay");
+    }
+}
+
+// A damaged packet in an XMP tag whose bytes another tag's value shares: a write that must change
+// the XMP is refused, saying why, and leaves the file as it was; any other write keeps the packet
+// and every property in it.
+TEST_F(XmpPacketsTest, AWriteNeverLosesTheXmpOfATiffWhoseXmpTagSharesItsBytes)
+{
+    const QString path = file(QStringLiteral("shared.tif"));
+    convert({QStringLiteral("-size"), QStringLiteral("40x30"), QStringLiteral("gradient:"), path});
+    exiftoolWrite(path, {QStringLiteral("-EXIF:Artist=Ann Example")});
+    putPacket(path, richPacket().toUtf8());
+    QByteArray bytes = readAll(path);
+    const qsizetype item = bytes.indexOf("<rdf:li>sea");
+    ASSERT_GT(item, 0);
+    writeAll(path, bytes.replace(item, 5, "XXXXX"));
+    damage(path, Damage::SharedXmp);
+    const QJsonObject before = exiftoolRead(path);
+    ASSERT_EQ(before.value("XMP:Rating").toInt(), 3);
+    const QByteArray packetBefore = xmpBlock(path);
+
+    MetadataChanges terms;
+    terms.iptc = {{QStringLiteral("RightsUsageTerms"), {QStringLiteral("Ask first")}}};
+    const QString unchanged = sha256(path);
+    QString error;
+    EXPECT_FALSE(MetadataWriter::write(path, terms, &error));
+    EXPECT_TRUE(error.startsWith(QLatin1String("its XMP cannot be read ("))) << error.toStdString();
+    EXPECT_EQ(sha256(path), unchanged);
+
+    ASSERT_TRUE(MetadataWriter::write(path, title(QStringLiteral("Quay")), &error)) << error.toStdString();
+    const QJsonObject after = exiftoolRead(path);
+    EXPECT_EQ(after.value("IPTC:ObjectName").toString(), "Quay");
+    EXPECT_EQ(xmpBlock(path), packetBefore);
+    for (const char* tag : {"XMP:Title", "XMP:Rating", "XMP:Orientation", "XMP:Subject"})
+        EXPECT_EQ(after.value(QLatin1String(tag)), before.value(QLatin1String(tag))) << tag;
+}

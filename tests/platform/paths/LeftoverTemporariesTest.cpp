@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <utime.h>
@@ -40,7 +43,7 @@ void makeFile(const QString& path, bool old, bool marked = true)
     }
 }
 
-TEST(LeftoverTemporariesTest, OnlyOurOldMarkedTemporaryFilesGoOncePerFolder)
+TEST(LeftoverTemporariesTest, OnlyOurOldMarkedTemporaryFilesAndFoldersGoOncePerFolder)
 {
     QTemporaryDir dir;
     const QDir folder(dir.path());
@@ -58,11 +61,19 @@ TEST(LeftoverTemporariesTest, OnlyOurOldMarkedTemporaryFilesGoOncePerFolder)
     makeFile(folder.filePath(QStringLiteral(".korv-4444444444444444")), true, false);
     makeFile(folder.filePath(QStringLiteral(".korv-5555555555555555")), true, false);
     mark(folder.filePath(QStringLiteral(".korv-5555555555555555")), ".korv-0123456789abcdef");
-    // A link and a folder of that name are never ours.
+    // A link, and a folder of that name without the mark, are never ours.
     ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("photo.jpg")), folder.filePath(QStringLiteral(".korv-1111111111111111"))));
     ASSERT_TRUE(folder.mkdir(QStringLiteral(".korv-2222222222222222")));
+    // A folder's copy a kill left part-way carries its mark and goes with what was copied into it,
+    // a read-only subfolder included.
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".korv-6666666666666666/album")));
+    makeFile(folder.filePath(QStringLiteral(".korv-6666666666666666/album/IMG_1.jpg")), false, false);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.filePath(QStringLiteral(".korv-6666666666666666/album"))).constData(), 0555), 0);
+    mark(folder.filePath(QStringLiteral(".korv-6666666666666666")), ".korv-6666666666666666");
+    const utimbuf aged{::time(nullptr) - 3600, ::time(nullptr) - 3600};
+    ASSERT_EQ(::utime(QFile::encodeName(folder.filePath(QStringLiteral(".korv-6666666666666666"))).constData(), &aged), 0);
 
-    EXPECT_EQ(removeLeftoverTemporaries(dir.path()), 2);
+    EXPECT_EQ(removeLeftoverTemporaries(dir.path()), 3);
     EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{".korv-0123", ".korv-0123456789ABCDEF", ".korv-1111111111111111", ".korv-2222222222222222",
                            ".korv-4444444444444444", ".korv-5555555555555555", ".korv-fedcba9876543210", "photo.jpg"}));
@@ -72,6 +83,45 @@ TEST(LeftoverTemporariesTest, OnlyOurOldMarkedTemporaryFilesGoOncePerFolder)
     EXPECT_EQ(removeLeftoverTemporaries(dir.path()), 0);
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral(".korv-3333333333333333"))));
     EXPECT_EQ(removeLeftoverTemporaries(dir.filePath(QStringLiteral("missing"))), 0);
+}
+
+// What the program makes under a name carries its mark from the moment the name shows (looked at
+// right then), a file that is to keep its name holds all its bytes by then, and a name that is
+// taken is never written over.
+TEST(LeftoverTemporariesTest, WhatTheProgramMakesCarriesItsMarkFromTheMomentItHasItsName)
+{
+    QTemporaryDir dir;
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    QStringList seen;
+    korv::platform::setAfterNamingTemporaryForTesting([&](int in, const QByteArray& name) {
+        char value[64] = {};
+        const QByteArray path = QFile::encodeName(dir.path()) + "/" + name;
+        const ssize_t size = ::getxattr(path.constData(), "user.korvalume.temporary", value, sizeof value - 1);
+        struct stat st {};
+        ::fstatat(in, name.constData(), &st, AT_SYMLINK_NOFOLLOW);
+        seen << QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(name), QString::fromLatin1(value, size > 0 ? size : 0),
+                                                S_ISREG(st.st_mode) ? QString::number(st.st_size) : QStringLiteral("folder"));
+    });
+    const int file = korv::platform::createMarkedTemporary(folder, ".korv-0123456789abcdef", 0600);
+    EXPECT_GE(file, 0);
+    ::close(file);
+    EXPECT_TRUE(korv::platform::createMarkedWhole(folder, "record.trashinfo", 0600, "[Trash Info]\n"));
+    const int made = korv::platform::makeMarkedTemporaryFolder(folder, ".korv-fedcba9876543210");
+    EXPECT_GE(made, 0);
+    ::close(made);
+    EXPECT_EQ(korv::platform::createMarkedTemporary(folder, "record.trashinfo", 0600), -1);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_FALSE(korv::platform::createMarkedWhole(folder, "record.trashinfo", 0600, "other"));
+    EXPECT_EQ(errno, EEXIST);
+    korv::platform::setAfterNamingTemporaryForTesting({});
+    ::close(folder);
+
+    EXPECT_EQ(seen, (QStringList{".korv-0123456789abcdef .korv-0123456789abcdef 0", "record.trashinfo record.trashinfo 13",
+                                 ".korv-fedcba9876543210 .korv-fedcba9876543210 folder"}));
+    QFile record(dir.filePath(QStringLiteral("record.trashinfo")));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_EQ(record.readAll(), "[Trash Info]\n");
 }
 
 }  // namespace

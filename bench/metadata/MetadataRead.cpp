@@ -1,0 +1,155 @@
+// The metadata read of one photo (MetadataCodec::read, as the list, the preview and the panel read
+// it) in a process of its own, beside `exiftool -j` on the same file in the same run: wall time and
+// the process's peak memory. The photos are made in a temporary folder: a layered TIFF of about
+// 100 MB (Photoshop's layers in tag 37724, orientation 6, IPTC and XMP), and crafted TIFFs whose
+// 256 directories share one list of strips (of 291 KB and of 4 MB). Each --reader is the same
+// program built against another version of the sources, run on the same files.
+// Usage: bench_metadata_read [--reader NAME=PROGRAM]...
+//        bench_metadata_read --read FILE   (reads one file and prints what it found)
+#include "bench/support/BenchSupport.h"
+#include "platform/imageio/ImageProperties.h"
+#include "platform/imageio/MetadataCodec.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using korv::bench::Run;
+using korv::bench::runTool;
+
+namespace {
+
+// A number of `size` bytes, little-endian.
+QByteArray little(quint32 value, int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(value >> (8 * i));
+    return bytes;
+}
+QByteArray le16(quint16 value) { return little(value, 2); }
+QByteArray le32(quint32 value) { return little(value, 4); }
+QByteArray entry(quint16 tag, quint16 type, quint32 count, quint32 value)
+{
+    return le16(tag) + le16(type) + le32(count) + le32(value);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// 256 directories of a picture of one column, each listing the same strips of one byte.
+bool makeSharedStrips(const QString& path, quint32 strips)
+{
+    const quint32 offsets = 16;
+    const quint32 sizes = offsets + 4 * strips;
+    const quint32 first = sizes + 4 * strips;
+    QByteArray tiff = QByteArray("II*\0", 4) + le32(first) + QByteArray(8, '\x80');
+    for (quint32 i = 0; i < strips; ++i)
+        tiff += le32(8);
+    for (quint32 i = 0; i < strips; ++i)
+        tiff += le32(1);
+    constexpr quint16 kEntries = 10;
+    constexpr quint32 kDirectory = 2 + kEntries * 12 + 4;
+    for (quint32 d = 0; d < 256; ++d) {
+        const quint32 next = d == 255 ? 0 : first + (d + 1) * kDirectory;
+        tiff += le16(kEntries) + entry(256, 3, 1, 1) + entry(257, 4, 1, strips) + entry(258, 3, 1, 8)
+            + entry(259, 3, 1, 1) + entry(262, 3, 1, 1) + entry(273, 4, strips, offsets) + entry(274, 3, 1, 6)
+            + entry(277, 3, 1, 1) + entry(278, 3, 1, 1) + entry(279, 4, strips, sizes) + le32(next);
+    }
+    return writeFile(path, tiff);
+}
+
+// A 1000 × 800 photo on its side with a title, keywords and an XMP title, and 100 MB of layers.
+bool makeLayered(const QString& folder, const QString& path)
+{
+    const QString layers = folder + QStringLiteral("/layers.bin");
+    QByteArray bytes(100 * 1000 * 1000, Qt::Uninitialized);
+    quint32 state = 2463534242u;
+    for (char& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = char(state);
+    }
+    if (!writeFile(layers, bytes))
+        return false;
+    bytes.clear();
+    const bool made =
+        runTool(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("1000x800"),
+                                            QStringLiteral("plasma:fractal"), path}).succeeded
+        && runTool(QStringLiteral("exiftool"),
+                   {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-EXIF:Orientation#=6"),
+                    QStringLiteral("-IPTC:ObjectName=Harbour"), QStringLiteral("-IPTC:Keywords=boat"),
+                    QStringLiteral("-XMP-dc:Title=Quay"), QStringLiteral("-ImageSourceData<=") + layers, path})
+               .succeeded;
+    QFile::remove(layers);
+    return made;
+}
+
+int readOne(const QString& path)
+{
+    korv::platform::ImageProperties properties;
+    korv::platform::MetadataCodec::read(path, properties);
+    std::printf("orientation %d, IPTC title \"%s\", XMP %lld bytes\n", properties.orientation(),
+                qPrintable(properties.groupValue(korv::platform::ImageProperties::kIPTC, QStringLiteral("ObjectName"))
+                               .toString()),
+                static_cast<long long>(properties.rawXmp().size()));
+    return 0;
+}
+
+void row(const QString& reader, const Run& run, const QByteArray& output)
+{
+    std::printf("  %-10s %7.2f s %9.1f MB  %s%s\n", qPrintable(reader), run.seconds, run.peakKilobytes / 1024.0,
+                run.succeeded ? "" : "(failed) ", output.trimmed().left(120).constData());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.size() == 2 && arguments.first() == QLatin1String("--read"))
+        return readOne(arguments.at(1));
+
+    std::vector<std::pair<QString, QString>> readers{{QStringLiteral("this"), app.applicationFilePath()}};
+    for (qsizetype i = 0; i + 1 < arguments.size(); i += 2) {
+        if (arguments.at(i) != QLatin1String("--reader") || !arguments.at(i + 1).contains(QLatin1Char('='))) {
+            std::fprintf(stderr, "usage: bench_metadata_read [--reader NAME=PROGRAM]...\n");
+            return 2;
+        }
+        const QString reader = arguments.at(i + 1);
+        readers.emplace_back(reader.section(QLatin1Char('='), 0, 0), reader.section(QLatin1Char('='), 1));
+    }
+
+    QTemporaryDir folder;
+    const QString layered = folder.filePath(QStringLiteral("layered.tif"));
+    const QString crafted = folder.filePath(QStringLiteral("shared-strips.tif"));
+    const QString craftedLarge = folder.filePath(QStringLiteral("shared-strips-4mb.tif"));
+    if (!makeLayered(folder.path(), layered) || !makeSharedStrips(crafted, 36000)
+        || !makeSharedStrips(craftedLarge, 500000)) {
+        std::fprintf(stderr, "the photos could not be made\n");
+        return 1;
+    }
+    for (const QString& path : {layered, crafted, craftedLarge}) {
+        std::printf("%s, %.1f MB:\n", qPrintable(QFileInfo(path).fileName()), QFileInfo(path).size() / 1e6);
+        for (const auto& [name, program] : readers) {
+            QByteArray output;
+            const Run run = runTool(program, {QStringLiteral("--read"), path}, &output);
+            row(name, run, output);
+        }
+        QByteArray output;
+        const Run run = runTool(QStringLiteral("exiftool"),
+                                {QStringLiteral("-s3"), QStringLiteral("-n"), QStringLiteral("-Orientation"),
+                                 QStringLiteral("-IPTC:ObjectName"), path},
+                                &output);
+        row(QStringLiteral("exiftool"), run, output.replace('\n', ' '));
+    }
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace korv::platform {
+
+class SparseFileCopy;
+
+// What Exiv2 reads of a JPEG 2000, HEIC/AVIF or Photoshop file, copied at its own offsets: the
+// boxes (sections) that hold its metadata, and the heads of the others, which Exiv2 passes over.
+// The codestream, the pictures' data and the layers are never read. Each function is false with
+// `why` set when the file cannot be read, and with `tooLarge` set too when the metadata passes
+// `mostBytes`.
+class BoxMetadataCopy {
+public:
+    // The header box (with its ICC profile), the EXIF, IPTC and XMP boxes, and every box's head.
+    static bool jpeg2000(SparseFileCopy& copy, qint64 mostBytes, QString* why, bool* tooLarge);
+    // The boxes but the media data whole, and of the media data the EXIF and XMP items.
+    static bool bmff(SparseFileCopy& copy, qint64 mostBytes, QString* why, bool* tooLarge);
+    // The header, the colour mode data and the image resources (IPTC, EXIF, XMP, ICC).
+    static bool photoshop(SparseFileCopy& copy, qint64 mostBytes, QString* why, bool* tooLarge);
+};
+
+}  // namespace korv::platform

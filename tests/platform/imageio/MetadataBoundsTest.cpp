@@ -1,0 +1,246 @@
+// A photo's metadata is read from a copy in memory of what Exiv2 needs of it, and only that counts
+// against the bound: a photo of many megabytes (a TIFF's layers, a large chunk beside a WebP's
+// picture, a JPEG's scans) is read upright with its metadata, and a crafted file costs at most a
+// small multiple of its own size. What cannot be read is said once, with its true reason, and
+// never ends the program.
+#include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImageProperties.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/imageio/MetadataCodec.h"
+#include "FileBytes.h"
+#include "support/Fixtures.h"
+#include "support/QtPrinters.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/resource.h>
+
+using namespace korv::platform;
+using namespace korv::test;
+
+namespace {
+
+// Bytes past the 64 MB Exiv2 may be given of one photo.
+constexpr qsizetype kLarge = 70 * 1024 * 1024;
+
+// Bytes no compressor shrinks much, as a layer or a video holds them.
+QByteArray filler(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 2463534242u;
+    for (char& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = char(state);
+    }
+    return bytes;
+}
+
+// A number of `size` bytes, little-endian.
+QByteArray little(quint32 value, int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(value >> (8 * i));
+    return bytes;
+}
+QByteArray le16(quint16 value) { return little(value, 2); }
+QByteArray le32(quint32 value) { return little(value, 4); }
+
+// A little-endian TIFF entry.
+QByteArray entry(quint16 tag, quint16 type, quint32 count, quint32 value)
+{
+    return le16(tag) + le16(type) + le32(count) + le32(value);
+}
+
+class MetadataBoundsTest : public ::testing::Test {
+protected:
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+    // A TIFF on its side with a title, a caption and two keywords in IPTC and a title in XMP.
+    QString describedTiff(const QString& name)
+    {
+        const QString path = file(name);
+        convert({QStringLiteral("-size"), QStringLiteral("320x240"), QStringLiteral("gradient:"), path});
+        exiftoolWrite(path, {QStringLiteral("-EXIF:Orientation#=6"), QStringLiteral("-IPTC:ObjectName=Harbour"),
+                             QStringLiteral("-IPTC:Caption-Abstract=Boats at dawn"),
+                             QStringLiteral("-IPTC:Keywords=boat"), QStringLiteral("-IPTC:Keywords=sea"),
+                             QStringLiteral("-XMP-dc:Title=Quay")});
+        return path;
+    }
+
+    // The describedTiff with Photoshop's layers (tag 37724) of more than 64 MB.
+    QString layeredTiff()
+    {
+        const QString path = describedTiff(QStringLiteral("layered.tif"));
+        const QString layers = file(QStringLiteral("layers.bin"));
+        writeAll(layers, filler(kLarge));
+        exiftoolWrite(path, {QStringLiteral("-ImageSourceData<=") + layers});
+        QFile::remove(layers);
+        return path;
+    }
+
+    // A WebP on its side with a chunk of more than 64 MB beside its picture.
+    QString largeWebP()
+    {
+        const QString path = file(QStringLiteral("large.webp"));
+        const QString source = file(QStringLiteral("source.png"));
+        convert({QStringLiteral("-size"), QStringLiteral("320x240"), QStringLiteral("gradient:"), source});
+        vips({QStringLiteral("copy"), source, path});
+        exiftoolWrite(path, {QStringLiteral("-EXIF:Orientation#=6")});
+        QByteArray webp = readAll(path);
+        webp += "JUNK" + le32(quint32(kLarge)) + filler(kLarge);
+        webp.replace(4, 4, le32(quint32(webp.size() - 8)));
+        writeAll(path, webp);
+        return path;
+    }
+
+    // The camera JPEG on its side with two fill bytes before its first scan and a trailer that
+    // takes it past 64 MB.
+    QString largeJpegWithFillBytes()
+    {
+        const QString path = file(QStringLiteral("filled.jpg"));
+        makeCameraJpeg(path, 320, 240, 6);
+        QByteArray jpeg = readAll(path);
+        const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+        EXPECT_GT(scan, 0);
+        jpeg.insert(scan, "\xFF\xFF");
+        writeAll(path, jpeg + filler(kLarge));
+        return path;
+    }
+
+    // 256 directories, each of a picture of one column, listing the same `strips` strips of one
+    // byte: a reader that walks the list once for every directory holds it 256 times.
+    QString sharedStripsTiff(quint32 strips)
+    {
+        const quint32 offsets = 16;
+        const quint32 sizes = offsets + 4 * strips;
+        const quint32 first = sizes + 4 * strips;
+        QByteArray tiff = QByteArray("II*\0", 4) + le32(first) + QByteArray(8, '\x80');
+        for (quint32 i = 0; i < strips; ++i)
+            tiff += le32(8);
+        for (quint32 i = 0; i < strips; ++i)
+            tiff += le32(1);
+        constexpr quint16 kEntries = 10;
+        constexpr quint32 kDirectory = 2 + kEntries * 12 + 4;
+        for (quint32 d = 0; d < 256; ++d) {
+            const quint32 next = d == 255 ? 0 : first + (d + 1) * kDirectory;
+            tiff += le16(kEntries) + entry(256, 3, 1, 1) + entry(257, 4, 1, strips) + entry(258, 3, 1, 8)
+                + entry(259, 3, 1, 1) + entry(262, 3, 1, 1) + entry(273, 4, strips, offsets) + entry(274, 3, 1, 6)
+                + entry(277, 3, 1, 1) + entry(278, 3, 1, 1) + entry(279, 4, strips, sizes) + le32(next);
+        }
+        const QString path = file(QStringLiteral("shared-strips.tif"));
+        writeAll(path, tiff);
+        return path;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(MetadataBoundsTest, LargePhotosAreReadUprightWithTheirMetadata)
+{
+    const struct {
+        QString path;
+        const char* title;  // in the IPTC, unless null
+        const char* xmp;    // a text of the XMP packet, unless null
+    } cases[] = {
+        {layeredTiff(), "Harbour", "Quay"},
+        {largeWebP(), nullptr, nullptr},
+        {largeJpegWithFillBytes(), "Harbour", "Harbour at dawn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ASSERT_GT(QFileInfo(c.path).size(), 64 * 1024 * 1024);
+        ASSERT_EQ(exiftoolRead(c.path).value(QLatin1String("EXIF:Orientation")).toInt(), 6);
+        LogCapture log;
+        ImageProperties properties;
+        MetadataCodec::read(c.path, properties);
+        EXPECT_EQ(properties.orientation(), 6);
+        if (c.title) {
+            EXPECT_EQ(properties.groupValue(ImageProperties::kIPTC, QStringLiteral("ObjectName")).toString(), c.title);
+        }
+        if (c.xmp) {
+            EXPECT_TRUE(properties.rawXmp().contains(c.xmp));
+        }
+        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+    }
+}
+
+// Layers describe the pixels as stored; the output holds the photo upright with its metadata.
+TEST_F(MetadataBoundsTest, AnOutputOfALayeredTiffIsUprightWithItsMetadata)
+{
+    const QString source = layeredTiff();
+    const ImageSource in(source);
+    ASSERT_TRUE(in.isValid()) << in.errorString().toStdString();
+    ASSERT_EQ(in.orientation(), 6);
+    EXPECT_EQ(in.properties().groupValue(ImageProperties::kIPTC, QStringLiteral("Keywords")).toStringList(),
+              (QStringList{QStringLiteral("boat"), QStringLiteral("sea")}));
+    for (const auto& [name, format] : {std::pair{"out.jpg", ImageDestination::Format::Jpeg},
+                                       std::pair{"out.tif", ImageDestination::Format::Tiff}}) {
+        SCOPED_TRACE(name);
+        const QString path = file(QLatin1String(name));
+        ImageDestination destination(path, format);
+        destination.setProperties(in.properties().uprightCopy());
+        ASSERT_TRUE(destination.write(in.createImage(ImageSource::Orientation::Upright)));
+        const QJsonObject tags = exiftoolRead(path);
+        EXPECT_EQ(identify(path, QStringLiteral("%w %h")), "240 320");
+        EXPECT_EQ(tags.value("EXIF:Orientation").toInt(1), 1);
+        EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), "Harbour");
+        EXPECT_EQ(tags.value("IPTC:Caption-Abstract").toString(), "Boats at dawn");
+        EXPECT_EQ(tags.value("IPTC:Keywords").toArray(), (QJsonArray{"boat", "sea"}));
+        EXPECT_EQ(tags.value("XMP:Title").toString(), "Quay");
+        EXPECT_FALSE(tags.contains(QLatin1String("EXIF:ImageSourceData")));
+    }
+}
+
+// The list, the preview and the panel each read the photo: the reason is said once.
+TEST_F(MetadataBoundsTest, APhotoWhoseMetadataItselfPassesTheBoundIsNamedOnceWithTheReason)
+{
+    const QString path = describedTiff(QStringLiteral("long-description.tif"));
+    const QString text = file(QStringLiteral("description.txt"));
+    writeAll(text, QByteArray(kLarge, 'a'));
+    exiftoolWrite(path, {QStringLiteral("-EXIF:ImageDescription<=") + text});
+    LogCapture log;
+    for (int read = 0; read < 3; ++read) {
+        ImageProperties properties;
+        MetadataCodec::read(path, properties);
+    }
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("long-description.tif: metadata not read, its metadata would take "
+                                                      "more than 64 MB")});
+}
+
+// Half a million strips of 4 MB listed by each of 256 directories: read under a cap of the
+// address space in a process of its own, the read neither aborts nor takes the memory of each
+// directory's walk of the list, and finds the orientation.
+TEST_F(MetadataBoundsTest, DirectoriesSharingOneListOfStripsAreReadWithinBounds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString path = sharedStripsTiff(500000);
+    ASSERT_GT(QFileInfo(path).size(), 4000000);
+    const auto readCapped = [&] {
+        rlimit used{};
+        getrlimit(RLIMIT_AS, &used);
+        // What the process holds now, and 512 MB more.
+        QFile status(QStringLiteral("/proc/self/status"));
+        status.open(QIODevice::ReadOnly);
+        qint64 kilobytes = 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:"))
+                kilobytes = line.mid(7).trimmed().split(' ').first().toLongLong();
+        const rlimit cap{rlim_t(kilobytes + 512 * 1024) * 1024, used.rlim_max};
+        setrlimit(RLIMIT_AS, &cap);
+        ImageProperties properties;
+        MetadataCodec::read(path, properties);
+        std::_Exit(properties.orientation() == 6 ? 0 : 3);
+    };
+    EXPECT_EXIT(readCapped(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
