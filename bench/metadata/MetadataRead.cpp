@@ -9,6 +9,7 @@
 #include "bench/support/BenchSupport.h"
 #include "platform/imageio/ImageProperties.h"
 #include "platform/imageio/MetadataCodec.h"
+#include "tests/support/CraftedFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,61 +23,23 @@ using korv::bench::runTool;
 
 namespace {
 
-// A number of `size` bytes, little-endian.
-QByteArray little(quint32 value, int size)
-{
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char(value >> (8 * i));
-    return bytes;
-}
-QByteArray le16(quint16 value) { return little(value, 2); }
-QByteArray le32(quint32 value) { return little(value, 4); }
-QByteArray entry(quint16 tag, quint16 type, quint32 count, quint32 value)
-{
-    return le16(tag) + le16(type) + le32(count) + le32(value);
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// 256 directories of a picture of one column, each listing the same strips of one byte.
+// The crafted TIFF whose 256 directories share one list of `strips` strips.
 bool makeSharedStrips(const QString& path, quint32 strips)
 {
-    const quint32 offsets = 16;
-    const quint32 sizes = offsets + 4 * strips;
-    const quint32 first = sizes + 4 * strips;
-    QByteArray tiff = QByteArray("II*\0", 4) + le32(first) + QByteArray(8, '\x80');
-    for (quint32 i = 0; i < strips; ++i)
-        tiff += le32(8);
-    for (quint32 i = 0; i < strips; ++i)
-        tiff += le32(1);
-    constexpr quint16 kEntries = 10;
-    constexpr quint32 kDirectory = 2 + kEntries * 12 + 4;
-    for (quint32 d = 0; d < 256; ++d) {
-        const quint32 next = d == 255 ? 0 : first + (d + 1) * kDirectory;
-        tiff += le16(kEntries) + entry(256, 3, 1, 1) + entry(257, 4, 1, strips) + entry(258, 3, 1, 8)
-            + entry(259, 3, 1, 1) + entry(262, 3, 1, 1) + entry(273, 4, strips, offsets) + entry(274, 3, 1, 6)
-            + entry(277, 3, 1, 1) + entry(278, 3, 1, 1) + entry(279, 4, strips, sizes) + le32(next);
-    }
-    return writeFile(path, tiff);
+    return writeFile(path, korv::test::sharedStripsTiff(strips));
 }
 
 // A 1000 × 800 photo on its side with a title, keywords and an XMP title, and 100 MB of layers.
 bool makeLayered(const QString& folder, const QString& path)
 {
     const QString layers = folder + QStringLiteral("/layers.bin");
-    QByteArray bytes(100 * 1000 * 1000, Qt::Uninitialized);
-    quint32 state = 2463534242u;
-    for (char& byte : bytes) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        byte = char(state);
-    }
+    QByteArray bytes = korv::test::incompressibleBytes(100 * 1000 * 1000);
     if (!writeFile(layers, bytes))
         return false;
     bytes.clear();

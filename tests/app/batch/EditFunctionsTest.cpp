@@ -164,6 +164,24 @@ protected:
             korv::test::makeCameraJpeg(path, 120, 80, 6);
         return path;
     }
+    // A frame around the photo, `thickness` pixels wide.
+    void frameAround(const QString& thickness)
+    {
+        using namespace korv::platform;
+        selectItemAtIndex(nib->imageHandling.pubFramingType, 1);
+        setStringValue(nib->imageHandling.tfFramingThickness, thickness);
+    }
+    // Rounded corners of `diameter` with a coloured border `width` pixels wide over the edge.
+    void roundOverTheEdge(const QString& diameter, const QString& width)
+    {
+        using namespace korv::platform;
+        auto& images = nib->imageHandling;
+        selectItemAtIndex(images.pubRCType, 0);
+        setStringValue(images.tfRCDiameter, diameter);
+        setState(images.cbRCBorderColor, 1);
+        setStringValue(images.tfRCBorderWidth, width);
+        selectItemAtIndex(images.pubRCBorderPos, 0);
+    }
     // The function's batch call, its panel read on the window, run on engine objects of its own.
     QString runOnPlainEngines(const char* key)
     {
@@ -331,18 +349,10 @@ TEST_F(EditFunctionsWindow, APanoramaDrawnInPartsCountsThePhotoTheResultAndAPart
         const char* key;
         std::function<void()> set;
     } cases[] = {
-        {"framing",
-         [&] {
-             selectItemAtIndex(images.pubFramingType, 1);
-             setStringValue(images.tfFramingThickness, QStringLiteral("40"));
-         }},
+        {"framing", [&] { frameAround(QStringLiteral("40")); }},
         {"roundings",
          [&] {
-             selectItemAtIndex(images.pubRCType, 0);
-             setStringValue(images.tfRCDiameter, QStringLiteral("60"));
-             setState(images.cbRCBorderColor, 1);
-             setStringValue(images.tfRCBorderWidth, QStringLiteral("10"));
-             selectItemAtIndex(images.pubRCBorderPos, 0);
+             roundOverTheEdge(QStringLiteral("60"), QStringLiteral("10"));
              setState(images.cbRCBackgroundColor, 0);
          }},
     };
@@ -411,19 +421,8 @@ TEST_F(EditFunctionsWindow, APanoramaHoldsNoMoreThanItsCountWhileItIsDrawnAndWri
         const char* key;
         std::function<void()> set;
     } cases[] = {
-        {"framing",
-         [&] {
-             selectItemAtIndex(images.pubFramingType, 1);
-             setStringValue(images.tfFramingThickness, QStringLiteral("40"));
-         }},
-        {"roundings",
-         [&] {
-             selectItemAtIndex(images.pubRCType, 0);
-             setStringValue(images.tfRCDiameter, QStringLiteral("300"));
-             setState(images.cbRCBorderColor, 1);
-             setStringValue(images.tfRCBorderWidth, QStringLiteral("40"));
-             selectItemAtIndex(images.pubRCBorderPos, 0);
-         }},
+        {"framing", [&] { frameAround(QStringLiteral("40")); }},
+        {"roundings", [&] { roundOverTheEdge(QStringLiteral("300"), QStringLiteral("40")); }},
         {"rotatePhotos",
          [&] {
              setStringValue(images.tfRotationAngle, QStringLiteral("10"));

@@ -8,6 +8,7 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/MetadataCodec.h"
 #include "FileBytes.h"
+#include "support/CraftedFiles.h"
 #include "support/Fixtures.h"
 #include "support/QtPrinters.h"
 
@@ -27,37 +28,6 @@ namespace {
 
 // Bytes past the 64 MB Exiv2 may be given of one photo.
 constexpr qsizetype kLarge = 70 * 1024 * 1024;
-
-// Bytes no compressor shrinks much, as a layer or a video holds them.
-QByteArray filler(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    quint32 state = 2463534242u;
-    for (char& byte : bytes) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        byte = char(state);
-    }
-    return bytes;
-}
-
-// A number of `size` bytes, little-endian.
-QByteArray little(quint32 value, int size)
-{
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char(value >> (8 * i));
-    return bytes;
-}
-QByteArray le16(quint16 value) { return little(value, 2); }
-QByteArray le32(quint32 value) { return little(value, 4); }
-
-// A little-endian TIFF entry.
-QByteArray entry(quint16 tag, quint16 type, quint32 count, quint32 value)
-{
-    return le16(tag) + le16(type) + le32(count) + le32(value);
-}
 
 class MetadataBoundsTest : public ::testing::Test {
 protected:
@@ -80,7 +50,7 @@ protected:
     {
         const QString path = describedTiff(QStringLiteral("layered.tif"));
         const QString layers = file(QStringLiteral("layers.bin"));
-        writeAll(layers, filler(kLarge));
+        writeAll(layers, incompressibleBytes(kLarge));
         exiftoolWrite(path, {QStringLiteral("-ImageSourceData<=") + layers});
         QFile::remove(layers);
         return path;
@@ -95,7 +65,7 @@ protected:
         vips({QStringLiteral("copy"), source, path});
         exiftoolWrite(path, {QStringLiteral("-EXIF:Orientation#=6")});
         QByteArray webp = readAll(path);
-        webp += "JUNK" + le32(quint32(kLarge)) + filler(kLarge);
+        webp += "JUNK" + le32(quint32(kLarge)) + incompressibleBytes(kLarge);
         webp.replace(4, 4, le32(quint32(webp.size() - 8)));
         writeAll(path, webp);
         return path;
@@ -111,30 +81,14 @@ protected:
         const qsizetype scan = jpeg.indexOf("\xFF\xDA");
         EXPECT_GT(scan, 0);
         jpeg.insert(scan, "\xFF\xFF");
-        writeAll(path, jpeg + filler(kLarge));
+        writeAll(path, jpeg + incompressibleBytes(kLarge));
         return path;
     }
 
-    // 256 directories, each of a picture of one column, listing the same `strips` strips of one
-    // byte: a reader that walks the list once for every directory holds it 256 times.
+    // The crafted TIFF of 256 directories that share one list of `strips` strips.
     QString sharedStripsTiff(quint32 strips)
     {
-        const quint32 offsets = 16;
-        const quint32 sizes = offsets + 4 * strips;
-        const quint32 first = sizes + 4 * strips;
-        QByteArray tiff = QByteArray("II*\0", 4) + le32(first) + QByteArray(8, '\x80');
-        for (quint32 i = 0; i < strips; ++i)
-            tiff += le32(8);
-        for (quint32 i = 0; i < strips; ++i)
-            tiff += le32(1);
-        constexpr quint16 kEntries = 10;
-        constexpr quint32 kDirectory = 2 + kEntries * 12 + 4;
-        for (quint32 d = 0; d < 256; ++d) {
-            const quint32 next = d == 255 ? 0 : first + (d + 1) * kDirectory;
-            tiff += le16(kEntries) + entry(256, 3, 1, 1) + entry(257, 4, 1, strips) + entry(258, 3, 1, 8)
-                + entry(259, 3, 1, 1) + entry(262, 3, 1, 1) + entry(273, 4, strips, offsets) + entry(274, 3, 1, 6)
-                + entry(277, 3, 1, 1) + entry(278, 3, 1, 1) + entry(279, 4, strips, sizes) + le32(next);
-        }
+        const QByteArray tiff = korv::test::sharedStripsTiff(strips);
         const QString path = file(QStringLiteral("shared-strips.tif"));
         writeAll(path, tiff);
         return path;

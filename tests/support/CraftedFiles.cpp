@@ -1,0 +1,60 @@
+#include "CraftedFiles.h"
+
+namespace korv::test {
+
+namespace {
+
+QByteArray little(quint32 value, int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(value >> (8 * i));
+    return bytes;
+}
+
+}  // namespace
+
+QByteArray incompressibleBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 2463534242u;
+    for (char& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = char(state);
+    }
+    return bytes;
+}
+
+QByteArray le16(quint16 value) { return little(value, 2); }
+QByteArray le32(quint32 value) { return little(value, 4); }
+
+QByteArray tiffEntry(quint16 tag, quint16 type, quint32 count, quint32 value)
+{
+    return le16(tag) + le16(type) + le32(count) + le32(value);
+}
+
+QByteArray sharedStripsTiff(quint32 strips)
+{
+    const quint32 offsets = 16;
+    const quint32 sizes = offsets + 4 * strips;
+    const quint32 first = sizes + 4 * strips;
+    QByteArray tiff = QByteArray("II*\0", 4) + le32(first) + QByteArray(8, '\x80');
+    for (quint32 i = 0; i < strips; ++i)
+        tiff += le32(8);
+    for (quint32 i = 0; i < strips; ++i)
+        tiff += le32(1);
+    constexpr quint16 kEntries = 10;
+    constexpr quint32 kDirectory = 2 + kEntries * 12 + 4;
+    for (quint32 d = 0; d < 256; ++d) {
+        const quint32 next = d == 255 ? 0 : first + (d + 1) * kDirectory;
+        tiff += le16(kEntries) + tiffEntry(256, 3, 1, 1) + tiffEntry(257, 4, 1, strips) + tiffEntry(258, 3, 1, 8)
+            + tiffEntry(259, 3, 1, 1) + tiffEntry(262, 3, 1, 1) + tiffEntry(273, 4, strips, offsets)
+            + tiffEntry(274, 3, 1, 6) + tiffEntry(277, 3, 1, 1) + tiffEntry(278, 3, 1, 1)
+            + tiffEntry(279, 4, strips, sizes) + le32(next);
+    }
+    return tiff;
+}
+
+}  // namespace korv::test
