@@ -1,11 +1,10 @@
 #include "services/FileSystemOps.h"
 
-#include "services/FolderEntries.h"
-
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
 #include "platform/paths/FileAttributes.h"
 #include "platform/paths/FileDescriptor.h"
+#include "platform/paths/FolderEntries.h"
 #include "platform/paths/ItemRemoval.h"
 #include "platform/paths/LeftoverTemporaries.h"
 
@@ -282,7 +281,7 @@ bool copyFolderInto(const QByteArray& source, const struct stat& st, int folder,
     // A folder that cannot be listed would come out empty and look copied.
     const FileDescriptor original(::open(source.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     const std::optional<std::vector<QByteArray>> entries =
-        original.isOpen() ? entriesIn(original.get()) : std::nullopt;
+        original.isOpen() ? korv::platform::entriesIn(original.get()) : std::nullopt;
     if (!entries)
         return failAfter(folder, name);
     for (const QByteArray& entry : *entries)

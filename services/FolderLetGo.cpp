@@ -1,6 +1,6 @@
 #include "services/FolderLetGo.h"
 
-#include "services/FolderEntries.h"
+#include "platform/paths/FolderEntries.h"
 #include "services/NameOrder.h"
 
 #include <QFile>
@@ -39,7 +39,7 @@ bool sameItem(const std::optional<ItemState>& a, const ItemState& b)
 // listed (errno says why).
 std::optional<std::vector<QByteArray>> namesIn(int folder)
 {
-    std::optional<std::vector<QByteArray>> names = entriesIn(folder);
+    std::optional<std::vector<QByteArray>> names = korv::platform::entriesIn(folder);
     if (!names)
         return std::nullopt;
     const NameOrder order;

@@ -1,18 +1,18 @@
 #include "services/TrashLeftovers.h"
 
 #include "platform/paths/FileDescriptor.h"
+#include "platform/paths/FolderEntries.h"
 #include "platform/paths/LeftoverTemporaries.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QSet>
 
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace korv::services {
 namespace {
@@ -34,26 +34,6 @@ bool firstLook(int fd)
     return true;
 }
 
-// The names of the info records in the folder.
-QList<QByteArray> recordsIn(int info)
-{
-    QList<QByteArray> names;
-    const int fd = ::openat(info, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (!dir) {
-        if (fd >= 0)
-            ::close(fd);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name.endsWith(".trashinfo") && name.size() > int(std::strlen(".trashinfo")))
-            names << name;
-    }
-    ::closedir(dir);
-    return names;
-}
-
 }  // namespace
 
 void removeTrashLeftovers(int files, int info)
@@ -61,7 +41,9 @@ void removeTrashLeftovers(int files, int info)
     korv::platform::removeLeftoverTemporariesIn(files);
     if (!firstLook(info))
         return;
-    for (const QByteArray& name : recordsIn(info)) {
+    for (const QByteArray& name : korv::platform::entriesIn(info).value_or(std::vector<QByteArray>{})) {
+        if (!name.endsWith(".trashinfo") || name.size() == int(std::strlen(".trashinfo")))
+            continue;
         // O_NONBLOCK: whatever lies there must not hang the clean-up.
         const FileDescriptor record(::openat(info, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st {};

@@ -1,11 +1,11 @@
 #include "platform/paths/ItemRemoval.h"
 
-#include <cstring>
-#include <dirent.h>
+#include "platform/paths/FileDescriptor.h"
+#include "platform/paths/FolderEntries.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace korv::platform {
 
@@ -18,19 +18,12 @@ void removeItemIn(int folder, const QByteArray& name)
         ::unlinkat(folder, name.constData(), 0);
         return;
     }
-    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0)
-        ::fchmod(fd, (st.st_mode & 07777) | S_IRWXU);
-    if (DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr) {
-        std::vector<QByteArray> names;
-        while (const dirent* entry = ::readdir(dir))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                names.emplace_back(entry->d_name);
-        for (const QByteArray& inner : names)
-            removeItemIn(::dirfd(dir), inner);
-        ::closedir(dir);
-    } else if (fd >= 0) {
-        ::close(fd);
+    const FileDescriptor inner(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (inner.isOpen()) {
+        ::fchmod(inner.get(), (st.st_mode & 07777) | S_IRWXU);
+        if (const std::optional<std::vector<QByteArray>> names = entriesIn(inner.get()))
+            for (const QByteArray& each : *names)
+                removeItemIn(inner.get(), each);
     }
     ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
 }

@@ -1,6 +1,7 @@
 #include "platform/paths/LeftoverTemporaries.h"
 
 #include "platform/paths/FileDescriptor.h"
+#include "platform/paths/FolderEntries.h"
 #include "platform/paths/ItemRemoval.h"
 
 #include <QFile>
@@ -9,7 +10,6 @@
 
 #include <utility>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -240,28 +240,22 @@ int removeLeftoverTemporariesIn(int folder)
             return 0;
         lookedThrough.insert({held.st_dev, held.st_ino});
     }
-    // The listing takes a handle of its own, which it closes.
-    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* entries = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (!entries) {
-        if (fd >= 0)
-            ::close(fd);
+    const std::optional<std::vector<QByteArray>> names = entriesIn(folder);
+    if (!names)
         return 0;
-    }
     QList<QByteArray> leftovers;
-    while (const dirent* entry = ::readdir(entries)) {
-        if (!isTemporaryName(entry->d_name))
+    for (const QByteArray& name : *names) {
+        if (!isTemporaryName(name.constData()))
             continue;
         struct stat info {};
-        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0
+        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
             || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) || !changedBeforeThisProcessStarted(info)
-            || !carriesOwnMark(fd, entry->d_name))
+            || !carriesOwnMark(folder, name.constData()))
             continue;
-        leftovers << QByteArray(entry->d_name);
+        leftovers << name;
     }
     for (const QByteArray& name : leftovers)
-        removeItemIn(fd, name);
-    ::closedir(entries);
+        removeItemIn(folder, name);
     return int(leftovers.size());
 }
 

@@ -1,4 +1,4 @@
-#include "services/FolderEntries.h"
+#include "platform/paths/FolderEntries.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace korv::services {
+namespace korv::platform {
 
 std::optional<std::vector<QByteArray>> entriesIn(int folder)
 {
@@ -33,4 +33,4 @@ std::optional<std::vector<QByteArray>> entriesIn(int folder)
     return names;
 }
 
-}  // namespace korv::services
+}  // namespace korv::platform
