@@ -5,6 +5,7 @@
 #include "platform/paths/HeldFolder.h"
 #include "platform/paths/HeldOutputs.h"
 #include "platform/paths/LeftoverTemporaries.h"
+#include "platform/paths/WholeWrite.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -162,25 +163,6 @@ QByteArray temporaryName()
     std::snprintf(name, sizeof name, ".korv-%016llx",
                   static_cast<unsigned long long>(QRandomGenerator::global()->generate64()));
     return QByteArray(name);
-}
-
-bool writeAll(int fd, QByteArrayView bytes)
-{
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
 }
 
 // A new file under a fresh hidden name in the folder, open for writing, carrying the mark from

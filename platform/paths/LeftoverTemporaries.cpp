@@ -3,6 +3,7 @@
 #include "platform/paths/FileDescriptor.h"
 #include "platform/paths/FolderEntries.h"
 #include "platform/paths/ItemRemoval.h"
+#include "platform/paths/WholeWrite.h"
 
 #include <QFile>
 #include <QList>
@@ -79,22 +80,6 @@ bool linkUnnamed(int fd, int folder, const QByteArray& name)
     char entry[64];
     std::snprintf(entry, sizeof entry, "/proc/self/fd/%d", fd);
     return ::linkat(AT_FDCWD, entry, folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
-}
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t w = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            if (w == 0)
-                errno = EIO;
-            return false;
-        }
-        done += w;
-    }
-    return true;
 }
 
 // The unnamed file, marked and filled, linked at the name; -1 with errno where it cannot be, and
