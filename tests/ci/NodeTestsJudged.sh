@@ -4,7 +4,7 @@
 # skipped or left-out Node.js or window-manager test that was selected fails the run and is named,
 # whatever other arguments go to ctest.
 set -uo pipefail
-source "$(dirname "$0")/StandInTree.sh" "$1"
+source "$(dirname "$0")/StandInTree.sh" "$1" "$2"
 
 node="gallery_in_browser preset_colours_by_independent_decoder"
 wm="platform_ui_window_manager_tests_1024x700 platform_ui_window_manager_tests_1366x768

@@ -2,9 +2,10 @@
 # .ci/run on a stand-in tree (StandInTree.sh): every skipped test is printed with its reason, the
 # ones CTest skipped and the ones a test program wrote down (also inside a program CTest ran
 # whole); a skip not on the script's list fails the run, one on it does not. The tests are given
-# a second file system that keeps labels, whatever TMPDIR is on and whatever the kernel.
+# a second file system that keeps labels, whatever TMPDIR is on and whatever the kernel, and the
+# tests that use user attributes run once more as on Linux 6.1.
 set -uo pipefail
-source "$(dirname "$0")/StandInTree.sh" "$1"
+source "$(dirname "$0")/StandInTree.sh" "$1" "$2"
 
 everything="gallery_in_browser preset_colours_by_independent_decoder platform_ui_window_manager_tests_1024x700
     platform_ui_window_manager_tests_1366x768 photo_edit_window_manager_tests_1024x700
@@ -57,6 +58,20 @@ fi
 # A run whose tests failed keeps its failure, and its skips are judged all the same.
 TEST_STATUS=8 expect 8 "" "CI: $second skipped (no second file system)" \
   "$all_ran" "$second${tab}no second file system"
+
+# The tests that use user attributes run once more, with what else was asked of ctest, as on
+# Linux 6.1: no label can be set on a tmpfs. Without the library that makes it so, the run fails.
+for args in "" "-R app_tests.A"; do
+  rm -f "$work/seen-as-6.1"
+  said=$("$work/.ci/run" $args 2>&1)
+  if [[ $(< "$work/seen-as-6.1") != "${args:+$args }-L user-attributes" ]]; then
+    echo "FAILED: .ci/run $args ran no tests as on Linux 6.1: $said" >&2
+    failures=$((failures + 1))
+  fi
+done
+mv "$work/build/tests/ci" "$work/library"
+expect 1 "" "CI: the tests that use user attributes cannot run as on Linux 6.1" "$all_ran" ""
+mv "$work/library" "$work/build/tests/ci"
 
 # The tests were given a writable folder on another file system than their temporary folder's,
 # even with TMPDIR on /dev/shm, in a mount of the run's own that is gone once it ends, and a

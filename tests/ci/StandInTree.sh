@@ -1,15 +1,18 @@
-# Sourced by the tests of .ci/run: a stand-in tree in $work with a copy of the script given as $1
-# and of tools/skipped-tests beside it. Its tools/test leaves in the build folder a JUnit report
+# Sourced by the tests of .ci/run: a stand-in tree in $work with a copy of the script given as $1,
+# of tools/skipped-tests beside it and, in its build, of the library given as $2 that answers user
+# attribute calls on a tmpfs as Linux 6.1 does. Its tools/test leaves in the build folder a JUnit report
 # of the tests named in RAN (NAME:STATUS, status "run" when the test ran and passed) and each line
 # of SKIP_LOG (NAME, a tab, the reason) where the test programs write down their skips, notes in
 # $work/seen the second file system the tests were given when a label (a user attribute) can be
-# set there, and exits with TEST_STATUS (0 unless set); ctest -N lists the tests named in
-# REGISTERED.
+# set there, notes in $work/seen-as-6.1 its arguments when a label can be set neither on a tmpfs
+# nor on a ramfs (that library preloaded), and exits with TEST_STATUS (0 unless set); ctest -N
+# lists the tests named in REGISTERED.
 script=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/.ci" "$work/tools" "$work/build" "$work/bin"
+mkdir -p "$work/.ci" "$work/tools" "$work/build/tests/ci" "$work/bin"
 cp "$script" "$work/.ci/run"
+cp "$2" "$work/build/tests/ci/"
 cp "$(dirname "$script")/../tools/skipped-tests" "$work/tools/"
 cat > "$work/tools/test" <<'STUB'
 #!/usr/bin/env bash
@@ -40,6 +43,11 @@ if [[ -n $given ]] && touch "$given/written" && setfattr -n user.korvalume.label
    && [[ $(stat -c %d "$given") != $(stat -c %d "${TMPDIR:-/tmp}") ]]; then
   echo "$given" > "$build/../seen"
 fi
+probe=$(mktemp -p /dev/shm)
+if ! setfattr -n user.korvalume.label -v 4 "$probe" 2> /dev/null; then
+  echo "$*" > "$build/../seen-as-6.1"
+fi
+rm -f "$probe"
 exit "${TEST_STATUS:-0}"
 STUB
 cat > "$work/bin/ctest" <<'STUB'

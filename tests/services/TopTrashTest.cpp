@@ -1,5 +1,5 @@
-// The trash of another file system: a tmpfs mounted by the test in a mount namespace of its own,
-// so that a trash folder somebody else made at its top can be put there first.
+// The trash of another file system: a disk of the test's own (PrivateDisk) in a mount namespace
+// of its own, so that a trash folder somebody else made at its top can be put there first.
 #include "FileTestHelpers.h"
 
 #include "platform/log/RunLog.h"

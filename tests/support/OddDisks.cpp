@@ -22,7 +22,7 @@ namespace {
 QString failureOf(const QString& what, const ToolResult& result)
 {
     return QStringLiteral("%1 failed (%2): %3")
-        .arg(what, QString::number(result.exitCode), QString::fromLocal8Bit(result.err).trimmed());
+        .arg(what, QString::number(result.exitCode), QString::fromLocal8Bit(result.err).simplified());
 }
 
 QByteArray pathOf(int folder, const char* name, int flags)
@@ -60,30 +60,30 @@ FuseView::~FuseView()
         runTool(QStringLiteral("fusermount"), {QStringLiteral("-u"), QStringLiteral("-z"), m_point.path()});
 }
 
+QString mountExt4(const QString& folder, const QStringList& mkfsOptions)
+{
+    if (::geteuid() != 0 || ::access("/dev/loop-control", R_OK | W_OK) != 0)
+        return QStringLiteral("loop devices cannot be mounted (root and /dev/loop-control are needed)");
+    const QTemporaryDir images;
+    const QString image = images.filePath(QStringLiteral("disk.img"));
+    QFile file(image);
+    if (!images.isValid() || !file.open(QIODevice::WriteOnly) || !file.resize(16 << 20))
+        return QStringLiteral("no room for the disk's image");
+    file.close();
+    const ToolResult made = runTool(QStringLiteral("mkfs.ext4"),
+                                    QStringList{QStringLiteral("-q"), QStringLiteral("-F")} + mkfsOptions + QStringList{image});
+    if (made.exitCode != 0)
+        return failureOf(QStringLiteral("mkfs.ext4"), made);
+    const ToolResult mounted = runTool(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, folder});
+    if (mounted.exitCode != 0)
+        return failureOf(QStringLiteral("mount -o loop"), mounted);
+    return {};
+}
+
 WholeSecondDisk::WholeSecondDisk()
 {
-    if (::geteuid() != 0 || ::access("/dev/loop-control", R_OK | W_OK) != 0) {
-        m_why = QStringLiteral("loop devices cannot be mounted (root and /dev/loop-control are needed)");
-        return;
-    }
-    const QString image = m_image.filePath(QStringLiteral("disk.img"));
-    QFile file(image);
-    if (!file.open(QIODevice::WriteOnly) || !file.resize(16 << 20)) {
-        m_why = QStringLiteral("no room for the disk's image");
-        return;
-    }
-    file.close();
-    const ToolResult made = runTool(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-F"),
-                                                                  QStringLiteral("-I"), QStringLiteral("128"), image});
-    if (made.exitCode != 0) {
-        m_why = failureOf(QStringLiteral("mkfs.ext4"), made);
-        return;
-    }
-    const ToolResult mounted = runTool(QStringLiteral("mount"),
-                                       {QStringLiteral("-o"), QStringLiteral("loop"), image, m_point.path()});
-    m_mounted = mounted.exitCode == 0;
-    if (!m_mounted)
-        m_why = failureOf(QStringLiteral("mount -o loop"), mounted);
+    m_why = mountExt4(m_point.path(), {QStringLiteral("-I"), QStringLiteral("128")});
+    m_mounted = m_why.isEmpty();
 }
 
 WholeSecondDisk::~WholeSecondDisk()

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -34,6 +35,14 @@ private:
     QString m_why;
 };
 
+// A small ext4 made in a file, with mkfs.ext4's options given, and loop-mounted on the folder,
+// which must exist, in the calling thread's mount namespace: a disk of a test's own that keeps
+// user.* attributes, as a photo's colour label is, whatever the kernel (a tmpfs keeps them only
+// since Linux 6.6). The image file goes at once, held by the loop device until the disk is
+// unmounted. Mounting needs root and /dev/loop-control. Answers why nothing was mounted; empty
+// when it was.
+QString mountExt4(const QString& folder, const QStringList& mkfsOptions = {});
+
 // A small ext4 with 128-byte inodes (whole-second times, no birth time), loop-mounted at a
 // fresh folder.
 class WholeSecondDisk {
@@ -47,7 +56,6 @@ public:
     QString why() const { return m_why; }
 
 private:
-    QTemporaryDir m_image;
     QTemporaryDir m_point;
     bool m_mounted = false;
     QString m_why;

@@ -1,5 +1,8 @@
 #include "PrivateDisk.h"
 
+#include "OddDisks.h"
+
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -21,8 +24,11 @@ PrivateDisk::PrivateDisk(const QString& folder)
     // Mounts made from here on stay in this namespace, and none of them reaches the machine's.
     else if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         m_skipReason = lacking("mounting is not allowed here: ");
-    else if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=8m,mode=0755") != 0)
-        m_skipReason = lacking("mounting a tmpfs is not allowed here: ");
+    else if (const QString why = mountExt4(folder); !why.isEmpty())
+        m_skipReason = QStringLiteral("no disk of the test's own: ") + why;
+    // A fresh ext4 holds lost+found, which no test put there.
+    else if (!QDir(folder).rmdir(QStringLiteral("lost+found")))
+        m_skipReason = QStringLiteral("no disk of the test's own: its lost+found cannot be removed");
 }
 
 PrivateDisk::~PrivateDisk()

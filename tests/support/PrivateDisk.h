@@ -1,9 +1,10 @@
 #pragma once
 
-// A file system of the test's own: a small tmpfs mounted on a folder in a mount namespace of the
-// calling thread's own, so that nothing outside the test ever sees it, and threads the test
-// starts afterwards see it too. Mounting needs root and a machine that allows it; where it
-// cannot be had, skipReason() names what is lacking.
+// A file system of the test's own: a small ext4 loop-mounted on a folder (mountExt4) in a mount
+// namespace of the calling thread's own, so that nothing outside the test ever sees it, and
+// threads the test starts afterwards see it too. It keeps user.* attributes whatever the kernel,
+// as the disks people keep photos on do, and starts empty. Mounting needs root and a machine that
+// allows it; where it cannot be had, skipReason() names what is lacking.
 
 #include <QString>
 

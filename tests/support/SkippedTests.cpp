@@ -22,10 +22,13 @@ void SkippedTests::OnTestEnd(const ::testing::TestInfo& test)
         const ::testing::TestPartResult& part = test.result()->GetTestPartResult(i);
         if (!part.skipped())
             continue;
-        // GoogleTest puts "Skipped" before the reason the test gave.
+        // GoogleTest puts "Skipped" before the reason the test gave, and the traces in scope
+        // (SCOPED_TRACE) after it, which say where, not why.
         std::string said = part.message();
         if (said.rfind("Skipped\n", 0) == 0)
             said.erase(0, 8);
+        if (const auto trace = said.find("\nGoogle Test trace:"); trace != std::string::npos)
+            said.erase(trace);
         reason += (reason.empty() ? "" : "; ") + said;
     }
     std::replace_if(reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\t'; }, ' ');

@@ -3,6 +3,7 @@
 #include "support/Fixtures.h"
 #include "support/FileSizeLimit.h"
 #include "support/LinkTraps.h"
+#include "support/UserAttributes.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,16 +203,20 @@ TEST_F(AtomicFileTest, AFileTheUserMayNotWriteIsNotReplaced)
 
 // A write ended by a kill right before its rename leaves only a hidden file that carries the
 // program's mark for that very name (read with getfattr), which the clean-up of leftovers
-// removes; a file that has its name carries no mark, whether it is new or replaced one.
+// removes; a file that has its name carries no mark, whether it is new or replaced one. The mark
+// is a user attribute: the writes go to a disk that keeps them.
 TEST_F(AtomicFileTest, TheTemporaryMarkStaysUntilTheFileHasItsName)
 {
+    const korv::test::UserAttributesFolder disk;
+    if (disk.path().isEmpty())
+        GTEST_SKIP() << disk.why().toStdString();
     const auto mark = [](const QString& file) {
         return korv::test::runTool(QStringLiteral("getfattr"), {QStringLiteral("--only-values"), QStringLiteral("-n"),
                                                                 QStringLiteral("user.korvalume.temporary"), file});
     };
     for (const bool replacing : {false, true}) {
         SCOPED_TRACE(replacing ? "replacing" : "new");
-        const QString folder = path(replacing ? QStringLiteral("replacing") : QStringLiteral("new"));
+        const QString folder = disk.path() + (replacing ? QStringLiteral("/replacing") : QStringLiteral("/new"));
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString target = folder + QStringLiteral("/p.jpg");
         if (replacing)

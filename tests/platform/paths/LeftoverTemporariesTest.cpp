@@ -1,9 +1,9 @@
 #include "platform/paths/LeftoverTemporaries.h"
+#include "support/UserAttributes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,9 @@ void makeFile(const QString& path, bool old, bool marked = true)
 
 TEST(LeftoverTemporariesTest, OnlyOurOldMarkedTemporaryFilesAndFoldersGoOncePerFolder)
 {
-    QTemporaryDir dir;
+    const korv::test::UserAttributesFolder dir;
+    if (dir.path().isEmpty())
+        GTEST_SKIP() << dir.why().toStdString();
     const QDir folder(dir.path());
     makeFile(folder.filePath(QStringLiteral(".korv-0123456789abcdef")), true);
     makeFile(folder.filePath(QStringLiteral(".korv-00000000000000ff")), true);
@@ -82,7 +84,7 @@ TEST(LeftoverTemporariesTest, OnlyOurOldMarkedTemporaryFilesAndFoldersGoOncePerF
     makeFile(folder.filePath(QStringLiteral(".korv-3333333333333333")), true);
     EXPECT_EQ(removeLeftoverTemporaries(dir.path()), 0);
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral(".korv-3333333333333333"))));
-    EXPECT_EQ(removeLeftoverTemporaries(dir.filePath(QStringLiteral("missing"))), 0);
+    EXPECT_EQ(removeLeftoverTemporaries(folder.filePath(QStringLiteral("missing"))), 0);
 }
 
 // What the program makes under a name carries its mark from the moment the name shows (looked at
@@ -90,7 +92,9 @@ TEST(LeftoverTemporariesTest, OnlyOurOldMarkedTemporaryFilesAndFoldersGoOncePerF
 // taken is never written over.
 TEST(LeftoverTemporariesTest, WhatTheProgramMakesCarriesItsMarkFromTheMomentItHasItsName)
 {
-    QTemporaryDir dir;
+    const korv::test::UserAttributesFolder dir;
+    if (dir.path().isEmpty())
+        GTEST_SKIP() << dir.why().toStdString();
     const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folder, 0);
     QStringList seen;
@@ -119,7 +123,7 @@ TEST(LeftoverTemporariesTest, WhatTheProgramMakesCarriesItsMarkFromTheMomentItHa
 
     EXPECT_EQ(seen, (QStringList{".korv-0123456789abcdef .korv-0123456789abcdef 0", "record.trashinfo record.trashinfo 13",
                                  ".korv-fedcba9876543210 .korv-fedcba9876543210 folder"}));
-    QFile record(dir.filePath(QStringLiteral("record.trashinfo")));
+    QFile record(dir.path() + QStringLiteral("/record.trashinfo"));
     ASSERT_TRUE(record.open(QIODevice::ReadOnly));
     EXPECT_EQ(record.readAll(), "[Trash Info]\n");
 }
