@@ -20,6 +20,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <functional>
+#include <limits>
+
 using korv::test::RowTablesWindow;
 using namespace korv::platform;
 
@@ -225,7 +228,9 @@ protected:
     // Every control of the text row as it shows now.
     QStringList textRowShown() { return shown(korv::presets::textWatermarkLayout()); }
     // The text tab as a person fills it: the words typed, a font by the arrow keys, the colour
-    // from its panel, the shadow box toggled and an effect chosen by the arrow keys.
+    // from its panel, the shadow box toggled and an effect chosen by the arrow keys. The redraw
+    // that typing asks for (0.3 s after the first key) has come when the words are in, so that it
+    // never lands among the steps that follow, however long a busy machine takes to it.
     void setTextMark(const QString& words, int font, const QString& colour, int effectIndex)
     {
         auto* textView = watermark<QPlainTextEdit>("tvWaterMarkText");
@@ -233,9 +238,20 @@ protected:
         auto* shadow = watermark<QCheckBox>("cbShadowCheck");
         auto* effect = watermark<QComboBox>("pubWatermarkTextEffect");
         ASSERT_TRUE(textView && fonts && shadow && effect && fonts->count() > font);
+        // A person types into the window in front: a closed sheet hands it back to the main
+        // window, which a window manager does and the offscreen platform leaves undone.
+        QWidget* window = textView->window();
+        window->activateWindow();
+        ASSERT_TRUE(waitWithoutLimit([window] { return window->isActiveWindow(); }));
+        QObject typing;
+        bool redrawn = false;
+        NotificationCenter::instance().addObserver(QStringLiteral("cbTextEntred"), &typing,
+                                                   [&redrawn](const Notification&) { redrawn = true; });
         QTest::mouseClick(textView->viewport(), Qt::LeftButton);
+        ASSERT_TRUE(textView->hasFocus());
         QTest::keyClick(textView, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(textView, words);
+        ASSERT_TRUE(waitWithoutLimit([&redrawn] { return redrawn; }));
         // The font list takes typed text too: its arrow keys move through the list.
         while (fonts->currentIndex() > 0)
             QTest::keyClick(fonts, Qt::Key_Up);
@@ -246,6 +262,12 @@ protected:
         QTest::keyClick(effect, Qt::Key_Home);
         for (int i = 0; i < effectIndex; ++i)
             QTest::keyClick(effect, Qt::Key_Down);
+    }
+    // Waits until done answers true, however long a busy machine takes: CTest's time limit ends
+    // a test that would wait for ever.
+    static bool waitWithoutLimit(const std::function<bool()>& done)
+    {
+        return QTest::qWaitFor(done, std::numeric_limits<int>::max());
     }
     void showTextTab()
     {
@@ -413,19 +435,13 @@ TEST_F(PresetWatermarkWindow, TheTextWatermarkPresetWritesTheSameFilesAgain)
     add(QStringLiteral("Signed"));
     closeSheet();
 
-    QObject typing;
-    bool typingRedrawn = false;
-    korv::platform::NotificationCenter::instance().addObserver(
-        QStringLiteral("cbTextEntred"), &typing, [&](const korv::platform::Notification&) { typingRedrawn = true; });
+    // The redraw that typing the text asked for has come before the count (setTextMark).
     setTextMark(QStringLiteral("Other"), 0, QStringLiteral("#ff0000"), 2);
     const QString c = root() + QStringLiteral("/C");
     processInto(c);
     ASSERT_EQ(QDir(c).entryList(QDir::Files, QDir::Name), written);
     EXPECT_NE(QImage(c + QLatin1Char('/') + written.first()), QImage(a + QLatin1Char('/') + written.first()));
 
-    // The redraw that typing the text asked for (0.3 s after the first key) comes before the
-    // count: a run as quick as the machine allows can end before it, a busy machine later.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return typingRedrawn; }, 60000));
     // A redraw asked for while the run was in progress is answered by a call queued as it ended.
     QCoreApplication::sendPostedEvents(&nib->collectionViewController, QEvent::MetaCall);
     QSignalSpy previews(&nib->collectionViewController, &cCollectionViewController::previewCalled);
