@@ -652,6 +652,8 @@ TEST_F(FileHandling, AMoveKilledAsItsCopyIsNamedLeavesOnlyWhatTheNextWriteIntoTh
 // that has its name carries no mark.
 TEST_F(FileHandling, ACopyKeepsItsTemporaryMarkUntilItHasItsName)
 {
+    if (const QString why = korv::test::whyNoUserAttributes(m_dir.path()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     ASSERT_TRUE(writeFile(path("in/p.jpg"), "photo"));
     const pid_t child = ::fork();
     if (child == 0) {

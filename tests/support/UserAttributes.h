@@ -23,6 +23,7 @@ public:
     UserAttributesFolder();
 
     QString path() const { return m_folder ? m_folder->path() : QString(); }
+    QString filePath(const QString& name) const { return m_folder ? m_folder->filePath(name) : QString(); }
     const QString& why() const { return m_why; }
 
 private:

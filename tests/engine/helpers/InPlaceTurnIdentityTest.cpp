@@ -3,10 +3,10 @@
 // were.
 #include "engine/QVImageHandling.h"
 #include "support/Fixtures.h"
+#include "support/UserAttributes.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,9 @@ QString modeAndOwner(const QString& path)
 
 TEST(InPlaceTurnIdentity, ATurnKeepsOwnerModeAndLabelAndRefusesAHardLinkedPhoto)
 {
-    QTemporaryDir dir;
+    const korv::test::UserAttributesFolder dir;
+    if (dir.path().isEmpty())
+        GTEST_SKIP() << dir.why().toStdString();
     const QString folder = dir.path() + QLatin1Char('/');
     const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
     makeCameraJpeg(photo, 64, 48);

@@ -7,6 +7,7 @@
 #include "support/Fixtures.h"
 #include "support/PackagedPhotos.h"
 #include "support/QtPrinters.h"
+#include "support/UserAttributes.h"
 
 #include <QDir>
 #include <QFile>
@@ -333,6 +334,8 @@ TEST_F(MetadataKeepingTest, APngKeepsEveryChunkItsWriteDoesNotSetByteForByte)
 TEST_F(MetadataKeepingTest, TheWrittenFileKeepsOwnerModeAndLabelAndAHardLinkedPhotoIsRefused)
 {
     const QString photo = camera(QStringLiteral("labelled.jpg"));
+    if (const QString why = korv::test::whyNoUserAttributes(m_dir.path()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     ASSERT_EQ(runTool(QStringLiteral("setfattr"), {QStringLiteral("-n"), QStringLiteral("user.korvalume.label"),
                                                    QStringLiteral("-v"), QStringLiteral("5"), photo}).exitCode, 0);
     ASSERT_EQ(::chmod(QFile::encodeName(photo).constData(), 0600), 0);

@@ -2,10 +2,10 @@
 #include "platform/paths/FileLabels.h"
 #include "support/Fixtures.h"
 #include "support/Permissions.h"
+#include "support/UserAttributes.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -35,12 +35,18 @@ protected:
     }
     static std::optional<int> read(const QString& path) { return FileLabels::standard().labelNumber(path); }
 
-    QTemporaryDir m_dir;
+    // Labels are user attributes: the files lie on a disk that keeps them.
+    void SetUp() override
+    {
+        if (m_dir.path().isEmpty())
+            GTEST_SKIP() << m_dir.why().toStdString();
+    }
+
+    korv::test::UserAttributesFolder m_dir;
 };
 
 TEST_F(FileLabelsTest, TheAttributeGivesTheLabelAndNoAttributeNoLabel)
 {
-    ASSERT_TRUE(m_dir.isValid());
     const struct {
         const char* value;  // nullptr: no attribute
         std::optional<int> label;
@@ -62,7 +68,6 @@ TEST_F(FileLabelsTest, TheAttributeGivesTheLabelAndNoAttributeNoLabel)
 
 TEST_F(FileLabelsTest, ALinkShowsItsFilesLabelAndWhatCannotBeReadHasNone)
 {
-    ASSERT_TRUE(m_dir.isValid());
     const QString photo = file(QStringLiteral("photo.jpg"));
     label(photo, QStringLiteral("4"));
     const QString link = m_dir.filePath(QStringLiteral("link.jpg"));

@@ -3,6 +3,7 @@
 #include "platform/paths/AtomicFile.h"
 #include "support/Fixtures.h"
 #include "support/QtPrinters.h"
+#include "support/UserAttributes.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,8 @@ QString aclOf(const QString& path)
 
 TEST_F(InPlaceReplacementTest, TheNewFileKeepsOwnerGroupModeAndExtendedAttributes)
 {
+    if (const QString why = korv::test::whyNoUserAttributes(m_dir.path()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const QString photo = path(QStringLiteral("photo.jpg"));
     writePlain(photo, "old bytes");
     setAttribute(photo, QStringLiteral("user.korvalume.label"), QStringLiteral("3"));
