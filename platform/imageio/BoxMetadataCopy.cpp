@@ -299,18 +299,35 @@ bool BoxMetadataCopy::bmff(SparseFileCopy& copy, qint64 mostBytes, QByteArray* c
 
 bool BoxMetadataCopy::photoshop(SparseFileCopy& copy, qint64 mostBytes, QString* why, bool* tooLarge)
 {
+    // The resources Exiv2 reads whole (IPTC, EXIF, XMP, and the ICC profile), and the thumbnails,
+    // of which it reads a head of 28 bytes.
+    static const std::set<quint64> kMetadata{0x0404, 0x040F, 0x0422, 0x0424};
+    static const std::set<quint64> kThumbnails{0x0409, 0x040C};
+    constexpr qint64 kThumbnailHead = 28;
     Copier copier(copy, mostBytes, why, tooLarge);
-    // The header, then two sections, each after its length.
-    qint64 at = 26;
-    if (!copier.copy(0, at))
+    // The header, and the length of the colour mode data, which Exiv2 passes over.
+    if (!copier.copy(0, 30))
         return false;
-    for (int section = 0; section < 2; ++section) {
-        if (!copier.copy(at, 4))
+    const qint64 resources = 30 + qint64(copier.number(26, 4));
+    if (!copier.copy(resources, 4))
+        return false;
+    const qint64 end = resources + 4 + qint64(copier.number(resources, 4));
+    // Each resource: its signature, its ID, its name and its length, then its data.
+    for (qint64 at = resources + 4; at + 8 <= end;) {
+        if (!copier.copy(at, 8))
             return false;
-        const qint64 length = qint64(copier.number(at, 4));
-        if (!copier.copy(at + 4, length))
+        if (copier.text(at, 4) != "8BIM")
+            break;
+        const quint64 id = copier.number(at + 4, 2);
+        const qint64 lengthAt = at + 8 + qint64(copier.number(at + 6, 1) & ~1u);
+        if (!copier.copy(lengthAt, 4))
             return false;
-        at += 4 + length;
+        const qint64 length = qint64(copier.number(lengthAt, 4));
+        const qint64 data = lengthAt + 4;
+        if ((kMetadata.count(id) && !copier.copy(data, length))
+            || (kThumbnails.count(id) && !copier.copy(data, std::min(length, kThumbnailHead))))
+            return false;
+        at = data + length + (length & 1);
     }
     return true;
 }

@@ -21,7 +21,8 @@ public:
     // own that holds nothing else: Exiv2 reads each box of a file whole, the pictures' data and
     // free space included.
     static bool bmff(SparseFileCopy& copy, qint64 mostBytes, QByteArray* compact, QString* why, bool* tooLarge);
-    // The header, the colour mode data and the image resources (IPTC, EXIF, XMP, ICC).
+    // The header and of the image resources the IPTC, EXIF, XMP and ICC profile, and the heads of
+    // the others.
     static bool photoshop(SparseFileCopy& copy, qint64 mostBytes, QString* why, bool* tooLarge);
 };
 

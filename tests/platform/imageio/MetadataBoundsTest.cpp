@@ -112,6 +112,37 @@ protected:
         return path;
     }
 
+    // A Photoshop file on its side with IPTC and XMP titles, and before them an image resource of
+    // more than 64 MB that is none of its metadata (a plug-in's), a hole in the file.
+    QString largePhotoshop()
+    {
+        const QString path = file(QStringLiteral("large.psd"));
+        convert({QStringLiteral("-size"), QStringLiteral("320x240"), QStringLiteral("gradient:"), path});
+        exiftoolWrite(path, {QStringLiteral("-EXIF:Orientation#=6"), QStringLiteral("-IPTC:ObjectName=Harbour"),
+                             QStringLiteral("-XMP-dc:Title=Quay")});
+        QByteArray psd = readAll(path);
+        const auto be32 = [](quint32 value) {
+            QByteArray bytes(4, '\0');
+            for (int i = 0; i < 4; ++i)
+                bytes[i] = char(value >> (24 - 8 * i));
+            return bytes;
+        };
+        const auto number = [&](qsizetype at) {
+            return (quint32(uchar(psd[at])) << 24) | (quint32(uchar(psd[at + 1])) << 16)
+                | (quint32(uchar(psd[at + 2])) << 8) | quint32(uchar(psd[at + 3]));
+        };
+        const qsizetype resources = 30 + number(26);
+        const QByteArray plugIn = "8BIM" + QByteArray("\x0F\xA0\0\0", 4) + be32(quint32(kLarge));
+        const QByteArray before = psd.left(resources) + be32(number(resources) + quint32(plugIn.size() + kLarge))
+            + plugIn;
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(before);
+        out.seek(before.size() + kLarge);
+        out.write(psd.mid(resources + 4));
+        return path;
+    }
+
     // A HEIC on its side with an XMP title, and after its picture a free box of `size` bytes, a
     // hole in the file.
     QString heicWithFreeSpace(qint64 size)
@@ -149,6 +180,7 @@ TEST_F(MetadataBoundsTest, LargePhotosAreReadUprightWithTheirMetadata)
         {largeWebP(), nullptr, nullptr},
         {largeJpegWithFillBytes(), "Harbour", "Harbour at dawn"},
         {largeJpeg2000(), "Harbour", "Quay"},
+        {largePhotoshop(), "Harbour", "Quay"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
