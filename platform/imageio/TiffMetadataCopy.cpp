@@ -160,6 +160,8 @@ private:
         if (entries == 0 || entries > kMostEntries)
             return true;
         const quint32 whole = quint32(std::min<qint64>(entries, (m_copy.size() - at - 2) / 12));
+        if (whole == 0)
+            return true;
         const bool hasNext = whole == entries && m_copy.fits(qint64(at) + 2 + qint64(entries) * 12, 4);
         if (!copyCounted(qint64(at) + 2, qint64(whole) * 12 + (hasNext ? 4 : 0)))
             return false;
