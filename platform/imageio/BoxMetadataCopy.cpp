@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <exiv2/jpgimage.hpp>
+
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -316,7 +318,7 @@ bool BoxMetadataCopy::photoshop(SparseFileCopy& copy, qint64 mostBytes, QString*
     for (qint64 at = resources + 4; at + 8 <= end;) {
         if (!copier.copy(at, 8))
             return false;
-        if (copier.text(at, 4) != "8BIM")
+        if (!Exiv2::Photoshop::isIrb(reinterpret_cast<const Exiv2::byte*>(copy.data() + at), 4))
             break;
         const quint64 id = copier.number(at + 4, 2);
         const qint64 lengthAt = at + 8 + qint64(copier.number(at + 6, 1) & ~1u);
