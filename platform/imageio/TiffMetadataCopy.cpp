@@ -238,7 +238,8 @@ private:
     // its own bytes alone.
     bool makerNote(qint64 at, qint64 size)
     {
-        const qint64 first = at + makerNoteDirectory(QByteArray::fromRawData(m_copy.data() + at, int(std::min<qint64>(size, 16))));
+        const QByteArray head = QByteArray::fromRawData(m_copy.data() + at, int(std::min<qint64>(size, 16)));
+        const qint64 first = at + makerNoteDirectory(head);
         if (first + 2 > at + size)
             return true;
         const quint32 entries = number(first, 2);
@@ -246,8 +247,8 @@ private:
             return true;
         for (quint32 i = 0; i < entries; ++i) {
             const Value value = valueOf(first + 2 + qint64(i) * 12);
-            if (value.size <= 4 || value.size > TiffMetadataCopy::kLargestPlainValue || !m_copy.fits(value.at, value.size)
-                || (value.at >= at && value.at + value.size <= at + size))
+            if (value.size <= 4 || value.size > TiffMetadataCopy::kLargestPlainValue
+                || !m_copy.fits(value.at, value.size) || (value.at >= at && value.at + value.size <= at + size))
                 continue;
             if (!copyCounted(value.at, value.size))
                 return false;
