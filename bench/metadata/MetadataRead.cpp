@@ -2,8 +2,10 @@
 // it) in a process of its own, beside `exiftool -j` on the same file in the same run: wall time and
 // the process's peak memory. The photos are made in a temporary folder: a layered TIFF of about
 // 100 MB (Photoshop's layers in tag 37724, orientation 6, IPTC and XMP), and crafted TIFFs whose
-// 256 directories share one list of strips (of 291 KB and of 4 MB). Each --reader is the same
-// program built against another version of the sources, run on the same files.
+// 256 directories share one list of strips (of 291 KB and of 4 MB), a HEIC on its side with a free
+// box of 200 MB, and a JPEG 2000 on its side with another program's box of 70 MB (both boxes holes
+// in the file). Each --reader is the same program built against another version of the sources,
+// run on the same files.
 // Usage: bench_metadata_read [--reader NAME=PROGRAM]...
 //        bench_metadata_read --read FILE   (reads one file and prints what it found)
 #include "bench/support/BenchSupport.h"
@@ -55,6 +57,21 @@ bool makeLayered(const QString& folder, const QString& path)
     return made;
 }
 
+// A 1000 × 800 photo on its side with an XMP title, as a HEIC or a JPEG 2000, and after the
+// picture a box of `type` of `size` bytes.
+bool makeWithBox(const QString& folder, const QString& path, const QByteArray& type, qint64 size)
+{
+    const QString source = folder + QStringLiteral("/source.png");
+    const bool heic = path.endsWith(QLatin1String(".heic"));
+    return runTool(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("1000x800"),
+                                              QStringLiteral("plasma:fractal"), heic ? source : path}).succeeded
+        && (!heic || runTool(QStringLiteral("heif-enc"), {source, QStringLiteral("-o"), path}).succeeded)
+        && runTool(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                                QStringLiteral("-EXIF:Orientation#=6"),
+                                                QStringLiteral("-XMP-dc:Title=Quay"), path}).succeeded
+        && korv::test::appendHoleBox(path, type, size);
+}
+
 int readOne(const QString& path)
 {
     korv::platform::ImageProperties properties;
@@ -95,12 +112,15 @@ int main(int argc, char** argv)
     const QString layered = folder.filePath(QStringLiteral("layered.tif"));
     const QString crafted = folder.filePath(QStringLiteral("shared-strips.tif"));
     const QString craftedLarge = folder.filePath(QStringLiteral("shared-strips-4mb.tif"));
+    const QString heic = folder.filePath(QStringLiteral("free-space.heic"));
+    const QString jpeg2000 = folder.filePath(QStringLiteral("other-box.jp2"));
     if (!makeLayered(folder.path(), layered) || !makeSharedStrips(crafted, 36000)
-        || !makeSharedStrips(craftedLarge, 500000)) {
+        || !makeSharedStrips(craftedLarge, 500000) || !makeWithBox(folder.path(), heic, "free", 200 * 1000 * 1000)
+        || !makeWithBox(folder.path(), jpeg2000, "uuid", 70 * 1000 * 1000)) {
         std::fprintf(stderr, "the photos could not be made\n");
         return 1;
     }
-    for (const QString& path : {layered, crafted, craftedLarge}) {
+    for (const QString& path : {layered, crafted, craftedLarge, heic, jpeg2000}) {
         std::printf("%s, %.1f MB:\n", qPrintable(QFileInfo(path).fileName()), QFileInfo(path).size() / 1e6);
         for (const auto& [name, program] : readers) {
             QByteArray output;

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 
+#include <exiv2/jpgimage.hpp>
+
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -64,6 +67,7 @@ private:
 
 struct Box {
     QByteArray type;
+    qint64 start = 0;
     qint64 contents = 0;
     qint64 end = 0;
 };
@@ -87,7 +91,7 @@ bool boxesIn(Copier& copier, qint64 at, qint64 end, std::vector<Box>& boxes)
         }
         if (size < quint64(contents - at) || size > quint64(end - at))
             return true;
-        boxes.push_back({copier.text(at + 4, 4), contents, at + qint64(size)});
+        boxes.push_back({copier.text(at + 4, 4), at, contents, at + qint64(size)});
         at += qint64(size);
     }
     return true;
@@ -122,8 +126,22 @@ std::set<quint32> metadataItems(Copier& copier, const Box& iinf)
     return items;
 }
 
+// Where an EXIF or XMP item's data lies in the file, and where its location box says so.
+struct Item {
+    qint64 baseAt = 0;  // the base offset's field, when baseSize > 0
+    int baseSize = 0;
+    int offsetSize = 0;
+    // Each extent: its offset's field (when offsetSize > 0), and the range of the file it names.
+    struct Extent {
+        qint64 offsetAt = 0;
+        qint64 at = 0;
+        qint64 length = 0;
+    };
+    std::vector<Extent> extents;
+};
+
 // Copies the extents of the given items that lie in the file (not in the metadata box's own data).
-bool copyExtents(Copier& copier, const Box& iloc, const std::set<quint32>& items)
+bool copyExtents(Copier& copier, const Box& iloc, const std::set<quint32>& items, std::vector<Item>& located)
 {
     const int version = int(copier.number(iloc.contents, 1));
     qint64 at = iloc.contents + 4;
@@ -148,79 +166,170 @@ bool copyExtents(Copier& copier, const Box& iloc, const std::set<quint32>& items
             at += 2;
         }
         at += 2;  // data reference
+        Item item{at, baseSize, offsetSize, {}};
         const quint64 base = copier.number(at, baseSize);
         at += baseSize;
         const quint64 extents = copier.number(at, 2);
         at += 2;
         for (quint64 e = 0; e < extents && at < iloc.end; ++e) {
             at += indexSize;
+            const qint64 offsetAt = at;
             const quint64 offset = copier.number(at, offsetSize);
             at += offsetSize;
             const quint64 length = copier.number(at, lengthSize);
             at += lengthSize;
-            if (method == 0 && items.count(id) && offset <= quint64(copier.file().size())
-                && !copier.copy(qint64(base + offset), qint64(length)))
+            if (method != 0 || !items.count(id) || offset > quint64(copier.file().size())
+                || length > quint64(copier.file().size()) || !copier.file().fits(qint64(base + offset), qint64(length)))
+                continue;
+            if (!copier.copy(qint64(base + offset), qint64(length)))
                 return false;
+            item.extents.push_back({offsetAt, qint64(base + offset), qint64(length)});
         }
+        if (!item.extents.empty() && at <= iloc.end)
+            located.push_back(std::move(item));
     }
     return true;
+}
+
+void putNumber(QByteArray& bytes, qint64 at, int width, quint64 value)
+{
+    for (int i = width - 1; i >= 0; --i, value >>= 8)
+        bytes[at + i] = char(value & 0xFF);
+}
+
+// The file's type and metadata boxes in their order, then one media data box of the EXIF and XMP
+// items alone, the location box pointing at them there: the pictures' data and every other box,
+// which Exiv2 would read whole, are left out.
+QByteArray compactBmff(const SparseFileCopy& copy, const std::vector<Box>& kept, const std::vector<Item>& items)
+{
+    struct Moved {
+        qint64 start;
+        qint64 end;
+        qint64 to;
+    };
+    QByteArray out;
+    std::vector<Moved> moved;
+    for (const Box& box : kept) {
+        moved.push_back({box.start, box.end, out.size()});
+        out.append(copy.data() + box.start, box.end - box.start);
+    }
+    // Where a field of a kept box lies in `out`.
+    const auto fieldIn = [&](qint64 at, int width) -> qint64 {
+        for (const Moved& m : moved)
+            if (at >= m.start && at + width <= m.end)
+                return at - m.start + m.to;
+        return -1;
+    };
+    qint64 data = 0;
+    for (const Item& item : items)
+        for (const Item::Extent& extent : item.extents)
+            data += extent.length;
+    out += QByteArray(4, '\0') + "mdat";
+    putNumber(out, out.size() - 8, 4, quint64(8 + data));
+    for (const Item& item : items) {
+        const qint64 first = out.size();
+        for (const Item::Extent& extent : item.extents) {
+            const qint64 offset = out.size() - (item.baseSize > 0 ? first : 0);
+            out.append(copy.data() + extent.at, extent.length);
+            if (const qint64 field = fieldIn(extent.offsetAt, item.offsetSize); item.offsetSize > 0 && field >= 0)
+                putNumber(out, field, item.offsetSize, quint64(offset));
+        }
+        if (const qint64 field = fieldIn(item.baseAt, item.baseSize); item.baseSize > 0 && field >= 0)
+            putNumber(out, field, item.baseSize, quint64(first));
+    }
+    return out;
 }
 
 }  // namespace
 
 bool BoxMetadataCopy::jpeg2000(SparseFileCopy& copy, qint64 mostBytes, QString* why, bool* tooLarge)
 {
-    static const std::set<QByteArray> kMetadata{"jP  ", "ftyp", "jp2h", "uuid", "xml ", "rreq"};
-    Copier copier(copy, mostBytes, why, tooLarge);
-    std::vector<Box> boxes;
-    if (!boxesIn(copier, 0, copy.size(), boxes))
-        return false;
-    for (const Box& box : boxes)
-        if (kMetadata.count(box.type) && !copyContents(copier, box))
-            return false;
-    return true;
-}
-
-bool BoxMetadataCopy::bmff(SparseFileCopy& copy, qint64 mostBytes, QString* why, bool* tooLarge)
-{
+    static const std::set<QByteArray> kMetadata{"jP  ", "ftyp", "jp2h", "rreq"};
+    // The UUID boxes Exiv2 reads: EXIF, IPTC and XMP. Of the others it reads the UUID alone.
+    static const std::set<QByteArray> kMetadataUuids{
+        QByteArray("JpgTiffExif->JP2", 16),
+        QByteArray("\x33\xC7\xA4\xD2\xB8\x1D\x47\x23\xA0\xBA\xF1\xA3\xE0\x97\xAD\x38", 16),
+        QByteArray("\xBE\x7A\xCF\xCB\x97\xA9\x42\xE8\x9C\x71\x99\x94\x91\xE3\xAF\xAC", 16),
+    };
+    constexpr int kUuid = 16;
     Copier copier(copy, mostBytes, why, tooLarge);
     std::vector<Box> boxes;
     if (!boxesIn(copier, 0, copy.size(), boxes))
         return false;
     for (const Box& box : boxes) {
+        if (box.type == "uuid") {
+            if (!copier.copy(box.contents, std::min<qint64>(kUuid, box.end - box.contents)))
+                return false;
+            if (kMetadataUuids.count(copier.text(box.contents, kUuid)) && !copyContents(copier, box))
+                return false;
+        } else if (kMetadata.count(box.type) && !copyContents(copier, box)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BoxMetadataCopy::bmff(SparseFileCopy& copy, qint64 mostBytes, QByteArray* compact, QString* why, bool* tooLarge)
+{
+    Copier copier(copy, mostBytes, why, tooLarge);
+    std::vector<Box> boxes;
+    if (!boxesIn(copier, 0, copy.size(), boxes))
+        return false;
+    std::vector<Box> kept;
+    std::vector<Item> items;
+    for (const Box& box : boxes) {
         if (box.type != "ftyp" && box.type != "meta")
             continue;
         if (!copyContents(copier, box))
             return false;
+        kept.push_back(box);
         if (box.type != "meta")
             continue;
         std::vector<Box> children;
         boxesIn(copier, box.contents + 4, box.end, children);
-        std::set<quint32> items;
+        std::set<quint32> metadata;
         for (const Box& child : children)
             if (child.type == "iinf")
-                items = metadataItems(copier, child);
+                metadata = metadataItems(copier, child);
         for (const Box& child : children)
-            if (child.type == "iloc" && !copyExtents(copier, child, items))
+            if (child.type == "iloc" && !copyExtents(copier, child, metadata, items))
                 return false;
     }
+    *compact = compactBmff(copy, kept, items);
     return true;
 }
 
 bool BoxMetadataCopy::photoshop(SparseFileCopy& copy, qint64 mostBytes, QString* why, bool* tooLarge)
 {
+    // The resources Exiv2 reads whole (IPTC, EXIF, XMP, and the ICC profile), and the thumbnails,
+    // of which it reads a head of 28 bytes.
+    static const std::set<quint64> kMetadata{0x0404, 0x040F, 0x0422, 0x0424};
+    static const std::set<quint64> kThumbnails{0x0409, 0x040C};
+    constexpr qint64 kThumbnailHead = 28;
     Copier copier(copy, mostBytes, why, tooLarge);
-    // The header, then two sections, each after its length.
-    qint64 at = 26;
-    if (!copier.copy(0, at))
+    // The header, and the length of the colour mode data, which Exiv2 passes over.
+    if (!copier.copy(0, 30))
         return false;
-    for (int section = 0; section < 2; ++section) {
-        if (!copier.copy(at, 4))
+    const qint64 resources = 30 + qint64(copier.number(26, 4));
+    if (!copier.copy(resources, 4))
+        return false;
+    const qint64 end = resources + 4 + qint64(copier.number(resources, 4));
+    // Each resource: its signature, its ID, its name and its length, then its data.
+    for (qint64 at = resources + 4; at + 8 <= end;) {
+        if (!copier.copy(at, 8))
             return false;
-        const qint64 length = qint64(copier.number(at, 4));
-        if (!copier.copy(at + 4, length))
+        if (!Exiv2::Photoshop::isIrb(reinterpret_cast<const Exiv2::byte*>(copy.data() + at), 4))
+            break;
+        const quint64 id = copier.number(at + 4, 2);
+        const qint64 lengthAt = at + 8 + qint64(copier.number(at + 6, 1) & ~1u);
+        if (!copier.copy(lengthAt, 4))
             return false;
-        at += 4 + length;
+        const qint64 length = qint64(copier.number(lengthAt, 4));
+        const qint64 data = lengthAt + 4;
+        if ((kMetadata.count(id) && !copier.copy(data, length))
+            || (kThumbnails.count(id) && !copier.copy(data, std::min(length, kThumbnailHead))))
+            return false;
+        at = data + length + (length & 1);
     }
     return true;
 }

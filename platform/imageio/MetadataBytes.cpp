@@ -170,15 +170,18 @@ MetadataBytes MetadataBytes::of(const QString& path, QString* why)
     }
     SparseFileCopy copy(file.get(), size, bytes.m_data);
     bool overBound = false;
+    QByteArray bmff;
     const bool copied = tiff ? TiffMetadataCopy::make(copy, kMostBytes, why, &overBound)
         : type == Exiv2::ImageType::jp2 ? BoxMetadataCopy::jpeg2000(copy, kMostBytes, why, &overBound)
-        : type == Exiv2::ImageType::bmff ? BoxMetadataCopy::bmff(copy, kMostBytes, why, &overBound)
+        : type == Exiv2::ImageType::bmff ? BoxMetadataCopy::bmff(copy, kMostBytes, &bmff, why, &overBound)
         : type == Exiv2::ImageType::psd ? BoxMetadataCopy::photoshop(copy, kMostBytes, why, &overBound)
                                          : copy.copy(0, size, why);
     if (overBound)
         *why = tooLarge();
     if (!copied)
         return {};
+    if (type == Exiv2::ImageType::bmff)
+        return copyOf(bmff);
     return bytes;
 }
 

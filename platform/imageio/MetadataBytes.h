@@ -17,7 +17,8 @@ namespace korv::platform {
 // bytes of the others; of a TIFF, a JPEG 2000, a HEIC or a Photoshop file its directories or
 // boxes and the values that hold its metadata, each at its own offset, the rest (pixels, layers,
 // other large values) left as zeros in pages that are never touched, so that a photo of a gigabyte
-// costs its metadata alone (TiffMetadataCopy, BoxMetadataCopy); other files whole.
+// costs its metadata alone (TiffMetadataCopy, BoxMetadataCopy), of a HEIC those boxes alone, as a
+// file of their own; other files whole.
 class MetadataBytes {
 public:
     // The most bytes one photo's metadata may take.

@@ -116,7 +116,7 @@ GObjectRef<VipsImage> shrunkOnLoad(const ImageFormat& format, VipsSource* source
         const GObjectRef<VipsImage> stored = openedWith(format, source, "thumbnail", TRUE);
         const bool smaller = stored && vips_image_get_width(stored.get()) < whole.width();
         return openedWith(format, source, "thumbnail",
-                          smaller && commonShrink(sizeOf(stored.get()), width, height) >= 1.0);
+                          smaller && commonShrink(sizeOf(stored.get()), width, height) > 1.0);
     }
     case FileFormat::Tiff: {
         const std::vector<QSize> levels = pyramid(format, source, "subifd", vips_image_get_n_subifds(header.get()),

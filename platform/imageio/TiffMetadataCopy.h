@@ -12,8 +12,11 @@ class SparseFileCopy;
 // layered file's layers, lists of thousands of strips): those entries are taken out of their
 // directory in the copy, so that Exiv2 meets neither them nor zeros standing for them. Metadata
 // values (XMP, IPTC, Photoshop blocks, the ICC profile, the makernote, texts) are copied whatever
-// their size. Damaged offsets are passed over, a loop of directories ends at kMostDirectories, and
-// each byte of the file is read at most once, so a crafted file costs at most its own size.
+// their size, and so are the values (each up to kLargestPlainValue) of a makernote's entries that
+// lie outside its own bytes. The EXIF, GPS and interoperability directories are walked before the
+// next page or reduced level. Damaged offsets are passed over, a directory cut short by the end of
+// the file keeps its whole entries, a loop of directories ends at kMostDirectories, and each byte
+// of the file is read at most once, so a crafted file costs at most its own size.
 class TiffMetadataCopy {
 public:
     static constexpr int kMostDirectories = 256;

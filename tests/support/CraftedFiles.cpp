@@ -1,5 +1,7 @@
 #include "CraftedFiles.h"
 
+#include <QFile>
+
 namespace korv::test {
 
 namespace {
@@ -55,6 +57,21 @@ QByteArray sharedStripsTiff(quint32 strips)
             + tiffEntry(279, 4, strips, sizes) + le32(next);
     }
     return tiff;
+}
+
+bool appendHoleBox(const QString& path, const QByteArray& type, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::Append))
+        return false;
+    QByteArray head(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        head[i] = char(quint32(size) >> (24 - 8 * i));
+    head += type;
+    if (type == "uuid")
+        head += QByteArray(16, '\x5A');
+    const qint64 at = file.size();
+    return file.write(head) == head.size() && file.resize(at + size);
 }
 
 }  // namespace korv::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 // Bytes of crafted files, shared by the tests and the metadata bench that read them.
 namespace korv::test {
@@ -16,5 +17,8 @@ QByteArray tiffEntry(quint16 tag, quint16 type, quint32 count, quint32 value);
 // `strips` strips of one byte: a reader that walks the list once for every directory holds it
 // 256 times.
 QByteArray sharedStripsTiff(quint32 strips);
+// Appends to the file (a JPEG 2000 or a HEIC) a box of the type and size whose contents are a
+// hole in the file; a UUID box gets another program's UUID. False when the file cannot be written.
+bool appendHoleBox(const QString& path, const QByteArray& type, qint64 size);
 
 }  // namespace korv::test

@@ -29,6 +29,21 @@ namespace {
 // Bytes past the 64 MB Exiv2 may be given of one photo.
 constexpr qsizetype kLarge = 70 * 1024 * 1024;
 
+// Caps the address space of this process at what it holds now and `more` bytes.
+void capAddressSpace(qint64 more)
+{
+    rlimit used{};
+    getrlimit(RLIMIT_AS, &used);
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    qint64 kilobytes = 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            kilobytes = line.mid(7).trimmed().split(' ').first().toLongLong();
+    const rlimit cap{rlim_t(kilobytes * 1024 + more), used.rlim_max};
+    setrlimit(RLIMIT_AS, &cap);
+}
+
 class MetadataBoundsTest : public ::testing::Test {
 protected:
     QString file(const QString& name) const { return m_dir.filePath(name); }
@@ -85,6 +100,62 @@ protected:
         return path;
     }
 
+    // A JPEG 2000 on its side with IPTC and XMP titles, and after its picture a box of more than
+    // 64 MB that is none of its metadata (another program's UUID box), a hole in the file.
+    QString largeJpeg2000()
+    {
+        const QString path = file(QStringLiteral("large.jp2"));
+        convert({QStringLiteral("-size"), QStringLiteral("320x240"), QStringLiteral("gradient:"), path});
+        exiftoolWrite(path, {QStringLiteral("-EXIF:Orientation#=6"), QStringLiteral("-IPTC:ObjectName=Harbour"),
+                             QStringLiteral("-XMP-dc:Title=Quay")});
+        EXPECT_TRUE(appendHoleBox(path, "uuid", kLarge));
+        return path;
+    }
+
+    // A Photoshop file on its side with IPTC and XMP titles, and before them an image resource of
+    // more than 64 MB that is none of its metadata (a plug-in's), a hole in the file.
+    QString largePhotoshop()
+    {
+        const QString path = file(QStringLiteral("large.psd"));
+        convert({QStringLiteral("-size"), QStringLiteral("320x240"), QStringLiteral("gradient:"), path});
+        exiftoolWrite(path, {QStringLiteral("-EXIF:Orientation#=6"), QStringLiteral("-IPTC:ObjectName=Harbour"),
+                             QStringLiteral("-XMP-dc:Title=Quay")});
+        QByteArray psd = readAll(path);
+        const auto be32 = [](quint32 value) {
+            QByteArray bytes(4, '\0');
+            for (int i = 0; i < 4; ++i)
+                bytes[i] = char(value >> (24 - 8 * i));
+            return bytes;
+        };
+        const auto number = [&](qsizetype at) {
+            return (quint32(uchar(psd[at])) << 24) | (quint32(uchar(psd[at + 1])) << 16)
+                | (quint32(uchar(psd[at + 2])) << 8) | quint32(uchar(psd[at + 3]));
+        };
+        const qsizetype resources = 30 + number(26);
+        const QByteArray plugIn = "8BIM" + QByteArray("\x0F\xA0\0\0", 4) + be32(quint32(kLarge));
+        const QByteArray before = psd.left(resources) + be32(number(resources) + quint32(plugIn.size() + kLarge))
+            + plugIn;
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(before);
+        out.seek(before.size() + kLarge);
+        out.write(psd.mid(resources + 4));
+        return path;
+    }
+
+    // A HEIC on its side with an XMP title, and after its picture a free box of `size` bytes, a
+    // hole in the file.
+    QString heicWithFreeSpace(qint64 size)
+    {
+        const QString path = file(QStringLiteral("free.heic"));
+        const QString source = file(QStringLiteral("source.png"));
+        convert({QStringLiteral("-size"), QStringLiteral("320x240"), QStringLiteral("gradient:"), source});
+        EXPECT_EQ(runTool(QStringLiteral("heif-enc"), {source, QStringLiteral("-o"), path}).exitCode, 0);
+        exiftoolWrite(path, {QStringLiteral("-EXIF:Orientation#=6"), QStringLiteral("-XMP-dc:Title=Quay")});
+        EXPECT_TRUE(appendHoleBox(path, "free", size));
+        return path;
+    }
+
     // The crafted TIFF of 256 directories that share one list of `strips` strips.
     QString sharedStripsTiff(quint32 strips)
     {
@@ -108,6 +179,8 @@ TEST_F(MetadataBoundsTest, LargePhotosAreReadUprightWithTheirMetadata)
         {layeredTiff(), "Harbour", "Quay"},
         {largeWebP(), nullptr, nullptr},
         {largeJpegWithFillBytes(), "Harbour", "Harbour at dawn"},
+        {largeJpeg2000(), "Harbour", "Quay"},
+        {largePhotoshop(), "Harbour", "Quay"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -170,6 +243,23 @@ TEST_F(MetadataBoundsTest, APhotoWhoseMetadataItselfPassesTheBoundIsNamedOnceWit
                                                       "more than 64 MB")});
 }
 
+// A free box of a gigabyte beside a HEIC's picture: read under a cap of the address space in a
+// process of its own that leaves room for the file's size and 256 MB more, the read neither
+// aborts nor holds the free space, and finds the orientation and the XMP.
+TEST_F(MetadataBoundsTest, AHeicIsReadWithinItsMetadataWhateverItsFreeSpace)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString path = heicWithFreeSpace(qint64(1) << 30);
+    ASSERT_EQ(exiftoolRead(path).value(QLatin1String("EXIF:Orientation")).toInt(), 6);
+    const auto readCapped = [&] {
+        capAddressSpace(QFileInfo(path).size() + (qint64(256) << 20));
+        ImageProperties properties;
+        MetadataCodec::read(path, properties);
+        std::_Exit(properties.orientation() == 6 && properties.rawXmp().contains("Quay") ? 0 : 3);
+    };
+    EXPECT_EXIT(readCapped(), ::testing::ExitedWithCode(0), "");
+}
+
 // Half a million strips of 4 MB listed by each of 256 directories: read under a cap of the
 // address space in a process of its own, the read neither aborts nor takes the memory of each
 // directory's walk of the list, and finds the orientation.
@@ -179,17 +269,7 @@ TEST_F(MetadataBoundsTest, DirectoriesSharingOneListOfStripsAreReadWithinBounds)
     const QString path = sharedStripsTiff(500000);
     ASSERT_GT(QFileInfo(path).size(), 4000000);
     const auto readCapped = [&] {
-        rlimit used{};
-        getrlimit(RLIMIT_AS, &used);
-        // What the process holds now, and 512 MB more.
-        QFile status(QStringLiteral("/proc/self/status"));
-        status.open(QIODevice::ReadOnly);
-        qint64 kilobytes = 0;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmSize:"))
-                kilobytes = line.mid(7).trimmed().split(' ').first().toLongLong();
-        const rlimit cap{rlim_t(kilobytes + 512 * 1024) * 1024, used.rlim_max};
-        setrlimit(RLIMIT_AS, &cap);
+        capAddressSpace(qint64(512) << 20);
         ImageProperties properties;
         MetadataCodec::read(path, properties);
         std::_Exit(properties.orientation() == 6 ? 0 : 3);

@@ -238,7 +238,9 @@ TEST_F(ThumbnailerTest, EveryOtherFormatComesOutAsLibvipsThumbnailMakesIt)
         vips({QStringLiteral("copy"), base, target});
         photos << target.section(QLatin1Char('['), 0, 0);
     }
-    const QSize sizes[] = {{300, 200}, {70, 50}};
+    // The last is exactly the size of the HEIF's stored thumbnail: that too is reduced from the
+    // photo, as libvips' thumbnail reduces it.
+    const QSize sizes[] = {{300, 200}, {70, 50}, {400, 266}};
     for (const QString& path : photos)
         for (const QSize& size : sizes) {
             SCOPED_TRACE(testing::Message() << path.toStdString() << " to " << size.width() << " x " << size.height());
