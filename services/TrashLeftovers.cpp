@@ -2,13 +2,16 @@
 
 #include "platform/paths/FileDescriptor.h"
 #include "platform/paths/FolderEntries.h"
+#include "platform/paths/ItemRemoval.h"
 #include "platform/paths/LeftoverTemporaries.h"
 
 #include <QByteArray>
 #include <QSet>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <utility>
@@ -38,7 +41,13 @@ bool firstLook(int fd)
 
 void removeTrashLeftovers(int files, int info)
 {
-    korv::platform::removeLeftoverTemporariesIn(files);
+    // An item under a temporary name with a record of its own was put into the trash by another
+    // program (a leftover a file manager trashed): it stays with its record.
+    korv::platform::removeLeftoverTemporariesIn(files, [info](const QByteArray& name) {
+        struct stat record {};
+        return ::fstatat(info, (name + ".trashinfo").constData(), &record, AT_SYMLINK_NOFOLLOW) == 0
+            || errno != ENOENT;
+    });
     if (!firstLook(info))
         return;
     for (const QByteArray& name : korv::platform::entriesIn(info).value_or(std::vector<QByteArray>{})) {
@@ -47,14 +56,16 @@ void removeTrashLeftovers(int files, int info)
         // O_NONBLOCK: whatever lies there must not hang the clean-up.
         const FileDescriptor record(::openat(info, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st {};
+        // A record held is a Trash's going on now, whose item is still to be placed.
         if (!record.isOpen() || ::fstat(record.get(), &st) != 0 || !S_ISREG(st.st_mode)
-            || !korv::platform::changedBeforeThisProcessStarted(st) || !korv::platform::carriesMarkOf(record.get(), name))
+            || !korv::platform::carriesMarkOf(record.get(), name) || ::flock(record.get(), LOCK_EX | LOCK_NB) != 0
+            || !korv::platform::carriesMarkOf(record.get(), name))
             continue;
         const QByteArray item = name.chopped(int(std::strlen(".trashinfo")));
         struct stat placed {};
         if (::fstatat(files, item.constData(), &placed, AT_SYMLINK_NOFOLLOW) == 0)
             korv::platform::unmarkTemporary(record.get());
-        else if (errno == ENOENT)
+        else if (errno == ENOENT && korv::platform::stillLeadsTo(info, name, st))
             ::unlinkat(info, name.constData(), 0);
     }
 }

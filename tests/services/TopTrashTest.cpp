@@ -213,6 +213,18 @@ TEST_F(TopTrash, AFolderCopiedIntoTheHomeTrashGoesItemByItemAndWhatCannotGoStays
          "stays in it"
              + rest,
          true},
+        {"its copy gone from the Trash right before it would go",
+         [] {},
+         {},
+         [&](int, const QByteArray& name) {
+             if (name == "IMG_02.jpg") {
+                 ASSERT_TRUE(QFile::remove(copy + "/IMG_02.jpg"));
+             }
+         },
+         {{"IMG_02.jpg", original("IMG_02.jpg")}},
+         "only part of it went to the Trash: IMG_02.jpg (its copy went missing before it could be let go) stays in it"
+             + rest,
+         true},
         {"a photo saved into the folder after its copy was made",
          [] {},
          [&](int, const QByteArray& name) {
@@ -540,6 +552,161 @@ TEST_F(TopTrash, AFolderTrashKilledAtAnyMomentLeavesNothingOnceTheNextTrashHasRu
         for (const QString& photo : photos)
             EXPECT_EQ(readFile(trash + "/files/Holiday/" + photo), ("photo " + photo).toUtf8()) << photo.toStdString();
         EXPECT_EQ(markedFiles(trash), QStringList());
+    }
+}
+
+// A step of the program run in a process of its own, as a second running copy of the program
+// (another TMPDIR, another machine sharing the home) does: it stops where `stopAt` (set up in that
+// process) calls its function, until the test lets it go on, and writes its answer to a file.
+class OtherProgram {
+public:
+    using Stop = std::function<void()>;
+    OtherProgram(const std::function<void(const Stop&)>& stopAt, const std::function<QString()>& step,
+                 const QString& answer)
+    {
+        if (::pipe(m_stopped) != 0 || ::pipe(m_goOn) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child != 0) {
+            ::close(m_stopped[1]);
+            ::close(m_goOn[0]);
+            return;
+        }
+        ::close(m_stopped[0]);
+        ::close(m_goOn[1]);
+        const int stopped = m_stopped[1];
+        const int goOn = m_goOn[0];
+        auto once = std::make_shared<bool>(false);
+        stopAt([stopped, goOn, once] {
+            char byte = 1;
+            if (*once)
+                return;
+            *once = true;
+            if (::write(stopped, &byte, 1) != 1 || ::read(goOn, &byte, 1) != 1)
+                ::_exit(5);
+        });
+        ::_exit(writeFile(answer, step().toUtf8()) ? 0 : 4);
+    }
+    ~OtherProgram() { finish(); }
+    // Waits until it stops; false when it ended without stopping.
+    bool stopped()
+    {
+        char byte = 0;
+        return m_child > 0 && ::read(m_stopped[0], &byte, 1) == 1;
+    }
+    // Lets it go on and waits for its end; true when it wrote its answer.
+    bool finish()
+    {
+        if (m_child <= 0)
+            return false;
+        char byte = 1;
+        (void)!::write(m_goOn[1], &byte, 1);
+        ::close(m_goOn[1]);
+        ::close(m_stopped[0]);
+        int status = 0;
+        const bool ended = ::waitpid(m_child, &status, 0) == m_child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        m_child = 0;
+        return ended;
+    }
+
+private:
+    int m_stopped[2] = {-1, -1};
+    int m_goOn[2] = {-1, -1};
+    pid_t m_child = 0;
+};
+
+QByteArray photoBytes(int n) { return QByteArray(2000, char('a' + n % 26)) + QByteArray::number(n); }
+
+// Two running copies of the program share one home trash. The first trashes a folder of many photos
+// from another disk into it, or moves a folder to another disk; stopped in the middle of the copy
+// (or right before the copy takes its name), the second runs its own Trash into the same trash and
+// its first write into the first's destination, whose clean-ups look at the first's copy: it is
+// still being written and stays. Nothing is lost, and both answers are true.
+TEST_F(TopTrash, ASecondRunningProgramNeverTakesTheCopyTheFirstIsStillWriting)
+{
+    const int kPhotos = 400;
+    const QString other = korv::test::folderOnAnotherFileSystem();
+    if (other.isEmpty())
+        GTEST_SKIP() << korv::test::kNoSecondFileSystem;
+    QTemporaryDir answers;
+    const auto answerOf = [&](const QString& name) { return QString::fromUtf8(readFile(answers.filePath(name))); };
+    const auto fill = [&](const QString& folder) {
+        for (int n = 0; n < kPhotos; ++n)
+            ASSERT_TRUE(writeFile(folder + QStringLiteral("/IMG_%1.jpg").arg(n), photoBytes(n)));
+    };
+    const auto holdsEveryPhoto = [&](const QString& folder) {
+        EXPECT_EQ(entriesOf(folder).size(), kPhotos) << folder.toStdString();
+        for (int n = 0; n < kPhotos; ++n)
+            EXPECT_EQ(readFile(folder + QStringLiteral("/IMG_%1.jpg").arg(n)), photoBytes(n)) << n;
+    };
+    {
+        SCOPED_TRACE("a folder trashed across disks, stopped at its 100th photo");
+        startAfresh();
+        makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
+        const QString big = top() + "/Big";
+        fill(big);
+        ASSERT_TRUE(writeFile(top() + "/Other.jpg", "other"));
+        OtherProgram first(
+            [&](const OtherProgram::Stop& stop) {
+                auto files = std::make_shared<int>(0);
+                korv::services::setLookingForTesting([files, stop](int folder, const char* name, int flags, struct statx* st) {
+                    const int rc = ::statx(folder, name, flags, STATX_BASIC_STATS, st);
+                    if (rc == 0 && S_ISREG(st->stx_mode) && QByteArray(name).contains("/Big/") && ++*files == 100)
+                        stop();
+                    return rc;
+                });
+            },
+            [&] {
+                cNSFileHandling files;
+                return files.hTrashFile(big) + "\n" + files.trashFailure;
+            },
+            answers.filePath("first"));
+        ASSERT_TRUE(first.stopped());
+        OtherProgram second([](const OtherProgram::Stop&) {}, [&] { return cNSFileHandling().hTrashFile(top() + "/Other.jpg"); },
+                            answers.filePath("second"));
+        EXPECT_TRUE(second.finish());
+        EXPECT_TRUE(first.finish());
+        EXPECT_EQ(answerOf("first"), "OK\n");
+        EXPECT_EQ(answerOf("second"), "OK");
+        EXPECT_FALSE(QFileInfo::exists(big));
+        EXPECT_EQ(entriesOf(homeTrash() + "/files"), (QStringList{"Big", "Other.jpg"}));
+        EXPECT_EQ(entriesOf(homeTrash() + "/info"), (QStringList{"Big.trashinfo", "Other.jpg.trashinfo"}));
+        holdsEveryPhoto(homeTrash() + "/files/Big");
+        EXPECT_EQ(markedFiles(homeTrash()), QStringList());
+    }
+    {
+        SCOPED_TRACE("a folder moved to another disk, stopped right before its copy takes its name");
+        const QString album = top() + "/Album";
+        const QString into = other + "/sorted";
+        ASSERT_TRUE(QDir().mkpath(into));
+        fill(album);
+        ASSERT_TRUE(writeFile(top() + "/Another.jpg", "another"));
+        OtherProgram first(
+            [&](const OtherProgram::Stop& stop) {
+                korv::services::setBeforePlacingForTesting([stop](int, const QByteArray& name) {
+                    if (name.endsWith("/sorted/Album"))
+                        stop();
+                });
+            },
+            [&] {
+                cNSFileHandling files;
+                return files.hMoveFileTo(album, into + "/Album") + "\n" + files.transferFailure;
+            },
+            answers.filePath("first"));
+        ASSERT_TRUE(first.stopped());
+        OtherProgram second([](const OtherProgram::Stop&) {},
+                            [&] { return cNSFileHandling().hCopyFileTo(top() + "/Another.jpg", into + "/Another.jpg"); },
+                            answers.filePath("second"));
+        EXPECT_TRUE(second.finish());
+        EXPECT_TRUE(first.finish());
+        EXPECT_EQ(answerOf("first"), "Failed\na folder is copied to another disk, not moved: the copy is " + into
+                                         + "/Album, holding 400 files, the folder stays where it was");
+        EXPECT_EQ(answerOf("second"), "OK");
+        EXPECT_EQ(entriesOf(into), (QStringList{"Album", "Another.jpg"}));
+        holdsEveryPhoto(album);
+        holdsEveryPhoto(into + "/Album");
+        EXPECT_EQ(markedFiles(into), QStringList());
+        QDir(other).removeRecursively();
     }
 }
 
