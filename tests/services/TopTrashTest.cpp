@@ -12,6 +12,7 @@
 #include "support/PrivateDisk.h"
 
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -555,8 +556,8 @@ TEST_F(TopTrash, AFolderTrashKilledAtAnyMomentLeavesNothingOnceTheNextTrashHasRu
     }
 }
 
-// A step of the program run in a process of its own, as a second running copy of the program
-// (another TMPDIR, another machine sharing the home) does: it stops where `stopAt` (set up in that
+// A step of the program run in a process of its own, one of two running copies of the program
+// (another TMPDIR, another machine sharing the home): it stops where `stopAt` (set up in that
 // process) calls its function, until the test lets it go on, and writes its answer to a file.
 class OtherProgram {
 public:
@@ -615,6 +616,17 @@ private:
     pid_t m_child = 0;
 };
 
+// The answer of the second copy of the program (started afresh, as a person starts it again) to
+// the step; empty when it did not run to its end.
+QString secondProgram(const QStringList& step)
+{
+    QProcess second;
+    second.start(QStringLiteral(KORV_SECOND_PROGRAM), step);
+    if (!second.waitForFinished(-1) || second.exitStatus() != QProcess::NormalExit || second.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(second.readAllStandardOutput());
+}
+
 QByteArray photoBytes(int n) { return QByteArray(2000, char('a' + n % 26)) + QByteArray::number(n); }
 
 // Two running copies of the program share one home trash. The first trashes a folder of many photos
@@ -662,12 +674,9 @@ TEST_F(TopTrash, ASecondRunningProgramNeverTakesTheCopyTheFirstIsStillWriting)
             },
             answers.filePath("first"));
         ASSERT_TRUE(first.stopped());
-        OtherProgram second([](const OtherProgram::Stop&) {}, [&] { return cNSFileHandling().hTrashFile(top() + "/Other.jpg"); },
-                            answers.filePath("second"));
-        EXPECT_TRUE(second.finish());
+        EXPECT_EQ(secondProgram({"trash", top() + "/Other.jpg"}), "OK");
         EXPECT_TRUE(first.finish());
         EXPECT_EQ(answerOf("first"), "OK\n");
-        EXPECT_EQ(answerOf("second"), "OK");
         EXPECT_FALSE(QFileInfo::exists(big));
         EXPECT_EQ(entriesOf(homeTrash() + "/files"), (QStringList{"Big", "Other.jpg"}));
         EXPECT_EQ(entriesOf(homeTrash() + "/info"), (QStringList{"Big.trashinfo", "Other.jpg.trashinfo"}));
@@ -694,14 +703,10 @@ TEST_F(TopTrash, ASecondRunningProgramNeverTakesTheCopyTheFirstIsStillWriting)
             },
             answers.filePath("first"));
         ASSERT_TRUE(first.stopped());
-        OtherProgram second([](const OtherProgram::Stop&) {},
-                            [&] { return cNSFileHandling().hCopyFileTo(top() + "/Another.jpg", into + "/Another.jpg"); },
-                            answers.filePath("second"));
-        EXPECT_TRUE(second.finish());
+        EXPECT_EQ(secondProgram({"copy", top() + "/Another.jpg", into + "/Another.jpg"}), "OK");
         EXPECT_TRUE(first.finish());
         EXPECT_EQ(answerOf("first"), "Failed\na folder is copied to another disk, not moved: the copy is " + into
                                          + "/Album, holding 400 files, the folder stays where it was");
-        EXPECT_EQ(answerOf("second"), "OK");
         EXPECT_EQ(entriesOf(into), (QStringList{"Album", "Another.jpg"}));
         holdsEveryPhoto(album);
         holdsEveryPhoto(into + "/Album");
