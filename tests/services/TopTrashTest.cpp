@@ -692,8 +692,9 @@ TEST_F(TopTrash, ASecondRunningProgramNeverTakesTheCopyTheFirstIsStillWriting)
         ASSERT_TRUE(writeFile(top() + "/Another.jpg", "another"));
         OtherProgram first(
             [&](const OtherProgram::Stop& stop) {
-                korv::services::setBeforePlacingForTesting([stop](int, const QByteArray& name) {
-                    if (name.endsWith("/sorted/Album"))
+                // The move's first try, a rename, comes before the copy is made.
+                korv::services::setBeforePlacingForTesting([stop, into](int, const QByteArray& name) {
+                    if (name.endsWith("/sorted/Album") && !entriesOf(into).isEmpty())
                         stop();
                 });
             },
