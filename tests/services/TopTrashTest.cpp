@@ -556,6 +556,49 @@ TEST_F(TopTrash, AFolderTrashKilledAtAnyMomentLeavesNothingOnceTheNextTrashHasRu
     }
 }
 
+// The answer of the second copy of the program (started afresh, as a person starts it again) to
+// the step; empty when it did not run to its end.
+QString secondProgram(const QStringList& step)
+{
+    QProcess second;
+    second.start(QStringLiteral(KORV_SECOND_PROGRAM), step);
+    if (!second.waitForFinished(-1) || second.exitStatus() != QProcess::NormalExit || second.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(second.readAllStandardOutput());
+}
+
+// A folder Trash killed between making its copy's folder and marking it leaves only that empty
+// folder in the trash, which the next Trash (a program started afresh) removes before it takes
+// the folder whole: nothing stays in the trash but the folder with its record.
+TEST_F(TopTrash, AFolderTrashKilledBetweenItsCopysFolderAndItsMarkLeavesNothingOnceTheNextTrashHasRun)
+{
+    makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
+    QDir(homeTrash()).removeRecursively();
+    const QString holiday = top() + "/Holiday";
+    ASSERT_TRUE(writeFile(holiday + "/IMG_1.jpg", "one"));
+    ASSERT_TRUE(writeFile(holiday + "/album/IMG_2.jpg", "two"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        korv::platform::setBeforeMarkingFolderForTesting([](int, const QByteArray&) { ::_exit(9); });
+        cNSFileHandling().hTrashFile(holiday);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9);
+    const QStringList left = entriesOf(homeTrash() + "/files");
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(entriesOf(homeTrash() + "/files/" + left.first()), QStringList());
+
+    EXPECT_EQ(secondProgram({"trash", holiday}), "OK");
+    EXPECT_EQ(entriesOf(homeTrash() + "/files"), QStringList{"Holiday"});
+    EXPECT_EQ(entriesOf(homeTrash() + "/info"), QStringList{"Holiday.trashinfo"});
+    EXPECT_EQ(readFile(homeTrash() + "/files/Holiday/IMG_1.jpg"), "one");
+    EXPECT_EQ(readFile(homeTrash() + "/files/Holiday/album/IMG_2.jpg"), "two");
+    EXPECT_FALSE(QFileInfo::exists(holiday));
+}
+
 // A step of the program run in a process of its own, one of two running copies of the program
 // (another TMPDIR, another machine sharing the home): it stops where `stopAt` (set up in that
 // process) calls its function, until the test lets it go on, and writes its answer to a file.
@@ -615,17 +658,6 @@ private:
     int m_goOn[2] = {-1, -1};
     pid_t m_child = 0;
 };
-
-// The answer of the second copy of the program (started afresh, as a person starts it again) to
-// the step; empty when it did not run to its end.
-QString secondProgram(const QStringList& step)
-{
-    QProcess second;
-    second.start(QStringLiteral(KORV_SECOND_PROGRAM), step);
-    if (!second.waitForFinished(-1) || second.exitStatus() != QProcess::NormalExit || second.exitCode() != 0)
-        return {};
-    return QString::fromLocal8Bit(second.readAllStandardOutput());
-}
 
 QByteArray photoBytes(int n) { return QByteArray(2000, char('a' + n % 26)) + QByteArray::number(n); }
 
