@@ -24,6 +24,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace korv::test;
@@ -565,6 +566,24 @@ QString secondProgram(const QStringList& step)
     if (!second.waitForFinished(-1) || second.exitStatus() != QProcess::NormalExit || second.exitCode() != 0)
         return {};
     return QString::fromLocal8Bit(second.readAllStandardOutput());
+}
+
+// A hidden leftover of the program's that a file manager put into the Trash, with a record of its
+// own, is the person's trashed item: the next Trash's clean-up leaves it with its record.
+TEST_F(TopTrash, ALeftoverAFileManagerTrashedStaysWithItsRecord)
+{
+    startAfresh();
+    makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
+    const QString leftover = homeTrash() + "/files/.korv-0123456789abcdef";
+    const QString record = homeTrash() + "/info/.korv-0123456789abcdef.trashinfo";
+    ASSERT_TRUE(writeFile(leftover, "what a kill left, trashed by hand"));
+    ASSERT_EQ(::setxattr(native(leftover).constData(), "user.korvalume.temporary", ".korv-0123456789abcdef", 22, 0), 0);
+    ASSERT_TRUE(writeFile(record, "[Trash Info]\nPath=/data/.korv-0123456789abcdef\nDeletionDate=2026-01-01T10:00:00\n"));
+    ASSERT_TRUE(writeFile(top() + "/Other.jpg", "other"));
+
+    EXPECT_EQ(secondProgram({"trash", top() + "/Other.jpg"}), "OK");
+    EXPECT_EQ(entriesOf(homeTrash() + "/files"), (QStringList{".korv-0123456789abcdef", "Other.jpg"}));
+    EXPECT_EQ(entriesOf(homeTrash() + "/info"), (QStringList{".korv-0123456789abcdef.trashinfo", "Other.jpg.trashinfo"}));
 }
 
 // A folder Trash killed between making its copy's folder and marking it leaves only that empty
