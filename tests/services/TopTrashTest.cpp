@@ -10,6 +10,7 @@
 #include "services/cNSFileHandling.h"
 #include "support/Permissions.h"
 #include "support/PrivateDisk.h"
+#include "support/UserAttributes.h"
 
 #include <QMap>
 #include <QProcess>
@@ -573,6 +574,10 @@ QString secondProgram(const QStringList& step)
 TEST_F(TopTrash, ALeftoverAFileManagerTrashedStaysWithItsRecord)
 {
     startAfresh();
+    ASSERT_TRUE(QDir().mkpath(homeTrash() + "/files"));
+    const QString noMarks = korv::test::whyNoUserAttributes(homeTrash());
+    if (!noMarks.isEmpty())
+        GTEST_SKIP() << noMarks.toStdString();
     makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
     const QString leftover = homeTrash() + "/files/.korv-0123456789abcdef";
     const QString record = homeTrash() + "/info/.korv-0123456789abcdef.trashinfo";
@@ -616,6 +621,94 @@ TEST_F(TopTrash, AFolderTrashKilledBetweenItsCopysFolderAndItsMarkLeavesNothingO
     EXPECT_EQ(readFile(homeTrash() + "/files/Holiday/IMG_1.jpg"), "one");
     EXPECT_EQ(readFile(homeTrash() + "/files/Holiday/album/IMG_2.jpg"), "two");
     EXPECT_FALSE(QFileInfo::exists(holiday));
+}
+
+// A folder Trash into the home trash killed at every step (each look at an item, made before
+// and after each photo's copy is written and flushed; each placing; each photo let go once the
+// copy is in place), then a Trash of what is left by a program started afresh: every photo lies at
+// its place or in the Trash, byte for byte, every item in the trash has its record and every record
+// its item, and nothing keeps the mark.
+TEST_F(TopTrash, AFolderTrashKilledAtEveryStepThenTrashedAgainLosesNothing)
+{
+    const QStringList photos{"IMG_1.jpg", "IMG_2.jpg", "album/IMG_3.jpg", "album/IMG_4.jpg", "IMG_5.jpg"};
+    const QString holiday = top() + "/Holiday";
+    const auto original = [](const QString& photo) { return ("photo " + photo).toUtf8(); };
+    // Set in the process to be killed: ends it at the step-th moment of its kind.
+    using Kill = std::function<void(int step)>;
+    const struct {
+        const char* name;
+        Kill kill;
+    } recipes[] = {
+        {"at a look at an item",
+         [](int step) {
+             auto looks = std::make_shared<int>(0);
+             korv::services::setLookingForTesting([looks, step](int folder, const char* name, int flags, struct statx* st) {
+                 if (++*looks == step)
+                     ::_exit(9);
+                 return ::statx(folder, name, flags, STATX_BASIC_STATS, st);
+             });
+         }},
+        {"right before a placing",
+         [](int step) {
+             auto placings = std::make_shared<int>(0);
+             korv::services::setBeforePlacingForTesting([placings, step](int, const QByteArray&) {
+                 if (++*placings == step)
+                     ::_exit(9);
+             });
+         }},
+        {"as a photo is let go",
+         [](int step) {
+             auto photos = std::make_shared<int>(0);
+             korv::services::setBeforeLettingGoForTesting([photos, step](int, const QByteArray&) {
+                 if (++*photos == step)
+                     ::_exit(9);
+             });
+         }},
+    };
+    for (const auto& recipe : recipes) {
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(QStringLiteral("%1, step %2").arg(QString::fromLatin1(recipe.name)).arg(step).toStdString());
+            startAfresh();
+            makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
+            for (const QString& photo : photos)
+                ASSERT_TRUE(writeFile(holiday + "/" + photo, original(photo)));
+            const pid_t child = ::fork();
+            if (child == 0) {
+                recipe.kill(step);
+                ::_exit(cNSFileHandling().hTrashFile(holiday) == "OK" ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            // Past the last step of its kind the Trash runs to its end.
+            if (WEXITSTATUS(status) != 9) {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                EXPECT_GT(step, 1);
+                break;
+            }
+            if (QFileInfo::exists(holiday)) {
+                EXPECT_FALSE(secondProgram({"trash", holiday}).isEmpty());
+            }
+            const QStringList items = entriesOf(homeTrash() + "/files");
+            QStringList records;
+            for (const QString& item : items)
+                records << item + ".trashinfo";
+            records.sort();
+            EXPECT_EQ(entriesOf(homeTrash() + "/info"), records);
+            for (const QString& photo : photos) {
+                QStringList found;
+                if (QFileInfo::exists(holiday + "/" + photo))
+                    found << holiday + "/" + photo;
+                for (const QString& item : items)
+                    if (QFileInfo::exists(homeTrash() + "/files/" + item + "/" + photo))
+                        found << homeTrash() + "/files/" + item + "/" + photo;
+                EXPECT_FALSE(found.isEmpty()) << photo.toStdString() << " is lost";
+                for (const QString& place : found)
+                    EXPECT_EQ(readFile(place), original(photo)) << place.toStdString();
+            }
+            EXPECT_EQ(markedFiles(homeTrash()), QStringList());
+        }
+    }
 }
 
 // A step of the program run in a process of its own, one of two running copies of the program

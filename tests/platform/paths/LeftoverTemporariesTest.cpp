@@ -1,4 +1,5 @@
 #include "platform/paths/LeftoverTemporaries.h"
+#include "support/UserAttributes.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,6 +162,9 @@ std::vector<QByteArray> namesIn(const QString& folder)
 TEST(LeftoverTemporariesTest, WhatAnotherProcessStillWritesStaysWhateverItsTimesAndWhatAKilledOneLeftGoes)
 {
     QTemporaryDir dir;
+    const QString noMarks = korv::test::whyNoUserAttributes(dir.path());
+    if (!noMarks.isEmpty())
+        GTEST_SKIP() << noMarks.toStdString();
     const QByteArray path = QFile::encodeName(dir.path());
     const QByteArray file = ".korv-0123456789abcdef";
     const QByteArray copy = ".korv-fedcba9876543210";
