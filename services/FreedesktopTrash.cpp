@@ -185,9 +185,16 @@ Trashed letGoOfFolder(FolderLetGo& folder, const CopiedItems& copied, const QStr
         return Trashed::InPart;
     }
     // Nothing left the folder: it stays whole, and its copy goes before its record, so that the
-    // trash never holds an item without one.
-    removeIn(files, native(QFileInfo(inTrash).fileName()));
-    ::unlinkat(info, recordName.constData(), 0);
+    // trash never holds an item without one; whatever lies at the copy's name once the copy went
+    // missing is nothing of this Trash's, and keeps the record.
+    const QByteArray copyName = native(QFileInfo(inTrash).fileName());
+    const auto written = copied.written.find(QByteArray());
+    const std::optional<ItemState> there = itemStateIn(files, copyName);
+    if (there && written != copied.written.end() && there->device == written->second.device
+        && there->inode == written->second.inode)
+        removeIn(files, copyName);
+    if (!itemStateIn(files, copyName))
+        ::unlinkat(info, recordName.constData(), 0);
     why = QStringLiteral("none of its items could be taken out of it: %1")
               .arg(stayedText(stayed, QStringLiteral("%1: not moved to the Trash, as none of its items could be taken "
                                                      "out of it;")
