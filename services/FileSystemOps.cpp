@@ -649,10 +649,11 @@ bool placeNew(const QString& from, const QString& to, bool* keptSource)
 
 bool removeItem(const QString& path)
 {
-    korv::platform::releaseTemporary(AT_FDCWD, native(path));
-    std::error_code error;
-    std::filesystem::remove_all(std::filesystem::path(native(path).toStdString()), error);
-    return !error;
+    const QFileInfo info(path);
+    const FileDescriptor folder(::open(native(info.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
+        return errno == ENOENT;
+    return korv::platform::removeItemIn(folder.get(), native(info.fileName()));
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes)

@@ -81,7 +81,8 @@ bool placeOver(const QString& from, const QString& to);
 // Renames from to to only when nothing lies at to (AtomicFile::renameNew: *keptSource tells a
 // source that stayed, a newer version saved at its name while it was linked at to).
 bool placeNew(const QString& from, const QString& to, bool* keptSource = nullptr);
-// Removes the item; a folder goes with its contents, symbolic links are not followed.
+// Removes the item; a folder goes with its contents, symbolic links are not followed. The item is
+// taken by its handle and removed through it (removeHeldItemIn()): one put at its name meanwhile stays.
 bool removeItem(const QString& path);
 
 // ---- Steps in a folder held by its handle (HeldFolder::fd()) --------------------------------

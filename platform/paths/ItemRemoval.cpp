@@ -4,6 +4,7 @@
 #include "platform/paths/FolderEntries.h"
 #include "platform/paths/LeftoverTemporaries.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,14 +18,14 @@ bool stillLeadsTo(int folder, const QByteArray& name, const struct stat& item)
         && now.st_ino == item.st_ino;
 }
 
-void removeItemIn(int folder, const QByteArray& name)
+bool removeItemIn(int folder, const QByteArray& name)
 {
     const FileDescriptor item(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!item.isOpen() || ::fstat(item.get(), &st) != 0)
-        return;
+        return errno == ENOENT;
     releaseTemporary(st);
-    removeHeldItemIn(folder, name, item.get());
+    return removeHeldItemIn(folder, name, item.get());
 }
 
 bool removeHeldItemIn(int folder, const QByteArray& name, int item)
