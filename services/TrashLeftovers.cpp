@@ -6,36 +6,18 @@
 #include "platform/paths/LeftoverTemporaries.h"
 
 #include <QByteArray>
-#include <QSet>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <mutex>
 #include <sys/stat.h>
-#include <utility>
 #include <vector>
 
 namespace korv::services {
 namespace {
 
 using korv::platform::FileDescriptor;
-
-// True the first time this process asks about the folder open at fd.
-bool firstLook(int fd)
-{
-    static std::mutex lock;
-    static QSet<std::pair<dev_t, ino_t>> looked;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return false;
-    const std::lock_guard<std::mutex> guard(lock);
-    if (looked.contains({st.st_dev, st.st_ino}))
-        return false;
-    looked.insert({st.st_dev, st.st_ino});
-    return true;
-}
 
 }  // namespace
 
@@ -48,7 +30,7 @@ void removeTrashLeftovers(int files, int info)
         return ::fstatat(info, (name + ".trashinfo").constData(), &record, AT_SYMLINK_NOFOLLOW) == 0
             || errno != ENOENT;
     });
-    if (!firstLook(info))
+    if (!korv::platform::firstLookAt(info))
         return;
     for (const QByteArray& name : korv::platform::entriesIn(info).value_or(std::vector<QByteArray>{})) {
         if (!name.endsWith(".trashinfo") || name.size() == int(std::strlen(".trashinfo")))

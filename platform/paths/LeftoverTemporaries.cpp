@@ -6,15 +6,17 @@
 #include "platform/paths/WholeWrite.h"
 
 #include <QFile>
-#include <QSet>
 
 #include <map>
+#include <set>
+#include <tuple>
 #include <utility>
 
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -347,19 +349,26 @@ int removeLeftoverTemporaries(const QString& folder)
     return held.isOpen() ? removeLeftoverTemporariesIn(held.get()) : 0;
 }
 
-int removeLeftoverTemporariesIn(int folder, const std::function<bool(const QByteArray& name)>& keep)
+bool firstLookAt(int folder)
 {
     static std::mutex lock;
-    static QSet<std::pair<dev_t, ino_t>> lookedThrough;
+    static std::set<std::tuple<quint64, quint64, qint64, quint32>> looked;
+    struct statx st {};
+    if (::statx(folder, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0)
+        return false;
+    // The birth time tells a folder made later on an inode number used before, where it is kept.
+    const bool born = st.stx_mask & STATX_BTIME;
+    const auto key = std::tuple{quint64(makedev(st.stx_dev_major, st.stx_dev_minor)), quint64(st.stx_ino),
+                                born ? qint64(st.stx_btime.tv_sec) : 0, born ? st.stx_btime.tv_nsec : 0u};
+    const std::lock_guard<std::mutex> guard(lock);
+    return looked.insert(key).second;
+}
+
+int removeLeftoverTemporariesIn(int folder, const std::function<bool(const QByteArray& name)>& keep)
+{
     struct stat held {};
-    if (::fstat(folder, &held) != 0 || !S_ISDIR(held.st_mode))
+    if (::fstat(folder, &held) != 0 || !S_ISDIR(held.st_mode) || !firstLookAt(folder))
         return 0;
-    {
-        const std::lock_guard<std::mutex> guard(lock);
-        if (lookedThrough.contains({held.st_dev, held.st_ino}))
-            return 0;
-        lookedThrough.insert({held.st_dev, held.st_ino});
-    }
     const std::optional<std::vector<QByteArray>> names = entriesIn(folder);
     if (!names)
         return 0;

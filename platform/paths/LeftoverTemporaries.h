@@ -76,6 +76,11 @@ int removeLeftoverTemporaries(const QString& folder);
 // name `keep` answers true for stays.
 int removeLeftoverTemporariesIn(int folder, const std::function<bool(const QByteArray& name)>& keep = {});
 
+// True the first time this process asks about the folder open at the handle (by its identity and,
+// where the file system keeps it, its birth time, so that a folder made later on a reused inode
+// number is a new one).
+bool firstLookAt(int folder);
+
 // Called with the folder and the name right after a temporary file or folder has its name there
 // (createMarkedTemporary, makeMarkedTemporaryFolder), so that a test can end the process at that
 // moment. An empty function removes it.
