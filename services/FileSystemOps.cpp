@@ -321,8 +321,10 @@ void note(const QByteArray& source, const std::optional<ItemState>& state, int f
 {
     if (!place.items || !place.inside())
         return;
-    if (state && (S_ISDIR(state->mode) || isCompleteCopy(state, nativeState(source), itemStateIn(folder, name)))) {
+    const std::optional<ItemState> copy = itemStateIn(folder, name);
+    if (state && copy && (S_ISDIR(state->mode) || isCompleteCopy(state, nativeState(source), copy))) {
         place.items->whole.emplace(place.below, *state);
+        place.items->written.emplace(place.below, *copy);
         return;
     }
     removeAt(folder, name);
@@ -369,8 +371,11 @@ std::optional<QByteArray> copyNotingIn(int folder, const QString& source, Copied
         const QByteArray name = temporaryLeafName();
         if (items)
             *items = CopiedItems();
-        if (copyItemInto(native(source), folder, name, CopyPlace{{}, items}))
+        if (copyItemInto(native(source), folder, name, CopyPlace{{}, items})) {
+            if (const std::optional<ItemState> copy = items ? itemStateIn(folder, name) : std::nullopt)
+                items->written.emplace(QByteArray(), *copy);
             return name;
+        }
         if (errno != EEXIST)
             return std::nullopt;
     }
@@ -397,25 +402,18 @@ bool mayLetGo(const QString& folder)
     return ::faccessat(AT_FDCWD, native(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-LetGo letGoOfMoved(const QString& source, const ItemState& copied)
-{
-    return letGoOfMoved(source, copied, -1, QByteArray());
-}
+namespace {
 
-LetGo letGoOfMoved(const QString& source, const ItemState& copied, int copyFolder, const QByteArray& copyName)
-{
-    const QFileInfo info(source);
-    const FileDescriptor folder(::open(native(info.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen())
-        return LetGo::Failed;
-    return letGoOfMovedIn(folder.get(), native(info.fileName()), copied, copyFolder, copyName);
-}
-
-LetGo letGoOfMovedIn(int folder, const QByteArray& name, const ItemState& copied, int copyFolder,
-                     const QByteArray& copyName)
+LetGo letGoOfMovedAt(int folder, const QByteArray& name, const ItemState& copied, int copyFolder,
+                     const QByteArray& copyName, const std::optional<ItemState>& written)
 {
     if (beforeLettingGoHook())
         beforeLettingGoHook()(folder, name);
+    if (written) {
+        const std::optional<ItemState> copy = itemStateIn(copyFolder, copyName);
+        if (!copy || copy->device != written->device || copy->inode != written->inode)
+            return LetGo::CopyMissing;
+    }
     if (S_ISREG(copied.mode) && timesCannotTell(copied)
         && (copyName.isEmpty() || !holdsWhatWasCopied(folder, name, copied, copyFolder, copyName)))
         return LetGo::Changed;
@@ -426,6 +424,35 @@ LetGo letGoOfMovedIn(int folder, const QByteArray& name, const ItemState& copied
     return ::unlinkat(folder, name.constData(), 0) == 0 ? LetGo::Done : LetGo::Failed;
 }
 
+LetGo letGoOfMovedFrom(const QString& source, const ItemState& copied, int copyFolder, const QByteArray& copyName,
+                       const std::optional<ItemState>& written)
+{
+    const QFileInfo info(source);
+    const FileDescriptor folder(::open(native(info.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
+        return LetGo::Failed;
+    return letGoOfMovedAt(folder.get(), native(info.fileName()), copied, copyFolder, copyName, written);
+}
+
+}  // namespace
+
+LetGo letGoOfMoved(const QString& source, const ItemState& copied)
+{
+    return letGoOfMovedFrom(source, copied, -1, QByteArray(), std::nullopt);
+}
+
+LetGo letGoOfMoved(const QString& source, const ItemState& copied, int copyFolder, const QByteArray& copyName,
+                   const ItemState& written)
+{
+    return letGoOfMovedFrom(source, copied, copyFolder, copyName, written);
+}
+
+LetGo letGoOfMovedIn(int folder, const QByteArray& name, const ItemState& copied, int copyFolder,
+                     const QByteArray& copyName, const ItemState& written)
+{
+    return letGoOfMovedAt(folder, name, copied, copyFolder, copyName, written);
+}
+
 QString notCopiedText(quint32 mode)
 {
     const QString kind = S_ISFIFO(mode) ? QStringLiteral("a fifo")
@@ -434,11 +461,34 @@ QString notCopiedText(quint32 mode)
     return QStringLiteral("%1, which holds nothing that can be copied to another disk").arg(kind);
 }
 
-QString folderCopiedNotMovedText(const QString& copy)
+QString folderCopiedNotMovedText(const QString& copy, qint64 files)
 {
-    return QStringLiteral("a folder is copied to another disk, not moved: the copy is %1, the folder stays where it "
-                          "was")
-        .arg(copy);
+    return QStringLiteral("a folder is copied to another disk, not moved: the copy is %1, holding %2, the folder "
+                          "stays where it was")
+        .arg(copy, files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files));
+}
+
+qint64 filesIn(int folder, const QByteArray& name)
+{
+    const FileDescriptor held(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const std::optional<std::vector<QByteArray>> names =
+        held.isOpen() ? korv::platform::entriesIn(held.get()) : std::nullopt;
+    qint64 files = 0;
+    for (const QByteArray& each : names.value_or(std::vector<QByteArray>{})) {
+        struct stat st {};
+        if (::fstatat(held.get(), each.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(st.st_mode))
+            ++files;
+        else if (S_ISDIR(st.st_mode))
+            files += filesIn(held.get(), each);
+    }
+    return files;
+}
+
+QString copyMissingText(const QString& copy)
+{
+    return QStringLiteral("its copy %1 went missing before it could be let go, so it stays where it was").arg(copy);
 }
 
 QString changedWhileMovedText(const QString& copy)
@@ -599,9 +649,11 @@ bool placeNew(const QString& from, const QString& to, bool* keptSource)
 
 bool removeItem(const QString& path)
 {
-    std::error_code error;
-    std::filesystem::remove_all(std::filesystem::path(native(path).toStdString()), error);
-    return !error;
+    const QFileInfo info(path);
+    const FileDescriptor folder(::open(native(info.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
+        return errno == ENOENT;
+    return korv::platform::removeItemIn(folder.get(), native(info.fileName()));
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes)

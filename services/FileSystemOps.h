@@ -50,18 +50,23 @@ bool mayLetGo(const QString& folder);
 // Removes the source of a move whose copy is in place, only while it is still the very item that
 // was copied: as `copied` (its state when the copy began), looked at through its folder's handle
 // right before the removal; a file or a link, never a folder, never recursively. Changed: a newer
-// version, an append, a folder or another item there since, which stays; Failed: errno says why.
-enum class LetGo { Done, Changed, Failed };
+// version, an append, a folder or another item there since, which stays; CopyMissing: its copy is
+// no longer the very item written at its place, and the source stays; Failed: errno says why.
+enum class LetGo { Done, Changed, CopyMissing, Failed };
 LetGo letGoOfMoved(const QString& source, const ItemState& copied);
 // The same, for a source whose copy lies at copyName in copyFolder (AT_FDCWD for a path). Every
 // look asks the file system itself, not attributes a network or FUSE client keeps for a while.
 // Where the source's times have whole seconds (ext4 with small inodes, FAT, some network file
 // systems) a same-size edit within the second leaves them equal: there what the source holds is
 // compared with the copy before it goes. Without a copy to compare with (the call above), such a
-// file stays, as Changed.
-LetGo letGoOfMoved(const QString& source, const ItemState& copied, int copyFolder, const QByteArray& copyName);
+// file stays, as Changed. The source goes only while its copy lies there and is the very item
+// written (`written`: its device and inode, as it was placed), looked at right before.
+LetGo letGoOfMoved(const QString& source, const ItemState& copied, int copyFolder, const QByteArray& copyName,
+                   const ItemState& written);
 // The answer's words for a source that changed while it was moved.
 QString changedWhileMovedText(const QString& copy);
+// The answer's words for a source that stays as its copy went missing before it could be let go.
+QString copyMissingText(const QString& copy);
 
 // A copy of the item (file with its mode and times, symbolic link as a link, folder with its
 // contents) under a new hidden name in the folder; nothing when the copy fails, and then no
@@ -76,7 +81,8 @@ bool placeOver(const QString& from, const QString& to);
 // Renames from to to only when nothing lies at to (AtomicFile::renameNew: *keptSource tells a
 // source that stayed, a newer version saved at its name while it was linked at to).
 bool placeNew(const QString& from, const QString& to, bool* keptSource = nullptr);
-// Removes the item; a folder goes with its contents, symbolic links are not followed.
+// Removes the item; a folder goes with its contents, symbolic links are not followed. The item is
+// taken by its handle and removed through it (removeHeldItemIn()): one put at its name meanwhile stays.
 bool removeItem(const QString& path);
 
 // ---- Steps in a folder held by its handle (HeldFolder::fd()) --------------------------------
@@ -109,15 +115,17 @@ std::optional<ItemState> itemStateIn(int folder, const QByteArray& name);
 // letGoOfMoved() for the item at the name in the folder, whose copy lies at copyName in
 // copyFolder: the same look, the same answers.
 LetGo letGoOfMovedIn(int folder, const QByteArray& name, const ItemState& copied, int copyFolder,
-                     const QByteArray& copyName);
+                     const QByteArray& copyName, const ItemState& written);
 
 // What a copy of a folder took, by each item's path below the folder ("a.jpg", "album",
 // "album/b.jpg"): the items copied whole, each with its state as its copy began, so that each can
 // be let go on its own (letGoOfMovedIn()); and the files and links that changed while they were
 // copied, left out of the copy; and the fifos, sockets and devices, which hold nothing to copy,
-// left out with their reason.
+// left out with their reason. `written`: each copy as it was made, by the same paths (the copy's
+// own folder under the empty path), so that a source goes only while its very copy is there.
 struct CopiedItems {
     std::map<QByteArray, ItemState> whole;
+    std::map<QByteArray, ItemState> written;
     std::set<QByteArray> changed;
     std::map<QByteArray, QString> leftOut;
 };
@@ -125,8 +133,12 @@ struct CopiedItems {
 QString notCopiedText(quint32 mode);
 // copyToTemporaryIn() noting in items what a folder's copy took.
 std::optional<QByteArray> copyToTemporaryIn(int folder, const QString& source, CopiedItems& items);
-// The answer's words for a folder moved to another disk: it is copied, and never let go.
-QString folderCopiedNotMovedText(const QString& copy);
+// The answer's words for a folder moved to another disk: it is copied, and never let go; files:
+// how many the copy holds (filesIn()).
+QString folderCopiedNotMovedText(const QString& copy, qint64 files);
+// How many files the folder at the name in the folder holds, at every depth, counted through the
+// handles of its folders (no link followed).
+qint64 filesIn(int folder, const QByteArray& name);
 
 // ---- Test hook -------------------------------------------------------------------------------
 

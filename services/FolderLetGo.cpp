@@ -50,6 +50,7 @@ std::optional<std::vector<QByteArray>> namesIn(int folder)
 }
 
 const QString kChangedAfterCopy = QStringLiteral("changed after it was copied; the copy holds it as it was");
+const QString kCopyMissing = QStringLiteral("its copy went missing before it could be let go");
 
 }  // namespace
 
@@ -70,6 +71,12 @@ void FolderLetGo::letGo(const CopiedItems& copied, int copyFolder, const QByteAr
     if (!m_folder.isOpen())
         return;
     const FileDescriptor copy(openFolderIn(copyFolder, copyName));
+    // Nothing goes unless the copy in place is the very one written.
+    const auto written = copied.written.find(QByteArray());
+    if (!copy.isOpen() || written == copied.written.end() || !sameItem(copy.get(), written->second)) {
+        stay({}, kCopyMissing);
+        return;
+    }
     letGoIn(m_folder.get(), copy.get(), {}, copied);
     if (!m_stayed.isEmpty())
         return;
@@ -111,9 +118,17 @@ void FolderLetGo::letGoIn(int folder, int copyFolder, const QByteArray& below, c
             letGoOfFolderIn(folder, copyFolder, name, path, noted->second, copied);
             continue;
         }
-        switch (letGoOfMovedIn(folder, name, noted->second, copyFolder, name)) {
+        const auto written = copied.written.find(path);
+        if (written == copied.written.end()) {
+            stay(path, kCopyMissing);
+            continue;
+        }
+        switch (letGoOfMovedIn(folder, name, noted->second, copyFolder, name, written->second)) {
         case LetGo::Done:
             m_lost = true;
+            break;
+        case LetGo::CopyMissing:
+            stay(path, kCopyMissing);
             break;
         case LetGo::Changed:
             // Gone meanwhile by another hand, it does not stay; its copy is kept all the same.

@@ -12,7 +12,8 @@
 namespace korv::services {
 
 // Lets go of a folder whose copy is in place item by item, as a move lets go of its source: each
-// file or link only while it is still the very item copied (letGoOfMovedIn()), each folder only
+// file or link only while it is still the very item copied and its copy still lies in the copy,
+// the very item written there (letGoOfMovedIn()), each folder only
 // while it is the folder copied and once it is empty, the folder itself last. Every item is
 // reached through the handles of the folders held from the folder's own down, never by a path; no
 // link is followed and nothing is removed recursively, so whatever cannot go, and whatever was not

@@ -224,13 +224,17 @@ FolderPlacement::Result FolderPlacement::place(BatchRun& guard, Kind kind, const
     // A folder is never let go: it was copied.
     if (kind == Kind::Move && !direct && copied && S_ISDIR(copied->mode)) {
         result.copiedNotMoved = true;
-        result.failure = folderCopiedNotMovedText(heldFolderText() + QFile::decodeName(*name));
+        result.failure = folderCopiedNotMovedText(heldFolderText() + QFile::decodeName(*name), filesIn(folder, *name));
         return result;
     }
     if (kind == Kind::Move && (keptSource || !direct)) {
-        const LetGo letGo = keptSource ? LetGo::Changed
-                            : copied   ? letGoOfMoved(source, *copied, folder, *name)
-                                       : LetGo::Changed;
+        const LetGo letGo = keptSource      ? LetGo::Changed
+                            : copied && made ? letGoOfMoved(source, *copied, folder, *name, *made)
+                                             : LetGo::Changed;
+        if (letGo == LetGo::CopyMissing) {
+            result.failure = copyMissingText(heldFolderText() + QFile::decodeName(*name));
+            return result;
+        }
         if (letGo == LetGo::Changed) {
             result.copiedNotMoved = true;
             result.failure = changedWhileMovedText(heldFolderText() + QFile::decodeName(*name));

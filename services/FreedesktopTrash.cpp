@@ -185,9 +185,16 @@ Trashed letGoOfFolder(FolderLetGo& folder, const CopiedItems& copied, const QStr
         return Trashed::InPart;
     }
     // Nothing left the folder: it stays whole, and its copy goes before its record, so that the
-    // trash never holds an item without one.
-    removeIn(files, native(QFileInfo(inTrash).fileName()));
-    ::unlinkat(info, recordName.constData(), 0);
+    // trash never holds an item without one; whatever lies at the copy's name once the copy went
+    // missing is nothing of this Trash's, and keeps the record.
+    const QByteArray copyName = native(QFileInfo(inTrash).fileName());
+    const auto written = copied.written.find(QByteArray());
+    const std::optional<ItemState> there = itemStateIn(files, copyName);
+    if (there && written != copied.written.end() && there->device == written->second.device
+        && there->inode == written->second.inode)
+        removeIn(files, copyName);
+    if (!itemStateIn(files, copyName))
+        ::unlinkat(info, recordName.constData(), 0);
     why = QStringLiteral("none of its items could be taken out of it: %1")
               .arg(stayedText(stayed, QStringLiteral("%1: not moved to the Trash, as none of its items could be taken "
                                                      "out of it;")
@@ -231,6 +238,8 @@ Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, Q
     std::optional<FolderLetGo> folder;
     CopiedItems items;
     std::optional<QString> copied;
+    // The copy as it was made: only while that very item lies in the trash does the source go.
+    std::optional<ItemState> copyState;
     if (copy) {
         // A source that cannot be removed would leave the item twice and a move that did not happen.
         if (::faccessat(AT_FDCWD, native(parentFolder(absolute)).constData(), W_OK | X_OK, AT_EACCESS) != 0) {
@@ -250,7 +259,7 @@ Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, Q
         const int copyError = errno;
         if (made)
             copied = files + QLatin1Char('/') + QFile::decodeName(*made);
-        const std::optional<ItemState> copyState = copied ? itemState(*copied) : std::nullopt;
+        copyState = copied ? itemState(*copied) : std::nullopt;
         // A folder's items are checked one by one as they go; the folder must still be the one held.
         const bool complete = folder ? copyState && folder->holds(itemState(absolute))
                                      : isCompleteCopy(before, itemState(absolute), copyState);
@@ -280,6 +289,7 @@ Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, Q
         const bool placed = recorded && placeNew(copied.value_or(absolute), inTrash);
         if (recorded && !placed) {
             error = errno;
+            korv::platform::releaseTemporary(infoFolder.get(), recordName);
             ::unlinkat(infoFolder.get(), recordName.constData(), 0);
         }
         if (!placed && error == EEXIST)
@@ -296,17 +306,20 @@ Trashed trashInto(const TrashPlace& trash, const QString& absolute, bool copy, Q
         if (folder)
             return letGoOfFolder(*folder, items, absolute, filesFolder.get(), inTrash, infoFolder.get(), recordName, why);
         // Where the file's times cannot tell a change, what it holds is compared with its copy.
-        const LetGo letGo = letGoOfMoved(absolute, *before, filesFolder.get(), native(trashName));
+        const LetGo letGo = letGoOfMoved(absolute, *before, filesFolder.get(), native(trashName), *copyState);
         const int letGoError = errno;
         // Gone meanwhile by another hand, the file is held by its copy alone, which stays.
-        if (letGo == LetGo::Done || !itemExists(absolute))
+        if (letGo == LetGo::Done || (letGo != LetGo::CopyMissing && !itemExists(absolute)))
             return Trashed::Whole;
-        why = letGo == LetGo::Changed
-            ? QStringLiteral("it changed while it was moved to the Trash")
-            : QStringLiteral("it could not be taken out of its folder: %1").arg(errnoText(letGoError));
-        // The file stays where it was: its copy goes before its record.
-        discard(inTrash);
-        ::unlinkat(infoFolder.get(), recordName.constData(), 0);
+        why = letGo == LetGo::Changed       ? QStringLiteral("it changed while it was moved to the Trash")
+            : letGo == LetGo::CopyMissing ? copyMissingText(inTrash)
+                                          : QStringLiteral("it could not be taken out of its folder: %1").arg(errnoText(letGoError));
+        // The file stays where it was: its copy goes before its record, and whatever lies at the
+        // copy's name once its copy went missing is nothing of this Trash's.
+        if (letGo != LetGo::CopyMissing)
+            discard(inTrash);
+        if (!itemExists(inTrash))
+            ::unlinkat(infoFolder.get(), recordName.constData(), 0);
         return Trashed::Not;
     }
     if (copied)

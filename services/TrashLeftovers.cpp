@@ -2,16 +2,16 @@
 
 #include "platform/paths/FileDescriptor.h"
 #include "platform/paths/FolderEntries.h"
+#include "platform/paths/ItemRemoval.h"
 #include "platform/paths/LeftoverTemporaries.h"
 
 #include <QByteArray>
-#include <QSet>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
-#include <utility>
 #include <vector>
 
 namespace korv::services {
@@ -19,27 +19,18 @@ namespace {
 
 using korv::platform::FileDescriptor;
 
-// True the first time this process asks about the folder open at fd.
-bool firstLook(int fd)
-{
-    static std::mutex lock;
-    static QSet<std::pair<dev_t, ino_t>> looked;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return false;
-    const std::lock_guard<std::mutex> guard(lock);
-    if (looked.contains({st.st_dev, st.st_ino}))
-        return false;
-    looked.insert({st.st_dev, st.st_ino});
-    return true;
-}
-
 }  // namespace
 
 void removeTrashLeftovers(int files, int info)
 {
-    korv::platform::removeLeftoverTemporariesIn(files);
-    if (!firstLook(info))
+    // An item under a temporary name with a record of its own was put into the trash by another
+    // program (a leftover a file manager trashed): it stays with its record.
+    korv::platform::removeLeftoverTemporariesIn(files, [info](const QByteArray& name) {
+        struct stat record {};
+        return ::fstatat(info, (name + ".trashinfo").constData(), &record, AT_SYMLINK_NOFOLLOW) == 0
+            || errno != ENOENT;
+    });
+    if (!korv::platform::firstLookAt(info))
         return;
     for (const QByteArray& name : korv::platform::entriesIn(info).value_or(std::vector<QByteArray>{})) {
         if (!name.endsWith(".trashinfo") || name.size() == int(std::strlen(".trashinfo")))
@@ -47,14 +38,16 @@ void removeTrashLeftovers(int files, int info)
         // O_NONBLOCK: whatever lies there must not hang the clean-up.
         const FileDescriptor record(::openat(info, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st {};
+        // A record held is a Trash's going on now, whose item is still to be placed.
         if (!record.isOpen() || ::fstat(record.get(), &st) != 0 || !S_ISREG(st.st_mode)
-            || !korv::platform::changedBeforeThisProcessStarted(st) || !korv::platform::carriesMarkOf(record.get(), name))
+            || !korv::platform::carriesMarkOf(record.get(), name) || ::flock(record.get(), LOCK_EX | LOCK_NB) != 0
+            || !korv::platform::carriesMarkOf(record.get(), name))
             continue;
         const QByteArray item = name.chopped(int(std::strlen(".trashinfo")));
         struct stat placed {};
         if (::fstatat(files, item.constData(), &placed, AT_SYMLINK_NOFOLLOW) == 0)
             korv::platform::unmarkTemporary(record.get());
-        else if (errno == ENOENT)
+        else if (errno == ENOENT && korv::platform::stillLeadsTo(info, name, st))
             ::unlinkat(info, name.constData(), 0);
     }
 }

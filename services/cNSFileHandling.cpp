@@ -126,6 +126,8 @@ QString transfer(const QString& source, const QString& target, Transfer kind, QS
         kind == Transfer::Link ? linkToTemporary(source, *folder) : copyToTemporary(source, *folder);
     if (!temporary)
         return refused(errno);
+    // The copy as it was made: only while that very item lies at the destination does the source go.
+    const std::optional<ItemState> written = itemState(*temporary);
     if (kind == Transfer::Move && !isCompleteCopy(source, sourceBefore, *temporary)) {
         removeItem(*temporary);
         return kFailed;
@@ -137,14 +139,18 @@ QString transfer(const QString& source, const QString& target, Transfer kind, QS
     }
     // A folder is never let go: it was copied.
     if (kind == Transfer::Move && S_ISDIR(sourceBefore->mode)) {
-        failure = folderCopiedNotMovedText(destination);
+        failure = folderCopiedNotMovedText(destination, filesIn(AT_FDCWD, QFile::encodeName(destination)));
         copied = true;
         return kFailed;
     }
     if (kind == Transfer::Move) {
-        switch (letGoOfMoved(source, *sourceBefore, AT_FDCWD, QFile::encodeName(destination))) {
+        switch (written ? letGoOfMoved(source, *sourceBefore, AT_FDCWD, QFile::encodeName(destination), *written)
+                        : LetGo::CopyMissing) {
         case LetGo::Done:
             break;
+        case LetGo::CopyMissing:
+            failure = copyMissingText(destination);
+            return kFailed;
         case LetGo::Changed:
             failure = changedWhileMovedText(destination);
             return kFailed;

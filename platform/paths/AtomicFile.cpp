@@ -440,6 +440,7 @@ bool writeInFolder(const std::optional<Anchor>& anchor, const QString& path, con
         return fail(error, AtomicFile::keptAsideText(*swap.keptAside, location->name, where, where));
     }
     if (!ok) {
+        releaseTemporary(folder.get(), temporary);
         ::unlinkat(folder.get(), temporary.constData(), 0);
         return code == EEXIST ? failTaken(placing, error, kTakenByFile) : failWithErrno(error, code);
     }
@@ -557,6 +558,7 @@ bool AtomicFile::replaceInPlace(const QString& path, const QList<QByteArrayView>
         reason = QString::fromLocal8Bit(std::strerror(errno));
     }
     if (!ok) {
+        releaseTemporary(folder.get(), temporary);
         ::unlinkat(folder.get(), temporary.constData(), 0);
         return fail(error, reason);
     }

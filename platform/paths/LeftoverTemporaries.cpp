@@ -6,13 +6,17 @@
 #include "platform/paths/WholeWrite.h"
 
 #include <QFile>
-#include <QList>
-#include <QSet>
 
+#include <map>
+#include <set>
+#include <tuple>
 #include <utility>
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -28,30 +32,114 @@ namespace {
 // Set as the program loads, before any of its writes.
 const std::chrono::system_clock::time_point g_started = std::chrono::system_clock::now();
 
-bool isTemporaryName(const char* name)
+constexpr const char kPrefix[] = ".korv-";
+constexpr size_t kPrefixLength = sizeof kPrefix - 1;
+constexpr size_t kDigits = 16;
+// What follows a temporary folder's name while it is made, before it carries its mark.
+constexpr const char kMaking[] = "-new";
+
+bool isTemporaryName(const QByteArray& name)
 {
-    constexpr const char kPrefix[] = ".korv-";
-    constexpr size_t kPrefixLength = sizeof kPrefix - 1;
-    constexpr size_t kDigits = 16;
-    if (std::strncmp(name, kPrefix, kPrefixLength) != 0 || std::strlen(name) != kPrefixLength + kDigits)
+    if (!name.startsWith(kPrefix) || size_t(name.size()) != kPrefixLength + kDigits)
         return false;
     for (size_t i = kPrefixLength; i < kPrefixLength + kDigits; ++i)
-        if (!std::strchr("0123456789abcdef", name[i]))
+        if (!std::strchr("0123456789abcdef", name.at(qsizetype(i))))
             return false;
     return true;
 }
 
+bool isFolderBeingMade(const QByteArray& name)
+{
+    return name.endsWith(kMaking) && isTemporaryName(name.chopped(qsizetype(std::strlen(kMaking))));
+}
+
 constexpr const char kMark[] = "user.korvalume.temporary";
 
-// The item at the name carries the mark of a temporary written under that very name.
-bool carriesOwnMark(int folder, const char* name)
+// The temporaries this process holds, by device and inode, each by a handle of its own that keeps
+// the lock until the temporary is placed or removed (or the process ends, killed or not).
+class HeldTemporaries {
+public:
+    static HeldTemporaries& instance()
+    {
+        static HeldTemporaries held;
+        return held;
+    }
+    // Locks the item open at fd for this process; false (errno EWOULDBLOCK where another handle
+    // holds it) when it cannot. Exclusive where the handle writes; shared on a folder's, which a
+    // network file system locks only so, and which keeps every other clean-up's exclusive try out
+    // all the same.
+    bool hold(int fd)
+    {
+        struct stat st {};
+        const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (own < 0 || ::fstat(own, &st) != 0) {
+            if (own >= 0)
+                ::close(own);
+            return false;
+        }
+        const bool writes = (::fcntl(own, F_GETFL) & O_ACCMODE) != O_RDONLY;
+        if (::flock(own, (writes ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(own);
+            errno = error;
+            return false;
+        }
+        const std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_held.emplace(std::pair{st.st_dev, st.st_ino}, own).second)
+            ::close(own);
+        return true;
+    }
+    bool holds(int fd)
+    {
+        struct stat st {};
+        const std::lock_guard<std::mutex> guard(m_lock);
+        return ::fstat(fd, &st) == 0 && m_held.count({st.st_dev, st.st_ino}) != 0;
+    }
+    void release(const struct stat& item)
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        const auto at = m_held.find({item.st_dev, item.st_ino});
+        if (at == m_held.end())
+            return;
+        ::close(at->second);
+        m_held.erase(at);
+    }
+
+private:
+    std::mutex m_lock;
+    std::map<std::pair<dev_t, ino_t>, int> m_held;
+};
+
+// A new item the writer could not hold (another process's clean-up looks at it just then) goes
+// again while it is still the one made, and its name counts as taken, so that another is tried.
+int notHeld(int folder, const QByteArray& name, int fd, int flags)
 {
-    // O_NONBLOCK: whatever lies there must not hang the clean-up.
-    const FileDescriptor item(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    return item.isOpen() && carriesMarkOf(item.get(), QByteArray(name));
+    const int error = errno;
+    struct stat made {};
+    if (::fstat(fd, &made) == 0 && stillLeadsTo(folder, name, made))
+        ::unlinkat(folder, name.constData(), flags);
+    ::close(fd);
+    errno = error == EWOULDBLOCK ? EEXIST : error;
+    return -1;
+}
+
+// Holds the new item open at fd and marks it; an item on a file system that takes no lock stays
+// unmarked, so that no clean-up ever takes it. False where another handle holds it.
+bool holdAndMark(int fd, const QByteArray& name)
+{
+    if (!HeldTemporaries::instance().hold(fd))
+        return errno != EWOULDBLOCK;
+    markTemporary(fd, name);
+    return true;
 }
 
 std::function<void(int, const QByteArray&)>& afterNamingHook()
+{
+    static std::function<void(int, const QByteArray&)> hook;
+    return hook;
+}
+
+std::function<void(int, const QByteArray&)>& beforeMarkingFolderHook()
 {
     static std::function<void(int, const QByteArray&)> hook;
     return hook;
@@ -91,7 +179,8 @@ int placeUnnamed(int folder, const QByteArray& name, mode_t mode, const QByteArr
     *unnamed = file.isOpen();
     if (!file.isOpen())
         return -1;
-    markTemporary(file.get(), name);
+    // Nobody else can reach a file without a name: it is held before anyone may see it.
+    holdAndMark(file.get(), name);
     if (bytes && (!writeAll(file.get(), *bytes) || ::fsync(file.get()) != 0))
         return -1;
     if (!linkUnnamed(file.get(), folder, name)) {
@@ -120,7 +209,8 @@ int createMarkedTemporary(int folder, const QByteArray& name, mode_t mode)
     const int created = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (created < 0)
         return -1;
-    markTemporary(created, name);
+    if (!holdAndMark(created, name))
+        return notHeld(folder, name, created, 0);
     named(folder, name);
     return created;
 }
@@ -141,6 +231,7 @@ bool createMarkedWhole(int folder, const QByteArray& name, mode_t mode, const QB
     if (writeAll(file.get(), bytes) && ::fsync(file.get()) == 0 && file.close())
         return true;
     const int error = errno;
+    releaseTemporary(folder, name);
     ::unlinkat(folder, name.constData(), 0);
     errno = error;
     return false;
@@ -148,16 +239,43 @@ bool createMarkedWhole(int folder, const QByteArray& name, mode_t mode, const QB
 
 int makeMarkedTemporaryFolder(int folder, const QByteArray& name)
 {
-    if (::mkdirat(folder, name.constData(), 0700) != 0)
+    const QByteArray making = name + kMaking;
+    if (::mkdirat(folder, making.constData(), 0700) != 0)
         return -1;
-    const int made = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int made = ::openat(folder, making.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (made < 0) {
         const int error = errno;
-        ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+        ::unlinkat(folder, making.constData(), AT_REMOVEDIR);
         errno = error;
         return -1;
     }
-    markTemporary(made, name);
+    const bool held = HeldTemporaries::instance().hold(made);
+    struct stat madeState {};
+    if (!held && errno == EWOULDBLOCK)
+        return notHeld(folder, making, made, AT_REMOVEDIR);
+    // Taken away by a clean-up before it was held: its name counts as taken, another is tried.
+    if (::fstat(made, &madeState) != 0 || !stillLeadsTo(folder, making, madeState)) {
+        releaseTemporary(madeState);
+        ::close(made);
+        errno = EEXIST;
+        return -1;
+    }
+    if (beforeMarkingFolderHook())
+        beforeMarkingFolderHook()(folder, making);
+    if (held)
+        markTemporary(made, name);
+    // Never in place of anything at the name: a file system without the flag is asked first.
+    struct stat there {};
+    const bool renamed = ::renameat2(folder, making.constData(), folder, name.constData(), RENAME_NOREPLACE) == 0
+        || ((errno == EINVAL || errno == ENOSYS)
+            && ::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT
+            && ::renameat(folder, making.constData(), folder, name.constData()) == 0);
+    if (!renamed) {
+        const int error = errno;
+        releaseTemporary(madeState);
+        errno = error;
+        return notHeld(folder, making, made, AT_REMOVEDIR);
+    }
     named(folder, name);
     return made;
 }
@@ -167,13 +285,32 @@ void setAfterNamingTemporaryForTesting(std::function<void(int folder, const QByt
     afterNamingHook() = std::move(hook);
 }
 
+void setBeforeMarkingFolderForTesting(std::function<void(int folder, const QByteArray& name)> hook)
+{
+    beforeMarkingFolderHook() = std::move(hook);
+}
+
 bool markTemporary(int fd, const QByteArray& name)
 {
-    return ::fsetxattr(fd, kMark, name.constData(), size_t(name.size()), 0) == 0;
+    return HeldTemporaries::instance().holds(fd)
+        && ::fsetxattr(fd, kMark, name.constData(), size_t(name.size()), 0) == 0;
 }
+
+void releaseTemporary(int folder, const QByteArray& name)
+{
+    struct stat item {};
+    if (::fstatat(folder, name.constData(), &item, AT_SYMLINK_NOFOLLOW) == 0)
+        releaseTemporary(item);
+}
+
+void releaseTemporary(const struct stat& item) { HeldTemporaries::instance().release(item); }
 
 void unmarkTemporary(int fd)
 {
+    // Placed: the temporary has its final name, and no clean-up looks at it any more.
+    struct stat placed {};
+    if (::fstat(fd, &placed) == 0)
+        releaseTemporary(placed);
     // Only a file that carries the mark is ever touched, a person's file never.
     if (::fgetxattr(fd, kMark, nullptr, 0) < 0 || ::fremovexattr(fd, kMark) == 0 || errno != EACCES)
         return;
@@ -212,36 +349,53 @@ int removeLeftoverTemporaries(const QString& folder)
     return held.isOpen() ? removeLeftoverTemporariesIn(held.get()) : 0;
 }
 
-int removeLeftoverTemporariesIn(int folder)
+bool firstLookAt(int folder)
 {
     static std::mutex lock;
-    static QSet<std::pair<dev_t, ino_t>> lookedThrough;
+    static std::set<std::tuple<quint64, quint64, qint64, quint32>> looked;
+    struct statx st {};
+    if (::statx(folder, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0)
+        return false;
+    // The birth time tells a folder made later on an inode number used before, where it is kept.
+    const bool born = st.stx_mask & STATX_BTIME;
+    const auto key = std::tuple{quint64(makedev(st.stx_dev_major, st.stx_dev_minor)), quint64(st.stx_ino),
+                                born ? qint64(st.stx_btime.tv_sec) : 0, born ? st.stx_btime.tv_nsec : 0u};
+    const std::lock_guard<std::mutex> guard(lock);
+    return looked.insert(key).second;
+}
+
+int removeLeftoverTemporariesIn(int folder, const std::function<bool(const QByteArray& name)>& keep)
+{
     struct stat held {};
-    if (::fstat(folder, &held) != 0 || !S_ISDIR(held.st_mode))
+    if (::fstat(folder, &held) != 0 || !S_ISDIR(held.st_mode) || !firstLookAt(folder))
         return 0;
-    {
-        const std::lock_guard<std::mutex> guard(lock);
-        if (lookedThrough.contains({held.st_dev, held.st_ino}))
-            return 0;
-        lookedThrough.insert({held.st_dev, held.st_ino});
-    }
     const std::optional<std::vector<QByteArray>> names = entriesIn(folder);
     if (!names)
         return 0;
-    QList<QByteArray> leftovers;
+    int removed = 0;
     for (const QByteArray& name : *names) {
-        if (!isTemporaryName(name.constData()))
+        const bool beingMade = isFolderBeingMade(name);
+        if ((!beingMade && !isTemporaryName(name)) || (keep && keep(name)))
             continue;
+        // O_NONBLOCK: whatever lies there must not hang the clean-up.
+        const FileDescriptor item(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat info {};
-        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
-            || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) || !changedBeforeThisProcessStarted(info)
-            || !carriesOwnMark(folder, name.constData()))
+        if (!item.isOpen() || ::fstat(item.get(), &info) != 0)
             continue;
-        leftovers << name;
+        const bool ours = beingMade ? S_ISDIR(info.st_mode)
+                                    : (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) && carriesMarkOf(item.get(), name);
+        // Held by a process still writing it; the lock taken here keeps every other clean-up out.
+        if (!ours || ::flock(item.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        // The mark looked at again under the lock: a writer marks only what it holds.
+        if (!beingMade && !carriesMarkOf(item.get(), name))
+            continue;
+        // A folder left before its mark was made empty and stays so: only an empty one goes.
+        if (beingMade ? stillLeadsTo(folder, name, info) && ::unlinkat(folder, name.constData(), AT_REMOVEDIR) == 0
+                      : removeHeldItemIn(folder, name, item.get()))
+            ++removed;
     }
-    for (const QByteArray& name : leftovers)
-        removeItemIn(folder, name);
-    return int(leftovers.size());
+    return removed;
 }
 
 }  // namespace korv::platform

@@ -559,7 +559,7 @@ TEST_F(FileHandling, AFolderMovedToAnotherDiskIsCopiedAndSaysSoAndNoFileInACopie
         const QString answer = newName ? m_files.hMoveFileToNewName(album, target) : m_files.hMoveFileTo(album, target);
         EXPECT_EQ(answer, "Failed");
         EXPECT_EQ(m_files.transferFailure, "a folder is copied to another disk, not moved: the copy is " + target
-                                               + ", the folder stays where it was");
+                                               + ", holding 2 files, the folder stays where it was");
         EXPECT_EQ(readFile(album + "/sub/b.jpg"), "b");
         EXPECT_EQ(readFile(target + "/sub/b.jpg"), "b");
         EXPECT_EQ(markedFiles(target), QStringList());

@@ -337,7 +337,7 @@ TEST_F(SortRunTest, AFolderMovedToAnotherDiskIsCopiedAndTheLineSaysSo)
     const QString dest = path("dest/");
     const SortRun run = sort(SortRun::Move, dest, {album});
     EXPECT_EQ(run.failureLines(), QStringList{album + ": a folder is copied to another disk, not moved: the copy is "
-                                              + dest + "album, the folder stays where it was"});
+                                              + dest + "album, holding 2 files, the folder stays where it was"});
     EXPECT_EQ(readFile(album + "/sub/b.jpg"), "b");
     EXPECT_EQ(readFile(dest + "album/sub/b.jpg"), "b");
     EXPECT_EQ(markedFiles(dest), QStringList());

@@ -10,8 +10,10 @@
 #include "services/cNSFileHandling.h"
 #include "support/Permissions.h"
 #include "support/PrivateDisk.h"
+#include "support/UserAttributes.h"
 
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -23,6 +25,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace korv::test;
@@ -211,6 +214,18 @@ TEST_F(TopTrash, AFolderCopiedIntoTheHomeTrashGoesItemByItemAndWhatCannotGoStays
          {{"IMG_02.jpg", "newer version"}},
          "only part of it went to the Trash: IMG_02.jpg (changed after it was copied; the copy holds it as it was) "
          "stays in it"
+             + rest,
+         true},
+        {"its copy gone from the Trash right before it would go",
+         [] {},
+         {},
+         [&](int, const QByteArray& name) {
+             if (name == "IMG_02.jpg") {
+                 ASSERT_TRUE(QFile::remove(copy + "/IMG_02.jpg"));
+             }
+         },
+         {{"IMG_02.jpg", original("IMG_02.jpg")}},
+         "only part of it went to the Trash: IMG_02.jpg (its copy went missing before it could be let go) stays in it"
              + rest,
          true},
         {"a photo saved into the folder after its copy was made",
@@ -540,6 +555,308 @@ TEST_F(TopTrash, AFolderTrashKilledAtAnyMomentLeavesNothingOnceTheNextTrashHasRu
         for (const QString& photo : photos)
             EXPECT_EQ(readFile(trash + "/files/Holiday/" + photo), ("photo " + photo).toUtf8()) << photo.toStdString();
         EXPECT_EQ(markedFiles(trash), QStringList());
+    }
+}
+
+// The answer of the second copy of the program (started afresh, as a person starts it again) to
+// the step; empty when it did not run to its end.
+QString secondProgram(const QStringList& step)
+{
+    QProcess second;
+    second.start(QStringLiteral(KORV_SECOND_PROGRAM), step);
+    if (!second.waitForFinished(-1) || second.exitStatus() != QProcess::NormalExit || second.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(second.readAllStandardOutput());
+}
+
+// A hidden leftover of the program's that a file manager put into the Trash, with a record of its
+// own, is the person's trashed item: the next Trash's clean-up leaves it with its record.
+TEST_F(TopTrash, ALeftoverAFileManagerTrashedStaysWithItsRecord)
+{
+    startAfresh();
+    ASSERT_TRUE(QDir().mkpath(homeTrash() + "/files"));
+    const QString noMarks = korv::test::whyNoUserAttributes(homeTrash());
+    if (!noMarks.isEmpty())
+        GTEST_SKIP() << noMarks.toStdString();
+    makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
+    const QString leftover = homeTrash() + "/files/.korv-0123456789abcdef";
+    const QString record = homeTrash() + "/info/.korv-0123456789abcdef.trashinfo";
+    ASSERT_TRUE(writeFile(leftover, "what a kill left, trashed by hand"));
+    ASSERT_EQ(::setxattr(native(leftover).constData(), "user.korvalume.temporary", ".korv-0123456789abcdef", 22, 0), 0);
+    ASSERT_TRUE(writeFile(record, "[Trash Info]\nPath=/data/.korv-0123456789abcdef\nDeletionDate=2026-01-01T10:00:00\n"));
+    ASSERT_TRUE(writeFile(top() + "/Other.jpg", "other"));
+
+    EXPECT_EQ(secondProgram({"trash", top() + "/Other.jpg"}), "OK");
+    EXPECT_EQ(entriesOf(homeTrash() + "/files"), (QStringList{".korv-0123456789abcdef", "Other.jpg"}));
+    EXPECT_EQ(entriesOf(homeTrash() + "/info"), (QStringList{".korv-0123456789abcdef.trashinfo", "Other.jpg.trashinfo"}));
+}
+
+// A folder Trash killed between making its copy's folder and marking it leaves only that empty
+// folder in the trash, which the next Trash (a program started afresh) removes before it takes
+// the folder whole: nothing stays in the trash but the folder with its record.
+TEST_F(TopTrash, AFolderTrashKilledBetweenItsCopysFolderAndItsMarkLeavesNothingOnceTheNextTrashHasRun)
+{
+    makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
+    QDir(homeTrash()).removeRecursively();
+    const QString holiday = top() + "/Holiday";
+    ASSERT_TRUE(writeFile(holiday + "/IMG_1.jpg", "one"));
+    ASSERT_TRUE(writeFile(holiday + "/album/IMG_2.jpg", "two"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        korv::platform::setBeforeMarkingFolderForTesting([](int, const QByteArray&) { ::_exit(9); });
+        cNSFileHandling().hTrashFile(holiday);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9);
+    const QStringList left = entriesOf(homeTrash() + "/files");
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(entriesOf(homeTrash() + "/files/" + left.first()), QStringList());
+
+    EXPECT_EQ(secondProgram({"trash", holiday}), "OK");
+    EXPECT_EQ(entriesOf(homeTrash() + "/files"), QStringList{"Holiday"});
+    EXPECT_EQ(entriesOf(homeTrash() + "/info"), QStringList{"Holiday.trashinfo"});
+    EXPECT_EQ(readFile(homeTrash() + "/files/Holiday/IMG_1.jpg"), "one");
+    EXPECT_EQ(readFile(homeTrash() + "/files/Holiday/album/IMG_2.jpg"), "two");
+    EXPECT_FALSE(QFileInfo::exists(holiday));
+}
+
+// A folder Trash into the home trash killed at every step (each look at an item, made before
+// and after each photo's copy is written and flushed; each placing; each photo let go once the
+// copy is in place), then a Trash of what is left by a program started afresh: every photo lies at
+// its place or in the Trash, byte for byte, every item in the trash has its record and every record
+// its item, and nothing keeps the mark.
+TEST_F(TopTrash, AFolderTrashKilledAtEveryStepThenTrashedAgainLosesNothing)
+{
+    const QStringList photos{"IMG_1.jpg", "IMG_2.jpg", "album/IMG_3.jpg", "album/IMG_4.jpg", "IMG_5.jpg"};
+    const QString holiday = top() + "/Holiday";
+    const auto original = [](const QString& photo) { return ("photo " + photo).toUtf8(); };
+    // Set in the process to be killed: ends it at the step-th moment of its kind.
+    using Kill = std::function<void(int step)>;
+    const struct {
+        const char* name;
+        Kill kill;
+    } recipes[] = {
+        {"at a look at an item",
+         [](int step) {
+             auto looks = std::make_shared<int>(0);
+             korv::services::setLookingForTesting([looks, step](int folder, const char* name, int flags, struct statx* st) {
+                 if (++*looks == step)
+                     ::_exit(9);
+                 return ::statx(folder, name, flags, STATX_BASIC_STATS, st);
+             });
+         }},
+        {"right before a placing",
+         [](int step) {
+             auto placings = std::make_shared<int>(0);
+             korv::services::setBeforePlacingForTesting([placings, step](int, const QByteArray&) {
+                 if (++*placings == step)
+                     ::_exit(9);
+             });
+         }},
+        {"as a photo is let go",
+         [](int step) {
+             auto photos = std::make_shared<int>(0);
+             korv::services::setBeforeLettingGoForTesting([photos, step](int, const QByteArray&) {
+                 if (++*photos == step)
+                     ::_exit(9);
+             });
+         }},
+    };
+    for (const auto& recipe : recipes) {
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(QStringLiteral("%1, step %2").arg(QString::fromLatin1(recipe.name)).arg(step).toStdString());
+            startAfresh();
+            makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
+            for (const QString& photo : photos)
+                ASSERT_TRUE(writeFile(holiday + "/" + photo, original(photo)));
+            const pid_t child = ::fork();
+            if (child == 0) {
+                recipe.kill(step);
+                ::_exit(cNSFileHandling().hTrashFile(holiday) == "OK" ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            // Past the last step of its kind the Trash runs to its end.
+            if (WEXITSTATUS(status) != 9) {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                EXPECT_GT(step, 1);
+                break;
+            }
+            if (QFileInfo::exists(holiday)) {
+                EXPECT_FALSE(secondProgram({"trash", holiday}).isEmpty());
+            }
+            const QStringList items = entriesOf(homeTrash() + "/files");
+            QStringList records;
+            for (const QString& item : items)
+                records << item + ".trashinfo";
+            records.sort();
+            EXPECT_EQ(entriesOf(homeTrash() + "/info"), records);
+            for (const QString& photo : photos) {
+                QStringList found;
+                if (QFileInfo::exists(holiday + "/" + photo))
+                    found << holiday + "/" + photo;
+                for (const QString& item : items)
+                    if (QFileInfo::exists(homeTrash() + "/files/" + item + "/" + photo))
+                        found << homeTrash() + "/files/" + item + "/" + photo;
+                EXPECT_FALSE(found.isEmpty()) << photo.toStdString() << " is lost";
+                for (const QString& place : found)
+                    EXPECT_EQ(readFile(place), original(photo)) << place.toStdString();
+            }
+            EXPECT_EQ(markedFiles(homeTrash()), QStringList());
+        }
+    }
+}
+
+// A step of the program run in a process of its own, one of two running copies of the program
+// (another TMPDIR, another machine sharing the home): it stops where `stopAt` (set up in that
+// process) calls its function, until the test lets it go on, and writes its answer to a file.
+class OtherProgram {
+public:
+    using Stop = std::function<void()>;
+    OtherProgram(const std::function<void(const Stop&)>& stopAt, const std::function<QString()>& step,
+                 const QString& answer)
+    {
+        if (::pipe(m_stopped) != 0 || ::pipe(m_goOn) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child != 0) {
+            ::close(m_stopped[1]);
+            ::close(m_goOn[0]);
+            return;
+        }
+        ::close(m_stopped[0]);
+        ::close(m_goOn[1]);
+        const int stopped = m_stopped[1];
+        const int goOn = m_goOn[0];
+        auto once = std::make_shared<bool>(false);
+        stopAt([stopped, goOn, once] {
+            char byte = 1;
+            if (*once)
+                return;
+            *once = true;
+            if (::write(stopped, &byte, 1) != 1 || ::read(goOn, &byte, 1) != 1)
+                ::_exit(5);
+        });
+        ::_exit(writeFile(answer, step().toUtf8()) ? 0 : 4);
+    }
+    ~OtherProgram() { finish(); }
+    // Waits until it stops; false when it ended without stopping.
+    bool stopped()
+    {
+        char byte = 0;
+        return m_child > 0 && ::read(m_stopped[0], &byte, 1) == 1;
+    }
+    // Lets it go on and waits for its end; true when it wrote its answer.
+    bool finish()
+    {
+        if (m_child <= 0)
+            return false;
+        char byte = 1;
+        (void)!::write(m_goOn[1], &byte, 1);
+        ::close(m_goOn[1]);
+        ::close(m_stopped[0]);
+        int status = 0;
+        const bool ended = ::waitpid(m_child, &status, 0) == m_child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        m_child = 0;
+        return ended;
+    }
+
+private:
+    int m_stopped[2] = {-1, -1};
+    int m_goOn[2] = {-1, -1};
+    pid_t m_child = 0;
+};
+
+QByteArray photoBytes(int n) { return QByteArray(2000, char('a' + n % 26)) + QByteArray::number(n); }
+
+// Two running copies of the program share one home trash. The first trashes a folder of many photos
+// from another disk into it, or moves a folder to another disk; stopped in the middle of the copy
+// (or right before the copy takes its name), the second runs its own Trash into the same trash and
+// its first write into the first's destination, whose clean-ups look at the first's copy: it is
+// still being written and stays. Nothing is lost, and both answers are true.
+TEST_F(TopTrash, ASecondRunningProgramNeverTakesTheCopyTheFirstIsStillWriting)
+{
+    const int kPhotos = 400;
+    const QString other = korv::test::folderOnAnotherFileSystem();
+    if (other.isEmpty())
+        GTEST_SKIP() << korv::test::kNoSecondFileSystem;
+    QTemporaryDir answers;
+    const auto answerOf = [&](const QString& name) { return QString::fromUtf8(readFile(answers.filePath(name))); };
+    const auto fill = [&](const QString& folder) {
+        for (int n = 0; n < kPhotos; ++n)
+            ASSERT_TRUE(writeFile(folder + QStringLiteral("/IMG_%1.jpg").arg(n), photoBytes(n)));
+    };
+    const auto holdsEveryPhoto = [&](const QString& folder) {
+        EXPECT_EQ(entriesOf(folder).size(), kPhotos) << folder.toStdString();
+        for (int n = 0; n < kPhotos; ++n)
+            EXPECT_EQ(readFile(folder + QStringLiteral("/IMG_%1.jpg").arg(n)), photoBytes(n)) << n;
+    };
+    {
+        SCOPED_TRACE("a folder trashed across disks, stopped at its 100th photo");
+        startAfresh();
+        makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
+        const QString big = top() + "/Big";
+        fill(big);
+        ASSERT_TRUE(writeFile(top() + "/Other.jpg", "other"));
+        OtherProgram first(
+            [&](const OtherProgram::Stop& stop) {
+                auto files = std::make_shared<int>(0);
+                korv::services::setLookingForTesting([files, stop](int folder, const char* name, int flags, struct statx* st) {
+                    const int rc = ::statx(folder, name, flags, STATX_BASIC_STATS, st);
+                    if (rc == 0 && S_ISREG(st->stx_mode) && QByteArray(name).contains("/Big/") && ++*files == 100)
+                        stop();
+                    return rc;
+                });
+            },
+            [&] {
+                cNSFileHandling files;
+                return files.hTrashFile(big) + "\n" + files.trashFailure;
+            },
+            answers.filePath("first"));
+        ASSERT_TRUE(first.stopped());
+        EXPECT_EQ(secondProgram({"trash", top() + "/Other.jpg"}), "OK");
+        EXPECT_TRUE(first.finish());
+        EXPECT_EQ(answerOf("first"), "OK\n");
+        EXPECT_FALSE(QFileInfo::exists(big));
+        EXPECT_EQ(entriesOf(homeTrash() + "/files"), (QStringList{"Big", "Other.jpg"}));
+        EXPECT_EQ(entriesOf(homeTrash() + "/info"), (QStringList{"Big.trashinfo", "Other.jpg.trashinfo"}));
+        holdsEveryPhoto(homeTrash() + "/files/Big");
+        EXPECT_EQ(markedFiles(homeTrash()), QStringList());
+    }
+    {
+        SCOPED_TRACE("a folder moved to another disk, stopped right before its copy takes its name");
+        const QString album = top() + "/Album";
+        const QString into = other + "/sorted";
+        ASSERT_TRUE(QDir().mkpath(into));
+        fill(album);
+        ASSERT_TRUE(writeFile(top() + "/Another.jpg", "another"));
+        OtherProgram first(
+            [&](const OtherProgram::Stop& stop) {
+                // The move's first try, a rename, comes before the copy is made.
+                korv::services::setBeforePlacingForTesting([stop, into](int, const QByteArray& name) {
+                    if (name.endsWith("/sorted/Album") && !entriesOf(into).isEmpty())
+                        stop();
+                });
+            },
+            [&] {
+                cNSFileHandling files;
+                return files.hMoveFileTo(album, into + "/Album") + "\n" + files.transferFailure;
+            },
+            answers.filePath("first"));
+        ASSERT_TRUE(first.stopped());
+        EXPECT_EQ(secondProgram({"copy", top() + "/Another.jpg", into + "/Another.jpg"}), "OK");
+        EXPECT_TRUE(first.finish());
+        EXPECT_EQ(answerOf("first"), "Failed\na folder is copied to another disk, not moved: the copy is " + into
+                                         + "/Album, holding 400 files, the folder stays where it was");
+        EXPECT_EQ(entriesOf(into), (QStringList{"Album", "Another.jpg"}));
+        holdsEveryPhoto(album);
+        holdsEveryPhoto(into + "/Album");
+        EXPECT_EQ(markedFiles(into), QStringList());
+        QDir(other).removeRecursively();
     }
 }
 

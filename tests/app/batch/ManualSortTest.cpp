@@ -476,7 +476,7 @@ TEST_F(ManualSort, AFolderMovedToAnotherDiskIsCopiedAndTheTitleSaysSo)
     click(control("btnMoveToSortDestination", 5));
     const QString copy = folder(5) + QStringLiteral("/Holiday");
     EXPECT_EQ(takeAlert(), QStringLiteral("The folder was copied, not moved. %1: a folder is copied to another disk, not "
-                                          "moved: the copy is %2, the folder stays where it was.")
+                                          "moved: the copy is %2, holding 1 file, the folder stays where it was.")
                                .arg(holiday, copy));
     EXPECT_EQ(sha256(holiday + QStringLiteral("/IMG_1.JPG")), sum);
     EXPECT_EQ(sha256(copy + QStringLiteral("/IMG_1.JPG")), sum);

@@ -9,8 +9,12 @@
 
 #include <cerrno>
 #include <ctime>
+#include <functional>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/xattr.h>
 #include <utime.h>
 
@@ -51,8 +55,11 @@ TEST(LeftoverTemporariesTest, OnlyOurOldMarkedTemporaryFilesAndFoldersGoOncePerF
     const QDir folder(dir.path());
     makeFile(folder.filePath(QStringLiteral(".korv-0123456789abcdef")), true);
     makeFile(folder.filePath(QStringLiteral(".korv-00000000000000ff")), true);
-    // Being written by this process now.
+    // Being written now: its writer holds it.
     makeFile(folder.filePath(QStringLiteral(".korv-fedcba9876543210")), false);
+    const int writing = ::open(QFile::encodeName(folder.filePath(QStringLiteral(".korv-fedcba9876543210"))).constData(),
+                               O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(writing, LOCK_SH), 0);
     // Not names AtomicFile makes.
     makeFile(folder.filePath(QStringLiteral(".korv-0123")), true);
     makeFile(folder.filePath(QStringLiteral(".korv-0123456789ABCDEF")), true);
@@ -85,6 +92,7 @@ TEST(LeftoverTemporariesTest, OnlyOurOldMarkedTemporaryFilesAndFoldersGoOncePerF
     EXPECT_EQ(removeLeftoverTemporaries(dir.path()), 0);
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral(".korv-3333333333333333"))));
     EXPECT_EQ(removeLeftoverTemporaries(folder.filePath(QStringLiteral("missing"))), 0);
+    ::close(writing);
 }
 
 // What the program makes under a name carries its mark from the moment the name shows (looked at
@@ -126,6 +134,108 @@ TEST(LeftoverTemporariesTest, WhatTheProgramMakesCarriesItsMarkFromTheMomentItHa
     QFile record(dir.path() + QStringLiteral("/record.trashinfo"));
     ASSERT_TRUE(record.open(QIODevice::ReadOnly));
     EXPECT_EQ(record.readAll(), "[Trash Info]\n");
+}
+
+// Runs the step in a process of its own, as another running copy of the program does; its exit
+// status (9 where the step ends the process there).
+int inOtherProcess(const std::function<int()>& step)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(step());
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+std::vector<QByteArray> namesIn(const QString& folder)
+{
+    std::vector<QByteArray> names;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+        names.push_back(QFile::encodeName(name));
+    return names;
+}
+
+// What another process is still writing stays, whatever its times (an hour old, or dated in the
+// future as a copy of a future-dated folder is): only its lock tells, which goes with the process.
+// Once that process is gone, killed, the next clean-up (in a process of its own) takes its
+// temporaries, a folder's partial copy with what is in it; a folder killed right after it was made,
+// before its mark, leaves only an empty folder, which goes as well.
+TEST(LeftoverTemporariesTest, WhatAnotherProcessStillWritesStaysWhateverItsTimesAndWhatAKilledOneLeftGoes)
+{
+    const korv::test::UserAttributesFolder dir;
+    if (dir.path().isEmpty())
+        GTEST_SKIP() << dir.why().toStdString();
+    const QByteArray path = QFile::encodeName(dir.path());
+    const QByteArray file = ".korv-0123456789abcdef";
+    const QByteArray copy = ".korv-fedcba9876543210";
+    const QByteArray unmarked = ".korv-00000000000000aa";
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        ::close(ready[0]);
+        ::close(go[1]);
+        const int folder = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int written = korv::platform::createMarkedTemporary(folder, file, 0600);
+        const int made = korv::platform::makeMarkedTemporaryFolder(folder, copy);
+        const int inside = ::openat(made, "IMG_1.jpg", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const struct timespec times[2][2] = {{{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}},
+                                             {{::time(nullptr) + 86400 * 365, 0}, {::time(nullptr) + 86400 * 365, 0}}};
+        if (written < 0 || made < 0 || inside < 0 || ::futimens(written, times[0]) != 0 || ::futimens(made, times[1]) != 0)
+            ::_exit(3);
+        // A folder made right before the clean-up looks, not yet marked, is left alone as well.
+        korv::platform::setBeforeMarkingFolderForTesting([&](int, const QByteArray&) {
+            char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1)
+                ::_exit(4);
+        });
+        korv::platform::makeMarkedTemporaryFolder(folder, unmarked);
+        ::_exit(5);
+    }
+    ASSERT_GT(writer, 0);
+    ::close(ready[1]);
+    ::close(go[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const std::vector<QByteArray> writing{".korv-00000000000000aa-new", file, copy};
+    EXPECT_EQ(namesIn(dir.path()), writing);
+    EXPECT_EQ(inOtherProcess([&] { return removeLeftoverTemporaries(dir.path()); }), 0);
+    EXPECT_EQ(namesIn(dir.path()), writing);
+    EXPECT_EQ(namesIn(dir.path() + "/" + copy), std::vector<QByteArray>{"IMG_1.jpg"});
+
+    // Killed between making the folder and marking it, with its other temporaries unplaced.
+    ASSERT_EQ(::kill(writer, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ::close(ready[0]);
+    ::close(go[1]);
+    EXPECT_EQ(inOtherProcess([&] { return removeLeftoverTemporaries(dir.path()); }), 3);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<QByteArray>{});
+}
+
+// A process killed right after a temporary folder was made, before its mark, leaves only an empty
+// folder that the next clean-up removes; a person's folder of such a name, empty or not, stays.
+TEST(LeftoverTemporariesTest, AFolderKilledBeforeItsMarkLeavesOnlyWhatTheNextCleanUpRemoves)
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".korv-1111111111111111-new/album")));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".korv-2222222222222222")));
+    EXPECT_EQ(inOtherProcess([&] {
+                  korv::platform::setBeforeMarkingFolderForTesting([](int, const QByteArray&) { ::_exit(9); });
+                  const int held = ::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                  korv::platform::makeMarkedTemporaryFolder(held, ".korv-0123456789abcdef");
+                  return 0;
+              }),
+              9);
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<QByteArray>{".korv-0123456789abcdef-new", ".korv-1111111111111111-new", ".korv-2222222222222222"}));
+    EXPECT_EQ(inOtherProcess([&] { return removeLeftoverTemporaries(dir.path()); }), 1);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<QByteArray>{".korv-1111111111111111-new", ".korv-2222222222222222"}));
 }
 
 }  // namespace
