@@ -174,9 +174,8 @@ qsizetype JpegSegments::pictureEnd(const QByteArray& jpeg)
     bool inScan = false;
     while (i + 1 < n) {
         if (p[i] != 0xFF) {
-            if (!inScan)
-                return -1;
-            // Entropy-coded data: the next 0xFF that starts a marker.
+            // Entropy-coded data, or bytes between segments passed over as header() passes
+            // them: the next 0xFF that starts a marker.
             const void* next = std::memchr(p + i, 0xFF, size_t(n - i));
             if (!next)
                 return -1;

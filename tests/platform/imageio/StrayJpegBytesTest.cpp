@@ -3,6 +3,7 @@
 // upright with its metadata and its outputs carry it, a file cut short is told as such, and its
 // metadata can be written.
 #include "platform/imageio/FileStructure.h"
+#include "platform/imageio/FormatKeepingRewrite.h"
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/MetadataWriter.h"
@@ -112,6 +113,25 @@ TEST_F(StrayJpegBytesTest, ItsMetadataIsWrittenInPlaceAndItsPictureKept)
     const QByteArray after = readAll(path);
     const qsizetype scan = before.indexOf("\xFF\xDA");
     EXPECT_TRUE(after.endsWith(before.mid(scan)));
+}
+
+// Turned in place, it is no file that ends before its picture: the picture is turned and keeps
+// its metadata, upright.
+TEST_F(StrayJpegBytesTest, ItIsTurnedInPlaceWithItsMetadata)
+{
+    const QString path = strayBytesJpeg(QStringLiteral("turned.jpg"));
+    const ImageSource source(path);
+    ASSERT_EQ(source.orientation(), 6);
+    const FormatKeepingRewrite::Result turned = FormatKeepingRewrite::moved(
+        readAll(path), source.typeIdentifier(), 6, source.properties(), QStringLiteral("turned.jpg"));
+    ASSERT_EQ(turned.outcome, FormatKeepingRewrite::Outcome::Done) << turned.reason.toStdString();
+    writeAll(path, turned.file);
+    EXPECT_EQ(identify(path, QStringLiteral("%w %h")), "240 320");
+    const QJsonObject tags = exiftoolRead(path);
+    EXPECT_EQ(tags.value("EXIF:Orientation").toInt(), 1);
+    EXPECT_EQ(tags.value("EXIF:Make").toString(), "KorvCam");
+    EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), "Harbour");
+    EXPECT_EQ(tags.value("XMP:Title").toString(), "Harbour at dawn");
 }
 
 // libjpeg decodes every scan a file repeats, past stray bytes too: such a file is damaged.
