@@ -1,7 +1,9 @@
 // A metadata write is held to the bound of a read: a photo whose metadata would take more than
-// 64 MB is refused with that reason before the file is read whole, and stays as it was.
+// 64 MB (a PNG's or TIFF's XMP packet, a JPEG's header) is refused with that reason before the
+// file is read whole, and stays as it was.
 #include "platform/imageio/MetadataWriter.h"
 #include "FileBytes.h"
+#include "support/CraftedFiles.h"
 #include "support/Fixtures.h"
 #include "support/QtPrinters.h"
 
@@ -54,6 +56,19 @@ void largeXmpPng(const QString& path)
     writeAll(path, png);
 }
 
+// A grey TIFF of one pixel whose XMP tag holds a packet of 70 MB.
+void largeXmpTiff(const QString& path)
+{
+    const QByteArray packet = xmpPacket(kLarge);
+    constexpr quint32 kEntries = 9;
+    constexpr quint32 kPixel = 8 + 2 + 12 * kEntries + 4;
+    const QByteArray tiff = QByteArray("II*\0", 4) + le32(8) + le16(kEntries) + tiffEntry(256, 4, 1, 1)
+        + tiffEntry(257, 4, 1, 1) + tiffEntry(258, 3, 1, 8) + tiffEntry(259, 3, 1, 1) + tiffEntry(262, 3, 1, 1)
+        + tiffEntry(273, 4, 1, kPixel) + tiffEntry(278, 4, 1, 1) + tiffEntry(279, 4, 1, 1)
+        + tiffEntry(700, 1, quint32(packet.size()), kPixel + 2) + le32(0) + QByteArray("\x80\0", 2) + packet;
+    writeAll(path, tiff);
+}
+
 // A JPEG whose header holds 70 MB of comment segments before its first scan.
 void largeHeaderJpeg(const QString& path)
 {
@@ -72,7 +87,7 @@ TEST(MetadataWriteBoundTest, APhotoWhoseMetadataPassesTheBoundOfAReadIsRefusedWi
     const struct {
         const char* name;
         void (*make)(const QString&);
-    } cases[] = {{"large-xmp.png", largeXmpPng}, {"large-header.jpg", largeHeaderJpeg}};
+    } cases[] = {{"large-xmp.png", largeXmpPng}, {"large-xmp.tif", largeXmpTiff}, {"large-header.jpg", largeHeaderJpeg}};
     QTemporaryDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
