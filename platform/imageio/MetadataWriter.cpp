@@ -28,6 +28,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <new>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -140,8 +141,13 @@ std::optional<QByteArray> readRegularFile(const QString& path, FileIdentity* ide
     // otherwise parse an XMP text of any size. What was measured is the file read, or the file
     // changed meanwhile.
     QString why;
-    if (MetadataBytes::of(path, &why).isEmpty() && why == MetadataBytes::tooLarge()) {
-        fail(error, why);
+    try {
+        if (MetadataBytes::of(path, &why).isEmpty() && why == MetadataBytes::tooLarge()) {
+            fail(error, why);
+            return std::nullopt;
+        }
+    } catch (const std::bad_alloc&) {
+        fail(error, QStringLiteral("there is not enough memory to read its metadata"));
         return std::nullopt;
     }
     QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
