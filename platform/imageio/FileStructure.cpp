@@ -6,7 +6,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <vector>
 
 namespace korv::platform {
 namespace {
@@ -156,14 +155,11 @@ QString FileStructure::jpegProblem(const QString& path)
     if (bytes.next() != 0xFF || bytes.next() != 0xD8)
         return {};
     bool progressive = false;
-    bool inScan = false;
     int scans = 0;
     for (int byte = bytes.next(); byte >= 0; byte = bytes.next()) {
-        if (byte != 0xFF) {
-            if (!inScan)
-                return {};
+        // Scan data, or bytes between segments that libjpeg passes over as JpegSegments does.
+        if (byte != 0xFF)
             continue;
-        }
         int marker = bytes.next();
         while (marker == 0xFF)
             marker = bytes.next();
@@ -182,7 +178,6 @@ QString FileStructure::jpegProblem(const QString& path)
             return {};  // a sequential frame: decoded in one pass whatever its scans
         if (marker == 0xDA && ++scans > kMostJpegScans)
             return QStringLiteral("it repeats its scans more than %1 times").arg(kMostJpegScans);
-        inScan = marker == 0xDA;
         if (length < 2 || !bytes.skip(length - 2))
             return {};
     }
@@ -198,15 +193,10 @@ bool FileStructure::jpegCutShort(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QByteArray head = file.read(kRead);
-    const auto scanStart = [&head] {
-        const std::vector<JpegSegments::Segment> segments = JpegSegments::header(head);
-        const qsizetype at = segments.empty() ? -1 : segments.back().at + segments.back().size;
-        return at >= 0 && at + 2 <= head.size() && quint8(head[at]) == 0xFF && quint8(head[at + 1]) == 0xDA ? at : -1;
-    };
-    qsizetype scan = scanStart();
+    qsizetype scan = JpegSegments::firstScan(head);
     while (scan < 0 && !file.atEnd() && head.size() < kMostHeader && head.startsWith("\xFF\xD8")) {
         head += file.read(kRead);
-        scan = scanStart();
+        scan = JpegSegments::firstScan(head);
     }
     if (scan < 0)
         return false;

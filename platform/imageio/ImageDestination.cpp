@@ -186,10 +186,15 @@ bool ImageDestination::writeVipsImage(VipsImage* vi)
         MetadataCodec::embed(encoded, m_properties, vips_image_get_width(vi), vips_image_get_height(vi), m_path);
     if (!commit(encoded))
         return false;
-    // A file holds one XMP packet: what of the source's XMP it could not take is named as left out.
-    if (withMetadata)
-        for (const QString& leftOut : m_properties.xmpLeftOut())
-            Log::line(QStringLiteral("%1 written without %2").arg(m_path, leftOut));
+    // A file holds one XMP packet and one IPTC record: what of the source's it could not take is
+    // named as left out.
+    if (withMetadata) {
+        QStringList leftOut = m_properties.xmpLeftOut();
+        if (format.metadata == ImageFormat::Metadata::ExifIptcXmp)
+            leftOut += m_properties.iptcLeftOut();
+        for (const QString& part : leftOut)
+            Log::line(QStringLiteral("%1 written without %2").arg(m_path, part));
+    }
     return true;
 }
 

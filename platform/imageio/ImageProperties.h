@@ -53,6 +53,10 @@ public:
     // one)", "its source's extended XMP (a part of it is missing)".
     const QStringList& xmpLeftOut() const { return m_xmpLeftOut; }
     void setXmpLeftOut(const QStringList& leftOut) { m_xmpLeftOut = leftOut; }
+    // What of the file's IPTC rawIptc() does not hold, for the log line of an output that carries
+    // IPTC: "its source's IPTC in the Photoshop block (its IPTC City differs between ...)".
+    const QStringList& iptcLeftOut() const { return m_iptcLeftOut; }
+    void setIptcLeftOut(const QStringList& leftOut) { m_iptcLeftOut = leftOut; }
 
 private:
     QVariantMap m_values;
@@ -61,6 +65,7 @@ private:
     QByteArray m_xmp;
     QByteArray m_icc;
     QStringList m_xmpLeftOut;
+    QStringList m_iptcLeftOut;
 };
 
 }  // namespace korv::platform

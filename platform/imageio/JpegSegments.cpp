@@ -97,39 +97,46 @@ qsizetype segmentLength(const uchar* p, qsizetype at, qsizetype n)
 
 std::vector<JpegSegments::Segment> JpegSegments::header(const QByteArray& jpeg)
 {
-    std::vector<Segment> segments;
-    const auto* p = reinterpret_cast<const uchar*>(jpeg.constData());
-    const qsizetype n = jpeg.size();
-    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
-        return segments;
-    qsizetype i = 2;
-    while (i + 4 <= n && p[i] == 0xFF) {
-        qsizetype markerAt = i;
-        while (markerAt + 1 < n && p[markerAt + 1] == 0xFF)
-            ++markerAt;  // fill bytes
-        if (markerAt + 4 > n)
-            break;
-        const uchar marker = p[markerAt + 1];
-        if (marker == 0xDA || marker == 0xD9 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
-            break;
-        const qsizetype length = (qsizetype(p[markerAt + 2]) << 8) | p[markerAt + 3];
-        if (length < 2 || markerAt + 2 + length > n)
-            break;
-        segments.push_back(Segment{marker, markerAt, 2 + length});
-        i = markerAt + 2 + length;
-    }
-    return segments;
+    return walk(jpeg).segments;
 }
 
 qsizetype JpegSegments::firstScan(const QByteArray& jpeg)
 {
-    const std::vector<Segment> segments = header(jpeg);
-    if (segments.empty() && !jpeg.startsWith("\xFF\xD8"))
-        return -1;
-    qsizetype at = segments.empty() ? 2 : segments.back().at + segments.back().size;
-    while (at + 1 < jpeg.size() && uchar(jpeg[at]) == 0xFF && uchar(jpeg[at + 1]) == 0xFF)
-        ++at;
-    return at + 2 <= jpeg.size() && uchar(jpeg[at]) == 0xFF && uchar(jpeg[at + 1]) == 0xDA ? at : -1;
+    const Walk header = walk(jpeg);
+    return header.endMarker == 0xDA ? header.endAt : -1;
+}
+
+JpegSegments::Walk JpegSegments::walk(const QByteArray& jpeg)
+{
+    Walk header;
+    const auto* p = reinterpret_cast<const uchar*>(jpeg.constData());
+    const qsizetype n = jpeg.size();
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
+        return header;
+    qsizetype i = 2;
+    while (i + 2 <= n) {
+        // Other bytes between segments are passed over, as Exiv2 and libjpeg pass them.
+        const void* next = std::memchr(p + i, 0xFF, size_t(n - i));
+        if (!next)
+            break;
+        qsizetype markerAt = static_cast<const uchar*>(next) - p;
+        while (markerAt + 1 < n && p[markerAt + 1] == 0xFF)
+            ++markerAt;  // fill bytes
+        if (markerAt + 2 > n)
+            break;
+        const uchar marker = p[markerAt + 1];
+        if (marker == 0xDA || marker == 0xD9 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            header.endMarker = marker;
+            header.endAt = markerAt;
+            break;
+        }
+        const qsizetype length = segmentLength(p, markerAt, n);
+        if (length < 2 || markerAt + 2 + length > n)
+            break;
+        header.segments.push_back(Segment{marker, markerAt, 2 + length});
+        i = markerAt + 2 + length;
+    }
+    return header;
 }
 
 QByteArray JpegSegments::withMetadataOf(const QByteArray& encoded, const QByteArray& source)
@@ -167,9 +174,8 @@ qsizetype JpegSegments::pictureEnd(const QByteArray& jpeg)
     bool inScan = false;
     while (i + 1 < n) {
         if (p[i] != 0xFF) {
-            if (!inScan)
-                return -1;
-            // Entropy-coded data: the next 0xFF that starts a marker.
+            // Entropy-coded data, or bytes between segments passed over as header() passes
+            // them: the next 0xFF that starts a marker.
             const void* next = std::memchr(p + i, 0xFF, size_t(n - i));
             if (!next)
                 return -1;

@@ -17,11 +17,13 @@ public:
         qsizetype size = 0;  // marker, length field and contents
     };
 
-    // The segments between SOI and the first scan; empty when the data is no JPEG. A damaged
-    // length ends the list at the last whole segment.
+    // The segments between SOI and the first scan; empty when the data is no JPEG. Bytes other
+    // than 0xFF between two segments are passed over, as Exiv2 and libjpeg pass them, and so are
+    // fill bytes (FF) before a marker. A damaged length ends the list at the last whole segment.
     static std::vector<Segment> header(const QByteArray& jpeg);
-    // Where the first scan's marker (FF DA) starts, past the fill bytes (FF) that may come before
-    // it; -1 when the data is no JPEG or does not reach it.
+    // Where the first scan's marker (FF DA) starts, past the bytes header() passes over; -1 when
+    // the data is no JPEG or does not reach it. Every reader and writer of a JPEG's header finds
+    // its first scan here.
     static qsizetype firstScan(const QByteArray& jpeg);
 
     // A newly encoded file with the metadata segments of `source` after its SOI and leading
@@ -44,6 +46,16 @@ public:
     // Every EXIF, XMP and JFIF segment made to fit pixels that were moved and are now stored
     // upright (see UprightMetadata). True when an EXIF segment states an orientation, now 1.
     static bool makeUpright(QByteArray& jpeg, const UprightMetadata::Move& move);
+
+private:
+    // The header's segments, and the marker that ends them (0 where the data ends or a length
+    // is damaged first) with where it starts.
+    struct Walk {
+        std::vector<Segment> segments;
+        uchar endMarker = 0;
+        qsizetype endAt = -1;
+    };
+    static Walk walk(const QByteArray& jpeg);
 };
 
 }  // namespace korv::platform

@@ -29,11 +29,6 @@ constexpr qint64 kHeadBytes = 4096;
 // Of a WebP chunk other than metadata, Exiv2 reads the picture's size from the first bytes.
 constexpr qint64 kWebPChunkHead = 64;
 
-QString tooLarge()
-{
-    return QStringLiteral("its metadata would take more than %1").arg(InputFile::limitText(MetadataBytes::kMostBytes));
-}
-
 quint32 le32(const char* bytes)
 {
     const auto* p = reinterpret_cast<const uchar*>(bytes);
@@ -63,7 +58,7 @@ std::optional<QByteArray> jpegHeader(int fd, qint64 size, QString* why)
         if (want == size)
             return header;
         if (want == MetadataBytes::kMostBytes) {
-            *why = tooLarge();
+            *why = MetadataBytes::tooLarge();
             return std::nullopt;
         }
     }
@@ -89,7 +84,7 @@ std::optional<QByteArray> webpMetadata(int fd, qint64 size, QString* why)
         const QByteArray type(head, 4);
         const qint64 taken = kMetadata.count(type) ? length : std::min(length, kWebPChunkHead);
         if (kMetadata.count(type) && (counted += length) > MetadataBytes::kMostBytes) {
-            *why = tooLarge();
+            *why = MetadataBytes::tooLarge();
             return std::nullopt;
         }
         const qsizetype from = kept.size();
@@ -107,6 +102,11 @@ std::optional<QByteArray> webpMetadata(int fd, qint64 size, QString* why)
 }
 
 }  // namespace
+
+QString MetadataBytes::tooLarge()
+{
+    return QStringLiteral("its metadata would take more than %1").arg(InputFile::limitText(kMostBytes));
+}
 
 MetadataBytes MetadataBytes::of(const QString& path, QString* why)
 {

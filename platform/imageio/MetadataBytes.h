@@ -32,6 +32,9 @@ public:
     // while it is read, or its metadata would take more than kMostBytes. May throw
     // std::bad_alloc.
     static MetadataBytes of(const QString& path, QString* why);
+    // Why of() refuses a photo whose metadata would take more than kMostBytes: "its metadata
+    // would take more than 64 MB".
+    static QString tooLarge();
     // A copy of bytes already read (a PNG without its pixels).
     static MetadataBytes copyOf(const QByteArray& bytes);
 

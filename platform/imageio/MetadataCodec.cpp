@@ -1,6 +1,7 @@
 #include "platform/imageio/MetadataCodec.h"
 
 #include "platform/imageio/Exiv2Messages.h"
+#include "platform/imageio/IptcPlaces.h"
 #include "platform/imageio/JpegExtendedXmp.h"
 #include "platform/imageio/JpegXmp.h"
 #include "platform/imageio/MetadataBlockWriter.h"
@@ -291,7 +292,42 @@ void offerExif(MetadataBlockWriter& writer, const Exiv2::ExifData& exif)
     writer.expectExif(landmarksOf(exif));
 }
 
-void fillExifAndIptc(Exiv2::Image& image, ImageProperties& properties)
+// The places of the file that hold IPTC (IptcPlaces) beside what Exiv2 read of them.
+using Places = std::vector<IptcPlace>;
+
+// "the Photoshop block", "the IPTC tag and the Photoshop block".
+QString placeNames(const Places& places)
+{
+    QStringList names;
+    for (const IptcPlace& place : places)
+        names << place.name;
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// The IPTC an output takes. Exiv2 reads one place of several (a TIFF's IPTC tag before its
+// Photoshop block, a PNG's IPTC text and never ImageMagick's Photoshop text): where the places
+// differ, or Exiv2 read none of them, their merge, as a metadata write merges them, so that a cut
+// copy gives way to the whole record. Places that differ otherwise cannot be merged: what Exiv2
+// read is taken, and the properties name the places it leaves out.
+Exiv2::IptcData iptcOfPlaces(const Exiv2::IptcData& read, const Places& places, ImageProperties& properties)
+{
+    if (places.empty() || (!read.empty() && !IptcPlaces::differ(places)))
+        return read;
+    QString conflict;
+    if (std::optional<Exiv2::IptcData> merged = IptcPlaces::merged(places, {}, &conflict))
+        return *merged;
+    Places others;
+    for (const IptcPlace& place : places)
+        if (IptcPlaces::differ({place, IptcPlace{{}, {}, read}}))
+            others.push_back(place);
+    if (!others.empty())
+        properties.setIptcLeftOut(
+            {QStringLiteral("its source's IPTC in %1 (%2)").arg(placeNames(others), conflict)});
+    return read;
+}
+
+void fillExifAndIptc(Exiv2::Image& image, ImageProperties& properties, const Places& places)
 {
     Exiv2::ExifData& exif = image.exifData();
     if (!exif.empty()) {
@@ -299,7 +335,7 @@ void fillExifAndIptc(Exiv2::Image& image, ImageProperties& properties)
         properties.setRawExif(encodeExif(exif, image.byteOrder() == Exiv2::invalidByteOrder ? Exiv2::littleEndian
                                                                                              : image.byteOrder()));
     }
-    const Exiv2::IptcData& iptc = image.iptcData();
+    const Exiv2::IptcData iptc = iptcOfPlaces(image.iptcData(), places, properties);
     if (!iptc.empty()) {
         fillIptcGroup(iptc, properties);
         const Exiv2::DataBuf buf = Exiv2::IptcParser::encode(iptc);
@@ -326,9 +362,9 @@ void fillFromPacket(const QByteArray& packet, ImageProperties& properties)
 }
 
 // Fills the properties from a file Exiv2 has read as the file stands.
-void fillFrom(Exiv2::Image& image, ImageProperties& properties)
+void fillFrom(Exiv2::Image& image, ImageProperties& properties, const Places& places)
 {
-    fillExifAndIptc(image, properties);
+    fillExifAndIptc(image, properties, places);
     // The packet as the file holds it (Exiv2 decoded it as it stands).
     const QByteArray raw = QByteArray::fromStdString(image.xmpData().xmpPacket());
     QByteArray hidden = raw;
@@ -337,8 +373,13 @@ void fillFrom(Exiv2::Image& image, ImageProperties& properties)
         fillFromPacket(raw, properties);
         return;
     }
-    // Exiv2 answers its own encoding of what it read.
+    // Exiv2 answers its own encoding of what it read; of a TIFF's packet it cannot read, nothing,
+    // and that packet is carried as the file holds it.
     const QByteArray packet = QByteArray::fromStdString(image.xmpPacket());
+    if (packet.isEmpty() && image.xmpData().empty()) {
+        fillFromPacket(raw, properties);
+        return;
+    }
     if (!packet.isEmpty())
         properties.setRawXmp(packet);
     fillXmpIptcEntries(image.xmpData(), properties, false);
@@ -348,7 +389,7 @@ void fillFrom(Exiv2::Image& image, ImageProperties& properties)
 // from its bytes with such texts hidden in its packets, or where a packet does not read even so,
 // with its packets blank; the packets are read beside. `bytes` are the file's in memory, which
 // must not move.
-void readAgain(char* bytes, qsizetype size, ImageProperties& properties)
+void readAgain(char* bytes, qsizetype size, ImageProperties& properties, const Places& places)
 {
     const QByteArray file = QByteArray::fromRawData(bytes, size);
     const QByteArray packet = XmpPackets::first(file);
@@ -366,7 +407,7 @@ void readAgain(char* bytes, qsizetype size, ImageProperties& properties)
             auto image = readCopy();
             if (!image.get())
                 return;
-            fillExifAndIptc(*image, properties);
+            fillExifAndIptc(*image, properties, places);
             fillFromPacket(shared, properties);
             return;
         }
@@ -376,7 +417,7 @@ void readAgain(char* bytes, qsizetype size, ImageProperties& properties)
             auto image = readCopy();
             if (!image.get())
                 return;
-            fillExifAndIptc(*image, properties);
+            fillExifAndIptc(*image, properties, places);
             fillFromPacket(packet, properties);
             return;
         } catch (const Exiv2::AnyError& e) {
@@ -388,7 +429,7 @@ void readAgain(char* bytes, qsizetype size, ImageProperties& properties)
     auto image = readCopy();
     if (!image.get())
         return;
-    fillExifAndIptc(*image, properties);
+    fillExifAndIptc(*image, properties, places);
     fillFromPacket(packet, properties);
 }
 
@@ -418,7 +459,7 @@ void logNotRead(const QString& path, const QString& why)
 
 // Reads the metadata of the bytes with Exiv2. Metadata Exiv2 finds damaged leaves the
 // properties as they are; memory running out goes on to the caller.
-void readWithExiv2(MetadataBytes& bytes, ImageProperties& properties)
+void readWithExiv2(MetadataBytes& bytes, ImageProperties& properties, const Places& places)
 {
     try {
         auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.data()), long(bytes.size()));
@@ -429,17 +470,17 @@ void readWithExiv2(MetadataBytes& bytes, ImageProperties& properties)
         } catch (const Exiv2::AnyError& e) {
             if (e.code() != Exiv2::kerInvalidXmpText)
                 throw;
-            readAgain(bytes.data(), bytes.size(), properties);
+            readAgain(bytes.data(), bytes.size(), properties, places);
             return;
         }
         const std::string& decoded = image->xmpData().xmpPacket();
         if (XmpPackets::encodingOf(decoded.data(), qsizetype(decoded.size())).width == 1) {
-            fillFrom(*image, properties);
+            fillFrom(*image, properties, places);
             return;
         }
         // Exiv2 cuts what comes before a packet's first '<': of a UTF-16 or UTF-32 packet, a part of
         // its first character.
-        fillExifAndIptc(*image, properties);
+        fillExifAndIptc(*image, properties, places);
         fillFromPacket(XmpPackets::first(bytes.view()), properties);
     } catch (const std::bad_alloc&) {
         throw;
@@ -462,10 +503,12 @@ QString readInto(const QString& path, ImageProperties& properties, const QByteAr
             && (XmpPackets::of(bytes.view()).size() > 1 || JpegExtendedXmp::holdsAny(bytes.view()))
         ? QByteArray(bytes.data(), bytes.size())
         : QByteArray();
+    // Read before Exiv2's reading may change `bytes`.
+    const Places places = IptcPlaces::of(bytes.view());
     if (beforeExiv2Reads())
         beforeExiv2Reads()(path);
     const XmpNamespaceScope namespaces;
-    readWithExiv2(bytes, properties);
+    readWithExiv2(bytes, properties, places);
     if (!jpegHeader.isEmpty())
         JpegXmp::gather(jpegHeader, properties);
     return {};

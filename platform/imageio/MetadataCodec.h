@@ -24,7 +24,9 @@ public:
     // once for the photo as it stands. Any failure, memory running out included, ends there.
     // Each photo is read with its own XMP namespaces only (XmpNamespaceScope). A JPEG's further
     // XMP packets and its extended XMP are merged into its packet, and what cannot be merged is
-    // named in xmpLeftOut() (JpegXmp).
+    // named in xmpLeftOut() (JpegXmp). IPTC a TIFF or PNG holds in several places, of which Exiv2
+    // reads one, is taken as the places merge (IptcPlaces), a cut copy giving way to the whole
+    // record; places that differ otherwise are named in iptcLeftOut().
     static void read(const QString& path, ImageProperties& properties, const QByteArray& pngWithoutPixels = {});
     // Called with the path once the bytes of the file are read, right before Exiv2 is handed
     // them, so that a test can cut the file short just then. An empty function removes it.

@@ -23,10 +23,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <new>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -134,6 +136,20 @@ std::optional<QByteArray> readRegularFile(const QString& path, FileIdentity* ide
         fail(error, kHardLinks);
         return std::nullopt;
     }
+    *identity = FileIdentity::of(st);
+    // The metadata is held to the bound of a read before the file is read whole: Exiv2 would
+    // otherwise parse an XMP text of any size. What was measured is the file read, or the file
+    // changed meanwhile.
+    QString why;
+    try {
+        if (MetadataBytes::of(path, &why).isEmpty() && why == MetadataBytes::tooLarge()) {
+            fail(error, why);
+            return std::nullopt;
+        }
+    } catch (const std::bad_alloc&) {
+        fail(error, QStringLiteral("there is not enough memory to read its metadata"));
+        return std::nullopt;
+    }
     QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -146,7 +162,10 @@ std::optional<QByteArray> readRegularFile(const QString& path, FileIdentity* ide
         }
         done += got;
     }
-    *identity = FileIdentity::of(st);
+    if (changedSince(path, *identity)) {
+        fail(error, MetadataWriter::changedMeanwhile());
+        return std::nullopt;
+    }
     return bytes;
 }
 
@@ -381,17 +400,6 @@ QByteArray exifAsTiff(const Exiv2::ExifData& exif)
     return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
 }
 
-// Where the first scan of a JPEG starts; 0 when it does not follow the header's last segment
-// at once (fill bytes before it, say): the whole file goes through Exiv2 then.
-qsizetype firstScanAt(const QByteArray& jpeg)
-{
-    const std::vector<JpegSegments::Segment> segments = JpegSegments::header(jpeg);
-    const qsizetype at = segments.empty() ? 2 : segments.back().at + segments.back().size;
-    if (at + 2 > jpeg.size() || uchar(jpeg[at]) != 0xFF || uchar(jpeg[at + 1]) != 0xDA)
-        return 0;
-    return at;
-}
-
 // True when an XMP text to be written begins with XmpTypeTexts' stand-in.
 bool writesStandIn(const MetadataChanges& changes)
 {
@@ -449,7 +457,9 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
                                           "encoded again"));
     if (format->format == FileFormat::Jpeg && hasSplitExif(original))
         return fail(error, QStringLiteral("its EXIF spans several segments, which Exiv2 cannot write back whole"));
-    const qsizetype scans = format->format == FileFormat::Jpeg ? firstScanAt(original) : 0;
+    // Of a JPEG, the header alone goes through Exiv2; the whole file where its first scan cannot be found.
+    const qsizetype scans =
+        format->format == FileFormat::Jpeg ? std::max<qsizetype>(JpegSegments::firstScan(original), 0) : 0;
     std::optional<XmpNamespaceScope> namespaces(std::in_place);
     // What Exiv2 works on: the whole file, or a JPEG's header before the stand-in scans, with
     // the XMP texts that begin with "type=" hidden, unless that cannot be undone for certain.

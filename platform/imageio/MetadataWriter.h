@@ -61,7 +61,9 @@ struct MetadataChanges {
 // Refused, with the file untouched: two places of IPTC that differ in the datasets the write does
 // not set other than by one being the other cut short ("its IPTC ObjectName differs between
 // the IPTC tag and the Photoshop block"), an IPTC write into a PNG whose IPTC text cannot be read
-// ("the PNG's IPTC text cannot be read (its length line is wrong)"), a name that is a symbolic link or anything but a
+// ("the PNG's IPTC text cannot be read (its length line is wrong)"), a photo whose metadata would take more than a
+// read of it may (MetadataBytes::kMostBytes, told before the file is read whole: "its metadata would take more than
+// 64 MB"), a name that is a symbolic link or anything but a
 // regular file, a file that is no JPEG, PNG or TIFF by its content (HEIC, GIF, BMP and others cannot change their
 // metadata without their pictures being encoded again), a JPEG whose EXIF spans several segments, a file Exiv2 cannot
 // parse or write, a file with other hard links (a new file would split them), a file that changed while it was being

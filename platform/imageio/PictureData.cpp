@@ -1,6 +1,7 @@
 #include "platform/imageio/PictureData.h"
 
 #include "platform/imageio/ImageFormats.h"
+#include "platform/imageio/JpegSegments.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -56,34 +57,15 @@ bool isRewrittenJpegSegment(const QByteArray& data, qsizetype at, quint32 length
 // The picture's segments in order, the last one running from the first scan to the end.
 std::optional<QList<QByteArrayView>> jpegParts(const QByteArray& data)
 {
+    const qsizetype scan = JpegSegments::firstScan(data);
+    if (scan < 0)
+        return std::nullopt;
     QList<QByteArrayView> parts;
-    qsizetype at = 2;
-    while (at + 4 <= data.size()) {
-        if (uchar(data[at]) != 0xFF)
-            return std::nullopt;
-        const uchar marker = uchar(data[at + 1]);
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        if (marker == 0xDA) {
-            parts << QByteArrayView(data).sliced(at);
-            return parts;
-        }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            at += 2;
-            continue;
-        }
-        if (marker == 0xD9)
-            return std::nullopt;
-        const quint32 length = be16(data, at + 2);
-        if (length < 2 || at + 2 + qsizetype(length) > data.size())
-            return std::nullopt;
-        if (!isRewrittenJpegSegment(data, at, length))
-            parts << QByteArrayView(data).sliced(at, 2 + length);
-        at += 2 + length;
-    }
-    return std::nullopt;
+    for (const JpegSegments::Segment& segment : JpegSegments::header(data))
+        if (!isRewrittenJpegSegment(data, segment.at, quint32(segment.size - 2)))
+            parts << QByteArrayView(data).sliced(segment.at, segment.size);
+    parts << QByteArrayView(data).sliced(scan);
+    return parts;
 }
 
 // ---- PNG -----------------------------------------------------------------------------------
