@@ -85,6 +85,24 @@ private:
     QPointer<QWidget> m_parent;
 };
 
+// Names the chosen files the panel leaves out for their type, each with why, in one alert.
+void tellNotTaken(QWidget* parent, const OpenPanelOptions& options, const QStringList& notTaken)
+{
+    if (notTaken.isEmpty())
+        return;
+    QStringList lines;
+    for (const QString& path : notTaken) {
+        QString why = options.whyNotTaken ? options.whyNotTaken(path) : QString();
+        if (why.isEmpty())
+            why = QStringLiteral("its type is not one of %1").arg(options.allowedTypes.join(QStringLiteral(", ")));
+        lines << QStringLiteral("\u201c%1\u201d: %2").arg(QFileInfo(path).fileName(), why);
+    }
+    Alerts::show(parent,
+                 notTaken.size() == 1 ? QStringLiteral("A chosen file was not taken.")
+                                      : QStringLiteral("%1 chosen files were not taken.").arg(notTaken.size()),
+                 lines.join(QLatin1Char('\r')));
+}
+
 QString withoutTrailingSlash(QString path)
 {
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
@@ -126,10 +144,14 @@ QStringList FileDialogProvider::runOpenPanel(QWidget* parent, const OpenPanelOpt
     // Under "All files" the person chose the file whatever its name says.
     const bool anyType = dialog.selectedNameFilter() == kAllFiles;
     QStringList chosen;
+    QStringList notTaken;
     for (const QString& path : dialog.selectedFiles()) {
         if (foldersOnly || anyType || QFileInfo(path).isDir() || hasAllowedType(path, options.allowedTypes))
             chosen << withoutTrailingSlash(path);
+        else
+            notTaken << path;
     }
+    tellNotTaken(parent, options, notTaken);
     return chosen;
 }
 

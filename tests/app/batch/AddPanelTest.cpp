@@ -1,0 +1,114 @@
+// The Add button's panel as a person uses it: the program's own file panel, the names typed
+// into its file-name field under the "Photos" filter. Every file chosen is added, or named with
+// why it is not.
+#include "BatchTestSupport.h"
+
+#include "platform/imageio/ImageFormats.h"
+#include "platform/ui/Alerts.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+using korv::platform::Alerts;
+using korv::platform::RecordingAlertSink;
+
+class AddPanel : public korv::test::BatchWindow {
+protected:
+    void SetUp() override
+    {
+        BatchWindow::SetUp();
+        launch();
+        m_previousAlerts = Alerts::setSink(alerts);
+        // The program's own panels, not the scripted answers.
+        korv::platform::Dialogs::setProvider(nullptr);
+    }
+    void TearDown() override
+    {
+        Alerts::setSink(m_previousAlerts);
+        BatchWindow::TearDown();
+    }
+
+    // Once the panel shows: the folder typed into its file-name field and Return, then the names
+    // typed there, each in quotes, and Return.
+    void typeIntoThePanel(const QString& folder, const QStringList& names)
+    {
+        QTimer::singleShot(0, [folder, names] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(dialog->selectedNameFilter().startsWith("Photos (")) << dialog->selectedNameFilter().toStdString();
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(field, nullptr);
+            const auto enter = [field](const QString& text) {
+                QTest::keyClicks(field, text);
+                // A completion offered while typing is put away first, as a person does.
+                if (field->completer() && field->completer()->popup()->isVisible())
+                    QTest::keyClick(field->completer()->popup(), Qt::Key_Escape);
+                QTest::keyClick(field, Qt::Key_Return);
+            };
+            enter(folder);
+            QStringList quoted;
+            for (const QString& name : names)
+                quoted << QLatin1Char('"') + name + QLatin1Char('"');
+            enter(quoted.join(QLatin1Char(' ')));
+        });
+    }
+    QStringList listed() const
+    {
+        QStringList names;
+        for (const cCollectionViewItem& item : nib->photoList.arrangedObjects())
+            names << item.myPhotoName;
+        return names;
+    }
+
+    std::shared_ptr<RecordingAlertSink> alerts = std::make_shared<RecordingAlertSink>();
+
+private:
+    std::shared_ptr<korv::platform::AlertSink> m_previousAlerts;
+};
+
+// Eleven names typed, a Photoshop document, a PDF and a text among them: the eight photos are
+// added, and the other three are named, each with why.
+TEST_F(AddPanel, AFileThePanelDoesNotTakeIsNamedWithWhy)
+{
+    QStringList names;
+    for (int i = 1; i <= 8; ++i) {
+        names << QStringLiteral("p%1.jpg").arg(i);
+        korv::test::makeCameraJpeg(photos() + names.last(), 64, 48);
+    }
+    for (const auto& [name, bytes] : {std::pair{"layers.psd", QByteArray("8BPS\0\1", 6)},
+                                      std::pair{"scan.pdf", QByteArray("%PDF-1.4\n")},
+                                      std::pair{"notes.txt", QByteArray("milk\n")}}) {
+        QFile file(photos() + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        names.insert(5, QLatin1String(name));
+    }
+    ASSERT_EQ(names.size(), 11);
+
+    typeIntoThePanel(photos(), names);
+    QTest::mouseClick(nib->collectionViewController.btnChoosePhotos, Qt::LeftButton);
+
+    QStringList photosOnly = names.filter(".jpg");
+    photosOnly.sort();
+    QStringList added = listed();
+    added.sort();
+    EXPECT_EQ(added, photosOnly);
+    ASSERT_EQ(alerts->alerts().size(), 1);
+    EXPECT_EQ(alerts->alerts().first().title, "3 chosen files were not taken.");
+    const QStringList lines = alerts->alerts().first().message.split('\r');
+    EXPECT_EQ(QSet<QString>(lines.cbegin(), lines.cend()),
+              (QSet<QString>{QStringLiteral("\u201clayers.psd\u201d: Photoshop documents are not supported"),
+                             QStringLiteral("\u201cscan.pdf\u201d: PDF documents are not supported"),
+                             QStringLiteral("\u201cnotes.txt\u201d: its type is not one of ")
+                                 + korv::platform::ImageFormats::readExtensions().join(", ")}))
+        << alerts->alerts().first().message.toStdString();
+}
+
+}  // namespace
