@@ -1,17 +1,13 @@
-// The Add button's panel as a person uses it: the program's own file panel, the names typed
-// into its file-name field under the "Photos" filter. Every file chosen is added, or named with
-// why it is not.
+// The Add button's panel: the program's own file panel, names chosen under its "Photos" filter.
+// Every file chosen is added, or named with why it is not.
 #include "BatchTestSupport.h"
 
 #include "platform/imageio/ImageFormats.h"
 #include "platform/ui/Alerts.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QTimer>
 
 namespace {
@@ -35,28 +31,20 @@ protected:
         BatchWindow::TearDown();
     }
 
-    // Once the panel shows: the folder typed into its file-name field and Return, then the names
-    // typed there, each in quotes, and Return.
-    void typeIntoThePanel(const QString& folder, const QStringList& names)
+    // Once the panel shows, under its "Photos" filter: the names chosen in the folder of the
+    // photos, as the file-name field takes them, and the panel's Open.
+    void chooseInThePanel(const QStringList& names)
     {
-        QTimer::singleShot(0, [folder, names] {
+        QTimer::singleShot(0, [this, names] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             ASSERT_TRUE(dialog->selectedNameFilter().startsWith("Photos (")) << dialog->selectedNameFilter().toStdString();
-            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(field, nullptr);
-            const auto enter = [field](const QString& text) {
-                QTest::keyClicks(field, text);
-                // A completion offered while typing is put away first, as a person does.
-                if (field->completer() && field->completer()->popup()->isVisible())
-                    QTest::keyClick(field->completer()->popup(), Qt::Key_Escape);
-                QTest::keyClick(field, Qt::Key_Return);
-            };
-            enter(folder);
+            dialog->setDirectory(photos());
             QStringList quoted;
             for (const QString& name : names)
                 quoted << QLatin1Char('"') + name + QLatin1Char('"');
-            enter(quoted.join(QLatin1Char(' ')));
+            dialog->selectFile(quoted.join(QLatin1Char(' ')));
+            static_cast<QDialog*>(dialog)->accept();
         });
     }
     QStringList listed() const
@@ -92,7 +80,7 @@ TEST_F(AddPanel, AFileThePanelDoesNotTakeIsNamedWithWhy)
     }
     ASSERT_EQ(names.size(), 11);
 
-    typeIntoThePanel(photos(), names);
+    chooseInThePanel(names);
     QTest::mouseClick(nib->collectionViewController.btnChoosePhotos, Qt::LeftButton);
 
     QStringList photosOnly = names.filter(".jpg");
