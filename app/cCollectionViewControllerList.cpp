@@ -47,6 +47,18 @@ const QStringList& photoTypes()
     return types;
 }
 
+// Why the photo panels do not take a document the engine refuses; any other type the panel
+// names by the types it takes.
+QString whyNotAPhoto(const QString& path)
+{
+    const ImageFormat* format = ImageFormats::forExtension(QFileInfo(path).suffix());
+    if (format && format->format == FileFormat::Photoshop)
+        return QStringLiteral("Photoshop documents are not supported");
+    if (format && format->format == FileFormat::Pdf)
+        return QStringLiteral("PDF documents are not supported");
+    return {};
+}
+
 cCollectionViewItem entryFor(const QUrl& url, const korv::LoadedPhoto& photo)
 {
     const QString path = url.toLocalFile();
@@ -136,6 +148,7 @@ void cCollectionViewController::hChoosePhotos(QObject*)
     if (!renaming) {
         options.allowedTypes = photoTypes();
         options.typesName = QStringLiteral("Photos");
+        options.whyNotTaken = whyNotAPhoto;
     }
     const QList<QUrl> urls = usableUrls(Dialogs::openFiles(wwMainWindow, options));
     if (urls.isEmpty())
@@ -267,6 +280,7 @@ void cCollectionViewController::hInsertPhotos(QObject*)
     // The same filter as the Add panel's: every type the program reads, and "All files".
     options.allowedTypes = photoTypes();
     options.typesName = QStringLiteral("Photos");
+    options.whyNotTaken = whyNotAPhoto;
     for (const QUrl& url : usableUrls(Dialogs::openFiles(wwMainWindow, options))) {
         const QString path = url.toLocalFile();
         const korv::LoadedPhoto photo = loadSafely(path, true, korv::pixelRatioOf(myPhotoCollectionView));

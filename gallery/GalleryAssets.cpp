@@ -11,7 +11,7 @@ using korv::platform::AtomicFile;
 namespace korv::gallery {
 
 void copyAbsentFiles(const QString& from, const korv::platform::HeldFolder& galleryFolder, const QString& to,
-                     QStringList* notWritten)
+                     QStringList* notWritten, QStringList* written)
 {
     const QDir folder(from);
     for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
@@ -27,8 +27,11 @@ void copyAbsentFiles(const QString& from, const korv::platform::HeldFolder& gall
         QFile source(folder.filePath(name));
         QString error;
         if (source.open(QIODevice::ReadOnly)
-            && AtomicFile::writeNewBelow(galleryFolder, target, source.readAll(), &error))
+            && AtomicFile::writeNewBelow(galleryFolder, target, source.readAll(), &error)) {
+            if (written)
+                *written << target;
             continue;
+        }
         if (error.isEmpty())
             error = source.errorString();
         korv::platform::Log::line(QStringLiteral("Gallery: %1 not copied, %2").arg(target, error));

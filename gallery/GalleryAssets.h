@@ -17,8 +17,9 @@ inline const QString kLightboxAssets = QStringLiteral(":/lightbox");
 // nor followed. `to` is spelled from the held gallery folder's path and reached from its handle,
 // the folders below it on the way never entered through a link (AtomicFile::writeNewBelow). A copy is a new file with
 // the usual permissions (0666 less the umask), never read-only. One that cannot be written goes
-// to `notWritten` (when given) as "<file>: <reason>".
+// to `notWritten` (when given) as "<file>: <reason>"; each one written goes to `written` (when
+// given) by its path.
 void copyAbsentFiles(const QString& from, const korv::platform::HeldFolder& galleryFolder, const QString& to,
-                     QStringList* notWritten);
+                     QStringList* notWritten, QStringList* written = nullptr);
 
 }  // namespace korv::gallery

@@ -2,6 +2,7 @@
 
 #include "gallery/GalleryPages.h"
 #include "platform/paths/FileDescriptor.h"
+#include "platform/paths/FolderEntries.h"
 
 #include <QFile>
 
@@ -50,7 +51,7 @@ QString subFoldersRefusal(const HeldFolder& folder, const QStringList& names)
     return folder.isOpen() ? refusalIn(folder, names) : QString();
 }
 
-QString makeSubFolders(const HeldFolder& folder, const QStringList& names)
+QString makeSubFolders(const HeldFolder& folder, const QStringList& names, QStringList* made)
 {
     if (!folder.isOpen())
         return QStringLiteral("%1: it is not open").arg(spelled(folder));
@@ -59,8 +60,12 @@ QString makeSubFolders(const HeldFolder& folder, const QStringList& names)
         return refusal;
     for (const QString& name : names) {
         const QByteArray native = QFile::encodeName(withoutSlash(name));
-        if (::mkdirat(folder.fd(), native.constData(), 0777) != 0 && errno != EEXIST)
+        if (::mkdirat(folder.fd(), native.constData(), 0777) == 0) {
+            if (made)
+                *made << name;
+        } else if (errno != EEXIST) {
             return QStringLiteral("%1%2: %3").arg(spelled(folder), name, systemText(errno));
+        }
         // Something swapped in since the look above stops the run here instead of leading it out.
         const FileDescriptor made(
             ::openat(folder.fd(), native.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -70,6 +75,37 @@ QString makeSubFolders(const HeldFolder& folder, const QStringList& names)
                      errno == ELOOP || errno == ENOTDIR ? QStringLiteral("it is not a folder") : systemText(errno));
     }
     return {};
+}
+
+QStringList galleryFilesIn(const HeldFolder& folder, const QStringList& subFolders)
+{
+    QStringList files;
+    const auto add = [&files](int handle, const QString& prefix, const QString& ending) {
+        const std::optional<std::vector<QByteArray>> names = korv::platform::entriesIn(handle);
+        if (!names)
+            return;
+        QStringList found;
+        for (const QByteArray& native : *names) {
+            const QString name = QFile::decodeName(native);
+            struct stat info {};
+            if (name.startsWith(QLatin1Char('.')) || !name.endsWith(ending)
+                || ::fstatat(handle, native.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+                continue;
+            found << prefix + name;
+        }
+        found.sort();
+        files << found;
+    };
+    if (!folder.isOpen())
+        return files;
+    add(folder.fd(), QString(), QStringLiteral(".html"));
+    for (const QString& name : subFolders) {
+        const FileDescriptor sub(::openat(folder.fd(), QFile::encodeName(withoutSlash(name)).constData(),
+                                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (sub.isOpen())
+            add(sub.get(), name, QString());
+    }
+    return files;
 }
 
 QString freeFolderBeside(const QString& folder)

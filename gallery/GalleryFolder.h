@@ -19,8 +19,15 @@ QString subFoldersRefusal(const korv::platform::HeldFolder& folder, const QStrin
 // Makes the gallery's sub-folders (names ending in "/") in the held gallery folder F. Each
 // sub-folder is made and entered from F's handle without following a link (O_NOFOLLOW), so the
 // gallery never writes outside F. Before any is made, every name is looked at as
-// subFoldersRefusal() does, and any refusal refuses them all. Answers why, else the empty text.
-QString makeSubFolders(const korv::platform::HeldFolder& folder, const QStringList& names);
+// subFoldersRefusal() does, and any refusal refuses them all. Answers why, else the empty text;
+// the names of the sub-folders it made, not there before, go to `made` when given.
+QString makeSubFolders(const korv::platform::HeldFolder& folder, const QStringList& names,
+                       QStringList* made = nullptr);
+
+// The files of a gallery that the held folder F holds as it is now, looked at from its handle,
+// no link followed and no hidden name: the ".html" files directly in F, then the files of each
+// sub-folder named (ending in "/") as "<name><file>" ("QVcss/qvGScss.css"). Regular files only.
+QStringList galleryFilesIn(const korv::platform::HeldFolder& folder, const QStringList& subFolders);
 
 // The first path "<F>_2/", "<F>_3/", ... beside the folder F (a path ending in "/") where nothing
 // stands, a dangling link included; makes nothing. Empty when there is none.

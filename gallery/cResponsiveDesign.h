@@ -98,7 +98,9 @@ public:
     // answer's `notWritten`, not among the photos; without page 1 no index page is written. A
     // stop of the runner (the window closed) writes no stylesheet or pages, and so does a run in
     // which no photo came through, which has no page to show: its answer's `withoutPhotos` says
-    // what the folder holds of the gallery all the same (its sub-folders and the lightbox's files).
+    // what the folder holds of the gallery all the same (its sub-folders and the lightbox's files)
+    // and, where an earlier gallery lies there, its pages, stylesheets and pictures, untouched,
+    // beside what this run wrote there.
     Export hCreateResponsiveHTML(const QString& destination, korv::services::BatchRun* results = nullptr,
                                  const korv::gallery::PhotoRunner& runner = {},
                                  const ExistingFilesQuestion& existing = {});
@@ -106,8 +108,13 @@ public:
     // from its handle, never through a link), their icons and F's (while F is still at its path),
     // and the lightbox's files where F has none of that name. Answers why a folder is not there
     // ("<folder>: <why>"), else the empty text; a link or file at a sub-folder's name refuses
-    // the folder before any sub-folder is made.
+    // the folder before any sub-folder is made. What it made and wrote is kept for the answer.
     QString hCreateFolderStructure(const korv::platform::HeldFolder& folder);
+    // The answer's `withoutPhotos` for the folder at its path (ending in "/") and held: what it
+    // holds of the gallery and, where an earlier gallery lies there, what this run wrote beside
+    // it; `strays` are the pictures written for photos that are not in the gallery.
+    QString withoutPhotosLine(const QString& folder, const korv::platform::HeldFolder& held,
+                              const QStringList& strays) const;
     // The photo's thumbnail and lightbox image at the names claimed for it, by the settings,
     // written from the photo's held gallery folder, whose sub-folders are never entered through
     // a link (a write refused so keeps its reason in the photo's
@@ -281,4 +288,8 @@ private:
     QStringList m_filesNotWritten;
     // Every file the run wrote, pictures included.
     QStringList m_filesWritten;
+    // The sub-folders the run made ("QVcss/") and the lightbox's files it wrote, by path: all it
+    // wrote of the gallery when no photo comes through.
+    QStringList m_foldersMade;
+    QStringList m_lightboxFilesWritten;
 };

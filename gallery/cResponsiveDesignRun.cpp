@@ -119,15 +119,90 @@ QString strayImagesNote(const QString& folder, const QStringList& strays)
                : QStringLiteral("Written in %1 for photos that are not in the gallery: %2.").arg(folder, named);
 }
 
+// Names joined as a person lists them: "a", "a and b", "a, b and c".
+QString listed(const QStringList& items)
+{
+    if (items.size() < 2)
+        return items.value(0);
+    return QStringLiteral("%1 and %2").arg(items.mid(0, items.size() - 1).join(QStringLiteral(", ")), items.last());
+}
+
+QString counted(qsizetype count, const QString& one, const QString& many)
+{
+    return count == 1 ? one : many.arg(count);
+}
+
+// What an earlier gallery left in the folder, as this run found it at its end: the index page, the
+// other pages, the stylesheets and the pictures; the pictures this run wrote are not among them.
+QString earlierGallery(const HeldFolder& held, const QString& folder, const QStringList& strays)
+{
+    QSet<QString> ownPictures;
+    for (const QString& path : strays)
+        ownPictures.insert(path.mid(folder.size()));
+    bool index = false;
+    qsizetype pages = 0;
+    QStringList stylesheets;
+    qsizetype pictures = 0;
+    for (const QString& name : korv::gallery::galleryFilesIn(held, {kCss, kImagesBig, kImagesSmall})) {
+        if (name == QLatin1String("index.html"))
+            index = true;
+        else if (name.startsWith(kCss))
+            stylesheets << name;
+        else if (name.startsWith(kImagesBig) || name.startsWith(kImagesSmall))
+            pictures += ownPictures.contains(name) ? 0 : 1;
+        else
+            ++pages;
+    }
+    QStringList parts;
+    if (index)
+        parts << QStringLiteral("index.html");
+    if (pages > 0)
+        parts << counted(pages, QStringLiteral("1 page"), QStringLiteral("%1 pages"));
+    if (!stylesheets.isEmpty())
+        parts << (stylesheets.size() == 1 ? QStringLiteral("the stylesheet %1").arg(stylesheets.first())
+                                          : QStringLiteral("%1 stylesheets in %2").arg(stylesheets.size()).arg(kCss));
+    if (pictures > 0)
+        parts << counted(pictures, QStringLiteral("1 picture"), QStringLiteral("%1 pictures"))
+                     + QStringLiteral(" in %1 and %2").arg(kImagesBig, kImagesSmall);
+    return listed(parts);
+}
+
 }  // namespace
+
+QString cResponsiveDesign::withoutPhotosLine(const QString& folder, const HeldFolder& held,
+                                             const QStringList& strays) const
+{
+    const QString nothing = QStringLiteral("no photo went into the gallery, so no page and no stylesheet were written");
+    const QString earlier = earlierGallery(held, folder, strays);
+    if (earlier.isEmpty())
+        return QStringLiteral("%1; of the gallery, %2 holds only its folders %3 and the lightbox's files in %4")
+            .arg(nothing, folder, QStringList{kCss, kImagesBig, kImagesSmall, kLightbox}.join(QStringLiteral(", ")),
+                 kLightbox);
+    QStringList wrote;
+    if (!m_foldersMade.isEmpty()) {
+        QStringList made = m_foldersMade;
+        made.sort();
+        wrote << (made.size() == 1 ? QStringLiteral("the folder %1") : QStringLiteral("the folders %1")).arg(listed(made));
+    }
+    if (!m_lightboxFilesWritten.isEmpty())
+        wrote << counted(m_lightboxFilesWritten.size(), QStringLiteral("1 of the lightbox's files"),
+                         QStringLiteral("%1 of the lightbox's files"))
+                     + QStringLiteral(" in %1").arg(kLightbox);
+    return QStringLiteral("%1; %2 holds the earlier gallery's %3, untouched; this run %4")
+        .arg(nothing, folder, earlier,
+             wrote.isEmpty() ? QStringLiteral("wrote nothing there") : QStringLiteral("added only ") + listed(wrote));
+}
 
 QString cResponsiveDesign::hCreateFolderStructure(const HeldFolder& folder)
 {
-    const QString refusal = korv::gallery::makeSubFolders(folder, kSubFolders);
+    m_foldersMade.clear();
+    m_lightboxFilesWritten.clear();
+    const QString refusal = korv::gallery::makeSubFolders(folder, kSubFolders, &m_foldersMade);
     if (!refusal.isEmpty())
         return refusal;
     const QString spelled = folder.path() + QLatin1Char('/');
-    korv::gallery::copyAbsentFiles(korv::gallery::kLightboxAssets, folder, spelled + kLightbox, &m_filesNotWritten);
+    korv::gallery::copyAbsentFiles(korv::gallery::kLightboxAssets, folder, spelled + kLightbox, &m_filesNotWritten,
+                                   &m_lightboxFilesWritten);
     // Icons go by path: only while the path leads to the folder held.
     if (folder.isStillAtPath()) {
         cNSFileHandling files;
@@ -385,11 +460,7 @@ cResponsiveDesign::Export cResponsiveDesign::hCreateResponsiveHTML(const QString
         if (!strays.isEmpty())
             guard.note(strayImagesNote(folder, strays));
         hStopPB();
-        answer.withoutPhotos = QStringLiteral("no photo went into the gallery, so no page and no stylesheet were "
-                                              "written; of the gallery, %1 holds only its folders %2 and the lightbox's "
-                                              "files in %3")
-                                   .arg(folder, QStringList{kCss, kImagesBig, kImagesSmall, kLightbox}.join(QStringLiteral(", ")),
-                                        kLightbox);
+        answer.withoutPhotos = withoutPhotosLine(folder, held, strays);
         answer.notWritten = m_filesNotWritten;
         return answer;
     }

@@ -149,7 +149,7 @@ BatchRun::Reason BatchRun::diagnose(const QString& photo, const QString& output,
     return photoIdentity(photo) == read ? reason : Reason::ChangedMeanwhile;
 }
 
-BatchRun::Reason BatchRun::diagnoseNow(const QString& photo, const QString& output)
+BatchRun::Reason BatchRun::readFailure(const QString& photo, const ImageSource& source)
 {
     struct stat info {};
     if (!statOf(photo, info, true))
@@ -158,18 +158,25 @@ BatchRun::Reason BatchRun::diagnoseNow(const QString& photo, const QString& outp
         return Reason::NotRegularFile;
     if (::access(QFile::encodeName(photo).constData(), R_OK) != 0)
         return Reason::Unreadable;
+    switch (source.problem()) {
+    case ImageSource::Problem::TooLarge:
+        return Reason::TooLarge;
+    case ImageSource::Problem::Damaged:
+        return Reason::Damaged;
+    case ImageSource::Problem::NotAnImage:
+    case ImageSource::Problem::None:
+        break;
+    }
+    return Reason::NotAnImage;
+}
+
+BatchRun::Reason BatchRun::diagnoseNow(const QString& photo, const QString& output)
+{
+    struct stat info {};
     {
         const ImageSource source(photo);
-        switch (source.problem()) {
-        case ImageSource::Problem::NotAnImage:
-            return Reason::NotAnImage;
-        case ImageSource::Problem::TooLarge:
-            return Reason::TooLarge;
-        case ImageSource::Problem::Damaged:
-            return Reason::Damaged;
-        case ImageSource::Problem::None:
-            break;
-        }
+        if (!source.isValid())
+            return readFailure(photo, source);
         // A header that reads is no promise that the pixels do; the smallest decode tells.
         if (source.createImage(ImageSource::Orientation::AsStored, source.shrinkFactorFor(1, 1)).isNull())
             return Reason::Damaged;

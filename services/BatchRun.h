@@ -13,6 +13,10 @@
 #include <optional>
 #include <utility>
 
+namespace korv::platform {
+class ImageSource;
+}
+
 struct stat;
 
 namespace korv::services {
@@ -94,6 +98,10 @@ public:
     // that is not that file from then to the end of this look is ChangedMeanwhile.
     static Reason diagnose(const QString& photo, const QString& output,
                            const std::optional<korv::platform::FileIdentity>& read);
+    // Why the photo did not read, from the source that failed to open it and, for what the source
+    // cannot tell (gone, no permission, no regular file), the file's own entry; the file's content
+    // is not read again. NotAnImage where nothing else tells.
+    static Reason readFailure(const QString& photo, const korv::platform::ImageSource& source);
     // A reason that only the operation itself can know (LayerTooLarge, TextTooLong) travels back as its
     // answer: answerFor gives the text the operation answers, reasonOfAnswer reads it back
     // (nothing for any other answer, "OK" and "Failed" among them).

@@ -150,18 +150,7 @@ void mMeta::btApplyExifUserComment(QObject*)
     } else {
         // Nothing changed: the panel keeps the photo as it showed it, and the answer is what the
         // write itself found, never a later look at a file another program may be saving.
-        using korv::services::BatchRun;
-        const QString found = BatchRun::describe({path, m_lastFailure.reason, m_lastFailure.detail});
-        // What the write found may be a moment of another program's save that lasted all through
-        // the write (a copy over the photo, emptied and not yet written again): the photo is then
-        // not the one the panel shows.
-        const bool shownChanged = path == m_shownPath && m_shown && BatchRun::photoIdentity(path) != m_shown;
-        if (shownChanged && m_lastFailure.detail != korv::platform::MetadataWriter::changedMeanwhile())
-            Q_EMIT applyEnded(path, QStringLiteral("changed by another program after it was selected; nothing was "
-                                                   "changed (the write found: %1)")
-                                        .arg(found));
-        else
-            Q_EMIT applyEnded(path, found);
+        Q_EMIT applyEnded(path, korv::services::BatchRun::describe({path, m_lastFailure.reason, m_lastFailure.detail}));
     }
     const QString name = QFileInfo(path).fileName();
     mymMetaLogTableViewController->addObjects({{
@@ -280,7 +269,8 @@ QString mMeta::write(const QString& path, const MetadataChanges& changes, QStrin
 QString mMeta::hSetExifData(const QString& path, const QString& comment, int clearBeforeAdd)
 {
     m_lastFailure = {};
-    return writeComment(path, panelCommentWrite(comment, clearBeforeAdd), &m_lastFailure);
+    return writeComment(path, panelCommentWrite(comment, clearBeforeAdd), &m_lastFailure, nullptr,
+                        path == m_shownPath ? m_shown : std::nullopt);
 }
 
 mMeta::CommentWrite mMeta::panelCommentWrite(const QString& comment, int clearBeforeAdd) const
@@ -289,7 +279,8 @@ mMeta::CommentWrite mMeta::panelCommentWrite(const QString& comment, int clearBe
 }
 
 QString mMeta::writeComment(const QString& path, const CommentWrite& write, CommentFailure* failure,
-                            korv::platform::FolderFlushes* folderFlushes)
+                            korv::platform::FolderFlushes* folderFlushes,
+                            const std::optional<korv::platform::FileIdentity>& selected)
 {
     using korv::services::BatchRun;
     CommentFailure found;
@@ -297,14 +288,18 @@ QString mMeta::writeComment(const QString& path, const CommentWrite& write, Comm
     const std::optional<korv::platform::FileIdentity> read = BatchRun::photoIdentity(path);
     const ImageSource source(path);
     if (!source.isValid()) {
-        const BatchRun::Reason reason = BatchRun::diagnose(path, {}, read);
-        // A file that reads now, yet did not a moment ago, was being saved by another program.
-        if (reason == BatchRun::Reason::ChangedMeanwhile || reason == BatchRun::Reason::NotWritten)
+        // Told from what this read met, never from a later look at a file another program may
+        // be saving: a file that is not the one selected, or not the one the read began on, was
+        // a moment of another program's save.
+        if (selected && read != selected)
+            found.detail = changedSinceSelected();
+        else if (BatchRun::photoIdentity(path) != read)
             found.detail = korv::platform::MetadataWriter::changedMeanwhile();
         else
-            found.reason = reason;
+            found.reason = BatchRun::readFailure(path, source);
         Log::line(QStringLiteral("%1: metadata not written, %2")
-                      .arg(QFileInfo(path).fileName(), found.detail.isEmpty() ? BatchRun::describe(reason) : found.detail));
+                      .arg(QFileInfo(path).fileName(),
+                           found.detail.isEmpty() ? BatchRun::describe(found.reason) : found.detail));
         if (failure)
             *failure = found;
         return kFailed;
@@ -322,6 +317,8 @@ QString mMeta::writeComment(const QString& path, const CommentWrite& write, Comm
         *failure = found;
     return result;
 }
+
+QString mMeta::changedSinceSelected() { return QStringLiteral("changed by another program after it was selected"); }
 
 QString mMeta::hAddIPTCdata(const QString& path, int mode)
 {

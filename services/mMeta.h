@@ -78,12 +78,13 @@ public:
     //   old                   not 0            given     given (empty: an empty comment)
     //   none or blank         any              given     given
     //   none                  any              empty     no comment, as before
+    // The photo the panel shows is written as it was shown (writeComment's selected).
     QString hSetExifData(const QString& path, const QString& comment, int clearBeforeAdd);
     // Why a comment write answered "Failed", as the write itself found it: the photo's file as it
     // read (not an image, damaged, ...; ChangedMeanwhile is never given, a change made meanwhile
     // is the writer's reason), or MetadataNotWritten with the writer's words as detail (Exiv2's
-    // reason, "changed by another program while it was written", ...; empty for a type whose
-    // metadata is never changed in place: HEIC, GIF, BMP, ...).
+    // reason, "changed by another program while it was written", changedSinceSelected(), ...;
+    // empty for a type whose metadata is never changed in place: HEIC, GIF, BMP, ...).
     struct CommentFailure {
         korv::services::BatchRun::Reason reason = korv::services::BatchRun::Reason::MetadataNotWritten;
         QString detail;
@@ -102,8 +103,13 @@ public:
     // hSetExifData for a prepared write, on any thread: no control is read and nothing of an mMeta
     // is kept. failure, when given, receives what lastFailure() would; the file's folder is left
     // to folderFlushes when given (MetadataWriter::write).
+    // With selected (the file as the panel showed it), a file that does not read and is no longer
+    // that file is told as changedSinceSelected().
     static QString writeComment(const QString& path, const CommentWrite& write, CommentFailure* failure = nullptr,
-                                korv::platform::FolderFlushes* folderFlushes = nullptr);
+                                korv::platform::FolderFlushes* folderFlushes = nullptr,
+                                const std::optional<korv::platform::FileIdentity>& selected = {});
+    // "changed by another program after it was selected".
+    static QString changedSinceSelected();
     // Writes the panel's twelve IPTC fields: an empty field leaves its entry alone; the keyword
     // field is split at every ";", each piece trimmed of surrounding blanks, one keyword per
     // piece that is not empty then. Mode other than 1: "OK" and nothing written.

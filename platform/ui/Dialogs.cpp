@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QPointer>
 
 #include <utility>
@@ -85,6 +86,46 @@ private:
     QPointer<QWidget> m_parent;
 };
 
+// Names the chosen files the panel leaves out for their type, each with why, in one alert.
+void tellNotTaken(QWidget* parent, const OpenPanelOptions& options, const QStringList& notTaken)
+{
+    if (notTaken.isEmpty())
+        return;
+    QStringList lines;
+    for (const QString& path : notTaken) {
+        QString why = options.whyNotTaken ? options.whyNotTaken(path) : QString();
+        if (why.isEmpty())
+            why = QStringLiteral("its type is not one of %1").arg(options.allowedTypes.join(QStringLiteral(", ")));
+        lines << QStringLiteral("\u201c%1\u201d: %2").arg(QFileInfo(path).fileName(), why);
+    }
+    Alerts::show(parent,
+                 notTaken.size() == 1 ? QStringLiteral("A chosen file was not taken.")
+                                      : QStringLiteral("%1 chosen files were not taken.").arg(notTaken.size()),
+                 lines.join(QLatin1Char('\r')));
+}
+
+// The names typed into the dialog's file-name field ("a.jpg", or "\"a.jpg\" \"b.psd\"" for
+// several), as paths in its folder; none where the dialog has no such field.
+QStringList typedNames(const QFileDialog& dialog)
+{
+    const auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!field || field->text().isEmpty())
+        return {};
+    const QString text = field->text();
+    QStringList names;
+    if (!text.contains(QLatin1Char('"'))) {
+        names << text;
+    } else {
+        const QStringList pieces = text.split(QLatin1Char('"'));
+        for (qsizetype i = 1; i < pieces.size(); i += 2)
+            names << pieces.at(i);
+    }
+    QStringList paths;
+    for (const QString& name : std::as_const(names))
+        paths << QDir(dialog.directory()).absoluteFilePath(name);
+    return paths;
+}
+
 QString withoutTrailingSlash(QString path)
 {
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
@@ -125,11 +166,21 @@ QStringList FileDialogProvider::runOpenPanel(QWidget* parent, const OpenPanelOpt
         return {};
     // Under "All files" the person chose the file whatever its name says.
     const bool anyType = dialog.selectedNameFilter() == kAllFiles;
+    // A name typed whose file the filter hides is not among the dialog's selection once its list
+    // shows any other typed name: it was chosen all the same.
+    QStringList named = dialog.selectedFiles();
+    for (const QString& path : typedNames(dialog))
+        if (!named.contains(path) && QFileInfo(path).isFile())
+            named << path;
     QStringList chosen;
-    for (const QString& path : dialog.selectedFiles()) {
+    QStringList notTaken;
+    for (const QString& path : std::as_const(named)) {
         if (foldersOnly || anyType || QFileInfo(path).isDir() || hasAllowedType(path, options.allowedTypes))
             chosen << withoutTrailingSlash(path);
+        else
+            notTaken << path;
     }
+    tellNotTaken(parent, options, notTaken);
     return chosen;
 }
 

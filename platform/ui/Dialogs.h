@@ -27,6 +27,10 @@ struct OpenPanelOptions {
     bool canCreateDirectories = false;
     // Extra controls shown below the panel's own while it is open (the caller keeps it).
     QWidget* accessory = nullptr;
+    // Why a chosen file of a type that is not allowed is not taken, in the person's words
+    // ("Photoshop documents are not supported"); empty, or not given: that its type is not one
+    // the panel takes.
+    std::function<QString(const QString& path)> whyNotTaken;
 };
 
 struct SavePanelOptions {
@@ -52,7 +56,8 @@ public:
     virtual QString runSavePanel(QWidget* parent, const SavePanelOptions& options) = 0;
 };
 
-// The program's panels: QFileDialog. Chosen files of a type that is not allowed are left out.
+// The program's panels: QFileDialog. Chosen files of a type that is not allowed are left out,
+// and named in one alert on the parent's window, each with why (OpenPanelOptions::whyNotTaken).
 class FileDialogProvider final : public DialogProvider {
 public:
     QStringList runOpenPanel(QWidget* parent, const OpenPanelOptions& options) override;

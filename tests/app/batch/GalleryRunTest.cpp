@@ -11,6 +11,7 @@
 #include "support/GalleryGolden.h"
 
 #include <QDialog>
+#include <QDirIterator>
 #include <QSlider>
 #include <QToolButton>
 
@@ -478,6 +479,48 @@ TEST_F(Gallery, APhotoRefusedForItsLightboxHasNoThumbnailWrittenEither)
     EXPECT_EQ(QDir(output()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(QDir(output() + "QVcss").entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_FALSE(QFileInfo::exists(stylesheet()));
+}
+
+// A gallery made again into the folder of an earlier one, with only damaged photos, the files in
+// the way answered "Replace": no photo goes in, and the line and the run log say that this run
+// wrote nothing there and what the folder holds of the earlier gallery, untouched by the run.
+TEST_F(Gallery, AGalleryWithoutPhotosOverAnEarlierOneNamesWhatTheFolderHolds)
+{
+    click(gui().btnExportHtml);
+    chooseDestinationAndProcess();
+    ASSERT_EQ(images("QVimages_b").size() + images("QVimages_s").size(), 4);
+    const QStringList pages = QDir(output()).entryList({"*.html"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pages.size(), 2) << pages.join(' ').toStdString();
+    QMap<QString, QByteArray> before;
+    QDirIterator earlier(output(), QDir::Files, QDirIterator::Subdirectories);
+    while (earlier.hasNext()) {
+        const QString path = earlier.next();
+        before.insert(path, fileBytes(path));
+    }
+
+    click(nib->collectionViewController.btnRemoveAll);
+    QStringList damaged;
+    for (const QString name : {"c.jpg", "d.jpg"}) {
+        korv::test::makeCameraJpeg(photos() + name, 640, 480);
+        ASSERT_TRUE(QFile::resize(photos() + name, QFileInfo(photos() + name).size() / 3));
+        damaged << photos() + name;
+    }
+    add(damaged);
+    chooseDestinationAndProcess();
+
+    const QString line = "0 photos written to " + output()
+                         + "; no photo went into the gallery, so no page and no stylesheet were written; " + output()
+                         + " holds the earlier gallery's index.html, 1 page, the stylesheet QVcss/qvGScss.css and 4 "
+                           "pictures in QVimages_b/ and QVimages_s/, untouched; this run wrote nothing there";
+    EXPECT_TRUE(runSummary().startsWith(line + ". ")) << runSummary().toStdString();
+    EXPECT_EQ(lastLoggedRun().value(0), line) << lastLoggedRun().join('\n').toStdString();
+    QMap<QString, QByteArray> after;
+    QDirIterator now(output(), QDir::Files, QDirIterator::Subdirectories);
+    while (now.hasNext()) {
+        const QString path = now.next();
+        after.insert(path, fileBytes(path));
+    }
+    EXPECT_EQ(after, before);
 }
 
 // A run with a damaged photo whose page 1 no program opens: each answer reaches the person, one

@@ -2,6 +2,7 @@
 #include "BatchTestSupport.h"
 
 #include "platform/imageio/MetadataCodec.h"
+#include "platform/imageio/MetadataWriter.h"
 #include "platform/ui/DictionaryTableModel.h"
 #include "platform/ui/Dialogs.h"
 #include "app/PhotoEntryLoader.h"
@@ -20,6 +21,9 @@
 #include <QTreeView>
 
 #include <atomic>
+#include <thread>
+
+#include <fcntl.h>
 
 #include <unistd.h>
 
@@ -319,13 +323,13 @@ TEST_F(MetadataWindow, AWriteCaughtByAnotherProgramsSaveIsAnsweredWithTheWriters
     EXPECT_EQ(treeKeys(), shown);
     EXPECT_EQ(logRows().last().value("LogStatus"), "Failed");
 
-    // The copy stalls once it has emptied the file, all through the write: the file is not the
-    // photo the panel shows, and the answer says so before what the write found.
+    // The copy stalls once it has emptied the file, all through the write: the file the write met
+    // is not the photo the panel shows, and that is the answer, not what the empty file is.
     QFile::resize(jpeg, 0);
     click(meta().btnApplyMetaData);
     copyEnds();
-    EXPECT_EQ(alertMessage(), jpeg + ": changed by another program after it was selected; nothing was changed (the "
-                                     "write found: not an image).");
+    EXPECT_EQ(alertMessage(), jpeg + ": its metadata was not changed: changed by another program after it was "
+                                     "selected.");
     closeAlert();
     EXPECT_EQ(treeKeys(), shown);
 
@@ -336,6 +340,59 @@ TEST_F(MetadataWindow, AWriteCaughtByAnotherProgramsSaveIsAnsweredWithTheWriters
     EXPECT_EQ(alertTitle(), "Some photos were not processed.");
     EXPECT_TRUE(gui().tfHTMLAlertInfo->text().contains(reason)) << gui().tfHTMLAlertInfo->text().toStdString();
     EXPECT_EQ(exiftoolRead(jpeg).value("EXIF:UserComment").toString(), "Old");
+}
+
+// Another program copies the photo over itself again and again, stalling a moment once it has
+// emptied the file and once it has written it, as a copy to a slow disk does, while the person
+// presses "Apply" over and over: every write that fails is answered with the writer's own reason,
+// never with what a later look at the file found.
+TEST_F(MetadataWindow, EveryApplyRacedByAnotherProgramsCopyIsAnsweredWithTheWritersReason)
+{
+    const QString jpeg = camera(QStringLiteral("a.jpg"), QStringLiteral("Old"));
+    QFile saved(jpeg);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray whole = saved.readAll();
+    saved.close();
+    addWithButton({jpeg});
+    chooseMetadata();
+    selectEntry(0);
+    constexpr int kApplies = 120;
+    QStringList answers;
+    {
+        std::atomic<bool> done = false;
+        std::thread copying([&] {
+            const QByteArray name = QFile::encodeName(jpeg);
+            while (!done) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+                if (fd < 0)
+                    continue;
+                ::usleep(2000);
+                const bool written = ::write(fd, whole.constData(), size_t(whole.size())) == whole.size();
+                ::close(fd);
+                if (!written)
+                    break;
+                ::usleep(2000);
+            }
+        });
+        for (int apply = 0; apply < kApplies; ++apply) {
+            type(meta().tfExifUserComment, QStringLiteral("Trip"));
+            click(meta().btnApplyMetaData);
+            if (gui().wwAlertWindow->isVisible()) {
+                answers << alertMessage();
+                closeAlert();
+            }
+        }
+        done = true;
+        copying.join();
+    }
+    const QStringList writersReasons{
+        jpeg + ": its metadata was not changed: " + korv::platform::MetadataWriter::changedMeanwhile() + ".",
+        jpeg + ": its metadata was not changed: " + mMeta::changedSinceSelected() + "."};
+    EXPECT_TRUE(std::any_of(answers.cbegin(), answers.cend(),
+                            [&](const QString& answer) { return writersReasons.contains(answer); }))
+        << answers.join('\n').toStdString();
+    for (const QString& answer : std::as_const(answers))
+        EXPECT_FALSE(answer.contains("the write found")) << answer.toStdString();
 }
 
 TEST_F(MetadataWindow, SelectingAPhotoWithoutCommentPutsNoStatusTextIntoAnyFile)

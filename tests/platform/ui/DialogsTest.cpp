@@ -1,5 +1,7 @@
 #include "platform/ui/Dialogs.h"
 
+#include "platform/ui/Alerts.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -95,21 +97,35 @@ TEST(Dialogs, ANullProviderRestoresTheFileDialogs)
     Dialogs::setProvider(previous);
 }
 
-TEST(FileDialogProvider, OpenLeavesOutFilesOfOtherTypes)
+// A file of another type is left out, and named with why: the caller's words, or the types the
+// panel takes.
+TEST(FileDialogProvider, OpenLeavesOutFilesOfOtherTypesAndNamesThem)
 {
     QTemporaryDir dir;
     touch(dir.filePath(QStringLiteral("a.JPG")));
     touch(dir.filePath(QStringLiteral("b.png")));
+    touch(dir.filePath(QStringLiteral("c.psd")));
+    const auto alerts = std::make_shared<RecordingAlertSink>();
+    const std::shared_ptr<AlertSink> previous = Alerts::setSink(alerts);
     FileDialogProvider provider;
     OpenPanelOptions options;
     options.directory = dir.path();
-    options.allowedTypes = {QStringLiteral("jpg")};
+    options.allowedTypes = {QStringLiteral("jpg"), QStringLiteral("tif")};
     options.allowsMultipleSelection = true;
+    options.whyNotTaken = [](const QString& path) {
+        return path.endsWith(QLatin1String(".psd")) ? QStringLiteral("Photoshop documents are not supported") : QString();
+    };
     whenDialogShows([](QFileDialog* dialog) {
-        dialog->selectFile(QStringLiteral("\"a.JPG\" \"b.png\""));
+        dialog->selectFile(QStringLiteral("\"a.JPG\" \"b.png\" \"c.psd\""));
         static_cast<QDialog*>(dialog)->accept();
     });
     EXPECT_EQ(provider.runOpenPanel(nullptr, options), QStringList{dir.filePath(QStringLiteral("a.JPG"))});
+    Alerts::setSink(previous);
+    ASSERT_EQ(alerts->alerts().size(), 1);
+    EXPECT_EQ(alerts->alerts().first().title, QStringLiteral("2 chosen files were not taken."));
+    EXPECT_EQ(alerts->alerts().first().message,
+              QStringLiteral("\u201cb.png\u201d: its type is not one of jpg, tif\r"
+                             "\u201cc.psd\u201d: Photoshop documents are not supported"));
 }
 
 TEST(FileDialogProvider, CancelAnswersNothing)
