@@ -4,6 +4,7 @@
 
 #include "platform/ui/ArrayController.h"
 #include "platform/log/Log.h"
+#include "platform/ui/ColorWell.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/NumberText.h"
 #include "platform/ui/PanelContainer.h"
@@ -12,6 +13,7 @@
 #include "presets/dbViewController.h"
 #include "services/CActions.h"
 #include "services/cToolBox.h"
+#include "services/HexColorField.h"
 #include "services/cNSColorHandling.h"
 #include "services/cNSStringHandling.h"
 
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 using namespace korv::platform;
 using namespace korv::presets;
@@ -106,7 +109,8 @@ QString cPresetManager::valueOf(const PresetColumn& column) const
     case Form::Segment:
         return QString::number(selectedSegment(control));
     case Form::Text:
-        return stringValue(control);
+        // A colour field that refused its text is kept as the colour it kept.
+        return korv::services::keptColorText(control);
     case Form::Tab:
         return labelOfSelectedTab(control);
     case Form::Color:
@@ -282,13 +286,23 @@ void cPresetManager::applyValue(const PresetColumn& column, const QString& value
         }
         return;
     }
-    case Form::Text:
-        setStringValue(control, value.isEmpty() && column.emptyAs ? QLatin1String(column.emptyAs)
-                                : column.digitsPaddedTo   ? withLeadingZeros(value, column.digitsPaddedTo)
-                                                          : value);
-        if (column.hexWell)
-            setColor(outlet(QLatin1String(column.hexWell)), cNSColorHandling().colorFromHexToRGB(value));
+    case Form::Text: {
+        const QString text = value.isEmpty() && column.emptyAs ? QLatin1String(column.emptyAs)
+                             : column.digitsPaddedTo          ? withLeadingZeros(value, column.digitsPaddedTo)
+                                                              : value;
+        ColorWell* swatch = korv::services::swatchOf(control);
+        if (!swatch || text.isEmpty()) {
+            setStringValue(control, text);
+            return;
+        }
+        // A colour field shows the six digits of the colour applied, and its swatch that colour;
+        // a text that names none is left for showKeptColor.
+        if (const std::optional<QColor> typed = korv::services::typedHexColor(text)) {
+            setStringValue(control, cNSColorHandling().hGetHexFromRGB(*typed));
+            setColor(swatch, *typed);
+        }
         return;
+    }
     case Form::Tab:
         for (int tab = 0; tab < int(column.labels.size()); ++tab)
             if (value == QLatin1String(column.labels[tab]))
@@ -414,7 +428,24 @@ void cPresetManager::loadRow(const PresetLayout& layout, const Row& row)
             }
         }
     }
+    // After every column, so that a swatch stored in a column of its own has its colour.
+    for (const PresetColumn& column : layout.columns)
+        if ((!column.storedWhen || column.storedWhen(branch)) && column.applied)
+            showKeptColor(column, row.value(fieldColumn(column.field)));
     m_row.clear();
+}
+
+void cPresetManager::showKeptColor(const PresetColumn& column, const QString& value)
+{
+    QObject* control = outlet(QLatin1String(column.outlet));
+    const ColorWell* swatch = korv::services::swatchOf(control);
+    if (column.form != Form::Text || !swatch || value.isEmpty() || value.size() > longestValue(column.form)
+        || korv::services::typedHexColor(value))
+        return;
+    const QString kept = cNSColorHandling().hGetHexFromRGB(swatch->color());
+    setStringValue(control, kept);
+    m_unapplied << QStringLiteral("%1: the stored text is no hexadecimal colour; the field shows the colour kept, %2")
+                       .arg(QLatin1String(column.outlet), kept);
 }
 
 // ---- The text watermark's rename-action list ------------------------------------------------------
