@@ -7,9 +7,7 @@
 #include "services/HexColorField.h"
 #include "services/cNSColorHandling.h"
 
-#include <QAction>
 #include <QLineEdit>
-#include <QStyle>
 
 #include <array>
 #include <utility>
@@ -17,9 +15,6 @@
 using korv::platform::ColorWell;
 
 namespace {
-
-// The mark beside a field whose text is no hexadecimal colour.
-constexpr const char* kUnreadMark = "unreadColour";
 
 // Hexadecimal field tag to colour well; tag 3 names none.
 constexpr std::array<const char*, 24> kFieldTagToWell{
@@ -179,7 +174,7 @@ void cColorWellHandling::controlTextDidEndEditing(QObject* field)
     ColorWell* swatch = korv::services::swatchOf(edit);
     const std::optional<QColor> color = korv::services::typedHexColor(edit->text());
     if (!color) {
-        markUnread(edit, swatch);
+        korv::services::markRefused(edit);
         return;
     }
     // The field shows the six digits of the colour it was read as, which is what every reader of
@@ -191,20 +186,6 @@ void cColorWellHandling::controlTextDidEndEditing(QObject* field)
     // preview) as when the colour is picked in its dialog.
     if (swatch)
         swatch->choose(*color);
-}
-
-void cColorWellHandling::markUnread(QLineEdit* field, const ColorWell* well)
-{
-    delete field->findChild<QAction*>(QLatin1String(kUnreadMark), Qt::FindDirectChildrenOnly);
-    QAction* mark = field->addAction(field->style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::TrailingPosition);
-    mark->setObjectName(QLatin1String(kUnreadMark));
-    // Whatever comes into the field next is read afresh.
-    connect(field, &QLineEdit::textChanged, mark, [mark] {
-        mark->setVisible(false);
-        mark->deleteLater();
-    });
-    const QString kept = well ? QStringLiteral("; the colour stays %1").arg(getHEXValue(well->color())) : QString();
-    mark->setToolTip(QStringLiteral("\"%1\" is not a hexadecimal colour%2.").arg(field->text(), kept));
 }
 
 void cColorWellHandling::hCallHEXfromColorwell(QObject* well)

@@ -57,8 +57,6 @@ private:
                                          const QList<korv::platform::ColorWell*>& taggedWells) const;
     // The colour setHEXValue reads from the text; invalid for any text that is no colour.
     static QColor hexColor(const QString& text);
-    // Marks the field as holding no colour it can read.
-    static void markUnread(QLineEdit* field, const korv::platform::ColorWell* well);
 
     // The controls by the names the two tables use.
     QHash<QString, QWidget*> m_controls;

@@ -32,8 +32,8 @@ const PresetLayout& rotatePhotosLayout()
     static const PresetLayout layout{
         true,
         editRow({{4, "tfRotationAngle", Form::Text},
-                 // The well keeps no column: the field's swatch takes the colour of its text.
-                 {5, "tfRotationBackgroundHexColor", Form::Text},
+                 {.field = 5, .outlet = "tfRotationBackgroundHexColor", .form = Form::Text,
+                  .hexWell = "cwRotationBackgroundColor"},
                  {6, "tfRotationEnlargeCanvas", Form::Text},
                  {7, "cbRotationBackgroundColor", Form::State, Follow::EnabledAtOne,
                   {"tfRotationEnlargeCanvas", "tfRotationBackgroundHexColor", "cwRotationBackgroundColor"}}})};

@@ -4,7 +4,6 @@
 
 #include "platform/ui/ArrayController.h"
 #include "platform/log/Log.h"
-#include "platform/ui/ColorWell.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/NumberText.h"
 #include "platform/ui/PanelContainer.h"
@@ -22,7 +21,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 
 using namespace korv::platform;
 using namespace korv::presets;
@@ -91,6 +89,20 @@ QString withLeadingZeros(const QString& text, int width)
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
     });
     return digits && text.size() < width ? text.rightJustified(width, QLatin1Char('0')) : text;
+}
+
+// The text a text column applies.
+QString appliedText(const PresetColumn& column, const QString& value)
+{
+    if (value.isEmpty() && column.emptyAs)
+        return QLatin1String(column.emptyAs);
+    return column.digitsPaddedTo ? withLeadingZeros(value, column.digitsPaddedTo) : value;
+}
+
+// A text a colour field refuses: an earlier version kept such a text as typed.
+bool isRefusedColor(const QObject* control, const QString& text)
+{
+    return !text.isEmpty() && korv::services::swatchOf(control) && !korv::services::typedHexColor(text);
 }
 
 }  // namespace
@@ -287,20 +299,11 @@ void cPresetManager::applyValue(const PresetColumn& column, const QString& value
         return;
     }
     case Form::Text: {
-        const QString text = value.isEmpty() && column.emptyAs ? QLatin1String(column.emptyAs)
-                             : column.digitsPaddedTo          ? withLeadingZeros(value, column.digitsPaddedTo)
-                                                              : value;
-        ColorWell* swatch = korv::services::swatchOf(control);
-        if (!swatch || text.isEmpty()) {
-            setStringValue(control, text);
-            return;
-        }
-        // A colour field shows the six digits of the colour applied, and its swatch that colour;
-        // a text that names none is left for showKeptColor.
-        if (const std::optional<QColor> typed = korv::services::typedHexColor(text)) {
-            setStringValue(control, cNSColorHandling().hGetHexFromRGB(*typed));
-            setColor(swatch, *typed);
-        }
+        const QString text = appliedText(column, value);
+        setStringValue(control, text);
+        // A text the field refuses leaves the colour of its swatch.
+        if (column.hexWell && !isRefusedColor(control, text))
+            setColor(outlet(QLatin1String(column.hexWell)), cNSColorHandling().colorFromHexToRGB(value));
         return;
     }
     case Form::Tab:
@@ -428,24 +431,20 @@ void cPresetManager::loadRow(const PresetLayout& layout, const Row& row)
             }
         }
     }
-    // After every column, so that a swatch stored in a column of its own has its colour.
+    // After every column, so that the mark names the colour of a swatch stored in a column of
+    // its own.
     for (const PresetColumn& column : layout.columns)
         if ((!column.storedWhen || column.storedWhen(branch)) && column.applied)
-            showKeptColor(column, row.value(fieldColumn(column.field)));
+            markRefusedColor(column, row.value(fieldColumn(column.field)));
     m_row.clear();
 }
 
-void cPresetManager::showKeptColor(const PresetColumn& column, const QString& value)
+void cPresetManager::markRefusedColor(const PresetColumn& column, const QString& value)
 {
-    QObject* control = outlet(QLatin1String(column.outlet));
-    const ColorWell* swatch = korv::services::swatchOf(control);
-    if (column.form != Form::Text || !swatch || value.isEmpty() || value.size() > longestValue(column.form)
-        || korv::services::typedHexColor(value))
-        return;
-    const QString kept = cNSColorHandling().hGetHexFromRGB(swatch->color());
-    setStringValue(control, kept);
-    m_unapplied << QStringLiteral("%1: the stored text is no hexadecimal colour; the field shows the colour kept, %2")
-                       .arg(QLatin1String(column.outlet), kept);
+    auto* field = qobject_cast<QLineEdit*>(outlet(QLatin1String(column.outlet)));
+    if (column.form == Form::Text && field && value.size() <= longestValue(column.form)
+        && isRefusedColor(field, appliedText(column, value)))
+        korv::services::markRefused(field);
 }
 
 // ---- The text watermark's rename-action list ------------------------------------------------------

@@ -13,9 +13,9 @@ class ColorWell;
 }
 
 // A hexadecimal colour field: a text field beside a colour well (its swatch) that shows the
-// colour the field names. A text the field cannot read leaves the swatch as it was, so the colour
-// the field stands for is then the swatch's: every reader of the field (the gallery, the presets)
-// takes it from here, never from the text alone.
+// colour the field names. A text the field refuses stays as typed with a warning mark and leaves
+// the swatch as it was, so the colour the field stands for is then the swatch's: every reader of
+// the field (the gallery, the presets) takes it from here, never from the text alone.
 namespace korv::services {
 
 // A typed colour text that is a hexadecimal number (blanks around it, one leading "#" and a
@@ -30,9 +30,12 @@ void pairWithSwatch(QLineEdit* field, platform::ColorWell* swatch);
 // and once the swatch is gone.
 platform::ColorWell* swatchOf(const QObject* control);
 
-// The text a control stands for. A paired hexadecimal field stands for the six digits of the
-// colour its text reads as (typedHexColor), or, while its text reads as none, of the colour its
-// swatch keeps; an empty field for nothing. Any other control stands for its text (stringValue).
+// Marks the field as refusing its text: a warning mark in the field whose tool tip names the
+// colour its swatch keeps. The mark goes with the next change of the text.
+void markRefused(QLineEdit* field);
+
+// The text a control stands for: the six digits of the colour its swatch keeps while the field
+// shows the mark of a refused text; its text (stringValue) otherwise.
 QString keptColorText(const QObject* control);
 
 }  // namespace korv::services

@@ -1,6 +1,6 @@
 // The hexadecimal colour fields of the edit panels in a preset: a text the field refused is kept
 // as the colour the field kept, and applied the preset brings back that colour, in the field, its
-// swatch and the run; a row an earlier version stored with such a text still applies.
+// swatch and the run; a row an earlier version stored with such a text applies with the mark.
 #include "PresetRowTables.h"
 
 #include "platform/ui/ColorWell.h"
@@ -53,6 +53,13 @@ protected:
             if (action->objectName() == QLatin1String("unreadColour") && action->isVisible())
                 return true;
         return false;
+    }
+    // The colour text of the function's row named "again", as SQLite reads it.
+    QList<QStringList> storedAgain(const ColourField& f)
+    {
+        return stored(QStringLiteral("SELECT StrField%1 FROM Presets WHERE NameOfPreset = 'again' AND Process = '%2'")
+                          .arg(f.column)
+                          .arg(QLatin1String(f.process)));
     }
     static QString hex(const QColor& color) { return color.name().mid(1).toUpper(); }
     // The colour of a pixel of the picture as ImageMagick reads it, six hexadecimal digits.
@@ -131,27 +138,40 @@ TEST_F(PresetColourFields, ARotationPresetSavedWithARefusedTextTurnsPhotosOnTheC
 }
 
 // An earlier version kept the text as typed, with the tint's well in a column of its own and
-// no colour for the rotation: applied, such a row shows the colour kept and says so.
-TEST_F(PresetColourFields, ARowAnEarlierVersionStoredWithARefusedTextShowsTheColourKept)
+// no colour for the rotation: applied, such a row shows the text with the field's mark, and the
+// colour stays the one the mark names, which a preset saved then keeps.
+TEST_F(PresetColourFields, ARowAnEarlierVersionStoredWithARefusedTextShowsTheMarkAndTheColourKept)
 {
-    const QColor stored(0x33, 0x66, 0x99);
+    const QColor wellColour(0x33, 0x66, 0x99);
     struct Case {
         const ColourField& field;
         Row fields;
-        const char* shown;
+        const char* kept;
     };
     const QList<Case> cases{
-        {kFields[0], row({{4, "zz12"}, {20, korv::presets::presetColorString(stored)}}), "336699"},
+        {kFields[0], row({{4, "zz12"}, {20, korv::presets::presetColorString(wellColour)}}), "336699"},
         {kFields[2], row({{5, "zz12"}, {7, "1"}}), "10A0F0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field.field);
         chooseEdit(c.field.menu);
         enter(field(c.field), QStringLiteral("10A0F0"), Qt::Key_Return);
-        const QString alert = applyStored(c.field.process, c.field.process, c.fields);
-        EXPECT_TRUE(alert.contains(QLatin1String(c.field.field))) << alert.toStdString();
-        EXPECT_EQ(field(c.field)->text(), QLatin1String(c.shown));
-        EXPECT_EQ(hex(swatch(c.field)->color()), QLatin1String(c.shown));
+        EXPECT_EQ(applyStored(c.field.process, c.field.process, c.fields), QString());
+        QLineEdit* hexField = field(c.field);
+        EXPECT_EQ(hexField->text(), "zz12");
+        ASSERT_TRUE(marked(hexField));
+        EXPECT_EQ(hex(swatch(c.field)->color()), QLatin1String(c.kept));
+        for (const QAction* action : hexField->actions())
+            if (action->isVisible())
+                EXPECT_EQ(action->toolTip(),
+                          QStringLiteral("\"zz12\" is not a hexadecimal colour; the colour stays %1.").arg(QLatin1String(c.kept)));
+
+        openSheet();
+        add(QStringLiteral("again"));
+        closeSheet();
+        const QList<QStringList> again = storedAgain(c.field);
+        ASSERT_EQ(again.size(), 1);
+        EXPECT_EQ(again[0][0], QLatin1String(c.kept));
     }
 }
 

@@ -81,6 +81,8 @@ TEST_F(PresetOutletContract, EveryNamedControlIsThereAsItsFormNeedsIt)
                 texts.append(QLatin1String(column.outlet));
             for (const char* dependent : column.dependents)
                 named.append({QLatin1String(dependent), nullptr});
+            if (column.hexWell)
+                named.append({QLatin1String(column.hexWell), &korv::platform::ColorWell::staticMetaObject});
             if (column.fileView)
                 named.append({QLatin1String(column.fileView), &QLabel::staticMetaObject});
         }
