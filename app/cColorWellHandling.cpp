@@ -4,11 +4,10 @@
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/ViewTags.h"
+#include "services/HexColorField.h"
 #include "services/cNSColorHandling.h"
 
-#include <QAction>
 #include <QLineEdit>
-#include <QStyle>
 
 #include <array>
 #include <utility>
@@ -16,9 +15,6 @@
 using korv::platform::ColorWell;
 
 namespace {
-
-// The mark beside a field whose text is no hexadecimal colour.
-constexpr const char* kUnreadMark = "unreadColour";
 
 // Hexadecimal field tag to colour well; tag 3 names none.
 constexpr std::array<const char*, 24> kFieldTagToWell{
@@ -139,16 +135,34 @@ void cColorWellHandling::bindOutlets(korv::platform::OutletBinder& binder)
         binder.bind(formName(QLatin1String(name)), field);
         m_controls.insert(QLatin1String(name), field);
     }
-    for (const char* name : kHexFields) {
-        QLineEdit* field = nullptr;
-        if (binder.bind(QLatin1String(name), field))
-            connect(field, &QLineEdit::editingFinished, this, [this, field] { controlTextDidEndEditing(field); });
-    }
+    QList<ColorWell*> taggedWells;
     for (const char* name : kTaggedWells) {
         ColorWell* well = nullptr;
-        if (binder.bind(QLatin1String(name), well))
-            connect(well, &ColorWell::colorChanged, this, [this, well] { hCallHEXfromColorwell(well); });
+        if (!binder.bind(QLatin1String(name), well))
+            continue;
+        taggedWells << well;
+        connect(well, &ColorWell::colorChanged, this, [this, well] { hCallHEXfromColorwell(well); });
     }
+    for (const char* name : kHexFields) {
+        QLineEdit* field = nullptr;
+        if (!binder.bind(QLatin1String(name), field))
+            continue;
+        if (ColorWell* swatch = swatchFor(field, taggedWells))
+            korv::services::pairWithSwatch(field, swatch);
+        connect(field, &QLineEdit::editingFinished, this, [this, field] { controlTextDidEndEditing(field); });
+    }
+}
+
+ColorWell* cColorWellHandling::swatchFor(const QLineEdit* field, const QList<ColorWell*>& taggedWells) const
+{
+    if (auto* named = qobject_cast<ColorWell*>(m_controls.value(fieldTagToWell(korv::platform::tagOf(field)))))
+        return named;
+    // A field whose tag names no well (the tag shared by several gallery fields) is shown by the
+    // well that writes it.
+    for (ColorWell* well : taggedWells)
+        if (m_controls.value(wellTagToField(korv::platform::tagOf(well))) == field)
+            return well;
+    return nullptr;
 }
 
 void cColorWellHandling::controlTextDidEndEditing(QObject* field)
@@ -157,10 +171,10 @@ void cColorWellHandling::controlTextDidEndEditing(QObject* field)
     // An emptied field names no colour: an optional colour (a gallery's cell border) is left out.
     if (!edit || edit->text().isEmpty())
         return;
-    auto* colorWell = qobject_cast<ColorWell*>(m_controls.value(fieldTagToWell(korv::platform::tagOf(field))));
-    const std::optional<QColor> color = typedColor(edit->text());
+    ColorWell* swatch = korv::services::swatchOf(edit);
+    const std::optional<QColor> color = korv::services::typedHexColor(edit->text());
     if (!color) {
-        markUnread(edit, colorWell);
+        korv::services::markRefused(edit);
         return;
     }
     // The field shows the six digits of the colour it was read as, which is what every reader of
@@ -170,36 +184,8 @@ void cColorWellHandling::controlTextDidEndEditing(QObject* field)
         edit->setText(digits);
     // A colour typed and entered is a person's choice: the well tells what follows it (the live
     // preview) as when the colour is picked in its dialog.
-    if (colorWell)
-        colorWell->choose(*color);
-}
-
-std::optional<QColor> cColorWellHandling::typedColor(const QString& text)
-{
-    QString number = text.trimmed();
-    if (number.startsWith(QLatin1Char('#')))
-        number.remove(0, 1);
-    const QString digits = number.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? number.mid(2) : number;
-    if (digits.isEmpty())
-        return std::nullopt;
-    for (const QChar c : digits)
-        if (!QStringLiteral("0123456789abcdefABCDEF").contains(c))
-            return std::nullopt;
-    return cNSColorHandling().colorFromHexToRGB(number);
-}
-
-void cColorWellHandling::markUnread(QLineEdit* field, const ColorWell* well)
-{
-    delete field->findChild<QAction*>(QLatin1String(kUnreadMark), Qt::FindDirectChildrenOnly);
-    QAction* mark = field->addAction(field->style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::TrailingPosition);
-    mark->setObjectName(QLatin1String(kUnreadMark));
-    // Whatever comes into the field next is read afresh.
-    connect(field, &QLineEdit::textChanged, mark, [mark] {
-        mark->setVisible(false);
-        mark->deleteLater();
-    });
-    const QString kept = well ? QStringLiteral("; the colour stays %1").arg(getHEXValue(well->color())) : QString();
-    mark->setToolTip(QStringLiteral("\"%1\" is not a hexadecimal colour%2.").arg(field->text(), kept));
+    if (swatch)
+        swatch->choose(*color);
 }
 
 void cColorWellHandling::hCallHEXfromColorwell(QObject* well)

@@ -4,6 +4,7 @@
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/SegmentedControl.h"
+#include "services/HexColorField.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -18,6 +19,7 @@
 
 using namespace korv::platform;
 using korv::gallery::GalleryRead;
+using korv::services::keptColorText;
 
 namespace {
 
@@ -66,17 +68,17 @@ GalleryRead cResponsiveDesign::panelSettings() const
     a.photoNameFontWeight = korv::gallery::fontWeight(titleOfSelectedItem(pbFileNameFontWeight));
     a.descriptionFontWeight = korv::gallery::fontWeight(titleOfSelectedItem(pbExifUserCommentFontWeight));
     a.fontFamilyName = titleOfSelectedItem(pbFontFamily);
-    a.pageBackgroundColor = QLatin1Char('#') + stringValue(tfHTMLbackgroundColor);
-    a.titleColor = QLatin1Char('#') + stringValue(tfHTMLTitleColor);
-    a.photoNameColor = QLatin1Char('#') + stringValue(tfHTMLPhotoNameColor);
-    a.descriptionColor = QLatin1Char('#') + stringValue(tfHTMLUserExifCommentColor);
-    a.cellBackgroundColor = QLatin1Char('#') + stringValue(tfHTMLbackgroundColorCell);
+    a.pageBackgroundColor = QLatin1Char('#') + keptColorText(tfHTMLbackgroundColor);
+    a.titleColor = QLatin1Char('#') + keptColorText(tfHTMLTitleColor);
+    a.photoNameColor = QLatin1Char('#') + keptColorText(tfHTMLPhotoNameColor);
+    a.descriptionColor = QLatin1Char('#') + keptColorText(tfHTMLUserExifCommentColor);
+    a.cellBackgroundColor = QLatin1Char('#') + keptColorText(tfHTMLbackgroundColorCell);
     a.thumbnailWidth = intValue(tfSmallCropWidth);
     a.thumbnailHeight = intValue(tfSmallCropHeight);
     s.lightboxWidth = intValue(tfBigCropWidth);
     s.lightboxHeight = intValue(tfBigCropHeight);
-    s.thumbnailFrameColor = stringValue(tfSmallFramingRGBvalue);
-    s.lightboxFrameColor = stringValue(tfBigFramingRGBvalue);
+    s.thumbnailFrameColor = keptColorText(tfSmallFramingRGBvalue);
+    s.lightboxFrameColor = keptColorText(tfBigFramingRGBvalue);
     s.thumbnailFrameWidth = intValue(tfSmallFramingThickness);
     s.lightboxFrameWidth = intValue(tfBigFramingThickness);
     // The frames are drawn in calibrated RGB.
@@ -94,19 +96,19 @@ GalleryRead cResponsiveDesign::panelSettings() const
     s.captionStatus = state(cbCaptionStatus);
 
     a.thumbnailBorderThickness = stringValue(tfThumbnailBorderThickness);
-    a.thumbnailColor = stringValue(tfHTMLThumbnailColor);
+    a.thumbnailColor = keptColorText(tfHTMLThumbnailColor);
     a.thumbnailBorderRadius = stringValue(tfThumbnailBorderRadius);
     a.thumbnailShadowThickness = decimalText(tfThumbnailShadowThickness);
     a.thumbnailShadowXOffset = decimalText(tfThumbnailShadowXOffset);
     a.thumbnailShadowYOffset = decimalText(tfThumbnailShadowYOffset);
-    a.thumbnailShadowColor = stringValue(tfThumbnailShadowColorValue);
-    a.lightboxBorderColor = stringValue(tfHTMLLightBoxColor);
+    a.thumbnailShadowColor = keptColorText(tfThumbnailShadowColorValue);
+    a.lightboxBorderColor = keptColorText(tfHTMLLightBoxColor);
     a.lightboxBorderRadius = decimalText(tfBoxRadius);
     a.lightboxBorderThickness = decimalText(tfBoxThickness);
     a.lightboxShadowThickness = decimalText(tfBoxShadowThickness);
     a.lightboxShadowXOffset = decimalText(tfBoxShadowXOffset);
     a.lightboxShadowYOffset = decimalText(tfBoxShadowYOffset);
-    a.lightboxShadowColor = stringValue(tfHTMLLightBoxShadowColor);
+    a.lightboxShadowColor = keptColorText(tfHTMLLightBoxShadowColor);
     a.magnifyOnHover = intValue(cbMagnifyHooverEffectState);
     // The backdrop is always opaque in itself: the opacity comes from the slider. Components
     // are taken at 16 bits, so that 8-bit colours come out whole (0x37 gives 55.000000).
@@ -128,7 +130,7 @@ GalleryRead cResponsiveDesign::panelSettings() const
         {"Lightbox images, Box shadow", tfHTMLLightBoxShadowColor, false},
     }};
     for (const auto& [field, control, emptyAllowed] : colors) {
-        if (!korv::gallery::isHexColorText(stringValue(control), emptyAllowed)) {
+        if (!korv::gallery::isHexColorText(keptColorText(control), emptyAllowed)) {
             read.refusal = refusal(field, emptyAllowed ? kHexDigitsOrNothing : kHexDigits);
             return read;
         }

@@ -63,7 +63,8 @@ struct PresetColumn {
     const char* emptyAs = nullptr;
     // Kept only when the layout's branch index passes; null: always.
     bool (*storedWhen)(int branch) = nullptr;
-    // Text: a colour well that also takes the colour of the hexadecimal text applied.
+    // Text: a colour well that also takes the colour of the hexadecimal text applied; a text the
+    // field refuses leaves it.
     const char* hexWell = nullptr;
     // IndexAndTitle: the column that keeps the selected title.
     int titleField = 0;

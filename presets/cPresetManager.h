@@ -189,6 +189,9 @@ private:
     void applyIndex(QObject* control, const QString& name, int index);
     void applyValue(const korv::presets::PresetColumn& column, const QString& value);
     void follow(const korv::presets::PresetColumn& column, int value);
+    // A colour field given a stored text that names no colour (an earlier version kept what the
+    // field refused) shows it with the field's mark, as typed: its swatch keeps its colour.
+    void markRefusedColor(const korv::presets::PresetColumn& column, const QString& value);
     void showSubPanel(const korv::presets::SubPanels& panels, int branch);
     // A watermark file: the field takes the file's path and the view its picture; a file that
     // is gone leaves both, one that does not decode leaves the view. The text turns white.

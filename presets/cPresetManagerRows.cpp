@@ -12,6 +12,7 @@
 #include "presets/dbViewController.h"
 #include "services/CActions.h"
 #include "services/cToolBox.h"
+#include "services/HexColorField.h"
 #include "services/cNSColorHandling.h"
 #include "services/cNSStringHandling.h"
 
@@ -90,6 +91,20 @@ QString withLeadingZeros(const QString& text, int width)
     return digits && text.size() < width ? text.rightJustified(width, QLatin1Char('0')) : text;
 }
 
+// The text a text column applies.
+QString appliedText(const PresetColumn& column, const QString& value)
+{
+    if (value.isEmpty() && column.emptyAs)
+        return QLatin1String(column.emptyAs);
+    return column.digitsPaddedTo ? withLeadingZeros(value, column.digitsPaddedTo) : value;
+}
+
+// A text a colour field refuses: an earlier version kept such a text as typed.
+bool isRefusedColor(const QObject* control, const QString& text)
+{
+    return !text.isEmpty() && korv::services::swatchOf(control) && !korv::services::typedHexColor(text);
+}
+
 }  // namespace
 
 // ---- Saving ---------------------------------------------------------------------------------------
@@ -106,7 +121,8 @@ QString cPresetManager::valueOf(const PresetColumn& column) const
     case Form::Segment:
         return QString::number(selectedSegment(control));
     case Form::Text:
-        return stringValue(control);
+        // A colour field that refused its text is kept as the colour it kept.
+        return korv::services::keptColorText(control);
     case Form::Tab:
         return labelOfSelectedTab(control);
     case Form::Color:
@@ -282,13 +298,14 @@ void cPresetManager::applyValue(const PresetColumn& column, const QString& value
         }
         return;
     }
-    case Form::Text:
-        setStringValue(control, value.isEmpty() && column.emptyAs ? QLatin1String(column.emptyAs)
-                                : column.digitsPaddedTo   ? withLeadingZeros(value, column.digitsPaddedTo)
-                                                          : value);
-        if (column.hexWell)
+    case Form::Text: {
+        const QString text = appliedText(column, value);
+        setStringValue(control, text);
+        // A text the field refuses leaves the colour of its swatch.
+        if (column.hexWell && !isRefusedColor(control, text))
             setColor(outlet(QLatin1String(column.hexWell)), cNSColorHandling().colorFromHexToRGB(value));
         return;
+    }
     case Form::Tab:
         for (int tab = 0; tab < int(column.labels.size()); ++tab)
             if (value == QLatin1String(column.labels[tab]))
@@ -414,7 +431,20 @@ void cPresetManager::loadRow(const PresetLayout& layout, const Row& row)
             }
         }
     }
+    // After every column, so that the mark names the colour of a swatch stored in a column of
+    // its own.
+    for (const PresetColumn& column : layout.columns)
+        if ((!column.storedWhen || column.storedWhen(branch)) && column.applied)
+            markRefusedColor(column, row.value(fieldColumn(column.field)));
     m_row.clear();
+}
+
+void cPresetManager::markRefusedColor(const PresetColumn& column, const QString& value)
+{
+    auto* field = qobject_cast<QLineEdit*>(outlet(QLatin1String(column.outlet)));
+    if (column.form == Form::Text && field && value.size() <= longestValue(column.form)
+        && isRefusedColor(field, appliedText(column, value)))
+        korv::services::markRefused(field);
 }
 
 // ---- The text watermark's rename-action list ------------------------------------------------------

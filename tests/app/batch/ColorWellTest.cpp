@@ -167,6 +167,51 @@ TEST_F(ColorWellWindow, ATypedHexadecimalNumberIsReadByItsLowBitsAndAnyOtherText
     }
 }
 
+// Each colour field's swatch shows the colour typed into the field: those of the gallery pane
+// whose tag names no well (cell border, captions, lightbox box and shadow) are shown by the well
+// that writes them.
+TEST_F(ColorWellWindow, EverySwatchFollowsItsField)
+{
+    launch();
+    struct Pair {
+        int edit;  // -1: the gallery pane
+        const char* form;
+        const char* field;
+        const char* swatch;
+    };
+    const Pair pairs[] = {
+        {1, "vwAddTint", "tfAddTintHexValue", "cwAddTint"},
+        {2, "vwFraming", "tfFramingHEXvalue", "myNSColorWellObjFraming"},
+        {6, "vwRotatePhotos", "tfRotationBackgroundHexColor", "cwRotationBackgroundColor"},
+        {-1, "vwHtmlExport", "tfNSColorWellObjBGCt", "ascNSColorWellObjBGCt"},
+        {-1, "vwHtmlExport", "tfNSColorWellObjBGCc", "ascNSColorWellObjBGCc"},
+        {-1, "vwHtmlExport", "tfNSColorWellObjBCc", "cwNSColorWellObjBCc"},
+        {-1, "vwHtmlExport", "tfHTMLTitleColor", "myPresetNSColorWellObjTCt"},
+        {-1, "vwHtmlExport", "tfHTMLPhotoNameColor", "myPresetNSColorWellObjPhotoNameC"},
+        {-1, "vwHtmlExport", "tfHTMLUserExifCommentColor", "myPresetNSColorWellObjUserExifCommentC"},
+        {-1, "vwHtmlExport", "tfNSColorWellObjThumbnailShadow", "ascNSColorWellObjThumbnailShadow"},
+        {-1, "vwHtmlExport", "tfNSColorWellObjLightBox", "cwBoxColor"},
+        {-1, "vwHtmlExport", "tfNSColorWellObjLightBoxShadow", "cwBoxShadowColor"},
+        {-1, "vwHtmlExport", "tfNSColorWellObjRDLightboxBgColor", "ascNSColorWellObjRDLightboxBgColor"},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.field);
+        if (p.edit >= 0)
+            chooseEdit(p.edit);
+        else
+            click(gui().btnExportHtml);
+        QLineEdit* field = find<QLineEdit>(p.form, p.field);
+        ColorWell* swatch = find<ColorWell>(p.form, p.swatch);
+        ASSERT_TRUE(field && swatch);
+        ASSERT_TRUE(field->isEnabled());
+        for (const char* typed : {"1A2B3C", "0f0"}) {
+            enter(field, QLatin1String(typed));
+            EXPECT_EQ(cColorWellHandling::getHEXValue(swatch->color()), field->text()) << typed;
+        }
+        EXPECT_EQ(field->text(), "0000F0");
+    }
+}
+
 TEST_F(ColorWellWindow, AColourPickedInAWellWritesTheFieldOfItsTag)
 {
     launch();

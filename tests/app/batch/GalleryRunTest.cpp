@@ -180,12 +180,11 @@ TEST_F(Gallery, AValueTheStylesheetCannotHoldIsRefusedBeforeAnythingIsWritten)
         QString message;
         const char* secondField = nullptr;  // typed the same
     };
+    // A colour field emptied names no colour; one that refused a text keeps its colour (below).
     const QList<Case> cases{
-        {"tfHTMLbackgroundColor", "12;}", "Page, Background: hexadecimal digits only, such as 1E90FF."},
+        {"tfHTMLbackgroundColor", "", "Page, Background: hexadecimal digits only, such as 1E90FF."},
         {"tfThumbnailBorderThickness", "1px;x", "Thumbnails, Corner radius / border: digits only."},
         {"tfGridWidth", "90%;x", "Design, Grid width %: a number, such as 90."},
-        {"tfHTMLThumbnailColor", "red",
-         "Page, Cell border: hexadecimal digits only, such as 1E90FF, or nothing."},
         {"tfSmallCropWidth", "0", "Thumbnails, Width × height: a whole number from 1 for at least one side.",
          "tfSmallCropHeight"},
         {"tfBigCropWidth", "0", "Lightbox images, Width × height: a whole number from 1 for at least one side.",
@@ -193,7 +192,14 @@ TEST_F(Gallery, AValueTheStylesheetCannotHoldIsRefusedBeforeAnythingIsWritten)
     };
     for (const Case& c : cases) {
         setThePane("Float layout, dark");
-        typeInPane(c.field, c.text);
+        if (c.text.isEmpty()) {
+            QLineEdit* field = pane<QLineEdit>(c.field);
+            type(field, c.text);
+            QTest::keyClick(field, Qt::Key_Delete);
+            QTest::keyClick(field, Qt::Key_Return);
+        } else {
+            typeInPane(c.field, c.text);
+        }
         if (c.secondField)
             typeInPane(c.secondField, c.text);
         chooseDestinationAndProcess();
@@ -202,6 +208,23 @@ TEST_F(Gallery, AValueTheStylesheetCannotHoldIsRefusedBeforeAnythingIsWritten)
         EXPECT_TRUE(everything(output()).isEmpty()) << c.field;
         click(gallery().btnCloseAlertSheet);
     }
+}
+
+// A text a colour field refused leaves the colour it had, which the mark names: the stylesheet
+// takes that colour, as the functions and the presets do, and the run goes on.
+TEST_F(Gallery, AColourFieldThatRefusedItsTextGivesTheStylesheetTheColourItKept)
+{
+    setThePane("Float layout, dark");
+    for (const char* field : {"tfHTMLbackgroundColor", "tfHTMLThumbnailColor", "tfHTMLUserExifCommentColor",
+                              "tfHTMLLightBoxColor", "tfHTMLLightBoxShadowColor"}) {
+        typeInPane(field, "zz12");
+        EXPECT_EQ(pane<QLineEdit>(field)->text(), "zz12") << field;
+    }
+    typeInPane("tfThumbnailShadowColorValue", "12;}");
+    chooseDestinationAndProcess();
+    EXPECT_EQ(alertTitle(), "") << alertMessage().toStdString();
+    const QByteArray expected = goldenStylesheet(QStringLiteral("float.css"));
+    EXPECT_EQ(fileBytes(stylesheet()), expected) << firstDifference(fileBytes(stylesheet()), expected);
 }
 
 TEST_F(Gallery, AStylesheetThatCannotBeWrittenIsNamedWithItsReason)

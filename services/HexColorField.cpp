@@ -1,0 +1,80 @@
+#include "services/HexColorField.h"
+
+#include "platform/ui/ColorWell.h"
+#include "platform/ui/Controls.h"
+#include "services/cNSColorHandling.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QStyle>
+#include <QPointer>
+#include <QVariant>
+
+using korv::platform::ColorWell;
+
+namespace korv::services {
+namespace {
+
+// The field's property that holds its swatch; a guarded pointer, so a swatch deleted first
+// reads as none.
+constexpr const char* kSwatch = "hexSwatch";
+// The mark beside a field whose text is no hexadecimal colour.
+constexpr const char* kRefusedMark = "unreadColour";
+
+bool isMarked(const QObject* control)
+{
+    const auto* mark = control ? control->findChild<QAction*>(QLatin1String(kRefusedMark), Qt::FindDirectChildrenOnly)
+                               : nullptr;
+    return mark && mark->isVisible();
+}
+
+QString hexText(const QColor& color) { return cNSColorHandling().hGetHexFromRGB(color); }
+
+}  // namespace
+
+std::optional<QColor> typedHexColor(const QString& text)
+{
+    QString number = text.trimmed();
+    if (number.startsWith(QLatin1Char('#')))
+        number.remove(0, 1);
+    const QString digits = number.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? number.mid(2) : number;
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (!QStringLiteral("0123456789abcdefABCDEF").contains(c))
+            return std::nullopt;
+    return cNSColorHandling().colorFromHexToRGB(number);
+}
+
+void pairWithSwatch(QLineEdit* field, ColorWell* swatch)
+{
+    field->setProperty(kSwatch, QVariant::fromValue(QPointer<ColorWell>(swatch)));
+}
+
+ColorWell* swatchOf(const QObject* control)
+{
+    return control ? control->property(kSwatch).value<QPointer<ColorWell>>().data() : nullptr;
+}
+
+void markRefused(QLineEdit* field)
+{
+    delete field->findChild<QAction*>(QLatin1String(kRefusedMark), Qt::FindDirectChildrenOnly);
+    QAction* mark = field->addAction(field->style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::TrailingPosition);
+    mark->setObjectName(QLatin1String(kRefusedMark));
+    // Whatever comes into the field next is read afresh.
+    QObject::connect(field, &QLineEdit::textChanged, mark, [mark] {
+        mark->setVisible(false);
+        mark->deleteLater();
+    });
+    const ColorWell* swatch = swatchOf(field);
+    const QString kept = swatch ? QStringLiteral("; the colour stays %1").arg(hexText(swatch->color())) : QString();
+    mark->setToolTip(QStringLiteral("\"%1\" is not a hexadecimal colour%2.").arg(field->text(), kept));
+}
+
+QString keptColorText(const QObject* control)
+{
+    const ColorWell* swatch = swatchOf(control);
+    return swatch && isMarked(control) ? hexText(swatch->color()) : platform::stringValue(control);
+}
+
+}  // namespace korv::services
