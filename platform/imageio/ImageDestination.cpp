@@ -186,12 +186,15 @@ bool ImageDestination::writeVipsImage(VipsImage* vi)
         MetadataCodec::embed(encoded, m_properties, vips_image_get_width(vi), vips_image_get_height(vi), m_path);
     if (!commit(encoded))
         return false;
-    // A file holds one XMP packet and one IPTC record: what of the source's it could not take is
-    // named as left out.
+    // A file holds one XMP packet and one IPTC record, and a PNG or HEIC output none of the
+    // latter: what of the source's it could not take is named as left out.
     if (withMetadata) {
         QStringList leftOut = m_properties.xmpLeftOut();
         if (format.metadata == ImageFormat::Metadata::ExifIptcXmp)
             leftOut += m_properties.iptcLeftOut();
+        else if (!m_properties.rawIptc().isEmpty())
+            leftOut << QStringLiteral("its source's IPTC (a %1 output carries EXIF and XMP only)")
+                           .arg(format.name.toUpper());
         for (const QString& part : leftOut)
             Log::line(QStringLiteral("%1 written without %2").arg(m_path, part));
     }

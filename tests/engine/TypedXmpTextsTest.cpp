@@ -67,7 +67,9 @@ TEST_F(TypedXmpTextsTest, EveryOutputOfAResizeKeepsTheWholeXmp)
         EXPECT_EQ(tags.value("XMP:Title").toString(), "Harbour at dawn");
         EXPECT_EQ(tags.value("XMP:Orientation").toInt(), 1);
         EXPECT_EQ(tags.value("EXIF:Make").toString(), "KorvCam");
-        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+        // A PNG holds no IPTC, and its output says so.
+        EXPECT_EQ(log.lines(), QLatin1String(output.extension) == QLatin1String(".png") ? QStringList{iptcLeftOutLine(file)}
+                                                                                        : QStringList{});
     }
 }
 

@@ -291,6 +291,11 @@ void makeForeignDcJpeg(const QString& path, int width, int height, int orientati
     QFile::remove(packet);
 }
 
+QString iptcLeftOutLine(const QString& output, const QString& type)
+{
+    return output + QStringLiteral(" written without its source's IPTC (a %1 output carries EXIF and XMP only)").arg(type);
+}
+
 LogCapture::LogCapture()
 {
     m_previous = platform::Log::setSink([this](platform::Log::Stream stream, const QString& text) {

@@ -67,6 +67,9 @@ void makeTiffWithIptcInTwoPlaces(const QString& path);
 // IPTC text (IPTC2).
 void makeImageMagickCopyWithTwoKeywords(const QString& path);
 
+// The line an output of a type that holds no IPTC ("PNG", "HEIC") logs for a photo that has some.
+QString iptcLeftOutLine(const QString& output, const QString& type = QStringLiteral("PNG"));
+
 // Captures log lines while alive.
 class LogCapture {
 public:

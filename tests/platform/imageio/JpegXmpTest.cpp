@@ -97,7 +97,8 @@ protected:
         return path;
     }
 
-    // The outputs of the source, a JPEG and a PNG, each with the log lines its write gave.
+    // The outputs of the source, a JPEG and a PNG, each with the log lines its write gave but the
+    // one every PNG output of the camera's photo gives (a PNG holds no IPTC), checked here.
     struct Output {
         QString path;
         QStringList log;
@@ -114,7 +115,10 @@ protected:
             destination.setProperties(in.properties().uprightCopy());
             LogCapture log;
             EXPECT_TRUE(destination.write(in.createImage())) << destination.errorString().toStdString();
-            written.push_back({path, log.lines()});
+            QStringList lines = log.lines();
+            if (format == ImageDestination::Format::Png)
+                EXPECT_TRUE(lines.removeOne(iptcLeftOutLine(path))) << lines.join('\n').toStdString();
+            written.push_back({path, lines});
         }
         return written;
     }

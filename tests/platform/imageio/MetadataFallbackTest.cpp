@@ -188,12 +188,16 @@ TEST(MetadataFallbackTest, ABlockThatCannotBeWrittenIsLeftOutAndTheRestWritten)
             EXPECT_TRUE(tags.contains(key)) << "missing " << key.toStdString();
         for (const QString& key : c.gone)
             EXPECT_FALSE(tags.contains(key)) << "still there: " << key.toStdString();
+        // A PNG holds no IPTC: its output names the IPTC it leaves out, last.
+        QStringList lines = log.lines();
+        if (c.format == F::Png && !properties.rawIptc().isEmpty())
+            EXPECT_EQ(lines.isEmpty() ? QString() : lines.takeLast(), iptcLeftOutLine(out));
         if (!*c.leftOut) {
-            EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(lines.isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
             continue;
         }
-        ASSERT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
-        const std::string line = log.lines().first().toStdString();
+        ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+        const std::string line = lines.first().toStdString();
         EXPECT_EQ(line.rfind(out.toStdString() + " written without its ", 0), 0u) << line;
         EXPECT_NE(line.find(c.leftOut), std::string::npos) << line;
     }

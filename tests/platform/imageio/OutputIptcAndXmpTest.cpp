@@ -114,7 +114,8 @@ TEST_F(OutputIptcAndXmpTest, IptcPlacesThatDifferOtherwiseAreNamedInTheLogOfEach
 }
 
 // A TIFF's XMP packet with a damaged element: exiftool reads its properties, Exiv2's parser does
-// not. A PNG output takes it as it stands; a JPEG or TIFF output, which Exiv2 writes, names it.
+// not. A PNG output takes it as it stands (and names the IPTC it cannot hold); a JPEG or TIFF
+// output, which Exiv2 writes, names it.
 TEST_F(OutputIptcAndXmpTest, ATiffsXmpPacketExiv2CannotParseIsCarriedWholeOrNamed)
 {
     const QString source = file(QStringLiteral("damaged-xmp.tif"));
@@ -132,7 +133,7 @@ TEST_F(OutputIptcAndXmpTest, ATiffsXmpPacketExiv2CannotParseIsCarriedWholeOrName
     EXPECT_EQ(in.orientation(), 6);
     EXPECT_TRUE(in.properties().rawXmp().contains(element + '<'));
     const QString png = file(QStringLiteral("out.png"));
-    EXPECT_EQ(writeOutput(in, png, Format::Png), QStringList());
+    EXPECT_EQ(writeOutput(in, png, Format::Png), QStringList{iptcLeftOutLine(png)});
     EXPECT_EQ(exiftoolRead(png).value("XMP:Title").toString(), "Quay");
     for (const auto& [name, format] : kOutputs) {
         SCOPED_TRACE(name);

@@ -311,7 +311,8 @@ TEST_F(XmpPacketsTest, AnXmpWriteThatCouldNotKeepEveryPacketAndPropertyIsRefused
         EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
     }
 
-    // A new file holds one XMP packet: an output of the PNG names the one it leaves out.
+    // A new file holds one XMP packet: an output of the PNG names the one it leaves out (a PNG
+    // output also the IPTC it cannot hold).
     for (const auto& [name, format] : {std::pair{"out.jpg", ImageDestination::Format::Jpeg},
                                        std::pair{"out.png", ImageDestination::Format::Png}}) {
         SCOPED_TRACE(name);
@@ -321,14 +322,17 @@ TEST_F(XmpPacketsTest, AnXmpWriteThatCouldNotKeepEveryPacketAndPropertyIsRefused
         destination.setProperties(in.properties());
         LogCapture log;
         ASSERT_TRUE(destination.write(in.createImage()));
-        EXPECT_EQ(log.lines(), QStringList{path + " written without 1 of its source's 2 XMP packets (a new file holds one)"});
+        QStringList expected{path + " written without 1 of its source's 2 XMP packets (a new file holds one)"};
+        if (format == ImageDestination::Format::Png)
+            expected << iptcLeftOutLine(path);
+        EXPECT_EQ(log.lines(), expected);
     }
 }
 
 // Outputs of a photo whose XMP packet is UTF-16 (either byte order) carry it in UTF-8, which
 // every reader takes and PNG's XMP text requires, and state the orientation of their upright
 // pixels in it; a TIFF turned upright in place (a big-endian one too) keeps it likewise. Nothing
-// is logged: nothing was left out.
+// of the XMP is logged as left out; a PNG output names the IPTC it cannot hold.
 TEST_F(XmpPacketsTest, OutputsOfAUtf16PacketCarryItReadableAndUpright)
 {
     for (const auto encoding : {QStringEncoder::Utf16BE, QStringEncoder::Utf16LE}) {
@@ -353,7 +357,8 @@ TEST_F(XmpPacketsTest, OutputsOfAUtf16PacketCarryItReadableAndUpright)
             destination.setProperties(in.properties().uprightCopy());
             LogCapture log;
             ASSERT_TRUE(destination.write(in.createImage(ImageSource::Orientation::Upright)));
-            EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+            EXPECT_EQ(log.lines(), output.format == ImageDestination::Format::Png ? QStringList{iptcLeftOutLine(path)}
+                                                                                  : QStringList{});
             const QJsonObject tags = exiftoolRead(path);
             EXPECT_EQ(tags.value("XMP:Title").toString(), "Quay");
             EXPECT_EQ(tags.value("XMP:Subject").toArray(), (QJsonArray{"boat", "sea"}));
