@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -56,6 +57,20 @@ std::function<int(int, const char*, int, struct statx*)>& lookingHook()
     return hook;
 }
 
+// The file system's handle for the item at the name (a link taken as itself): its kind and bytes,
+// which stay the item's own while it lives; empty where the file system gives none.
+QByteArray handleOf(int folder, const char* name, int emptyPath)
+{
+    alignas(struct file_handle) unsigned char room[sizeof(struct file_handle) + MAX_HANDLE_SZ] = {};
+    auto* handle = reinterpret_cast<struct file_handle*>(room);
+    handle->handle_bytes = MAX_HANDLE_SZ;
+    int mount = 0;
+    if (::name_to_handle_at(folder, name, handle, &mount, emptyPath) != 0)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(&handle->handle_type), sizeof handle->handle_type)
+        + QByteArray(reinterpret_cast<const char*>(handle->f_handle), int(handle->handle_bytes));
+}
+
 // The item's state as the file system holds it now: a network or FUSE file system's client
 // would otherwise answer from attributes it keeps for a while, blind to a newer version saved
 // behind it meanwhile.
@@ -73,7 +88,8 @@ std::optional<ItemState> freshState(int folder, const char* name, int flags)
                      quint32(st.stx_mode),
                      qint64(st.stx_size),
                      nanoseconds(st.stx_mtime),
-                     nanoseconds(st.stx_ctime)};
+                     nanoseconds(st.stx_ctime),
+                     handleOf(folder, name, flags & AT_EMPTY_PATH)};
 }
 
 // Whole-second times (ext4 with small inodes, FAT's two seconds, some network file systems)
@@ -131,6 +147,23 @@ bool holdsWhatWasCopied(int folder, const QByteArray& name, const ItemState& cop
     const FileDescriptor copy(
         ::openat(copyFolder, copyName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     return copy.isOpen() && sameBytes(source.get(), copy.get());
+}
+
+// Where no handle tells the copy from a file made at its name later on its inode number: whether
+// the item at the copy's name holds what the source holds (a link: leads where it leads), so that
+// the source goes only while what it holds lies there.
+bool holdsWhatSourceHolds(int folder, const QByteArray& name, const ItemState& copied, int copyFolder,
+                          const QByteArray& copyName)
+{
+    if (S_ISREG(copied.mode))
+        return holdsWhatWasCopied(folder, name, copied, copyFolder, copyName);
+    if (!S_ISLNK(copied.mode))
+        return false;
+    char source[PATH_MAX];
+    char copy[PATH_MAX];
+    const ssize_t sourceSize = ::readlinkat(folder, name.constData(), source, sizeof source);
+    const ssize_t copySize = ::readlinkat(copyFolder, copyName.constData(), copy, sizeof copy);
+    return sourceSize >= 0 && sourceSize == copySize && std::memcmp(source, copy, size_t(sourceSize)) == 0;
 }
 
 std::optional<struct stat> statOf(const QString& path, bool followLinks)
@@ -246,6 +279,7 @@ bool copyFileInto(const QByteArray& source, int folder, const QByteArray& name, 
                            : korv::platform::createMarkedTemporary(folder, name, 0600));
     if (!out.isOpen())
         return false;
+    korv::platform::TemporaryHold hold(out.get());
     // The attributes before the mode, which may forbid setting them; the mark set again (or, inside
     // a folder, taken off) after the source's own, which may carry a mark of another name.
     bool ok = copyBytes(in.get(), out.get()) && FileAttributes::copyUserAttributes(in.get(), out.get());
@@ -256,6 +290,8 @@ bool copyFileInto(const QByteArray& source, int folder, const QByteArray& name, 
     ok = ok && copyTimesAndMode(out.get(), st) && ::fsync(out.get()) == 0;
     if (!out.close() || !ok)
         return failAfter(folder, name);
+    // Held until it is placed or removed.
+    hold.keep();
     return true;
 }
 
@@ -278,6 +314,7 @@ bool copyFolderInto(const QByteArray& source, const struct stat& st, int folder,
                                              : korv::platform::makeMarkedTemporaryFolder(folder, name));
     if (!made.isOpen())
         return false;
+    korv::platform::TemporaryHold hold(made.get());
     // A folder that cannot be listed would come out empty and look copied.
     const FileDescriptor original(::open(source.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     const std::optional<std::vector<QByteArray>> entries =
@@ -294,6 +331,7 @@ bool copyFolderInto(const QByteArray& source, const struct stat& st, int folder,
         korv::platform::unmarkTemporary(made.get());
     else
         korv::platform::markTemporary(made.get(), name);
+    hold.keep();
     return true;
 }
 
@@ -397,6 +435,12 @@ bool isCompleteCopy(const std::optional<ItemState>& sourceBefore, const std::opt
     return !S_ISREG(sourceBefore->mode) || copy->size == sourceBefore->size;
 }
 
+bool isVeryItem(const std::optional<ItemState>& now, const ItemState& written)
+{
+    return now && now->device == written.device && now->inode == written.inode
+        && (now->handle.isEmpty() || written.handle.isEmpty() || now->handle == written.handle);
+}
+
 bool mayLetGo(const QString& folder)
 {
     return ::faccessat(AT_FDCWD, native(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
@@ -411,7 +455,9 @@ LetGo letGoOfMovedAt(int folder, const QByteArray& name, const ItemState& copied
         beforeLettingGoHook()(folder, name);
     if (written) {
         const std::optional<ItemState> copy = itemStateIn(copyFolder, copyName);
-        if (!copy || copy->device != written->device || copy->inode != written->inode)
+        const bool handled = copy && !copy->handle.isEmpty() && !written->handle.isEmpty();
+        if (!isVeryItem(copy, *written)
+            || (!handled && !holdsWhatSourceHolds(folder, name, copied, copyFolder, copyName)))
             return LetGo::CopyMissing;
     }
     if (S_ISREG(copied.mode) && timesCannotTell(copied)

@@ -29,7 +29,10 @@ bool isSameItem(const QString& source, const QString& destination);
 
 // What a move across file systems compares before it lets the source go: the item's identity,
 // kind, size, modification and change time (a link taken as itself), as the file system itself
-// answers them, never from attributes a network or FUSE client keeps.
+// answers them, never from attributes a network or FUSE client keeps. `handle`: the file system's
+// own handle for the item (name_to_handle_at), which names that one item for as long as it lives
+// and is never given to one made after it, as its inode number may be once it is gone; empty where
+// the file system gives none.
 struct ItemState {
     quint64 device = 0;
     quint64 inode = 0;
@@ -37,8 +40,12 @@ struct ItemState {
     qint64 size = 0;
     qint64 modified = 0;
     qint64 changed = 0;
+    QByteArray handle {};
     bool operator==(const ItemState&) const = default;
 };
+// True when the item now is the very item `written` describes: its device and inode, and its
+// handle where the file system gave one for both.
+bool isVeryItem(const std::optional<ItemState>& now, const ItemState& written);
 std::optional<ItemState> itemState(const QString& path);
 // The source of a move across file systems goes only when its copy is whole: the source did not
 // change while it was copied (a photo still being written would lose its end), and a file's copy
@@ -60,7 +67,10 @@ LetGo letGoOfMoved(const QString& source, const ItemState& copied);
 // systems) a same-size edit within the second leaves them equal: there what the source holds is
 // compared with the copy before it goes. Without a copy to compare with (the call above), such a
 // file stays, as Changed. The source goes only while its copy lies there and is the very item
-// written (`written`: its device and inode, as it was placed), looked at right before.
+// written (`written`: its state as it was placed), looked at right before: by its handle, so that
+// a file made at the copy's name on the inode number the copy had is never taken for it; where
+// the file system gives no handle, the copy there must also hold what the source holds (a link:
+// lead where the source leads).
 LetGo letGoOfMoved(const QString& source, const ItemState& copied, int copyFolder, const QByteArray& copyName,
                    const ItemState& written);
 // The answer's words for a source that changed while it was moved.

@@ -73,7 +73,8 @@ void FolderLetGo::letGo(const CopiedItems& copied, int copyFolder, const QByteAr
     const FileDescriptor copy(openFolderIn(copyFolder, copyName));
     // Nothing goes unless the copy in place is the very one written.
     const auto written = copied.written.find(QByteArray());
-    if (!copy.isOpen() || written == copied.written.end() || !sameItem(copy.get(), written->second)) {
+    if (!copy.isOpen() || written == copied.written.end() || !sameItem(copy.get(), written->second)
+        || !isVeryItem(itemStateIn(copyFolder, copyName), written->second)) {
         stay({}, kCopyMissing);
         return;
     }
@@ -84,16 +85,31 @@ void FolderLetGo::letGo(const CopiedItems& copied, int copyFolder, const QByteAr
     if (::fstat(m_folder.get(), &held) != 0)
         return;
     const ItemState folder{quint64(held.st_dev), quint64(held.st_ino), quint32(held.st_mode)};
-    if (!sameItem(itemStateIn(m_parent.get(), m_name), folder)) {
+    // Nothing at its name: taken by another program, or moved away, which the removal tells.
+    const std::optional<ItemState> there = itemStateIn(m_parent.get(), m_name);
+    if (there && !sameItem(there, folder)) {
         stay({}, QStringLiteral("it was moved away meanwhile"));
         return;
     }
-    if (::unlinkat(m_parent.get(), m_name.constData(), AT_REMOVEDIR) == 0) {
+    if (removeEmptied(m_parent.get(), m_name, m_folder.get(), {})) {
         m_gone = true;
         m_lost = true;
-        return;
     }
-    stay({}, errno == ENOTEMPTY ? QStringLiteral("items were put into it meanwhile") : errnoText(errno));
+}
+
+bool FolderLetGo::removeEmptied(int folder, const QByteArray& name, int held, const QByteArray& path)
+{
+    if (::unlinkat(folder, name.constData(), AT_REMOVEDIR) == 0)
+        return true;
+    const int error = errno;
+    // Taken by another program just before: a folder removed has no link left.
+    struct stat now {};
+    if (error == ENOENT && ::fstat(held, &now) == 0 && now.st_nlink == 0)
+        return true;
+    stay(path, error == ENOTEMPTY ? QStringLiteral("items were put into it meanwhile")
+               : error == ENOENT  ? QStringLiteral("it was moved away meanwhile")
+                                  : errnoText(error));
+    return false;
 }
 
 void FolderLetGo::letGoIn(int folder, int copyFolder, const QByteArray& below, const CopiedItems& copied)
@@ -165,10 +181,8 @@ void FolderLetGo::letGoOfFolderIn(int folder, int copyFolder, const QByteArray& 
             stay(path, kChangedAfterCopy);
         return;
     }
-    if (::unlinkat(folder, name.constData(), AT_REMOVEDIR) == 0)
+    if (removeEmptied(folder, name, inner.get(), path))
         m_lost = true;
-    else
-        stay(path, errno == ENOTEMPTY ? QStringLiteral("items were put into it meanwhile") : errnoText(errno));
 }
 
 void FolderLetGo::stay(const QByteArray& path, const QString& reason)

@@ -47,6 +47,9 @@ private:
     void letGoIn(int folder, int copyFolder, const QByteArray& below, const CopiedItems& copied);
     void letGoOfFolderIn(int folder, int copyFolder, const QByteArray& name, const QByteArray& path,
                          const ItemState& copied, const CopiedItems& items);
+    // Removes the emptied folder held at `held`, at the name in the folder; true also where another
+    // program took it just before. What stays is noted under path, with why.
+    bool removeEmptied(int folder, const QByteArray& name, int held, const QByteArray& path);
     void stay(const QByteArray& path, const QString& reason);
 
     korv::platform::FileDescriptor m_parent;

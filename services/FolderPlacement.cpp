@@ -232,6 +232,7 @@ FolderPlacement::Result FolderPlacement::place(BatchRun& guard, Kind kind, const
                             : copied && made ? letGoOfMoved(source, *copied, folder, *name, *made)
                                              : LetGo::Changed;
         if (letGo == LetGo::CopyMissing) {
+            result.copyMissing = true;
             result.failure = copyMissingText(heldFolderText() + QFile::decodeName(*name));
             return result;
         }

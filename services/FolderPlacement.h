@@ -50,6 +50,9 @@ public:
         // A moved photo changed after its copy was checked (a newer version, an append, a folder
         // at its name): its copy is placed at target, the source stays, and failure says so.
         bool copiedNotMoved = false;
+        // A moved photo's copy was written at target, then went missing before the photo could be
+        // let go: the photo stays, and failure says so.
+        bool copyMissing = false;
         // It went under a new name because the file system cannot swap the file it was to replace.
         bool cannotSwap = false;
     };

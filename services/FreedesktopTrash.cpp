@@ -190,8 +190,7 @@ Trashed letGoOfFolder(FolderLetGo& folder, const CopiedItems& copied, const QStr
     const QByteArray copyName = native(QFileInfo(inTrash).fileName());
     const auto written = copied.written.find(QByteArray());
     const std::optional<ItemState> there = itemStateIn(files, copyName);
-    if (there && written != copied.written.end() && there->device == written->second.device
-        && there->inode == written->second.inode)
+    if (written != copied.written.end() && isVeryItem(there, written->second))
         removeIn(files, copyName);
     if (!itemStateIn(files, copyName))
         ::unlinkat(info, recordName.constData(), 0);

@@ -144,7 +144,7 @@ void SortRun::placeInDestination(const QString& path)
         m_guard.failed(path, Reason::NotWritten, placed.failure);
         return;
     }
-    if (placed.copiedNotMoved) {
+    if (placed.copiedNotMoved || placed.copyMissing) {
         m_guard.failed(path, Reason::NotMoved, placed.failure);
         return;
     }

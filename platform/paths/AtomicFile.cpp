@@ -404,6 +404,8 @@ bool writeInFolder(const std::optional<Anchor>& anchor, const QString& path, con
     if (fd < 0)
         return failWithErrno(error, errno);
     FileDescriptor file(fd);
+    // Given back however the write ends; placing it ends it first.
+    const TemporaryHold hold(file.get());
     bool ok = writeAll(file.get(), bytes);
     if (ok && replacing)
         ok = ::fchmod(file.get(), existing.st_mode & 0777) == 0;
@@ -440,7 +442,6 @@ bool writeInFolder(const std::optional<Anchor>& anchor, const QString& path, con
         return fail(error, AtomicFile::keptAsideText(*swap.keptAside, location->name, where, where));
     }
     if (!ok) {
-        releaseTemporary(folder.get(), temporary);
         ::unlinkat(folder.get(), temporary.constData(), 0);
         return code == EEXIST ? failTaken(placing, error, kTakenByFile) : failWithErrno(error, code);
     }
@@ -532,6 +533,7 @@ bool AtomicFile::replaceInPlace(const QString& path, const QList<QByteArrayView>
     if (fd < 0)
         return failWithErrno(error, errno);
     FileDescriptor file(fd);
+    const TemporaryHold hold(file.get());
     bool ok = true;
     for (const QByteArrayView piece : pieces)
         ok = ok && writeAll(file.get(), piece);
@@ -558,7 +560,6 @@ bool AtomicFile::replaceInPlace(const QString& path, const QList<QByteArrayView>
         reason = QString::fromLocal8Bit(std::strerror(errno));
     }
     if (!ok) {
-        releaseTemporary(folder.get(), temporary);
         ::unlinkat(folder.get(), temporary.constData(), 0);
         return fail(error, reason);
     }

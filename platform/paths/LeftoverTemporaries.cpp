@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -89,17 +90,35 @@ public:
             ::close(own);
         return true;
     }
-    bool holds(int fd)
+    bool holds(int fd) { return holding(fd).has_value(); }
+    // The hold on the item open at fd, by its identity and the handle that keeps it; nothing
+    // where this process holds none.
+    std::optional<TemporaryHold::Held> holding(int fd)
     {
         struct stat st {};
         const std::lock_guard<std::mutex> guard(m_lock);
-        return ::fstat(fd, &st) == 0 && m_held.count({st.st_dev, st.st_ino}) != 0;
+        if (::fstat(fd, &st) != 0)
+            return std::nullopt;
+        const auto at = m_held.find({st.st_dev, st.st_ino});
+        if (at == m_held.end())
+            return std::nullopt;
+        return TemporaryHold::Held{st.st_dev, st.st_ino, at->second};
     }
     void release(const struct stat& item)
     {
         const std::lock_guard<std::mutex> guard(m_lock);
         const auto at = m_held.find({item.st_dev, item.st_ino});
         if (at == m_held.end())
+            return;
+        ::close(at->second);
+        m_held.erase(at);
+    }
+    // Ends that very hold, never one taken since on an item of the same identity.
+    void release(const TemporaryHold::Held& held)
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        const auto at = m_held.find({held.device, held.inode});
+        if (at == m_held.end() || at->second != held.handle)
             return;
         ::close(at->second);
         m_held.erase(at);
@@ -145,6 +164,12 @@ std::function<void(int, const QByteArray&)>& beforeMarkingFolderHook()
     return hook;
 }
 
+std::function<void(int, const QByteArray&)>& beforeOpeningFolderHook()
+{
+    static std::function<void(int, const QByteArray&)> hook;
+    return hook;
+}
+
 void named(int folder, const QByteArray& name)
 {
     if (afterNamingHook())
@@ -171,8 +196,8 @@ bool linkUnnamed(int fd, int folder, const QByteArray& name)
 }
 
 // The unnamed file, marked and filled, linked at the name; -1 with errno where it cannot be, and
-// then nothing lies at the name. *unnamed false: the file system makes no unnamed files, or they
-// cannot be linked here.
+// then nothing lies at the name and nothing of it is held. *unnamed false: the file system makes
+// no unnamed files, or they cannot be linked here.
 int placeUnnamed(int folder, const QByteArray& name, mode_t mode, const QByteArray* bytes, bool* unnamed)
 {
     FileDescriptor file(createUnnamed(folder, mode));
@@ -181,12 +206,14 @@ int placeUnnamed(int folder, const QByteArray& name, mode_t mode, const QByteArr
         return -1;
     // Nobody else can reach a file without a name: it is held before anyone may see it.
     holdAndMark(file.get(), name);
+    TemporaryHold hold(file.get());
     if (bytes && (!writeAll(file.get(), *bytes) || ::fsync(file.get()) != 0))
         return -1;
     if (!linkUnnamed(file.get(), folder, name)) {
         *unnamed = errno == EEXIST;
         return -1;
     }
+    hold.keep();
     named(folder, name);
     return file.release();
 }
@@ -228,11 +255,17 @@ bool createMarkedWhole(int folder, const QByteArray& name, mode_t mode, const QB
     FileDescriptor file(createMarkedTemporary(folder, name, mode));
     if (!file.isOpen())
         return false;
-    if (writeAll(file.get(), bytes) && ::fsync(file.get()) == 0 && file.close())
+    TemporaryHold hold(file.get());
+    struct stat made {};
+    const bool known = ::fstat(file.get(), &made) == 0;
+    if (known && writeAll(file.get(), bytes) && ::fsync(file.get()) == 0 && file.close()) {
+        hold.keep();
         return true;
+    }
     const int error = errno;
-    releaseTemporary(folder, name);
-    ::unlinkat(folder, name.constData(), 0);
+    // Only the file made here goes, never one put at its name since.
+    if (known && stillLeadsTo(folder, name, made))
+        ::unlinkat(folder, name.constData(), 0);
     errno = error;
     return false;
 }
@@ -242,47 +275,52 @@ int makeMarkedTemporaryFolder(int folder, const QByteArray& name)
     const QByteArray making = name + kMaking;
     if (::mkdirat(folder, making.constData(), 0700) != 0)
         return -1;
-    const int made = ::openat(folder, making.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (made < 0) {
+    if (beforeOpeningFolderHook())
+        beforeOpeningFolderHook()(folder, making);
+    FileDescriptor made(::openat(folder, making.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!made.isOpen()) {
         const int error = errno;
         ::unlinkat(folder, making.constData(), AT_REMOVEDIR);
-        errno = error;
+        // Taken away by another program's clean-up before it could be opened: its name counts as
+        // taken, another is tried.
+        errno = error == ENOENT ? EEXIST : error;
         return -1;
     }
-    const bool held = HeldTemporaries::instance().hold(made);
-    struct stat madeState {};
+    const bool held = HeldTemporaries::instance().hold(made.get());
     if (!held && errno == EWOULDBLOCK)
-        return notHeld(folder, making, made, AT_REMOVEDIR);
+        return notHeld(folder, making, made.release(), AT_REMOVEDIR);
+    TemporaryHold hold(made.get());
+    struct stat madeState {};
     // Taken away by a clean-up before it was held: its name counts as taken, another is tried.
-    if (::fstat(made, &madeState) != 0 || !stillLeadsTo(folder, making, madeState)) {
-        releaseTemporary(madeState);
-        ::close(made);
+    if (::fstat(made.get(), &madeState) != 0 || !stillLeadsTo(folder, making, madeState)) {
         errno = EEXIST;
         return -1;
     }
     if (beforeMarkingFolderHook())
         beforeMarkingFolderHook()(folder, making);
     if (held)
-        markTemporary(made, name);
+        markTemporary(made.get(), name);
     // Never in place of anything at the name: a file system without the flag is asked first.
     struct stat there {};
     const bool renamed = ::renameat2(folder, making.constData(), folder, name.constData(), RENAME_NOREPLACE) == 0
         || ((errno == EINVAL || errno == ENOSYS)
             && ::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT
             && ::renameat(folder, making.constData(), folder, name.constData()) == 0);
-    if (!renamed) {
-        const int error = errno;
-        releaseTemporary(madeState);
-        errno = error;
-        return notHeld(folder, making, made, AT_REMOVEDIR);
-    }
+    if (!renamed)
+        return notHeld(folder, making, made.release(), AT_REMOVEDIR);
+    hold.keep();
     named(folder, name);
-    return made;
+    return made.release();
 }
 
 void setAfterNamingTemporaryForTesting(std::function<void(int folder, const QByteArray& name)> hook)
 {
     afterNamingHook() = std::move(hook);
+}
+
+void setBeforeOpeningFolderForTesting(std::function<void(int folder, const QByteArray& name)> hook)
+{
+    beforeOpeningFolderHook() = std::move(hook);
 }
 
 void setBeforeMarkingFolderForTesting(std::function<void(int folder, const QByteArray& name)> hook)
@@ -304,6 +342,14 @@ void releaseTemporary(int folder, const QByteArray& name)
 }
 
 void releaseTemporary(const struct stat& item) { HeldTemporaries::instance().release(item); }
+
+TemporaryHold::TemporaryHold(int fd) : m_held(HeldTemporaries::instance().holding(fd)) {}
+
+TemporaryHold::~TemporaryHold()
+{
+    if (m_held)
+        HeldTemporaries::instance().release(*m_held);
+}
 
 void unmarkTemporary(int fd)
 {

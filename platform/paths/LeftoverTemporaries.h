@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <sys/types.h>
 
 struct stat;
@@ -61,6 +62,31 @@ void unmarkPlaced(int folder, const QByteArray& name);
 void releaseTemporary(int folder, const QByteArray& name);
 void releaseTemporary(const struct stat& item);
 
+// This process's hold on the temporary open at fd (createMarkedTemporary, makeMarkedTemporaryFolder):
+// ended when the object goes, unless kept, so that every road that leaves the temporary unplaced
+// (a failed write, a name found taken, a removal) gives back what it took. Only that very hold
+// ends, never one taken later on an item of the same device and inode; one already ended (the
+// temporary placed, unmarkTemporary) is left as it is.
+class TemporaryHold {
+public:
+    struct Held {
+        dev_t device;
+        ino_t inode;
+        int handle;
+    };
+
+    explicit TemporaryHold(int fd);
+    ~TemporaryHold();
+    TemporaryHold(const TemporaryHold&) = delete;
+    TemporaryHold& operator=(const TemporaryHold&) = delete;
+
+    // The temporary stays held beyond this object: until it is placed or removed.
+    void keep() { m_held.reset(); }
+
+private:
+    std::optional<Held> m_held;
+};
+
 // Removes the temporary files the program wrote from a folder when a run killed before its
 // rename left them there: regular files and folders (with what the program copied into them)
 // under a temporary name that carry their own mark for that name (markTemporary) and that no
@@ -85,6 +111,10 @@ bool firstLookAt(int folder);
 // (createMarkedTemporary, makeMarkedTemporaryFolder), so that a test can end the process at that
 // moment. An empty function removes it.
 void setAfterNamingTemporaryForTesting(std::function<void(int folder, const QByteArray& name)> hook);
+// Called with the folder and the name right after a temporary folder is made, before it is opened
+// and held (makeMarkedTemporaryFolder), so that a test can take it away just then, as another
+// program's clean-up may.
+void setBeforeOpeningFolderForTesting(std::function<void(int folder, const QByteArray& name)> hook);
 // Called with the folder and the name right after a temporary folder is made and held, before it
 // is marked (makeMarkedTemporaryFolder), so that a test can end or stop the process at that moment.
 void setBeforeMarkingFolderForTesting(std::function<void(int folder, const QByteArray& name)> hook);

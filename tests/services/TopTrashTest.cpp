@@ -8,6 +8,7 @@
 #include "services/FileSystemOps.h"
 #include "services/SortRun.h"
 #include "services/cNSFileHandling.h"
+#include "support/OddDisks.h"
 #include "support/Permissions.h"
 #include "support/PrivateDisk.h"
 #include "support/UserAttributes.h"
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -228,6 +230,19 @@ TEST_F(TopTrash, AFolderCopiedIntoTheHomeTrashGoesItemByItemAndWhatCannotGoStays
          "only part of it went to the Trash: IMG_02.jpg (its copy went missing before it could be let go) stays in it"
              + rest,
          true},
+        {"the emptied folder taken by another program right before it would go",
+         [] {},
+         {},
+         [&](int folder, const QByteArray& name) {
+             if (name == "IMG_b.jpg") {
+                 ASSERT_EQ(::unlinkat(folder, name.constData(), 0), 0);
+                 ASSERT_TRUE(QDir(holiday).rmdir("originals"));
+                 ASSERT_TRUE(QDir(holiday + "/..").rmdir("Holiday"));
+             }
+         },
+         {},
+         "",
+         false},
         {"a photo saved into the folder after its copy was made",
          [] {},
          [&](int, const QByteArray& name) {
@@ -317,6 +332,140 @@ TEST_F(TopTrash, AFolderCopiedIntoTheHomeTrashGoesItemByItemAndWhatCannotGoStays
         EXPECT_EQ(entriesOf(homeTrash() + "/files"), wentAtAll ? QStringList{"Holiday"} : QStringList());
         EXPECT_EQ(markedFiles(homeTrash()), QStringList());
     }
+}
+
+// How many handles this process has open.
+int openHandles()
+{
+    return int(QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// Folders of one name copied into the home trash one after the other (each Trash finds the names
+// before it taken), whole or in part: the handles the program holds stay at their level.
+TEST_F(TopTrash, HandlesStayAtTheirLevelHoweverManyFoldersOfOneNameAreCopiedIntoTheTrash)
+{
+    makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
+    QDir(homeTrash()).removeRecursively();
+    cNSFileHandling files;
+    const auto card = [&](int n) {
+        const QString holiday = top() + QString("/card%1/Holiday").arg(n);
+        EXPECT_TRUE(writeFile(holiday + "/IMG_0001.jpg", "photo"));
+        return holiday;
+    };
+    ASSERT_EQ(files.hTrashFile(card(0)), "OK");
+    const int before = openHandles();
+    for (int n = 1; n <= 12; ++n)
+        ASSERT_EQ(files.hTrashFile(card(n)), "OK") << n;
+    EXPECT_EQ(openHandles(), before) << "after 12 folders of one name";
+    // A photo in each that cannot go: the folders go in part.
+    for (int n = 13; n <= 18; ++n) {
+        const QString holiday = card(n);
+        ASSERT_TRUE(writeFile(holiday + "/locked/IMG_0002.jpg", "stays"));
+        ASSERT_EQ(::chmod(native(holiday + "/locked").constData(), 0555), 0);
+        {
+            const PermissionChecks checks;
+            ASSERT_TRUE(checks.active());
+            EXPECT_EQ(files.hTrashFile(holiday), "Failed");
+        }
+        EXPECT_TRUE(files.trashedInPart);
+        ::chmod(native(holiday + "/locked").constData(), 0755);
+        EXPECT_EQ(readFile(holiday + "/locked/IMG_0002.jpg"), "stays");
+    }
+    EXPECT_EQ(openHandles(), before) << "after 6 folders of one name that went in part";
+    EXPECT_EQ(entriesOf(homeTrash() + "/files").size(), 19);
+}
+
+// Another program removes a photo's copy right before the photo would go and makes a file at the
+// copy's name, which the disk the copy lies on gives the copy's inode number: the photo stays,
+// the file at the copy's name is left as it is, and the answer says the copy went missing. For a
+// photo's Trash, one photo of a folder's Trash, a Move and a sorter's Move, each onto a second
+// disk, quiet, that hands a removed file's number to the next file made.
+TEST_F(TopTrash, ACopyReplacedOnItsInodeNumberRightBeforeTheLetGoKeepsThePhoto)
+{
+    const QTemporaryDir second;
+    ASSERT_TRUE(second.isValid());
+    if (const QString why = mountExt4(second.path()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", native(second.path() + "/share"));
+    makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
+    const QString trash = homeTrash() + "/files";
+    const QString moved = second.path() + "/moved";
+    ASSERT_TRUE(QDir().mkpath(moved));
+    cNSFileHandling files;
+
+    // Right before the photo named `photo` would go, its copy gives way to another file.
+    std::optional<std::pair<ino_t, ino_t>> numbers;
+    const auto replaceCopyOf = [&](const QByteArray& photo, const QString& copy) {
+        numbers.reset();
+        korv::services::setBeforeLettingGoForTesting([&numbers, photo, copy](int, const QByteArray& name) {
+            struct stat was {};
+            struct stat now {};
+            if (name != photo || numbers)
+                return;
+            ASSERT_EQ(::lstat(native(copy).constData(), &was), 0);
+            ASSERT_TRUE(QFile::remove(copy));
+            ASSERT_TRUE(writeFile(copy, "another program's file"));
+            ASSERT_EQ(::lstat(native(copy).constData(), &now), 0);
+            numbers = {was.st_ino, now.st_ino};
+        });
+    };
+    const auto check = [&](const QString& photo, const QString& copy) {
+        korv::services::setBeforeLettingGoForTesting({});
+        ASSERT_TRUE(numbers);
+        EXPECT_EQ(numbers->first, numbers->second) << "the disk gave the new file another number";
+        EXPECT_EQ(readFile(photo), "photo " + QFileInfo(photo).fileName().toUtf8());
+        EXPECT_EQ(readFile(copy), "another program's file");
+    };
+    const auto photo = [&](const QString& path) {
+        EXPECT_TRUE(writeFile(path, "photo " + QFileInfo(path).fileName().toUtf8()));
+        return path;
+    };
+
+    {
+        SCOPED_TRACE("a photo's Trash");
+        const QString trashed = photo(top() + "/a/IMG_1.jpg");
+        replaceCopyOf("IMG_1.jpg", trash + "/IMG_1.jpg");
+        EXPECT_EQ(files.hTrashFile(trashed), "Failed");
+        EXPECT_EQ(files.trashFailure, top() + "/.Trash-" + uid() + " belongs to another user; "
+                                          + korv::services::copyMissingText(trash + "/IMG_1.jpg"));
+        check(trashed, trash + "/IMG_1.jpg");
+    }
+    {
+        SCOPED_TRACE("a folder's Trash");
+        const QString holiday = top() + "/b/Holiday";
+        photo(holiday + "/IMG_01.jpg");
+        const QString kept = photo(holiday + "/IMG_02.jpg");
+        replaceCopyOf("IMG_02.jpg", trash + "/Holiday/IMG_02.jpg");
+        EXPECT_EQ(files.hTrashFile(holiday), "Failed");
+        EXPECT_EQ(files.trashFailure, "only part of it went to the Trash: IMG_02.jpg (its copy went missing before it "
+                                      "could be let go) stays in it; the rest is in the Trash as "
+                                          + trash + "/Holiday");
+        EXPECT_FALSE(QFileInfo::exists(holiday + "/IMG_01.jpg"));
+        check(kept, trash + "/Holiday/IMG_02.jpg");
+    }
+    {
+        SCOPED_TRACE("a Move");
+        const QString source = photo(top() + "/c/IMG_3.jpg");
+        replaceCopyOf("IMG_3.jpg", moved + "/IMG_3.jpg");
+        EXPECT_EQ(files.hMoveFileTo(source, moved + "/IMG_3.jpg"), "Failed");
+        EXPECT_EQ(files.transferFailure, korv::services::copyMissingText(moved + "/IMG_3.jpg"));
+        check(source, moved + "/IMG_3.jpg");
+    }
+    {
+        SCOPED_TRACE("a sorter's Move");
+        const QString source = photo(top() + "/d/IMG_4.jpg");
+        replaceCopyOf("IMG_4.jpg", moved + "/IMG_4.jpg");
+        korv::services::SortRun run(korv::services::SortRun::Move, moved, {source}, files);
+        run.filesInTheWay({source});
+        run.act(source);
+        EXPECT_EQ(run.actedCount(), 0);
+        EXPECT_EQ(run.failureLines(),
+                  QStringList{source + ": " + korv::services::copyMissingText(moved + "/IMG_4.jpg")});
+        check(source, moved + "/IMG_4.jpg");
+    }
+    qputenv("XDG_DATA_HOME", dataHome);
+    ::umount2(native(second.path()).constData(), MNT_DETACH);
 }
 
 // The sorter's Trash action reaches the same road: its failure line says what stays and where

@@ -1,7 +1,9 @@
 #include "FileTestHelpers.h"
 
 #include "platform/paths/AppFolders.h"
+#include "services/SortRun.h"
 #include "services/cNSFileHandling.h"
+#include "support/Permissions.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -13,6 +15,9 @@ using namespace korv::test;
 namespace {
 
 QString trashFolder() { return korv::platform::AppFolders::dataHome() + "/Trash"; }
+
+// How many handles this process has open.
+int openHandles() { return int(QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size()); }
 
 QMap<QString, QString> infoRecord(const QString& trashName)
 {
@@ -28,6 +33,55 @@ QMap<QString, QString> infoRecord(const QString& trashName)
 }
 
 }  // namespace
+
+// A running program trashes photos of one camera name again and again (each Trash finds the
+// names before it taken in the trash), from the file menu and from the sorter, and Trashes that
+// cannot place their photo: the handles it holds stay at their level however many went.
+TEST(Trash, HandlesStayAtTheirLevelHoweverManyPhotosOfOneNameAreTrashed)
+{
+    QTemporaryDir dir;
+    QDir(trashFolder()).removeRecursively();
+    cNSFileHandling files;
+    const auto card = [&](const QString& card) {
+        const QString photo = dir.path() + "/" + card + "/IMG_0001.jpg";
+        EXPECT_TRUE(writeFile(photo, card.toUtf8()));
+        return photo;
+    };
+    // The first Trash makes the trash and opens what any Trash opens once.
+    ASSERT_EQ(files.hTrashFile(card("card0")), "OK");
+    const int before = openHandles();
+    for (int n = 1; n <= 12; ++n)
+        ASSERT_EQ(files.hTrashFile(card(QString("card%1").arg(n))), "OK") << n;
+    EXPECT_EQ(openHandles(), before) << "after 12 Trashes of one name";
+
+    QStringList sorted;
+    for (int n = 13; n <= 20; ++n)
+        sorted << card(QString("card%1").arg(n));
+    korv::services::SortRun run(korv::services::SortRun::Trash, QString(), sorted, files);
+    for (const QString& photo : sorted)
+        run.act(photo);
+    EXPECT_EQ(run.actedCount(), 8);
+    EXPECT_EQ(openHandles(), before) << "after the sorter's Trash of 8 photos of one name";
+    EXPECT_EQ(entriesOf(trashFolder() + "/files").size(), 21);
+
+    // Trashes whose record is written and whose photo cannot then be placed.
+    QStringList unplaced;
+    for (int n = 21; n <= 24; ++n)
+        unplaced << card(QString("card%1").arg(n));
+    ASSERT_EQ(::chmod(QFile::encodeName(trashFolder() + "/files").constData(), 0500), 0);
+    {
+        const PermissionChecks checks;
+        ASSERT_TRUE(checks.active());
+        for (const QString& photo : unplaced)
+            EXPECT_EQ(files.hTrashFile(photo), "Failed");
+    }
+    for (const QString& photo : unplaced)
+        EXPECT_EQ(readFile(photo), QFileInfo(photo).dir().dirName().toUtf8());
+    ::chmod(QFile::encodeName(trashFolder() + "/files").constData(), 0700);
+    EXPECT_EQ(openHandles(), before) << "after 4 Trashes that could not place their photo";
+    EXPECT_EQ(entriesOf(trashFolder() + "/info").size(), 21);
+    QDir(trashFolder()).removeRecursively();
+}
 
 TEST(Trash, MovesItemsIntoTheHomeTrashWithTheirRecords)
 {

@@ -217,6 +217,46 @@ TEST(LeftoverTemporariesTest, WhatAnotherProcessStillWritesStaysWhateverItsTimes
     EXPECT_EQ(namesIn(dir.path()), std::vector<QByteArray>{});
 }
 
+int openHandles()
+{
+    return int(QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// Temporaries that cannot be made (a file whose name is taken, again and again as a Trash walks
+// the names of its records; a folder whose name is taken; a folder another program's clean-up
+// takes away between its making and its opening) give back every handle they took, and the one
+// taken away counts as a name taken, so that another is tried.
+TEST(LeftoverTemporariesTest, WhatCannotBeMadeGivesBackWhatItTook)
+{
+    const korv::test::UserAttributesFolder dir;
+    if (dir.path().isEmpty())
+        GTEST_SKIP() << dir.why().toStdString();
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_TRUE(korv::platform::createMarkedWhole(folder, "IMG_1.jpg.trashinfo", 0600, "record"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(dir.path() + "/.korv-0123456789abcdef").constData(), 0700), 0);
+    const int before = openHandles();
+    for (int n = 0; n < 50; ++n) {
+        errno = 0;
+        EXPECT_FALSE(korv::platform::createMarkedWhole(folder, "IMG_1.jpg.trashinfo", 0600, "another record"));
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(korv::platform::makeMarkedTemporaryFolder(folder, ".korv-0123456789abcdef"), -1);
+        EXPECT_EQ(errno, EEXIST);
+    }
+    EXPECT_EQ(openHandles(), before);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<QByteArray>{".korv-0123456789abcdef", "IMG_1.jpg.trashinfo"}));
+
+    korv::platform::setBeforeOpeningFolderForTesting(
+        [](int in, const QByteArray& name) { ASSERT_EQ(::unlinkat(in, name.constData(), AT_REMOVEDIR), 0); });
+    errno = 0;
+    EXPECT_EQ(korv::platform::makeMarkedTemporaryFolder(folder, ".korv-fedcba9876543210"), -1);
+    korv::platform::setBeforeOpeningFolderForTesting({});
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(openHandles(), before);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<QByteArray>{".korv-0123456789abcdef", "IMG_1.jpg.trashinfo"}));
+    ::close(folder);
+}
+
 // A process killed right after a temporary folder was made, before its mark, leaves only an empty
 // folder that the next clean-up removes; a person's folder of such a name, empty or not, stays.
 TEST(LeftoverTemporariesTest, AFolderKilledBeforeItsMarkLeavesOnlyWhatTheNextCleanUpRemoves)
