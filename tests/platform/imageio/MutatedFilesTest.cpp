@@ -42,6 +42,15 @@
 using namespace korv::platform;
 using Clock = std::chrono::steady_clock;
 
+// The sanitizers' settings, whoever runs the program. The libraries it links are not built with
+// AddressSanitizer, and what they keep to the end is no leak of ours. A file of a few kilobytes
+// that asks for more than 256 MB at once (a damaged length taken at its word) fails its mutant.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0:abort_on_error=1:max_allocation_size_mb=256";
+}
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
+
 namespace {
 
 // How long one mutant may take before the child counts as hanging on it.
