@@ -121,52 +121,28 @@ TEST_F(DamagedMetadataTest, TurningAPhotoWithADamagedXmpPacketInPlaceKeepsEveryB
 }
 
 // ImageMagick's Photoshop file with metadata written by exiftool, whose image resources state
-// 0x7FFFFFF0 bytes and whose first resource states a gigabyte, named as it is or as a JPEG: its
-// metadata read names the reason, a metadata write and a resize each fail with theirs, and the
-// file stays as it was.
+// 0x7FFFFFF0 bytes and whose first resource states a gigabyte, named as it is or as a JPEG, and
+// one whose first resource alone lies: its metadata read names the reason, a metadata write and a
+// resize each fail with theirs, and the file stays as it was.
 TEST_F(DamagedMetadataTest, APhotoshopFileWhoseResourceLengthsLieIsAnsweredWithTheReason)
 {
-    const QString made = dir.filePath(QStringLiteral("made.psd"));
-    convert({QStringLiteral("-size"), QStringLiteral("320x240"), QStringLiteral("gradient:"), made});
-    exiftoolWrite(made, {QStringLiteral("-EXIF:Orientation#=6"), QStringLiteral("-IPTC:ObjectName=Harbour"),
-                         QStringLiteral("-XMP-dc:Title=Quay")});
-    QFile file(made);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray psd = file.readAll();
-    file.close();
-    const auto number = [&](qsizetype at) {
-        return (quint32(uchar(psd[at])) << 24) | (quint32(uchar(psd[at + 1])) << 16) | (quint32(uchar(psd[at + 2])) << 8)
-            | quint32(uchar(psd[at + 3]));
-    };
-    const auto put = [&](qsizetype at, quint32 value) {
-        for (int i = 0; i < 4; ++i)
-            psd[at + i] = char(value >> (24 - 8 * i));
-    };
-    const qsizetype resources = 30 + number(26);
-    const qsizetype first = resources + 4;
-    ASSERT_EQ(psd.mid(first, 4), "8BIM");
-    const qsizetype firstLength = first + 8 + (uchar(psd[first + 6]) & ~1);
     const struct {
         const char* name;
-        quint32 section;  // the image resources' length, unless 0
+        quint32 resources;  // the image resources' length, unless 0
         const char* reason;
     } cases[] = {
         {"lying.psd", 0x7FFFFFF0, "its image resources state more bytes than the file holds"},
         {"lying.jpg", 0x7FFFFFF0, "its image resources state more bytes than the file holds"},
         {"resource.psd", 0, "an image resource states 1073741824 bytes, more than its section holds"},
     };
-    const QByteArray whole = psd;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        psd = whole;
-        if (c.section)
-            put(resources, c.section);
-        put(firstLength, 0x40000000);
         const QString name = QLatin1String(c.name);
         const QString photo = dir.filePath(name);
+        makeLyingPhotoshop(photo, c.resources);
         QFile out(photo);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        ASSERT_EQ(out.write(psd), psd.size());
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        const QByteArray psd = out.readAll();
         out.close();
 
         LogCapture read;
