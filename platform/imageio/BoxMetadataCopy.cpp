@@ -273,7 +273,7 @@ bool BoxMetadataCopy::jpeg2000(SparseFileCopy& copy, qint64 mostBytes, QString* 
     std::optional<Box> lying;
     if (!boxesIn(copier, 0, copy.size(), boxes, &lying))
         return false;
-    // Exiv2 refuses a file whose box lies about its length.
+    // Past a box that lies about its length, Exiv2 refuses the file or reads on from a wrong place.
     if (lying) {
         *why = lengthLies(*lying);
         return false;
