@@ -7,6 +7,7 @@
 #include <exiv2/jpgimage.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -72,9 +73,9 @@ struct Box {
     qint64 end = 0;
 };
 
-// The boxes in [at, end), their heads copied; they stop at the first that does not fit. False when
-// a copy failed.
-bool boxesIn(Copier& copier, qint64 at, qint64 end, std::vector<Box>& boxes)
+// The boxes in [at, end), their heads copied; they stop at the first whose length passes `end`
+// (or is shorter than its head), which `lying` gets when given. False when a copy failed.
+bool boxesIn(Copier& copier, qint64 at, qint64 end, std::vector<Box>& boxes, std::optional<Box>* lying = nullptr)
 {
     while (at + 8 <= end) {
         if (!copier.copy(at, 8))
@@ -82,19 +83,34 @@ bool boxesIn(Copier& copier, qint64 at, qint64 end, std::vector<Box>& boxes)
         quint64 size = copier.number(at, 4);
         qint64 contents = at + 8;
         if (size == 1) {
-            if (at + 16 > end || !copier.copy(at + 8, 8))
+            if (at + 16 > end) {
+                if (lying)
+                    *lying = Box{copier.text(at + 4, 4), at, contents, -1};
+                return true;
+            }
+            if (!copier.copy(at + 8, 8))
                 return false;
             size = copier.number(at + 8, 8);
             contents = at + 16;
         } else if (size == 0) {
             size = quint64(end - at);
         }
-        if (size < quint64(contents - at) || size > quint64(end - at))
+        if (size < quint64(contents - at) || size > quint64(end - at)) {
+            if (lying)
+                *lying = Box{copier.text(at + 4, 4), at, contents, size > quint64(end - at) ? -1 : at + qint64(size)};
             return true;
+        }
         boxes.push_back({copier.text(at + 4, 4), at, contents, at + qint64(size)});
         at += qint64(size);
     }
     return true;
+}
+
+// Why a box's length cannot be so.
+QString lengthLies(const Box& box)
+{
+    return box.end < 0 ? QStringLiteral("its box at byte %1 states more bytes than the file holds").arg(box.start)
+                       : QStringLiteral("its box at byte %1 states fewer bytes than its own head").arg(box.start);
 }
 
 bool copyContents(Copier& copier, const Box& box)
@@ -254,8 +270,14 @@ bool BoxMetadataCopy::jpeg2000(SparseFileCopy& copy, qint64 mostBytes, QString* 
     constexpr int kUuid = 16;
     Copier copier(copy, mostBytes, why, tooLarge);
     std::vector<Box> boxes;
-    if (!boxesIn(copier, 0, copy.size(), boxes))
+    std::optional<Box> lying;
+    if (!boxesIn(copier, 0, copy.size(), boxes, &lying))
         return false;
+    // Past a box that lies about its length, Exiv2 refuses the file or reads on from a wrong place.
+    if (lying) {
+        *why = lengthLies(*lying);
+        return false;
+    }
     for (const Box& box : boxes) {
         if (box.type == "uuid") {
             if (!copier.copy(box.contents, std::min<qint64>(kUuid, box.end - box.contents)))
@@ -273,8 +295,15 @@ bool BoxMetadataCopy::bmff(SparseFileCopy& copy, qint64 mostBytes, QByteArray* c
 {
     Copier copier(copy, mostBytes, why, tooLarge);
     std::vector<Box> boxes;
-    if (!boxesIn(copier, 0, copy.size(), boxes))
+    std::optional<Box> lying;
+    if (!boxesIn(copier, 0, copy.size(), boxes, &lying))
         return false;
+    // A box that lies about its length after the metadata box (the pictures' data of a file cut
+    // short) costs nothing of what is read; before it, the metadata cannot be found.
+    if (lying && std::none_of(boxes.begin(), boxes.end(), [](const Box& box) { return box.type == "meta"; })) {
+        *why = lengthLies(*lying);
+        return false;
+    }
     std::vector<Box> kept;
     std::vector<Item> items;
     for (const Box& box : boxes) {
@@ -307,29 +336,63 @@ bool BoxMetadataCopy::photoshop(SparseFileCopy& copy, qint64 mostBytes, QString*
     static const std::set<quint64> kThumbnails{0x0409, 0x040C};
     constexpr qint64 kThumbnailHead = 28;
     Copier copier(copy, mostBytes, why, tooLarge);
+    // Each length is weighed against the bytes the file holds before anything past it is read;
+    // the first that lies ends the walk with its reason, where Exiv2 would refuse the file.
+    const auto refuse = [why](const QString& reason) {
+        *why = reason;
+        return false;
+    };
+    const QString runsPast = QStringLiteral("its image resources run past the end of the file");
     // The header, and the length of the colour mode data, which Exiv2 passes over.
+    if (!copy.fits(0, 30))
+        return refuse(QStringLiteral("the file ends inside its header"));
     if (!copier.copy(0, 30))
         return false;
     const qint64 resources = 30 + qint64(copier.number(26, 4));
+    if (!copy.fits(resources, 4))
+        return refuse(QStringLiteral("its colour mode data states more bytes than the file holds"));
     if (!copier.copy(resources, 4))
         return false;
-    const qint64 end = resources + 4 + qint64(copier.number(resources, 4));
-    // Each resource: its signature, its ID, its name and its length, then its data.
-    for (qint64 at = resources + 4; at + 8 <= end;) {
+    qint64 left = qint64(copier.number(resources, 4));
+    if (left >= copy.size())
+        return refuse(QStringLiteral("its image resources state more bytes than the file holds"));
+    const QString endsInside = QStringLiteral("its image resources end inside a resource");
+    // Each resource: its signature, its ID, its name and its length, then its data, as Exiv2
+    // counts them against what the section has left.
+    for (qint64 at = resources + 4; left > 0;) {
+        if (left < 8)
+            return refuse(endsInside);
+        if (!copy.fits(at, 8))
+            return refuse(runsPast);
         if (!copier.copy(at, 8))
             return false;
         if (!Exiv2::Photoshop::isIrb(reinterpret_cast<const Exiv2::byte*>(copy.data() + at), 4))
             break;
         const quint64 id = copier.number(at + 4, 2);
-        const qint64 lengthAt = at + 8 + qint64(copier.number(at + 6, 1) & ~1u);
+        const qint64 name = qint64(copier.number(at + 6, 1) & ~1u);
+        left -= 8;
+        if (name > left || left - name < 4)
+            return refuse(endsInside);
+        left -= name + 4;
+        const qint64 lengthAt = at + 8 + name;
+        if (!copy.fits(lengthAt, 4))
+            return refuse(runsPast);
         if (!copier.copy(lengthAt, 4))
             return false;
         const qint64 length = qint64(copier.number(lengthAt, 4));
         const qint64 data = lengthAt + 4;
+        if (length > left)
+            return refuse(QStringLiteral("an image resource states %1 bytes, more than its section holds").arg(length));
+        if (!copy.fits(data, length))
+            return refuse(runsPast);
         if ((kMetadata.count(id) && !copier.copy(data, length))
             || (kThumbnails.count(id) && !copier.copy(data, std::min(length, kThumbnailHead))))
             return false;
-        at = data + length + (length & 1);
+        const qint64 padded = length + (length & 1);
+        if (padded > left)
+            return refuse(endsInside);
+        left -= padded;
+        at = data + padded;
     }
     return true;
 }

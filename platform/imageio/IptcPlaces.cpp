@@ -51,32 +51,42 @@ QByteArray iptcOfPhotoshopBlock(const QByteArray& block)
     return iptc;
 }
 
-void addPlace(std::vector<IptcPlace>& places, const QString& name, const QString& writtenAs, const QByteArray& iim)
+// The places whose datasets a damaged one ends, those that read none included.
+using Damaged = std::vector<IptcPlace>;
+
+void addPlace(std::vector<IptcPlace>& places, const QString& name, const QString& writtenAs, const QByteArray& iim,
+              Damaged* damaged = nullptr)
 {
     if (iim.isEmpty())
         return;
-    IptcPlace place{name, writtenAs, {}};
+    IptcPlace place{name, writtenAs, {}, {}};
     // A damaged dataset ends the decoding; those before it are the place's.
-    Exiv2::IptcParser::decode(place.datasets, reinterpret_cast<const Exiv2::byte*>(iim.constData()),
-                              uint32_t(iim.size()));
+    const int status = Exiv2::IptcParser::decode(
+        place.datasets, reinterpret_cast<const Exiv2::byte*>(iim.constData()), uint32_t(iim.size()));
+    if (status != 0) {
+        place.damage = status == 7 ? QStringLiteral("a dataset states more bytes than the record holds")
+                                   : QStringLiteral("a dataset's length field is damaged");
+        if (damaged)
+            damaged->push_back(place);
+    }
     if (!place.datasets.empty())
         places.push_back(std::move(place));
 }
 
-void tiffPlaces(const QByteArray& file, std::vector<IptcPlace>& places)
+void tiffPlaces(const QByteArray& file, std::vector<IptcPlace>& places, Damaged* damaged)
 {
     QByteArray bytes = file;
     const TiffStructure tiff(bytes, 0);
     const quint32 first = tiff.firstDirectory();
     if (const auto tag = tiff.find(first, TiffStructure::IptcNaa))
         addPlace(places, QStringLiteral("the IPTC tag"), QStringLiteral("the IPTC tag"),
-                 tiff.bytes(*tag).value_or(QByteArray()));
+                 tiff.bytes(*tag).value_or(QByteArray()), damaged);
     if (const auto tag = tiff.find(first, TiffStructure::ImageResources))
         addPlace(places, QStringLiteral("the Photoshop block"), QStringLiteral("the Photoshop block"),
-                 iptcOfPhotoshopBlock(tiff.bytes(*tag).value_or(QByteArray())));
+                 iptcOfPhotoshopBlock(tiff.bytes(*tag).value_or(QByteArray())), damaged);
 }
 
-void jpegPlaces(const QByteArray& file, std::vector<IptcPlace>& places)
+void jpegPlaces(const QByteArray& file, std::vector<IptcPlace>& places, Damaged* damaged)
 {
     static const QByteArray kPhotoshop("Photoshop 3.0\0", 14);
     QByteArray block;
@@ -84,7 +94,7 @@ void jpegPlaces(const QByteArray& file, std::vector<IptcPlace>& places)
         if (segment.marker == 0xED && file.mid(segment.at + 4, kPhotoshop.size()) == kPhotoshop)
             block.append(file.mid(segment.at + 4 + kPhotoshop.size(), segment.size - 4 - kPhotoshop.size()));
     addPlace(places, QStringLiteral("the Photoshop segments"), QStringLiteral("the Photoshop segments"),
-             iptcOfPhotoshopBlock(block));
+             iptcOfPhotoshopBlock(block), damaged);
 }
 
 // "the PNG's IPTC text", "the PNG's IPTC text 2", ...: each place is named apart.
@@ -94,7 +104,7 @@ QString pngPlaceName(const char* what, int index)
     return index == 0 ? name : QStringLiteral("%1 %2").arg(name).arg(index + 1);
 }
 
-void pngPlaces(const QByteArray& file, std::vector<IptcPlace>& places, QStringList* unreadable)
+void pngPlaces(const QByteArray& file, std::vector<IptcPlace>& places, QStringList* unreadable, Damaged* damaged)
 {
     // ImageMagick's copy in the Photoshop block, then the IPTC profile itself, which holds a
     // Photoshop block or the datasets alone.
@@ -123,7 +133,7 @@ void pngPlaces(const QByteArray& file, std::vector<IptcPlace>& places, QStringLi
                 continue;
             }
             const QByteArray iptc = iptcOfPhotoshopBlock(*profile);
-            addPlace(places, name, writtenAs, iptc.isEmpty() && kinds[k].bare ? *profile : iptc);
+            addPlace(places, name, writtenAs, iptc.isEmpty() && kinds[k].bare ? *profile : iptc, damaged);
         }
     }
 }
@@ -231,18 +241,42 @@ bool isUtf8(const std::string& text)
     return !decoder.hasError();
 }
 
+// What damage costs of the places' IPTC: what a damaged place held past its damage, unless a
+// whole place goes on from where it stops.
+QStringList lostToDamage(const std::vector<IptcPlace>& places, const Damaged& damaged)
+{
+    QStringList lost;
+    for (const IptcPlace& place : damaged) {
+        const Record record = recordOf(place.datasets);
+        const bool heldWhole = std::any_of(places.begin(), places.end(), [&](const IptcPlace& other) {
+            const Record whole = recordOf(other.datasets);
+            return other.damage.isEmpty() && whole.size() > record.size() && isCutFrom(record, whole);
+        });
+        if (heldWhole)
+            continue;
+        const QString after = place.datasets.empty()
+            ? QString()
+            : QStringLiteral(" after %1").arg(QString::fromStdString((place.datasets.end() - 1)->tagName()));
+        lost << QStringLiteral("its source's IPTC%1 in %2 (%3)").arg(after, place.name, place.damage);
+    }
+    return lost;
+}
+
 }  // namespace
 
-std::vector<IptcPlace> IptcPlaces::of(const QByteArray& file, QStringList* unreadable)
+std::vector<IptcPlace> IptcPlaces::of(const QByteArray& file, QStringList* unreadable, QStringList* lost)
 {
     std::vector<IptcPlace> places;
+    Damaged damaged;
     try {
         if (file.startsWith("II*\0") || file.startsWith("MM\0*"))
-            tiffPlaces(file, places);
+            tiffPlaces(file, places, &damaged);
         else if (file.startsWith("\xFF\xD8"))
-            jpegPlaces(file, places);
+            jpegPlaces(file, places, &damaged);
         else if (file.startsWith("\x89PNG\r\n\x1A\n"))
-            pngPlaces(file, places, unreadable);
+            pngPlaces(file, places, unreadable, &damaged);
+        if (lost)
+            *lost = lostToDamage(places, damaged);
     } catch (const std::exception&) {
         // Exiv2 decodes a dataset it does not know as bytes; anything it throws on is damage.
     }

@@ -20,6 +20,8 @@ struct IptcPlace {
     // further IPTC texts become its first one.
     QString writtenAs;
     Exiv2::IptcData datasets;
+    // Why the datasets after these cannot be read; empty when the place is read whole.
+    QString damage;
 };
 
 // The IPTC datasets of a JPEG, PNG or TIFF, read from each place that holds them, each on its
@@ -36,7 +38,10 @@ public:
     // all be decoded holds those before the damage. Empty for other files. `unreadable`, when
     // given, gets the names of the PNG's IPTC texts whose profile cannot be read at all (a wrong
     // length line): Exiv2 reads none of them, and a write of the IPTC would replace them.
-    static std::vector<IptcPlace> of(const QByteArray& file, QStringList* unreadable = nullptr);
+    // `lost`, when given, gets what damage costs of the IPTC no other place holds whole, each
+    // with why: "its source's IPTC after Keywords in the Photoshop segments (...)".
+    static std::vector<IptcPlace> of(const QByteArray& file, QStringList* unreadable = nullptr,
+                                     QStringList* lost = nullptr);
 
     // True when the places do not all hold the same datasets: a write of one set into all of
     // them must then be given their merge.

@@ -19,10 +19,19 @@
 #include <set>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace korv::platform {
 namespace {
+
+// In a checking build (AddressSanitizer) the bytes end where a page begins that cannot be read,
+// so that a read past them ends the program there, whichever library makes it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kGuarded = true;
+#else
+constexpr bool kGuarded = false;
+#endif
 
 // Enough of a file for Exiv2 to tell its type.
 constexpr qint64 kHeadBytes = 4096;
@@ -194,16 +203,18 @@ MetadataBytes MetadataBytes::copyOf(const QByteArray& bytes)
 }
 
 MetadataBytes::MetadataBytes(MetadataBytes&& other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr))
-    , m_size(std::exchange(other.m_size, 0))
+    : m_mapping(std::exchange(other.m_mapping, nullptr))
     , m_mapped(std::exchange(other.m_mapped, 0))
+    , m_data(std::exchange(other.m_data, nullptr))
+    , m_size(std::exchange(other.m_size, 0))
 { }
 
 MetadataBytes& MetadataBytes::operator=(MetadataBytes&& other) noexcept
 {
     if (this != &other) {
         if (m_data)
-            ::munmap(m_data, m_mapped);
+            ::munmap(m_mapping, m_mapped);
+        m_mapping = std::exchange(other.m_mapping, nullptr);
         m_data = std::exchange(other.m_data, nullptr);
         m_size = std::exchange(other.m_size, 0);
         m_mapped = std::exchange(other.m_mapped, 0);
@@ -214,19 +225,24 @@ MetadataBytes& MetadataBytes::operator=(MetadataBytes&& other) noexcept
 MetadataBytes::~MetadataBytes()
 {
     if (m_data)
-        ::munmap(m_data, m_mapped);
+        ::munmap(m_mapping, m_mapped);
 }
 
 bool MetadataBytes::allocate(qsizetype size)
 {
     // Anonymous memory, never a file's: it cannot fault when a file changes.
-    void* address = ::mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                           -1, 0);
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t pages = (std::size_t(size) + page - 1) / page * page;
+    const std::size_t mapped = kGuarded ? pages + page : std::size_t(size);
+    void* address = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (address == MAP_FAILED)
         return false;
-    m_data = static_cast<char*>(address);
+    m_mapping = static_cast<char*>(address);
+    m_mapped = mapped;
+    m_data = kGuarded ? m_mapping + (pages - std::size_t(size)) : m_mapping;
     m_size = size;
-    m_mapped = size_t(size);
+    if (kGuarded)
+        ::mprotect(m_mapping + pages, page, PROT_NONE);
     return true;
 }
 

@@ -56,9 +56,10 @@ private:
     // Zeroed private memory of the given size, only the pages written to taking room.
     bool allocate(qsizetype size);
 
+    char* m_mapping = nullptr;
+    std::size_t m_mapped = 0;
     char* m_data = nullptr;
     qsizetype m_size = 0;
-    std::size_t m_mapped = 0;
 };
 
 }  // namespace korv::platform

@@ -319,7 +319,7 @@ Exiv2::IptcData iptcOfPlaces(const Exiv2::IptcData& read, const Places& places, 
         return *merged;
     Places others;
     for (const IptcPlace& place : places)
-        if (IptcPlaces::differ({place, IptcPlace{{}, {}, read}}))
+        if (IptcPlaces::differ({place, IptcPlace{{}, {}, read, {}}}))
             others.push_back(place);
     if (!others.empty())
         properties.setIptcLeftOut(
@@ -504,11 +504,14 @@ QString readInto(const QString& path, ImageProperties& properties, const QByteAr
         ? QByteArray(bytes.data(), bytes.size())
         : QByteArray();
     // Read before Exiv2's reading may change `bytes`.
-    const Places places = IptcPlaces::of(bytes.view());
+    QStringList lostToDamage;
+    const Places places = IptcPlaces::of(bytes.view(), nullptr, &lostToDamage);
     if (beforeExiv2Reads())
         beforeExiv2Reads()(path);
     const XmpNamespaceScope namespaces;
     readWithExiv2(bytes, properties, places);
+    if (!lostToDamage.isEmpty())
+        properties.setIptcLeftOut(properties.iptcLeftOut() + lostToDamage);
     if (!jpegHeader.isEmpty())
         JpegXmp::gather(jpegHeader, properties);
     return {};

@@ -26,7 +26,8 @@ public:
     // XMP packets and its extended XMP are merged into its packet, and what cannot be merged is
     // named in xmpLeftOut() (JpegXmp). IPTC a TIFF or PNG holds in several places, of which Exiv2
     // reads one, is taken as the places merge (IptcPlaces), a cut copy giving way to the whole
-    // record; places that differ otherwise are named in iptcLeftOut().
+    // record; places that differ otherwise, and the datasets a damaged one ends that no other
+    // place holds, are named in iptcLeftOut().
     static void read(const QString& path, ImageProperties& properties, const QByteArray& pngWithoutPixels = {});
     // Called with the path once the bytes of the file are read, right before Exiv2 is handed
     // them, so that a test can cut the file short just then. An empty function removes it.

@@ -108,7 +108,8 @@ std::optional<QByteArray> PngRawProfiles::profile(const QByteArray& text)
     QByteArray hex;
     for (qsizetype i = 2; i < lines.size(); ++i)
         hex.append(lines[i].trimmed());
-    if (hex.size() < 2 * length)
+    // Halved rather than doubled: a length line of any size is no overflow.
+    if (length > hex.size() / 2)
         return std::nullopt;
     hex.truncate(2 * length);
     for (const char digit : hex)

@@ -235,7 +235,8 @@ private:
     // The values of a maker note whose directory counts its offsets from the TIFF header, as
     // Canon's, Minolta's, Sony's, Panasonic's and Olympus' older ones do: they may lie anywhere in
     // the file, outside the maker note's own bytes. A maker note of another layout is read from
-    // its own bytes alone.
+    // its own bytes alone. Each range is counted once, however many entries name it: the bound
+    // weighs what the file holds, and each value is at most kLargestPlainValue.
     bool makerNote(qint64 at, qint64 size)
     {
         const QByteArray head = QByteArray::fromRawData(m_copy.data() + at, int(std::min<qint64>(size, 16)));
@@ -248,7 +249,8 @@ private:
         for (quint32 i = 0; i < entries; ++i) {
             const Value value = valueOf(first + 2 + qint64(i) * 12);
             if (value.size <= 4 || value.size > TiffMetadataCopy::kLargestPlainValue
-                || !m_copy.fits(value.at, value.size) || (value.at >= at && value.at + value.size <= at + size))
+                || !m_copy.fits(value.at, value.size) || (value.at >= at && value.at + value.size <= at + size)
+                || !m_makerNoteValues.emplace(value.at, value.size).second)
                 continue;
             if (!copyCounted(value.at, value.size))
                 return false;
@@ -285,6 +287,7 @@ private:
     qint64 m_handed = 0;
     bool m_tooLarge = false;
     std::vector<Directory> m_directories;
+    std::set<std::pair<qint64, qint64>> m_makerNoteValues;
     std::deque<quint32> m_metadata;
     std::deque<quint32> m_pages;
 };

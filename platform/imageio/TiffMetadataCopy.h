@@ -25,7 +25,7 @@ public:
 
     // Copies into `copy` (of a file that starts "II*\0" or "MM\0*"). False with `why` set when the
     // file cannot be read, and with `tooLarge` set too when what Exiv2 would be given, a value as
-    // often as entries name it, passes `mostBytes`.
+    // often as entries name it (a maker note's value outside it once), passes `mostBytes`.
     static bool make(SparseFileCopy& copy, qint64 mostBytes, QString* why, bool* tooLarge);
 };
 

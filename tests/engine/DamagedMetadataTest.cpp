@@ -1,7 +1,12 @@
 #include "engine/QVImageHandling.h"
+#include "platform/imageio/ImageProperties.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/imageio/MetadataCodec.h"
+#include "platform/imageio/MetadataWriter.h"
 #include "support/Fixtures.h"
 #include "support/PackagedPhotos.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -113,6 +118,59 @@ TEST_F(DamagedMetadataTest, TurningAPhotoWithADamagedXmpPacketInPlaceKeepsEveryB
     EXPECT_EQ(exiftoolRead(photo).value(QStringLiteral("IPTC:ObjectName")), QStringLiteral("Harbour"));
     EXPECT_EQ(packet(photo), before);
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// ImageMagick's Photoshop file with metadata written by exiftool, whose image resources state
+// 0x7FFFFFF0 bytes and whose first resource states a gigabyte, named as it is or as a JPEG, and
+// one whose first resource alone lies: its metadata read names the reason, a metadata write and a
+// resize each fail with theirs, and the file stays as it was.
+TEST_F(DamagedMetadataTest, APhotoshopFileWhoseResourceLengthsLieIsAnsweredWithTheReason)
+{
+    const struct {
+        const char* name;
+        quint32 resources;  // the image resources' length, unless 0
+        const char* reason;
+    } cases[] = {
+        {"lying.psd", 0x7FFFFFF0, "its image resources state more bytes than the file holds"},
+        {"lying.jpg", 0x7FFFFFF0, "its image resources state more bytes than the file holds"},
+        {"resource.psd", 0, "an image resource states 1073741824 bytes, more than its section holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QLatin1String(c.name);
+        const QString photo = dir.filePath(name);
+        makeLyingPhotoshop(photo, c.resources);
+        QFile out(photo);
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        const QByteArray psd = out.readAll();
+        out.close();
+
+        LogCapture read;
+        korv::platform::ImageProperties properties;
+        korv::platform::MetadataCodec::read(photo, properties);
+        EXPECT_EQ(read.lines(), QStringList{name + QStringLiteral(": metadata not read, ") + QLatin1String(c.reason)});
+
+        QString error;
+        korv::platform::MetadataChanges changes;
+        changes.iptc = {{QStringLiteral("ObjectName"), {QStringLiteral("Storm")}}};
+        EXPECT_FALSE(korv::platform::MetadataWriter::write(photo, changes, &error));
+        EXPECT_FALSE(error.isEmpty());
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        EXPECT_EQ(out.readAll(), psd);
+        out.close();
+
+        const korv::platform::ImageSource source(photo);
+        EXPECT_FALSE(source.isValid());
+        EXPECT_FALSE(source.errorString().isEmpty());
+        const QString base = dir.filePath(QStringLiteral("resized"));
+        EXPECT_EQ(engine
+                      .hScalePhotosPercentage(photo, base, 50, 0, QStringLiteral("public.jpeg"), QStringLiteral("8"),
+                                              QStringLiteral("jpg"), QStringLiteral("jpg"), QStringLiteral("public.jpeg"),
+                                              QStringLiteral("public.jpeg"))
+                      .toStdString(),
+                  "Failed");
+        EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral(".jpg")));
+    }
 }
 
 }  // namespace

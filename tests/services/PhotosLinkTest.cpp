@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 using korv::platform::Log;
@@ -329,6 +330,24 @@ TEST_F(PhotosLink, WithoutACopyNothingIsUploadedAndThePhotoStaysAsItWas)
     // A photo that is gone has nothing to copy either.
     EXPECT_EQ(upload(path(QStringLiteral("gone.jpg")), QString()), Result::NotCopied);
     EXPECT_TRUE(library->assets().isEmpty());
+}
+
+// A Photoshop file named as a JPEG whose image resources and first resource state more bytes than
+// it holds: the entries cannot go into its copy, which a log line says, and the upload goes on
+// with the copy as it is; the photo stays as it was.
+TEST_F(PhotosLink, APhotoWhoseLengthsLieGoesUpWithoutItsEntriesAndTheProgramGoesOn)
+{
+    const QString photo = path(QStringLiteral("lying.jpg"));
+    korv::test::makeLyingPhotoshop(photo, 0x7FFFFFF0);
+    const QString before = sha256(photo);
+    EXPECT_EQ(upload(photo, QString(), QStringLiteral("a"), QStringLiteral("T")), Result::Imported);
+    EXPECT_EQ(sha256(photo), before);
+    const QStringList logged = lines();
+    EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                            [](const QString& line) { return line.startsWith("lying.jpg: metadata not written, "); }),
+              1)
+        << logged.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(scratchItems().isEmpty()) << scratchItems().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(PhotosLink, DeniedAccessFailsEveryChangeWithALogLine)

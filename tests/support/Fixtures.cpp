@@ -291,6 +291,38 @@ void makeForeignDcJpeg(const QString& path, int width, int height, int orientati
     QFile::remove(packet);
 }
 
+void makeLyingPhotoshop(const QString& path, quint32 resourcesLength)
+{
+    // Made under a name of its own type, whatever the name asked for.
+    const QString made = path + QStringLiteral(".made.psd");
+    convert({QStringLiteral("-size"), QStringLiteral("320x240"), QStringLiteral("gradient:"), made});
+    exiftoolWrite(made, {QStringLiteral("-EXIF:Orientation#=6"), QStringLiteral("-IPTC:ObjectName=Harbour"),
+                         QStringLiteral("-XMP-dc:Title=Quay")});
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::rename(made, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray psd = file.readAll();
+    const auto number = [&](qsizetype at) {
+        return (quint32(uchar(psd[at])) << 24) | (quint32(uchar(psd[at + 1])) << 16) | (quint32(uchar(psd[at + 2])) << 8)
+            | quint32(uchar(psd[at + 3]));
+    };
+    const auto put = [&](qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            psd[at + i] = char(value >> (24 - 8 * i));
+    };
+    // The header, the colour mode data, then the image resources' length and the first
+    // resource: signature, ID, name (padded to an even size), length.
+    const qsizetype resources = 30 + number(26);
+    const qsizetype first = resources + 4;
+    ASSERT_EQ(psd.mid(first, 4), "8BIM");
+    if (resourcesLength)
+        put(resources, resourcesLength);
+    put(first + 8 + (uchar(psd[first + 6]) & ~1), 0x40000000);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(psd), psd.size());
+}
+
 QString iptcLeftOutLine(const QString& output, const QString& type)
 {
     return output + QStringLiteral(" written without its source's IPTC (a %1 output carries EXIF and XMP only)").arg(type);

@@ -66,6 +66,10 @@ void makeTiffWithIptcInTwoPlaces(const QString& path);
 // holds them in its Photoshop text "Raw profile type 8bim" (group IPTC, read first) and in its
 // IPTC text (IPTC2).
 void makeImageMagickCopyWithTwoKeywords(const QString& path);
+// ImageMagick's Photoshop file of 320 × 240 with orientation 6, an IPTC title and an XMP title
+// written by exiftool, whose first image resource states a gigabyte and, unless `resourcesLength`
+// is 0, whose image resources state that many bytes.
+void makeLyingPhotoshop(const QString& path, quint32 resourcesLength);
 
 // The line an output of a type that holds no IPTC ("PNG", "HEIC") logs for a photo that has some.
 QString iptcLeftOutLine(const QString& output, const QString& type = QStringLiteral("PNG"));

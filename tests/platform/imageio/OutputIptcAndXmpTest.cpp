@@ -148,4 +148,35 @@ TEST_F(OutputIptcAndXmpTest, ATiffsXmpPacketExiv2CannotParseIsCarriedWholeOrName
     }
 }
 
+// A JPEG whose IPTC caption states more bytes than its record holds: Exiv2 reads none of the
+// record, the outputs carry the datasets before the caption, and the log of each names what
+// they leave out and why.
+TEST_F(OutputIptcAndXmpTest, IptcDatasetsCutOffByDamageAreNamedInTheLogOfEachOutput)
+{
+    const QString source = file(QStringLiteral("damaged-iptc.jpg"));
+    convert({QStringLiteral("-size"), QStringLiteral("64x48"), QStringLiteral("gradient:"), source});
+    exiftoolWrite(source, {QStringLiteral("-IPTC:ObjectName=Harbour"), QStringLiteral("-IPTC:Keywords=boat"),
+                           QStringLiteral("-IPTC:Keywords=sea"), QStringLiteral("-IPTC:Caption-Abstract=Boats at dawn")});
+    QByteArray bytes = readAll(source);
+    const qsizetype caption = bytes.indexOf(QByteArray("\x1C\x02\x78", 3));
+    ASSERT_GT(caption, 0);
+    bytes[caption + 3] = '\x7F';
+    bytes[caption + 4] = '\xFF';
+    writeAll(source, bytes);
+
+    const ImageSource in(source);
+    ASSERT_TRUE(in.isValid()) << in.errorString().toStdString();
+    for (const auto& [name, format] : kOutputs) {
+        SCOPED_TRACE(name);
+        const QString out = file(QLatin1String(name));
+        EXPECT_EQ(writeOutput(in, out, format),
+                  QStringList{out + QStringLiteral(" written without its source's IPTC after Keywords in the Photoshop "
+                                                   "segments (a dataset states more bytes than the record holds)")});
+        const QJsonObject tags = exiftoolRead(out);
+        EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), "Harbour");
+        EXPECT_EQ(tags.value("IPTC:Keywords").toArray(), (QJsonArray{"boat", "sea"}));
+        EXPECT_FALSE(tags.contains(QLatin1String("IPTC:Caption-Abstract")));
+    }
+}
+
 }  // namespace

@@ -65,13 +65,18 @@ protected:
     }
 
     // A crafted TIFF of 4 × 2 on its side from a Canon camera whose maker note names the image
-    // type by an offset from the TIFF header to bytes before the maker note.
-    QString makerNoteValueOutside()
+    // type by an offset from the TIFF header to bytes before the maker note; with `sharing`
+    // entries more that all name one value of 64,000 bytes before it, which the metadata would
+    // pass the 64 MB bound with were that value counted once for each.
+    QString makerNoteValueOutside(int sharing = 0)
     {
-        const QString path = file(QStringLiteral("maker-note.tif"));
+        const QString path = file(QStringLiteral("maker-note-%1.tif").arg(sharing));
         QByteArray tiff = QByteArray("II*\0", 4) + le32(0);
         const quint32 pixels = quint32(tiff.size());
         tiff += QByteArray(8, '\x80');
+        constexpr quint32 kShared = 64000;
+        const quint32 shared = quint32(tiff.size());
+        tiff += QByteArray(kShared, '\x5A');
         const quint32 make = quint32(tiff.size());
         tiff += QByteArray("Canon\0", 6);
         const quint32 model = quint32(tiff.size());
@@ -80,7 +85,10 @@ protected:
         tiff += QByteArray("2024:05:06 07:08:09\0", 20);
         const quint32 imageType = quint32(tiff.size());
         tiff += QByteArray("IMG:EOS R6 JPEG\0", 16);
-        const QByteArray makerNote = le16(1) + tiffEntry(0x0006, 2, 16, imageType) + le32(0);
+        QByteArray makerNote = le16(quint16(1 + sharing)) + tiffEntry(0x0006, 2, 16, imageType);
+        for (int i = 0; i < sharing; ++i)
+            makerNote += tiffEntry(quint16(0x4100 + i), 7, kShared, shared);
+        makerNote += le32(0);
         const quint32 makerNoteAt = quint32(tiff.size());
         tiff += makerNote;
         const quint32 exif = quint32(tiff.size());
@@ -113,6 +121,8 @@ TEST_F(TiffMetadataWalkTest, EveryMetadataDirectoryIsReadAndItsOutputCarriesItUp
         {manyPages(300), "16 24", true, nullptr, nullptr},
         {firstDirectoryCutShort(), "16 24", true, "Harbour", nullptr},
         {makerNoteValueOutside(), "2 4", false, nullptr, "IMG:EOS R6 JPEG"},
+        // A maker note of 70 MB of values has no room in a JPEG's EXIF.
+        {makerNoteValueOutside(1100), "2 4", false, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
