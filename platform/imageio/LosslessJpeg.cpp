@@ -57,9 +57,12 @@ std::optional<QByteArray> LosslessJpeg::transform(const QByteArray& jpeg, int or
         return fail(QString::fromUtf8(tjGetErrorStr2(tj.handle)));
     QByteArray result(reinterpret_cast<const char*>(out), qsizetype(outSize));
     // A warning (bytes between the header's segments, data libjpeg passed over) leaves the blocks
-    // every decoder of the file reads, moved. The code tells a warning from an error only as the
-    // first trouble met: an error after a warning leaves a file cut short, without its end marker.
-    if (failed && (tjGetErrorCode(tj.handle) != TJERR_WARNING || JpegSegments::pictureEnd(result) != result.size()))
+    // a decoder of the file reads, moved; not so a file cut short, whose missing blocks libjpeg
+    // makes up. The code says "warning" after an error too where a warning came first: the
+    // output of such a run is cut short before its end marker.
+    const bool warned = tjGetErrorCode(tj.handle) == TJERR_WARNING && JpegSegments::pictureEnd(jpeg) >= 0
+        && JpegSegments::pictureEnd(result) == result.size();
+    if (failed && !warned)
         return fail(QString::fromUtf8(tjGetErrorStr2(tj.handle)));
     return result;
 }
