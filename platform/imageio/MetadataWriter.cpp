@@ -457,7 +457,7 @@ bool rewrite(const QString& path, QByteArray& original, const FileIdentity& iden
     if (!PictureData::recognises(original) || !exiv2TakesAs(original, format->format))
         return fail(error, QStringLiteral("the metadata of this type of file cannot change without its picture being "
                                           "encoded again"));
-    // Exiv2 would hold a strip of the stated size, and the pictures could not be compared.
+    // Told before Exiv2 reads the file: comparing the pictures holds each strip at its stated size.
     if (format->format == FileFormat::Tiff)
         if (const QString damage = TiffPages::of(original).damage; !damage.isEmpty())
             return fail(error, QStringLiteral("it is damaged (%1)").arg(damage));
