@@ -106,6 +106,15 @@ qsizetype JpegSegments::firstScan(const QByteArray& jpeg)
     return header.endMarker == 0xDA ? header.endAt : -1;
 }
 
+std::optional<uchar> JpegSegments::frame(const QByteArray& jpeg)
+{
+    for (const Segment& segment : header(jpeg))
+        if (segment.marker >= 0xC0 && segment.marker <= 0xCF && segment.marker != 0xC4 && segment.marker != 0xC8
+            && segment.marker != 0xCC)
+            return segment.marker;
+    return std::nullopt;
+}
+
 JpegSegments::Walk JpegSegments::walk(const QByteArray& jpeg)
 {
     Walk header;
@@ -125,10 +134,16 @@ JpegSegments::Walk JpegSegments::walk(const QByteArray& jpeg)
         if (markerAt + 2 > n)
             break;
         const uchar marker = p[markerAt + 1];
-        if (marker == 0xDA || marker == 0xD9 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+        if (marker == 0xDA || marker == 0xD9) {
             header.endMarker = marker;
             header.endAt = markerAt;
             break;
+        }
+        // A marker that stands alone (a restart marker, TEM) has no length and carries nothing
+        // here; libjpeg and Exiv2 pass it over.
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            i = markerAt + 2;
+            continue;
         }
         const qsizetype length = segmentLength(p, markerAt, n);
         if (length < 2 || markerAt + 2 + length > n)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <optional>
 #include <vector>
 
 namespace korv::platform {
@@ -19,12 +20,17 @@ public:
 
     // The segments between SOI and the first scan; empty when the data is no JPEG. Bytes other
     // than 0xFF between two segments are passed over, as Exiv2 and libjpeg pass them, and so are
-    // fill bytes (FF) before a marker. A damaged length ends the list at the last whole segment.
+    // fill bytes (FF) before a marker and markers that stand alone (RST0 to RST7, TEM), which
+    // have no length and are no segment. A damaged length ends the list at the last whole segment.
     static std::vector<Segment> header(const QByteArray& jpeg);
     // Where the first scan's marker (FF DA) starts, past the bytes header() passes over; -1 when
     // the data is no JPEG or does not reach it. Every reader and writer of a JPEG's header finds
     // its first scan here.
     static qsizetype firstScan(const QByteArray& jpeg);
+    // The marker of the frame header among the header() segments: 0xC0 for a baseline picture,
+    // 0xC2 for a progressive one, any of SOF0 to SOF15 (not DHT, JPG or DAC). Nothing when the
+    // segments hold none (the bytes end before it, or the data is no JPEG).
+    static std::optional<uchar> frame(const QByteArray& jpeg);
 
     // A newly encoded file with the metadata segments of `source` after its SOI and leading
     // APP0, as they stand and in their order: APP1 to APP13, APP15 (EXIF, XMP, ICC profile, IPTC,

@@ -1,8 +1,11 @@
 #include "platform/imageio/LosslessJpeg.h"
 
+#include "platform/imageio/JpegSegments.h"
+
 #include <turbojpeg.h>
 
 #include <memory>
+#include <optional>
 
 namespace korv::platform {
 namespace {
@@ -18,24 +21,8 @@ struct TjHandle {
 // True when the frame header before the first scan is a progressive one (SOF2, SOF6, SOF10, SOF14).
 bool isProgressive(const QByteArray& jpeg)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(jpeg.constData());
-    const qsizetype n = jpeg.size();
-    qsizetype i = 2;
-    while (i + 4 <= n) {
-        if (p[i] != 0xFF)
-            return false;
-        const unsigned char marker = p[i + 1];
-        if (marker == 0xFF) {
-            ++i;
-            continue;
-        }
-        if (marker == 0xDA || marker == 0xD9)
-            return false;
-        if (marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE)
-            return true;
-        i += 2 + ((qsizetype(p[i + 2]) << 8) | p[i + 3]);
-    }
-    return false;
+    const std::optional<uchar> frame = JpegSegments::frame(jpeg);
+    return frame && (*frame == 0xC2 || *frame == 0xC6 || *frame == 0xCA || *frame == 0xCE);
 }
 
 }  // namespace
@@ -64,12 +51,20 @@ std::optional<QByteArray> LosslessJpeg::transform(const QByteArray& jpeg, int or
     unsigned char* out = nullptr;
     unsigned long outSize = 0;
     const int failed = tjTransform(tj.handle, reinterpret_cast<const unsigned char*>(jpeg.constData()),
-                                   static_cast<unsigned long>(jpeg.size()), 1, &out, &outSize, &xform,
-                                   TJFLAG_STOPONWARNING);
+                                   static_cast<unsigned long>(jpeg.size()), 1, &out, &outSize, &xform, 0);
     std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(out, tjFree);
-    if (failed || !out || outSize == 0)
+    if (!out || outSize == 0)
         return fail(QString::fromUtf8(tjGetErrorStr2(tj.handle)));
-    return QByteArray(reinterpret_cast<const char*>(out), qsizetype(outSize));
+    QByteArray result(reinterpret_cast<const char*>(out), qsizetype(outSize));
+    // A warning (bytes between the header's segments, data libjpeg passed over) leaves the blocks
+    // a decoder of the file reads, moved; not so a file cut short, whose missing blocks libjpeg
+    // makes up. The code says "warning" after an error too where a warning came first: the
+    // output of such a run is cut short before its end marker.
+    const bool warned = tjGetErrorCode(tj.handle) == TJERR_WARNING && JpegSegments::pictureEnd(jpeg) >= 0
+        && JpegSegments::pictureEnd(result) == result.size();
+    if (failed && !warned)
+        return fail(QString::fromUtf8(tjGetErrorStr2(tj.handle)));
+    return result;
 }
 
 }  // namespace korv::platform

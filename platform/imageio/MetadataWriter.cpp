@@ -9,6 +9,8 @@
 #include "platform/imageio/PictureData.h"
 #include "platform/imageio/PngMetadataChunks.h"
 #include "platform/imageio/PngPhotoshopText.h"
+#include "platform/imageio/TiffLayers.h"
+#include "platform/imageio/TiffPages.h"
 #include "platform/imageio/TiffXmpTag.h"
 #include "platform/imageio/UserComment.h"
 #include "platform/imageio/XmpNamespaceScope.h"
@@ -444,7 +446,7 @@ bool keepsXmp(const QByteArray& file, const QByteArray& packet, const Exiv2::Ima
 
 // Makes the new content of the file in memory, checks it and puts it in place while it is still
 // the file that was read.
-bool rewrite(const QString& path, const QByteArray& original, const FileIdentity& identity,
+bool rewrite(const QString& path, QByteArray& original, const FileIdentity& identity,
              const MetadataChanges& changes, QString* error, FolderFlushes* folderFlushes)
 {
     // Only the formats whose pictures PictureData tells apart from their metadata.
@@ -455,8 +457,16 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     if (!PictureData::recognises(original) || !exiv2TakesAs(original, format->format))
         return fail(error, QStringLiteral("the metadata of this type of file cannot change without its picture being "
                                           "encoded again"));
+    // Told before Exiv2 reads the file: comparing the pictures holds each strip at its stated size.
+    if (format->format == FileFormat::Tiff)
+        if (const QString damage = TiffPages::of(original).damage; !damage.isEmpty())
+            return fail(error, QStringLiteral("it is damaged (%1)").arg(damage));
     if (format->format == FileFormat::Jpeg && hasSplitExif(original))
         return fail(error, QStringLiteral("its EXIF spans several segments, which Exiv2 cannot write back whole"));
+    // Exiv2 never holds a TIFF's layers: their entry stands in for them from here on, in the file
+    // as read too, which stays the source of the layers' bytes.
+    const TiffLayers::StandIn layers =
+        format->format == FileFormat::Tiff ? TiffLayers::standIn(original) : TiffLayers::StandIn{};
     // Of a JPEG, the header alone goes through Exiv2; the whole file where its first scan cannot be found.
     const qsizetype scans =
         format->format == FileFormat::Jpeg ? std::max<qsizetype>(JpegSegments::firstScan(original), 0) : 0;
@@ -465,7 +475,9 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     // the XMP texts that begin with "type=" hidden, unless that cannot be undone for certain.
     const QByteArray worked = scans > 0 ? original.left(scans) + MetadataBytes::kStandInScans : original;
     const bool hidden = !XmpTypeTexts::holdsStandIn(worked) && !writesStandIn(changes);
+    // Exiv2 writes into the bytes it is given where it changes values in place.
     QByteArray given = worked;
+    given.detach();
     if (hidden)
         XmpTypeTexts::hide(given);
     QStringList unreadablePlaces;
@@ -576,6 +588,9 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
     if (scans > 0)
         pieces = {QByteArrayView(result).chopped(MetadataBytes::kStandInScans.size()),
                   QByteArrayView(original).sliced(scans)};
+    QByteArray layersEntry;
+    if (!layers.isEmpty() && !TiffLayers::putBack(result, layers, original, &layersEntry, &pieces))
+        return fail(error, QStringLiteral("Exiv2 would not write Photoshop's layers back"));
     if (!AtomicFile::replaceInPlace(path, pieces, identity, error, folderFlushes))
         return false;
     // What could not be read could not be carried over.
@@ -592,7 +607,7 @@ bool MetadataWriter::write(const QString& path, const MetadataChanges& changes, 
 {
     ensureExiv2();
     FileIdentity identity;
-    const std::optional<QByteArray> original = readRegularFile(path, &identity, error);
+    std::optional<QByteArray> original = readRegularFile(path, &identity, error);
     if (!original)
         return false;
     if (expected && !(identity == *expected))

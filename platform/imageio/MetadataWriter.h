@@ -32,7 +32,8 @@ struct MetadataChanges {
 //
 // The file is read whole, its EXIF, IPTC and XMP blocks are changed in memory by Exiv2 (of a
 // JPEG only the header before its first scan goes through Exiv2; the scans and what follows
-// them are written after the new header as they were read), and the result replaces the file
+// them are written after the new header as they were read; of a TIFF, Photoshop's layers never
+// do: TiffLayers), and the result replaces the file
 // through AtomicFile::replaceInPlace: a new file in the same folder,
 // given the old one's owner, group, mode, extended attributes (its colour label among them) and
 // access control list, renamed over the old one only while that is still the file that was read,
@@ -51,7 +52,8 @@ struct MetadataChanges {
 // of the blocks that change are new (PngMetadataChunks); every other chunk stays byte for byte.
 //
 // Before the file is replaced, the new content is checked: its pictures are byte for byte those
-// of the old one (PictureData: every page of a TIFF, every scan of a JPEG), its ICC profile is
+// of the old one (PictureData: every page of a TIFF, counted as a reader of its structure counts
+// them too, every scan of a JPEG), its ICC profile is
 // the same, every EXIF, IPTC and XMP entry and the EXIF thumbnail that was not to change is
 // still there as it was (KeptMetadata: the IPTC of every place as read from the file on disk),
 // and the changed entries read back as written, from every place of IPTC. Otherwise
@@ -63,7 +65,8 @@ struct MetadataChanges {
 // the IPTC tag and the Photoshop block"), an IPTC write into a PNG whose IPTC text cannot be read
 // ("the PNG's IPTC text cannot be read (its length line is wrong)"), a photo whose metadata would take more than a
 // read of it may (MetadataBytes::kMostBytes, told before the file is read whole: "its metadata would take more than
-// 64 MB"), a name that is a symbolic link or anything but a
+// 64 MB"), a TIFF whose strips or tiles lie outside the file (told before Exiv2 reads it: "it is damaged (the strips
+// of page 1 lie outside the file)"), a name that is a symbolic link or anything but a
 // regular file, a file that is no JPEG, PNG or TIFF by its content (HEIC, GIF, BMP and others cannot change their
 // metadata without their pictures being encoded again), a JPEG whose EXIF spans several segments, a file Exiv2 cannot
 // parse or write, a file with other hard links (a new file would split them), a file that changed while it was being
@@ -91,8 +94,8 @@ public:
     static void setAfterReadingForTesting(std::function<void(const QString& path)> hook);
     // True for the formats whose metadata can change in place: JPEG, PNG and TIFF.
     static bool writesInPlace(FileFormat format);
-    // The most memory a write of the file at path holds: the file and, for a PNG or TIFF,
-    // Exiv2's rewrite and the result.
+    // The most memory a write of the file at path holds: the file, the copy Exiv2 is given and
+    // what it writes (of a TIFF's layers, neither).
     static qint64 workingBytes(const QString& path);
 };
 

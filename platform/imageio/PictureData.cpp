@@ -2,6 +2,7 @@
 
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/JpegSegments.h"
+#include "platform/imageio/TiffPages.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -255,7 +256,8 @@ std::vector<uint64_t> subImagesOf(TIFF* tiff)
     return std::vector<uint64_t>(offsets, offsets + count);
 }
 
-bool sameTiff(const QByteArray& before, const QByteArray& after, QString* difference)
+// The pages as libtiff reads them, compared one by one.
+bool samePages(const QByteArray& before, const QByteArray& after, QString* difference)
 {
     MemoryFile beforeFile{&before};
     MemoryFile afterFile{&after};
@@ -286,6 +288,29 @@ bool sameTiff(const QByteArray& before, const QByteArray& after, QString* differ
         if (!moreBefore)
             return true;
     }
+}
+
+// Damage is told before libtiff reads a strip by its stated size. The pages are also counted as
+// a reader of the structure alone counts them: libtiff stops at a directory it cannot take, and
+// would find the pages after it missing from neither file.
+bool sameTiff(const QByteArray& before, const QByteArray& after, QString* difference)
+{
+    const TiffPages::Layout old = TiffPages::of(before);
+    const TiffPages::Layout now = TiffPages::of(after);
+    if (!old.damage.isEmpty())
+        return differ(difference, QStringLiteral("the file is damaged: %1").arg(old.damage));
+    if (!now.damage.isEmpty())
+        return differ(difference, QStringLiteral("the new file would be damaged: %1").arg(now.damage));
+    if (!samePages(before, after, difference))
+        return false;
+    if (now.pages < old.pages)
+        return differ(difference,
+                      QStringLiteral("%1 of its %2 pages are missing").arg(old.pages - now.pages).arg(old.pages));
+    if (now.pages > old.pages)
+        return differ(difference, QStringLiteral("a page was added"));
+    if (now.subImages != old.subImages)
+        return differ(difference, QStringLiteral("its sub-images changed in number"));
+    return true;
 }
 
 }  // namespace

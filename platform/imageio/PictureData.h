@@ -13,7 +13,9 @@ namespace korv::platform {
 //   PNG   every chunk except tEXt, zTXt, iTXt, eXIf and iCCP, in order
 //   TIFF  every page of the page chain and their sub-images: the tags that describe how the
 //         pixels are stored (size, samples, compression, layout, JPEG tables, colour map) and
-//         the raw bytes of every strip or tile
+//         the raw bytes of every strip or tile; and the number of pages and sub-images as a
+//         reader of the structure alone counts them (TiffPages), past a page libtiff cannot
+//         take. A file whose strips or tiles lie outside it is damaged, and differs.
 //
 // The ICC profile is not compared here: it is metadata to the file, compared as a profile.
 class PictureData {

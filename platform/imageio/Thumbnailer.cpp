@@ -5,6 +5,7 @@
 #include "platform/imageio/HorizontalLanczos.h"
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/imageio/JpegSegments.h"
 #include "platform/imageio/LineCaches.h"
 #include "platform/imageio/PixelConversion.h"
 #include "platform/imageio/Resample.h"
@@ -52,29 +53,24 @@ bool pngStreams(QFile& file)
 }
 
 // A baseline JPEG decodes row by row; a progressive or otherwise coded one keeps the
-// coefficients of the whole picture. The frame header tells, after the segments before it.
+// coefficients of the whole picture. The frame header tells, found as every reader of a JPEG's
+// header finds it, read in growing pieces until it shows or the first scan does.
 bool jpegStreams(QFile& file)
 {
-    qint64 at = 2;
-    for (int segment = 0; segment < 512; ++segment) {
-        if (!file.seek(at))
+    // Beyond this a header is no photo's; the decoder is left to say what it is.
+    constexpr qint64 kMostHeader = 32 * 1024 * 1024;
+    constexpr qint64 kRead = 64 * 1024;
+    QByteArray head = file.read(kRead);
+    for (;;) {
+        if (const std::optional<uchar> frame = JpegSegments::frame(head))
+            return *frame == 0xC0 || *frame == 0xC1;
+        if (JpegSegments::firstScan(head) >= 0 || file.atEnd() || head.size() >= kMostHeader)
             return false;
-        const QByteArray head = file.read(4);
-        if (head.size() < 4 || quint8(head[0]) != 0xFF)
+        const QByteArray more = file.read(head.size());
+        if (more.isEmpty())
             return false;
-        const quint8 marker = quint8(head[1]);
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        if (marker == 0xC0 || marker == 0xC1)
-            return true;
-        const bool otherFrame = marker >= 0xC2 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (otherFrame || marker == 0xDA || marker == 0xD9)
-            return false;
-        at += 2 + ((quint8(head[2]) << 8) | quint8(head[3]));
+        head += more;
     }
-    return false;
 }
 
 bool decodesWhole(const ImageSource& source)

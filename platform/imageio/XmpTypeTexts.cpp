@@ -62,6 +62,14 @@ bool replaceInFile(char* data, qsizetype size, const QByteArray& from, const QBy
     return replaced;
 }
 
+bool anyPacketHolds(const QByteArray& file, const QByteArray& ascii)
+{
+    for (const XmpPackets::Packet& packet : XmpPackets::of(file))
+        if (holds(file.constData(), packet, ascii))
+            return true;
+    return false;
+}
+
 XmpPackets::Packet whole(const QByteArray& packet)
 {
     return {0, packet.size()};
@@ -71,15 +79,14 @@ XmpPackets::Packet whole(const QByteArray& packet)
 
 bool XmpTypeTexts::holdsStandIn(const QByteArray& file)
 {
-    for (const XmpPackets::Packet& packet : XmpPackets::of(file))
-        if (holds(file.constData(), packet, kStandIn))
-            return true;
-    return false;
+    return anyPacketHolds(file, kStandIn);
 }
 
+// A file with nothing to change is not written to: a photo's array shared with another, or
+// standing for bytes it does not own, would be copied whole.
 bool XmpTypeTexts::hide(QByteArray& file)
 {
-    return hide(file.data(), file.size());
+    return anyPacketHolds(file, kType) && hide(file.data(), file.size());
 }
 
 bool XmpTypeTexts::hide(char* data, qsizetype size)
@@ -89,7 +96,8 @@ bool XmpTypeTexts::hide(char* data, qsizetype size)
 
 void XmpTypeTexts::restore(QByteArray& file)
 {
-    replaceInFile(file.data(), file.size(), kStandIn, kType);
+    if (anyPacketHolds(file, kStandIn))
+        replaceInFile(file.data(), file.size(), kStandIn, kType);
 }
 
 bool XmpTypeTexts::packetHoldsStandIn(const QByteArray& packet)

@@ -23,11 +23,12 @@ public:
     // True when the file's packets hold the stand-in anywhere.
     static bool holdsStandIn(const QByteArray& file);
     // Every text of the file's packets that begins with "type=" begun with the stand-in; true
-    // when there was one.
+    // when there was one. A file without such a text is not written to (nor copied).
     static bool hide(QByteArray& file);
     // The same for the file at `data`, whose size bytes must not move (a private mapping).
     static bool hide(char* data, qsizetype size);
-    // Every text of the file's packets begun with the stand-in begun with "type=" again.
+    // Every text of the file's packets begun with the stand-in begun with "type=" again; a
+    // file without one is not written to (nor copied).
     static void restore(QByteArray& file);
 
     // The same for one packet on its own.

@@ -59,6 +59,31 @@ QByteArray sharedStripsTiff(quint32 strips)
     return tiff;
 }
 
+QByteArray stripsPastItsEndTiff(quint32 stripBytes)
+{
+    constexpr quint32 kStrips = 16;
+    constexpr quint32 kRows = 16;
+    constexpr quint32 kWidth = 192;
+    constexpr quint32 kOffsets = 8;
+    constexpr quint32 kSizes = kOffsets + 4 * kStrips;
+    constexpr quint32 kPixels = kSizes + 4 * kStrips;
+    constexpr quint32 kStripSize = kWidth * kRows;
+    constexpr quint32 kDirectory = kPixels + kStrips * kStripSize;
+    QByteArray tiff = QByteArray("II*\0", 4) + le32(kDirectory);
+    for (quint32 i = 0; i < kStrips; ++i)
+        tiff += le32(kPixels + i * kStripSize);
+    for (quint32 i = 0; i < kStrips; ++i)
+        tiff += le32(stripBytes);
+    for (quint32 i = 0; i < kStrips * kStripSize; ++i)
+        tiff += char(i % kWidth);
+    constexpr quint16 kEntries = 9;
+    tiff += le16(kEntries) + tiffEntry(256, 3, 1, kWidth) + tiffEntry(257, 3, 1, kStrips * kRows)
+        + tiffEntry(258, 3, 1, 8) + tiffEntry(259, 3, 1, 1) + tiffEntry(262, 3, 1, 1)
+        + tiffEntry(273, 4, kStrips, kOffsets) + tiffEntry(277, 3, 1, 1) + tiffEntry(278, 3, 1, kRows)
+        + tiffEntry(279, 4, kStrips, kSizes) + le32(0);
+    return tiff;
+}
+
 bool appendHoleBox(const QString& path, const QByteArray& type, qint64 size)
 {
     QFile file(path);

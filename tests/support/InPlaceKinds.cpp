@@ -59,6 +59,32 @@ void damageXmpPadding(const QString& path)
     file.write(data);
 }
 
+// 16 zero bytes before the file's IPTC segment (APP13), as some writers pad a header: libjpeg
+// warns of them and passes them over.
+void padBeforeIptc(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray data = file.readAll();
+    file.close();
+    qsizetype at = 2;
+    while (at + 4 <= data.size() && uchar(data[at + 1]) != 0xED)
+        at += 2 + ((qsizetype(uchar(data[at + 2])) << 8) | uchar(data[at + 3]));
+    ASSERT_LT(at + 4, data.size());
+    data.insert(at, QByteArray(16, '\0'));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+}
+
+void paddedJpeg(const QString& path, const QStringList& options)
+{
+    convert(detail(QStringLiteral("64x48")) << options << QStringLiteral("-quality") << QStringLiteral("90")
+                                            << (QStringLiteral("JPEG:") + path));
+    exiftoolWrite(path, {QStringLiteral("-IPTC:ObjectName=Harbour"), QStringLiteral("-IPTC:Keywords=boat"),
+                         QStringLiteral("-EXIF:Make=KorvCam")});
+    padBeforeIptc(path);
+}
+
 void brokenExifJpeg(const QString& path, const QString& size)
 {
     convert(detail(size) << QStringLiteral("-sampling-factor") << QStringLiteral("2x2") << QStringLiteral("-quality")
@@ -192,6 +218,14 @@ const QList<InPlaceKind>& inPlaceKinds()
         {QStringLiteral("broken-exif-odd.jpg"),
          [](const QString& path) { brokenExifJpeg(path, QStringLiteral("70x50")); }, kPixels, kCamera,
          Oracle::Reencoded},
+        {QStringLiteral("padded-header.jpg"), [](const QString& path) { paddedJpeg(path, {}); }, kPixels,
+         {QStringLiteral("IPTC:ObjectName"), QStringLiteral("IPTC:Keywords"), QStringLiteral("EXIF:Make")},
+         Oracle::Jpegtran},
+        {QStringLiteral("padded-progressive.jpg"),
+         [](const QString& path) { paddedJpeg(path, {QStringLiteral("-interlace"), QStringLiteral("JPEG")}); },
+         kPixels + QStringList{QStringLiteral("jpeg-multiscan")},
+         {QStringLiteral("IPTC:ObjectName"), QStringLiteral("IPTC:Keywords"), QStringLiteral("EXIF:Make")},
+         Oracle::Jpegtran},
         {QStringLiteral("damaged-xmp.jpg"),
          [](const QString& path) {
              convert(detail(QStringLiteral("70x50")) << (QStringLiteral("JPEG:") + path));
@@ -267,8 +301,9 @@ double pixelDifference(const QString& a, const QString& b)
 
 bool samePixels(const QString& a, const QString& b)
 {
-    const ToolResult r = runTool(QStringLiteral("compare"), {QStringLiteral("-metric"), QStringLiteral("AE"), a, b,
-                                                             QStringLiteral("null:")});
+    // Quiet: a warning about a file (bytes between a JPEG's segments) would follow the count.
+    const ToolResult r = runTool(QStringLiteral("compare"), {QStringLiteral("-quiet"), QStringLiteral("-metric"),
+                                                             QStringLiteral("AE"), a, b, QStringLiteral("null:")});
     return r.exitCode == 0 && QString::fromUtf8(r.err).trimmed() == QLatin1String("0");
 }
 
@@ -318,7 +353,8 @@ void expectMovedAndKept(const InPlaceKind& kind, InPlaceMove move, const QString
         const ToolResult r = runTool(QStringLiteral("jpegtran"), jpegtran + QStringList{QStringLiteral("-perfect"),
                                                                                       QStringLiteral("-outfile"),
                                                                                       expected, before});
-        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        // 2: it warned (of bytes between the header's segments) and wrote the file all the same.
+        ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 2) << r.err.toStdString();
         EXPECT_TRUE(samePixels(expected, after));
         break;
     }

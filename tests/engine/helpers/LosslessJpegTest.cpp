@@ -131,6 +131,8 @@ TEST_F(LosslessJpegTest, InexactTransformsAndDamagedDataGiveNothing)
 
     EXPECT_FALSE(LosslessJpeg::transform(QByteArray(), 2).has_value());
     EXPECT_FALSE(LosslessJpeg::transform(readAll(photo).left(600), 2).has_value());
+    // Cut in its scans, of which libjpeg only warns.
+    EXPECT_FALSE(LosslessJpeg::transform(readAll(photo).chopped(40), 2).has_value());
 }
 
 TEST_F(LosslessJpegTest, ProgressiveFilesStayProgressive)

@@ -134,6 +134,36 @@ TEST_F(StrayJpegBytesTest, ItIsTurnedInPlaceWithItsMetadata)
     EXPECT_EQ(tags.value("XMP:Title").toString(), "Harbour at dawn");
 }
 
+// A marker that stands alone (a restart marker, TEM) before the first scan has no length and
+// carries nothing: the header is found past it, the metadata written and the picture kept.
+TEST_F(StrayJpegBytesTest, ALoneMarkerBeforeTheFirstScanIsPassedOver)
+{
+    const QString source = file(QStringLiteral("source.jpg"));
+    makeCameraJpeg(source, 320, 240, 6);
+    const QByteArray jpeg = readAll(source);
+    const QString pixels = pageDigests(source).join(',');
+    // After SOI, before the EXIF, the IPTC, the frame header and the first scan.
+    const qsizetype places[] = {2, jpeg.indexOf("\xFF\xE1"), jpeg.indexOf("\xFF\xED"), jpeg.indexOf("\xFF\xC0"),
+                                jpeg.indexOf("\xFF\xDA")};
+    for (const char marker : {'\xD0', '\xD3', '\xD7', '\x01'}) {
+        for (const qsizetype at : places) {
+            SCOPED_TRACE(QStringLiteral("marker %1 at %2").arg(uchar(marker), 2, 16, QLatin1Char('0')).arg(at).toStdString());
+            ASSERT_GT(at, 1);
+            const QString path = file(QStringLiteral("lone.jpg"));
+            writeAll(path, jpeg.left(at) + QByteArray("\xFF", 1) + marker + jpeg.mid(at));
+            MetadataChanges changes;
+            changes.iptc = {{QStringLiteral("Headline"), {QStringLiteral("Storm")}}};
+            QString error;
+            ASSERT_TRUE(MetadataWriter::write(path, changes, &error)) << error.toStdString();
+            const QJsonObject tags = exiftoolRead(path);
+            EXPECT_EQ(tags.value("IPTC:Headline").toString(), "Storm");
+            EXPECT_EQ(tags.value("IPTC:ObjectName").toString(), "Harbour");
+            EXPECT_EQ(tags.value("EXIF:Orientation").toInt(), 6);
+            EXPECT_EQ(pageDigests(path).join(','), pixels);
+        }
+    }
+}
+
 // libjpeg decodes every scan a file repeats, past stray bytes too: such a file is damaged.
 TEST_F(StrayJpegBytesTest, AProgressiveFileRepeatingItsScansIsDamagedPastStrayBytes)
 {

@@ -329,4 +329,41 @@ TEST_F(ThumbnailerTest, NothingIsMadeOfWhatCannotBeRead)
     EXPECT_EQ(fitted.height(), 300);
 }
 
+// Bytes between a JPEG's segments (16 zero bytes after its first) change neither what the
+// reduced picture is nor how its decode counts: a baseline photo streams its rows, a progressive
+// one holds its whole picture, each as it does without them.
+TEST_F(ThumbnailerTest, StrayBytesInAJpegsHeaderChangeNeitherThePictureNorItsCost)
+{
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const QString plain = file(QStringLiteral("plain.jpg"));
+        convert({quadrants(QStringLiteral("source.png"), 2000, 1500), QStringLiteral("-interlace"),
+                 progressive ? QStringLiteral("JPEG") : QStringLiteral("None"), plain});
+        exiftoolWrite(plain, {QStringLiteral("-EXIF:Make=KorvCam"), QStringLiteral("-IPTC:ObjectName=Harbour")});
+        QFile in(plain);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray jpeg = in.readAll();
+        const qsizetype second = 4 + ((qsizetype(uchar(jpeg[4])) << 8) | uchar(jpeg[5]));
+        ASSERT_EQ(uchar(jpeg[second]), 0xFF);
+        jpeg.insert(second, QByteArray(16, '\0'));
+        const QString stray = file(QStringLiteral("stray.jpg"));
+        QFile out(stray);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(jpeg);
+        out.close();
+
+        const ImageSource withStray(stray);
+        const ImageSource without(plain);
+        ASSERT_TRUE(withStray.isValid());
+        const qint64 cost = scaledPictureWorkingBytes(withStray, 200, 150);
+        EXPECT_EQ(cost, scaledPictureWorkingBytes(without, 200, 150));
+        const qint64 wholePicture = qint64(2000) * 1500 * 4;
+        EXPECT_EQ(cost > wholePicture, progressive);
+        const Image made = scaledPicture(withStray, 200, 150);
+        const Image expected = scaledPicture(without, 200, 150);
+        ASSERT_FALSE(made.isNull());
+        EXPECT_TRUE(made.toQImage() == expected.toQImage());
+    }
+}
+
 }  // namespace
