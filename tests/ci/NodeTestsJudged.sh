@@ -61,6 +61,16 @@ for name in $wm; do
   expect 1 "the window-manager test $name is missing (the build does not hold it)" \
     "app_tests.A $node $others" "$(ran_all app_tests.A $node $others)"
 done
+# A test that failed is named as failed, never as skipped.
+for name in gallery_in_browser platform_ui_window_manager_tests_1024x700; do
+  expect 1 "test $name failed" "app_tests.A $node $wm" "$(ran_all app_tests.A $node $wm | sed "s/$name:run/$name:fail/")"
+  said=$(REGISTERED="app_tests.A $node $wm" RAN="$(ran_all app_tests.A $node $wm | sed "s/$name:run/$name:fail/")" \
+    "$work/.ci/run" 2>&1 >/dev/null)
+  if grep -q "$name was skipped" <<< "$said"; then
+    echo "FAILED: the failed test $name was called skipped: $said" >&2
+    failures=$((failures + 1))
+  fi
+done
 # Another window-manager test the build holds is judged as well.
 expect 1 "the window-manager test sheets_window_manager_tests_800x600 was skipped" \
   "app_tests.A $node $wm sheets_window_manager_tests_800x600" \

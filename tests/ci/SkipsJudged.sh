@@ -44,13 +44,32 @@ expect 1 "" "CI: preset_colour_fuzz skipped (npm modules missing), and it is not
   "$all_ran preset_colour_fuzz:notrun" ""
 expect 1 "" "CI: preset_colour_fuzz skipped (Disabled), and it is not on the list" \
   "$all_ran preset_colour_fuzz:disabled" ""
-# A test on the list: printed with its reason and why it may; the run passes. Its entry holds only
-# for root, as CI runs.
+# A guard that needs an ordinary user, skipped by root as CI runs: run once more as an ordinary
+# user, in a temporary folder of its own, in both runs (the second as on Linux 6.1), and judged by
+# that run; a failure or a skip there fails the run. Run by anyone else it is judged as it ran.
 if [[ $(id -u) -eq 0 ]]; then
-  expect 0 "CI: $root_only skipped (root may write every file), which it may: root may write every file" "" \
+  for guard in "" pass; do
+    : > "$work/guards-run"
+    GUARD=$guard expect 0 "CI: $root_only passed as the ordinary user nobody" "" \
+      "$all_ran $root_only:notrun" "$root_only${tab}root may write every file"
+    runs=$(< "$work/guards-run")
+    if [[ $(grep -c "^$root_only nobody /" <<< "$runs") -ne 2 || $(grep -c "libkorv_tmpfs_without_user_attributes" <<< "$runs") -ne 1 ]]
+    then
+      echo "FAILED: $root_only did not run as nobody once in each run: $runs" >&2
+      failures=$((failures + 1))
+    fi
+  done
+  GUARD=fail expect 1 "" "CI: $root_only failed as the ordinary user nobody" \
     "$all_ran $root_only:notrun" "$root_only${tab}root may write every file"
-  expect 0 "CI: $root_only skipped (root may write every file), which it may" "" \
-    "$all_ran" "$root_only${tab}root may write every file"
+  GUARD=skip expect 1 "" "CI: $root_only was skipped as the ordinary user nobody (no file is protected here)" \
+    "$all_ran $root_only:notrun" "$root_only${tab}root may write every file"
+  # Not run by ctest (a pattern left it out): not run as nobody either.
+  : > "$work/guards-run"
+  GUARD=fail expect 0 "" "" "$all_ran" ""
+  if [[ -s "$work/guards-run" ]]; then
+    echo "FAILED: $root_only ran as nobody although ctest did not run it" >&2
+    failures=$((failures + 1))
+  fi
 else
   expect 1 "" "CI: $root_only skipped (root may write every file), and it is not on the list" \
     "$all_ran $root_only:notrun" "$root_only${tab}root may write every file"

@@ -6,17 +6,20 @@
 #include "services/cNSFileHandling.h"
 #include "support/Fixtures.h"
 #include "support/Permissions.h"
+#include "support/PrivateDisk.h"
 #include "support/StandInLauncher.h"
 #include "support/UserAttributes.h"
 
 #include <QDateTime>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,9 +30,18 @@ namespace {
 
 class FileHandling : public ::testing::Test {
 protected:
-    QString path(const QString& relative) const { return m_dir.path() + "/" + relative; }
+    QString path(const QString& relative) const { return base() + "/" + relative; }
+    QString base() const { return m_attributes && !m_attributes->path().isEmpty() ? m_attributes->path() : m_dir.path(); }
+    // For a test that sets or reads user attributes: from here on path() leads into a folder on a
+    // file system that keeps them (UserAttributesFolder). Where none does, why not, in one line.
+    QString keepUserAttributes()
+    {
+        m_attributes = std::make_unique<UserAttributesFolder>();
+        return m_attributes->why();
+    }
 
     QTemporaryDir m_dir;
+    std::unique_ptr<UserAttributesFolder> m_attributes;
     cNSFileHandling m_files;
 };
 
@@ -456,14 +468,14 @@ TEST_F(FileHandling, EmptyFilesAndFilesThatClaimToBeEmptyAreCopiedWhole)
 }
 
 // The colour label and other user attributes are part of the person's file: copies and moves,
-// also to another file system, carry them (checked with getfattr). Each file system the test is
-// given is tried first: where it keeps no user attributes no label could be seen kept, and the
-// test says so.
+// also to another file system, carry them (checked with getfattr). They go between a disk that
+// keeps them and another file system: the second one the test is given, or where that holds the
+// first (the temporary folder keeps none), a disk of the test's own. Where one of them keeps no
+// user attributes no label could be seen kept, and the test says so.
 TEST_F(FileHandling, CopiesAndMovesKeepTheLabelAndUserAttributes)
 {
-    const QString here = korv::test::whyNoUserAttributes(m_dir.path());
-    if (!here.isEmpty())
-        GTEST_SKIP() << here.toStdString();
+    if (const QString why = keepUserAttributes(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const auto label = [](const QString& file) {
         return runTool(QStringLiteral("getfattr"), {QStringLiteral("--only-values"), QStringLiteral("-n"),
                                                     QStringLiteral("user.korvalume.label"), file})
@@ -476,9 +488,26 @@ TEST_F(FileHandling, CopiesAndMovesKeepTheLabelAndUserAttributes)
                       .exitCode,
                   0);
     };
-    const QString other = korv::test::folderOnAnotherFileSystem();
-    const QString there = other.isEmpty() ? QString() : korv::test::whyNoUserAttributes(other);
-    QDir cleanup(other);
+    // The second file system given; where that holds the first already (the temporary folder keeps
+    // no user attributes), a disk of the test's own.
+    QString other = korv::test::folderOnAnotherFileSystem(base());
+    const QString given = other;
+    const auto removeGiven = qScopeGuard([&given] {
+        if (!given.isEmpty())
+            QDir(given).removeRecursively();
+    });
+    QString there = other.isEmpty() ? QString() : korv::test::whyNoUserAttributes(other);
+    std::unique_ptr<PrivateDisk> own;
+    if ((other.isEmpty() || !there.isEmpty()) && !korv::test::whyNoUserAttributes(m_dir.path()).isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(path("own disk")));
+        own = std::make_unique<PrivateDisk>(path("own disk"));
+        if (own->isMounted()) {
+            other = path("own disk");
+            there = korv::test::whyNoUserAttributes(other);
+        } else {
+            there += (there.isEmpty() ? "" : "; ") + own->skipReason();
+        }
+    }
     struct Case {
         QString source;
         Op op;
@@ -498,8 +527,7 @@ TEST_F(FileHandling, CopiesAndMovesKeepTheLabelAndUserAttributes)
     }
     // The copies on one disk have run; the moves across file systems could not.
     if (other.isEmpty())
-        GTEST_SKIP() << korv::test::kNoSecondFileSystem;
-    cleanup.removeRecursively();
+        GTEST_SKIP() << korv::test::kNoSecondFileSystem << (there.isEmpty() ? "" : "; " + there.toStdString());
     if (!there.isEmpty())
         GTEST_SKIP() << "no label could be carried to another file system: " << there.toStdString();
 }
@@ -543,10 +571,13 @@ TEST_F(FileHandling, AMoveToAnotherDiskLetsGoOnlyOfTheVeryFileItCopied)
 
 // A folder moved to another disk is copied, never let go, and the answer says so truly. No file
 // inside a copied folder keeps the program's temporary mark (read with getfattr), on one disk or
-// across, also where the source file carries one left by a kill right after its rename.
+// across, also where the source file carries one left by a kill right after its rename. The
+// marked file lies on a disk that keeps user attributes.
 TEST_F(FileHandling, AFolderMovedToAnotherDiskIsCopiedAndSaysSoAndNoFileInACopiedFolderKeepsTheMark)
 {
-    const QString other = korv::test::folderOnAnotherFileSystem();
+    if (const QString why = keepUserAttributes(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString other = korv::test::folderOnAnotherFileSystem(base());
     if (other.isEmpty())
         GTEST_SKIP() << "no second file system";
     QDir cleanup(other);
@@ -584,10 +615,12 @@ TEST_F(FileHandling, AFolderMovedToAnotherDiskIsCopiedAndSaysSoAndNoFileInACopie
 // A move to another disk (the manual sort's, the sorter's) killed the moment its copy has its
 // hidden name, before a byte is copied, leaves an empty hidden file that carries the program's
 // mark for that very name: the next move into that folder removes it, and a file of that kind of
-// name without the mark (a person's own) stays.
+// name without the mark (a person's own) stays. The folder lies on a disk that keeps the mark.
 TEST_F(FileHandling, AMoveKilledAsItsCopyIsNamedLeavesOnlyWhatTheNextWriteIntoTheFolderRemoves)
 {
-    const QString other = korv::test::folderOnAnotherFileSystem();
+    if (const QString why = keepUserAttributes(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString other = korv::test::folderOnAnotherFileSystem(base());
     if (other.isEmpty())
         GTEST_SKIP() << korv::test::kNoSecondFileSystem;
     QDir cleanup(other);
@@ -652,7 +685,7 @@ TEST_F(FileHandling, AMoveKilledAsItsCopyIsNamedLeavesOnlyWhatTheNextWriteIntoTh
 // that has its name carries no mark.
 TEST_F(FileHandling, ACopyKeepsItsTemporaryMarkUntilItHasItsName)
 {
-    if (const QString why = korv::test::whyNoUserAttributes(m_dir.path()); !why.isEmpty())
+    if (const QString why = keepUserAttributes(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     ASSERT_TRUE(writeFile(path("in/p.jpg"), "photo"));
     const pid_t child = ::fork();

@@ -48,16 +48,26 @@ class TopTrash : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The home, and its trash, on a disk that keeps user attributes, as the program's mark is
+        // one, wherever the temporary folder is.
+        if (!m_home.path().isEmpty())
+            qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
         // CI runs as root, which may mount.
         ASSERT_TRUE(m_mount.isValid());
         m_disk = std::make_unique<PrivateDisk>(top());
         if (!m_disk->isMounted())
             GTEST_SKIP() << m_disk->skipReason().toStdString();
     }
-    void TearDown() override { m_disk.reset(); }
+    void TearDown() override
+    {
+        m_disk.reset();
+        qputenv("XDG_DATA_HOME", m_dataHome);
+    }
 
     QString top() const { return m_mount.path(); }
     static QString homeTrash() { return korv::platform::AppFolders::dataHome() + "/Trash"; }
+    // Why the home trash cannot keep the program's mark; empty when it can.
+    const QString& whyNoMarksAtHome() const { return m_home.why(); }
     QString uid() const { return QString::number(::getuid()); }
     // Everything at the top of the mounted file system goes, and the home trash with it.
     void startAfresh()
@@ -70,6 +80,8 @@ protected:
     }
 
 private:
+    const QByteArray m_dataHome = qgetenv("XDG_DATA_HOME");
+    const UserAttributesFolder m_home;
     QTemporaryDir m_mount;
     std::unique_ptr<PrivateDisk> m_disk;
 };
@@ -634,6 +646,8 @@ void ageEntries(const QString& folder)
 // record, no copy without a record, no record without its item, nothing marked, no photo lost.
 TEST_F(TopTrash, AFolderTrashKilledAtAnyMomentLeavesNothingOnceTheNextTrashHasRun)
 {
+    if (!whyNoMarksAtHome().isEmpty())
+        GTEST_SKIP() << whyNoMarksAtHome().toStdString();
     const QStringList photos{"IMG_1.jpg", "IMG_2.jpg", "album/IMG_3.jpg", "album/IMG_4.jpg", "IMG_5.jpg"};
     const QString holiday = top() + "/Holiday";
     using Hooks = std::function<void()>;
@@ -722,11 +736,10 @@ QString secondProgram(const QStringList& step)
 // own, is the person's trashed item: the next Trash's clean-up leaves it with its record.
 TEST_F(TopTrash, ALeftoverAFileManagerTrashedStaysWithItsRecord)
 {
+    if (!whyNoMarksAtHome().isEmpty())
+        GTEST_SKIP() << whyNoMarksAtHome().toStdString();
     startAfresh();
     ASSERT_TRUE(QDir().mkpath(homeTrash() + "/files"));
-    const QString noMarks = korv::test::whyNoUserAttributes(homeTrash());
-    if (!noMarks.isEmpty())
-        GTEST_SKIP() << noMarks.toStdString();
     makeFolder(top() + "/.Trash-" + uid(), 0700, 1000);
     const QString leftover = homeTrash() + "/files/.korv-0123456789abcdef";
     const QString record = homeTrash() + "/info/.korv-0123456789abcdef.trashinfo";
@@ -779,6 +792,8 @@ TEST_F(TopTrash, AFolderTrashKilledBetweenItsCopysFolderAndItsMarkLeavesNothingO
 // its item, and nothing keeps the mark.
 TEST_F(TopTrash, AFolderTrashKilledAtEveryStepThenTrashedAgainLosesNothing)
 {
+    if (!whyNoMarksAtHome().isEmpty())
+        GTEST_SKIP() << whyNoMarksAtHome().toStdString();
     const QStringList photos{"IMG_1.jpg", "IMG_2.jpg", "album/IMG_3.jpg", "album/IMG_4.jpg", "IMG_5.jpg"};
     const QString holiday = top() + "/Holiday";
     const auto original = [](const QString& photo) { return ("photo " + photo).toUtf8(); };

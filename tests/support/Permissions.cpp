@@ -54,15 +54,16 @@ PermissionChecks::~PermissionChecks()
     }
 }
 
-QString folderOnAnotherFileSystem()
+QString folderOnAnotherFileSystem(const QString& than)
 {
-    struct stat temporary {};
-    if (::stat(QFile::encodeName(QDir::tempPath()).constData(), &temporary) != 0)
+    struct stat first {};
+    if (::stat(QFile::encodeName(than.isEmpty() ? QDir::tempPath() : than).constData(), &first) != 0)
         return {};
-    for (const QString& place : {qEnvironmentVariable("KORV_SECOND_FILE_SYSTEM"), QStringLiteral("/dev/shm")}) {
+    for (const QString& place :
+         {qEnvironmentVariable("KORV_SECOND_FILE_SYSTEM"), QStringLiteral("/dev/shm"), QDir::tempPath()}) {
         struct stat other {};
         if (place.isEmpty() || ::stat(QFile::encodeName(place).constData(), &other) != 0
-            || temporary.st_dev == other.st_dev || ::access(QFile::encodeName(place).constData(), W_OK) != 0)
+            || first.st_dev == other.st_dev || ::access(QFile::encodeName(place).constData(), W_OK) != 0)
             continue;
         QTemporaryDir folder(place + QStringLiteral("/korv-test-XXXXXX"));
         if (!folder.isValid())

@@ -25,10 +25,11 @@ private:
     unsigned m_effective = 0;
 };
 
-// A fresh folder on another file system than the system's temporary folder, below the folder
-// KORV_SECOND_FILE_SYSTEM names (.ci/run mounts a tmpfs there, so that these tests run whatever
-// TMPDIR is) or else below /dev/shm; empty when neither is one. The folder is the caller's to remove.
-QString folderOnAnotherFileSystem();
+// A fresh folder on another file system than the folder `than`'s (the system's temporary folder
+// when none is given): below the folder KORV_SECOND_FILE_SYSTEM names (.ci/run mounts a disk there,
+// so that these tests run whatever TMPDIR is), else below /dev/shm, else below the temporary
+// folder; empty when none is one. The folder is the caller's to remove.
+QString folderOnAnotherFileSystem(const QString& than = QString());
 // Why a test that needs that folder skips without it.
 inline constexpr const char* kNoSecondFileSystem =
     "no second file system: neither KORV_SECOND_FILE_SYSTEM nor /dev/shm names a writable folder on another file "

@@ -6,6 +6,7 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "support/Fixtures.h"
+#include "support/UserAttributes.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -170,9 +171,15 @@ TEST_F(BatchRun, OriginalFileTypeFollowsTheContentNotTheName)
     EXPECT_EQ(identify(output() + "disguised.png", "%m %w %A"), "PNG 300 True");
 }
 
+// The output folder lies on a disk that keeps user attributes, as the mark is one.
 TEST_F(BatchRun, ATemporaryFileAKilledRunLeftGoesWithTheNextRunIntoItsFolder)
 {
-    const QString leftover = output() + ".korv-00112233445566ff";
+    const korv::test::UserAttributesFolder disk;
+    if (disk.path().isEmpty())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString into = disk.path() + QStringLiteral("/out/");
+    ASSERT_TRUE(QDir().mkpath(into));
+    const QString leftover = into + ".korv-00112233445566ff";
     QFile file(leftover);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("half a photo");
@@ -190,9 +197,9 @@ TEST_F(BatchRun, ATemporaryFileAKilledRunLeftGoesWithTheNextRunIntoItsFolder)
     addPhotos({camera(QStringLiteral("a.jpg"), 400, 300)});
     chooseEdit(8);
     resizeToWidth(100);
-    setOutput(output(), QStringLiteral("jpeg"));
+    setOutput(into, QStringLiteral("jpeg"));
     process();
-    EXPECT_EQ(everything(output()), (QStringList{"a.jpg"}));
+    EXPECT_EQ(everything(into), (QStringList{"a.jpg"}));
 }
 
 TEST_F(BatchRun, PhotosOfTheSameNameGetNumberedOutputs)

@@ -11,6 +11,7 @@
 #include "services/QVFileSorterRoutine.h"
 #include "support/Permissions.h"
 #include "support/InputSteps.h"
+#include "support/UserAttributes.h"
 
 #include <QDialog>
 #include <QFile>
@@ -461,10 +462,19 @@ TEST_F(BatchSort, ANameTooLongForTheFolderIsNamedWithTheSystemsReason)
     closeSheet();
 }
 
+// The labelled photos lie on a disk that keeps user attributes, as a label is one.
 TEST_F(BatchSort, LabelsAndPixelWidthsPickTheirFiles)
 {
-    const QString red = file("red.jpg", "red");
-    const QString plain = file("plain.jpg", "plain");
+    const korv::test::UserAttributesFolder disk;
+    if (disk.path().isEmpty())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString red = disk.filePath("red.jpg");
+    const QString plain = disk.filePath("plain.jpg");
+    for (const QString& path : {red, plain}) {
+        QFile photo(path);
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+        photo.write(QFileInfo(path).baseName().toUtf8());
+    }
     ASSERT_EQ(korv::test::runTool("setfattr", {"-n", "user.korvalume.label", "-v", "6", red}).exitCode, 0);
     const QString wide = photos() + "wide.jpg";
     const QString narrow = photos() + "narrow.png";

@@ -331,11 +331,14 @@ TEST_F(MetadataKeepingTest, APngKeepsEveryChunkItsWriteDoesNotSetByteForByte)
     EXPECT_EQ(tags.value("XMP:Title").toString(), "Harbour");
 }
 
+// On a disk that keeps user attributes.
 TEST_F(MetadataKeepingTest, TheWrittenFileKeepsOwnerModeAndLabelAndAHardLinkedPhotoIsRefused)
 {
-    const QString photo = camera(QStringLiteral("labelled.jpg"));
-    if (const QString why = korv::test::whyNoUserAttributes(m_dir.path()); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+    const korv::test::UserAttributesFolder disk;
+    if (disk.path().isEmpty())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString photo = disk.filePath(QStringLiteral("labelled.jpg"));
+    makeCameraJpeg(photo, 320, 240, 1);
     ASSERT_EQ(runTool(QStringLiteral("setfattr"), {QStringLiteral("-n"), QStringLiteral("user.korvalume.label"),
                                                    QStringLiteral("-v"), QStringLiteral("5"), photo}).exitCode, 0);
     ASSERT_EQ(::chmod(QFile::encodeName(photo).constData(), 0600), 0);
@@ -351,7 +354,7 @@ TEST_F(MetadataKeepingTest, TheWrittenFileKeepsOwnerModeAndLabelAndAHardLinkedPh
         runTool(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%a %u"), photo}).out).trimmed();
     EXPECT_EQ(stat, root ? QStringLiteral("600 1000") : QStringLiteral("600 %1").arg(::geteuid()));
 
-    const QString second = file(QStringLiteral("second name.jpg"));
+    const QString second = disk.filePath(QStringLiteral("second name.jpg"));
     ASSERT_EQ(::link(QFile::encodeName(photo).constData(), QFile::encodeName(second).constData()), 0);
     const QString before = sha256(photo);
     EXPECT_FALSE(MetadataWriter::write(photo, comment(QStringLiteral("Split")), &error));

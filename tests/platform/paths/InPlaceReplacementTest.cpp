@@ -62,13 +62,15 @@ void setAttribute(const QString& path, const QString& name, const QString& value
               0);
 }
 
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 class InPlaceReplacementTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return m_dir.filePath(name); }
-    QStringList listing() const
-    {
-        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    }
+    QStringList listing() const { return entriesOf(m_dir.path()); }
     QTemporaryDir m_dir;
 };
 
@@ -86,11 +88,13 @@ QString aclOf(const QString& path)
     return at < 0 ? QString() : out.mid(at).trimmed();
 }
 
+// On a disk that keeps user attributes.
 TEST_F(InPlaceReplacementTest, TheNewFileKeepsOwnerGroupModeAndExtendedAttributes)
 {
-    if (const QString why = korv::test::whyNoUserAttributes(m_dir.path()); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
-    const QString photo = path(QStringLiteral("photo.jpg"));
+    const korv::test::UserAttributesFolder disk;
+    if (disk.path().isEmpty())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString photo = disk.filePath(QStringLiteral("photo.jpg"));
     writePlain(photo, "old bytes");
     setAttribute(photo, QStringLiteral("user.korvalume.label"), QStringLiteral("3"));
     setAttribute(photo, QStringLiteral("user.note"), QStringLiteral("kept"));
@@ -111,7 +115,7 @@ TEST_F(InPlaceReplacementTest, TheNewFileKeepsOwnerGroupModeAndExtendedAttribute
     }
     EXPECT_EQ(attribute(photo, QStringLiteral("user.korvalume.label")), "3");
     EXPECT_EQ(attribute(photo, QStringLiteral("user.note")), "kept");
-    EXPECT_EQ(listing(), QStringList{"photo.jpg"});
+    EXPECT_EQ(entriesOf(disk.path()), QStringList{"photo.jpg"});
 }
 
 TEST_F(InPlaceReplacementTest, TheNewFileKeepsTheAccessControlList)
