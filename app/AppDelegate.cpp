@@ -6,6 +6,7 @@
 #include "app/cGUIcontrols.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AppFolders.h"
+#include "platform/paths/ScratchFolder.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/Outlets.h"
@@ -150,8 +151,8 @@ void AppDelegate::emptyScratchFolder()
         Log::line(QStringLiteral("%1 is not a folder of Korvalume's own; nothing in it is removed.").arg(scratch));
         return;
     }
-    if (const std::optional<QList<QUrl>> items = cToolBox().hGetFilesInDir(scratch))
-        cNSFileHandling().hDeleteFiles(*items);
+    // Every running copy of the program stages its work here: what one of them holds stays.
+    korv::platform::removeUnheldScratchItems();
 }
 
 void AppDelegate::applicationOpenFiles(const QStringList& paths)

@@ -38,7 +38,7 @@ public:
     static const QStringList& WMPreviewNotification();
 
     // The launch set-up, in order: initial view, attribute lists, presets database, presets
-    // folder, scratch folder (made, or emptied when it exists), fonts, the empty preview
+    // folder, scratch folder (made, or cleaned when it exists), fonts, the empty preview
     // picture, resize pop-ups, preview notifications. Opens no window.
     void applicationWillFinishLaunching();
     // Adds the files to the photo list, in the order given.
@@ -84,7 +84,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Makes the scratch folder when it is missing and removes its visible items when it exists.
+    // Makes the scratch folder when it is missing and, when it exists, removes its visible items
+    // that no process holds: what another running copy stages there stays.
     void emptyScratchFolder();
     void linkToPresets();
 };

@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -53,6 +54,8 @@ QString unreadableReason(const ImageSource& source)
             .arg(QString::number(double(ImageSource::pixelLimit()) / 1e6, 'g', 12));
     case ImageSource::Problem::Damaged:
         return QStringLiteral("it is a damaged file");
+    case ImageSource::Problem::SystemRefused:
+        return QStringLiteral("it cannot be opened: %1").arg(QString::fromLocal8Bit(std::strerror(source.refusal())));
     case ImageSource::Problem::NotAnImage:
     case ImageSource::Problem::None:
         break;
@@ -65,10 +68,13 @@ QString unreadableReason(const ImageSource& source)
 std::unique_ptr<ImageSource> openPhoto(const QString& path, QString* reason = nullptr)
 {
     QFile file(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    const bool isFile = !path.isEmpty() && QFileInfo(path).isFile();
+    if (!isFile || !file.open(QIODevice::ReadOnly)) {
         Log::standardError(QStringLiteral("Image source is NULL."));
+        // The system's reason where it refused the open (no handles or memory left).
         if (reason)
-            *reason = QStringLiteral("it cannot be opened");
+            *reason = isFile ? QStringLiteral("it cannot be opened: %1").arg(file.errorString())
+                             : QStringLiteral("it cannot be opened");
         return {};
     }
     auto source = std::make_unique<ImageSource>(path);

@@ -4,14 +4,13 @@
 #include "engine/QVImageHandling.h"
 #include "engine/ResultLimit.h"
 #include "platform/imageio/ImageSource.h"
-#include "platform/paths/AppFolders.h"
 #include "platform/paths/AtomicFile.h"
+#include "platform/paths/ScratchFolder.h"
 #include "services/cNSFileHandling.h"
 #include "services/cNSStringHandling.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <optional>
@@ -49,10 +48,12 @@ struct ImageKind {
 // the way. True when that file was written; else the reason when the write gave one.
 bool makeImage(const GalleryImageJob& photo, const ImageKind& kind, int& scaleType, QString& working, QString* reason)
 {
-    korv::platform::AppFolders::createScratchFolder();
-    QTemporaryDir scratch(korv::platform::AppFolders::scratchFolder() + QStringLiteral("/gallery-XXXXXX"));
-    if (!scratch.isValid())
+    // Held while the photo is made, so that another running copy's clean-up leaves it.
+    const korv::platform::StagingFolder scratch(QStringLiteral("gallery-"));
+    if (!scratch.isValid()) {
+        *reason = scratch.errorString();
         return false;
+    }
     const QString folder = scratch.path() + QLatin1Char('/');
     // A fresh engine: its crop offsets are 0.
     QVImageHandling engine;

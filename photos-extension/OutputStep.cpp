@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace korv::extension {
 
 using platform::Image;
@@ -33,6 +35,9 @@ QString photoProblem(const ImageSource& source)
     switch (source.problem()) {
     case ImageSource::Problem::NotAnImage:
         return QStringLiteral("%1: not an image").arg(source.path());
+    case ImageSource::Problem::SystemRefused:
+        return QStringLiteral("%1: the file cannot be opened: %2")
+            .arg(source.path(), QString::fromLocal8Bit(std::strerror(source.refusal())));
     case ImageSource::Problem::TooLarge:
         return QStringLiteral("%1: larger than the %2-megapixel limit")
             .arg(source.path(), QString::number(double(ImageSource::pixelLimit()) / 1e6, 'g', 12));

@@ -3,6 +3,7 @@
 #include "platform/graphics/BitmapContext.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/log/Log.h"
+#include "platform/paths/FileDescriptor.h"
 #include "platform/paths/HeldFolder.h"
 #include "platform/paths/InputFile.h"
 #include "platform/paths/NativeNames.h"
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 using korv::platform::HeldFolder;
@@ -33,6 +35,11 @@ bool statOf(const QString& path, struct stat& info, bool followLink)
 std::pair<quint64, quint64> identityOf(const struct stat& info) { return {quint64(info.st_dev), quint64(info.st_ino)}; }
 
 QString megapixels(qint64 pixels) { return QString::number(double(pixels) / 1e6, 'g', 12); }
+
+QString cannotBeOpened(int error)
+{
+    return QStringLiteral("the file cannot be opened: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
+}
 
 FileStamp stampOf(const struct stat& info)
 {
@@ -103,6 +110,12 @@ QString BatchRun::describe(Reason reason)
         return QStringLiteral("left unfinished when the run was stopped");
     case Reason::ChangedMeanwhile:
         return QStringLiteral("changed by another program while it was read");
+    case Reason::NoHandlesLeft:
+        return cannotBeOpened(EMFILE);
+    case Reason::NoSystemHandlesLeft:
+        return cannotBeOpened(ENFILE);
+    case Reason::NoMemoryLeft:
+        return cannotBeOpened(ENOMEM);
     case Reason::NotWritten:
         break;
     }
@@ -149,20 +162,36 @@ BatchRun::Reason BatchRun::diagnose(const QString& photo, const QString& output,
     return photoIdentity(photo) == read ? reason : Reason::ChangedMeanwhile;
 }
 
+BatchRun::Reason BatchRun::refusal(int error)
+{
+    switch (error) {
+    case EMFILE:
+        return Reason::NoHandlesLeft;
+    case ENFILE:
+        return Reason::NoSystemHandlesLeft;
+    case ENOMEM:
+        return Reason::NoMemoryLeft;
+    default:
+        return Reason::Unreadable;
+    }
+}
+
 BatchRun::Reason BatchRun::readFailure(const QString& photo, const ImageSource& source)
 {
     struct stat info {};
     if (!statOf(photo, info, true))
-        return errno == ENOENT || errno == ENOTDIR ? Reason::Missing : Reason::Unreadable;
+        return errno == ENOENT || errno == ENOTDIR ? Reason::Missing : refusal(errno);
     if (!S_ISREG(info.st_mode))
         return Reason::NotRegularFile;
     if (::access(QFile::encodeName(photo).constData(), R_OK) != 0)
-        return Reason::Unreadable;
+        return errno == EACCES ? Reason::Unreadable : refusal(errno);
     switch (source.problem()) {
     case ImageSource::Problem::TooLarge:
         return Reason::TooLarge;
     case ImageSource::Problem::Damaged:
         return Reason::Damaged;
+    case ImageSource::Problem::SystemRefused:
+        return refusal(source.refusal());
     case ImageSource::Problem::NotAnImage:
     case ImageSource::Problem::None:
         break;
@@ -177,9 +206,14 @@ BatchRun::Reason BatchRun::diagnoseNow(const QString& photo, const QString& outp
         const ImageSource source(photo);
         if (!source.isValid())
             return readFailure(photo, source);
-        // A header that reads is no promise that the pixels do; the smallest decode tells.
-        if (source.createImage(ImageSource::Orientation::AsStored, source.shrinkFactorFor(1, 1)).isNull())
-            return Reason::Damaged;
+        // A header that reads is no promise that the pixels do; the smallest decode tells,
+        // unless the system now refuses the file.
+        if (source.createImage(ImageSource::Orientation::AsStored, source.shrinkFactorFor(1, 1)).isNull()) {
+            int refused = 0;
+            const korv::platform::FileDescriptor file(korv::platform::InputFile::open(photo, &refused));
+            const Reason told = refusal(refused);
+            return refused != 0 && told != Reason::Unreadable ? told : Reason::Damaged;
+        }
     }
     if (!output.isEmpty() && statOf(output, info, false)) {
         if (S_ISLNK(info.st_mode))

@@ -76,6 +76,10 @@ public:
         ResultTooLarge,   // what the edit makes of the photo would be over the pixel limit
         LeftUnfinished,   // the run was stopped while the photo's work had not come back
         ChangedMeanwhile,  // another program changed the photo's file while the work read it
+        // The system would not open the photo, in its own words:
+        NoHandlesLeft,        // the program may open no more files
+        NoSystemHandlesLeft,  // the system may open no more files
+        NoMemoryLeft,         // the system has no memory left for it
     };
     struct Failure {
         QString photo;
@@ -102,6 +106,9 @@ public:
     // cannot tell (gone, no permission, no regular file), the file's own entry; the file's content
     // is not read again. NotAnImage where nothing else tells.
     static Reason readFailure(const QString& photo, const korv::platform::ImageSource& source);
+    // The reason for a file the system refused with the error number: no handles or no memory
+    // left; Unreadable for any other refusal.
+    static Reason refusal(int error);
     // A reason that only the operation itself can know (LayerTooLarge, TextTooLong) travels back as its
     // answer: answerFor gives the text the operation answers, reasonOfAnswer reads it back
     // (nothing for any other answer, "OK" and "Failed" among them).

@@ -1,15 +1,14 @@
 #include "services/cPhotosLink.h"
 
 #include "platform/log/Log.h"
-#include "platform/paths/AppFolders.h"
 #include "platform/paths/SafeName.h"
+#include "platform/paths/ScratchFolder.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/ArrayController.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Outlets.h"
 #include "platform/ui/Sheets.h"
 #include "platform/ui/UserDefaults.h"
-#include "services/FileSystemOps.h"
 #include "services/NameOrder.h"
 #include "services/cNSFileHandling.h"
 #include "services/cToolBox.h"
@@ -26,10 +25,8 @@
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QTableWidget>
-#include <QUrl>
 
 #include <algorithm>
-#include <cstdlib>
 
 using korv::platform::Log;
 using korv::platform::PhotoAlbum;
@@ -57,8 +54,9 @@ std::optional<QString> firstRegularAlbum(const PhotoLibrary& library, const QStr
 // One upload on its way through the library's completions.
 struct cPhotosLink::Upload {
     PhotoLibrary* library = nullptr;
-    // The copy the upload works on, in a folder of its own in the scratch folder.
-    QString folder;
+    // The copy the upload works on, in a folder of its own in the scratch folder, held until the
+    // upload is done with it.
+    std::shared_ptr<korv::platform::StagingFolder> folder;
     QString copy;
     QString albumTitle;
     bool favourite = false;
@@ -79,24 +77,21 @@ namespace {
 
 // A copy of the photo's bytes (a link's target, for a link) under the photo's file name, in a
 // new folder of its own in the scratch folder, so that photos of one name never share a copy.
-// The folder and the copy; nothing when no copy could be made, and then nothing is left.
-std::optional<std::pair<QString, QString>> scratchCopy(const QString& photo)
+// The folder, held, and the copy; nothing when no copy could be made, and then nothing is left.
+std::optional<cPhotosLink::UploadCopy> scratchCopy(const QString& photo)
 {
     const QFileInfo info(photo);
     const QString source = info.canonicalFilePath();
     const std::optional<QString> name = korv::platform::SafeName::sanitize(info.fileName());
-    if (source.isEmpty() || !QFileInfo(source).isFile() || !name || !korv::platform::AppFolders::createScratchFolder())
+    if (source.isEmpty() || !QFileInfo(source).isFile() || !name)
         return std::nullopt;
-    QByteArray pattern = QFile::encodeName(cToolBox::hGetTempDir() + QStringLiteral("/upload-XXXXXX"));
-    if (!::mkdtemp(pattern.data()))
+    auto folder = std::make_shared<korv::platform::StagingFolder>(QStringLiteral("upload-"));
+    if (!folder->isValid())
         return std::nullopt;
-    const QString folder = QFile::decodeName(pattern);
-    const QString copy = folder + QLatin1Char('/') + *name;
-    if (cNSFileHandling().hCopyFileTo(source, copy) != QLatin1String("OK")) {
-        korv::services::removeItem(folder);
+    const QString copy = folder->path() + QLatin1Char('/') + *name;
+    if (cNSFileHandling().hCopyFileTo(source, copy) != QLatin1String("OK"))
         return std::nullopt;
-    }
-    return std::make_pair(folder, copy);
+    return cPhotosLink::UploadCopy{folder, copy};
 }
 
 }  // namespace
@@ -247,7 +242,7 @@ std::optional<cPhotosLink::UploadCopy> cPhotosLink::copyForUpload(const QString&
                                                                  korv::platform::FolderFlushes* folderFlushes)
 {
     // The person's photo is never written: without a copy nothing is uploaded.
-    const std::optional<std::pair<QString, QString>> copy = scratchCopy(path);
+    const std::optional<UploadCopy> copy = scratchCopy(path);
     if (!copy) {
         Log::line(QStringLiteral("%1: not added to the photo library, no copy of it could be made in %2")
                       .arg(path, cToolBox::hGetTempDir()));
@@ -255,8 +250,8 @@ std::optional<cPhotosLink::UploadCopy> cPhotosLink::copyForUpload(const QString&
     }
     // A copy whose entries cannot be written (a type that cannot take them in place) goes as it
     // is; mMeta logs why.
-    mMeta::writeIptcEntries(copy->second, keywords, title, description, folderFlushes);
-    return UploadCopy{copy->first, copy->second};
+    mMeta::writeIptcEntries(copy->copy, keywords, title, description, folderFlushes);
+    return copy;
 }
 
 void cPhotosLink::importCopy(const std::optional<UploadCopy>& copy, const QString& albumTitle,
@@ -322,6 +317,8 @@ void cPhotosLink::import(const std::shared_ptr<Upload>& upload, const QString& a
         [upload](bool ok, const QString& error) {
             if (!ok) {
                 Log::line(QStringLiteral("Failed to add image to Photos library and mark as favorite: %1").arg(error));
+                // The copy stays for the scratch folder's next clean-up.
+                upload->folder->leave();
                 upload->finish(UploadResult::NotImported);
                 return;
             }
@@ -342,7 +339,7 @@ void cPhotosLink::markFavourite(const std::shared_ptr<Upload>& upload)
                 Log::line(QStringLiteral("Comment added successfully"));
             else
                 Log::line(QStringLiteral("Failed to add comment: %1").arg(error));
-            cNSFileHandling().hDeleteFiles({QUrl::fromLocalFile(upload->folder)});
+            upload->folder->remove();
             upload->finish(ok ? UploadResult::Imported : UploadResult::NotMarkedFavourite);
         });
 }

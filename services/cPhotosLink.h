@@ -20,6 +20,7 @@ class ArrayController;
 class FolderFlushes;
 class OutletBinder;
 class PhotoLibrary;
+class StagingFolder;
 }
 
 // The link to the person's photo library: the album list of the upload panel, the new-album
@@ -84,17 +85,19 @@ public:
     // up again on the library's thread, where earlier uploads have made it. Logs, in order:
     // "Successfully created album: <title>" or "Error creating album: <reason>" when it had to
     // be made; "Image added to Photos library and marked as favorite" or "Failed to add image to
-    // Photos library and mark as favorite: <reason>" (the copy then stays until the scratch
-    // folder is emptied); "Comment added successfully" or "Failed to add comment: <reason>" for
-    // the favourite change, after which the copy is removed.
+    // Photos library and mark as favorite: <reason>" (the copy then stays, let go, until the
+    // scratch folder's next clean-up); "Comment added successfully" or "Failed to add comment:
+    // <reason>" for the favourite change, after which the copy is removed.
     void uploadToPhotos(const QString& path, const QString& albumTitle, const QString& keywords, const QString& title,
                         const QString& description, const QString& favourite, UploadCompletion completion = {});
     // uploadToPhotos in two halves, so that a batch makes its copies side by side.
     // The first, on any thread: the copy in a folder of its own in the scratch folder, the
     // keywords, title and description written into it. Nothing when no copy could be made (then
     // logged, and nothing is left); the folder is flushed when the caller flushes folderFlushes.
+    // The folder is held until the upload is done with it (or the last UploadCopy of it goes), so
+    // that another running copy's clean-up leaves it.
     struct UploadCopy {
-        QString folder;
+        std::shared_ptr<korv::platform::StagingFolder> folder;
         QString copy;
     };
     static std::optional<UploadCopy> copyForUpload(const QString& path, const QString& keywords, const QString& title,

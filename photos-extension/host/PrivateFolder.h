@@ -8,8 +8,7 @@ namespace korv::host {
 
 // A folder of the edit host's own under the container home ("photo-edit-XXXXXX", mode 0700),
 // where extensions render their outputs. Removed with everything in it when the object goes.
-// Not the program's scratch folder: the main program empties that at start and close, which
-// could take a rendering from under a running edit.
+// Not in the program's scratch folder, which the main program cleans at start and close.
 class PrivateFolder {
 public:
     PrivateFolder();

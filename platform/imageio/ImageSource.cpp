@@ -12,6 +12,7 @@
 #include "platform/imageio/VipsRuntime.h"
 #include "platform/imageio/XmpPackets.h"
 #include "platform/log/Log.h"
+#include "platform/paths/FileDescriptor.h"
 #include "platform/paths/InputFile.h"
 
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <atomic>
 #include <mutex>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace korv::platform {
@@ -196,6 +198,7 @@ struct ImageSource::Private {
     bool valid = false;
     QString error;
     Problem problem = Problem::None;
+    int refusal = 0;
     int pages = 0;
     int width = 0;
     int height = 0;
@@ -210,6 +213,23 @@ struct ImageSource::Private {
         error = why;
         properties = ImageProperties();
     }
+    void refuse(int refused)
+    {
+        fail(Problem::SystemRefused,
+             QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(refused))));
+        refusal = refused;
+    }
+    // A file that read as far as its format does not read further: the system's reason where it
+    // now refuses the file (its handles or memory ran out meanwhile), else the kind given.
+    void failFurther(Problem kind, const QString& why)
+    {
+        int refused = 0;
+        const FileDescriptor file(InputFile::open(path, &refused));
+        if (refused != 0)
+            refuse(refused);
+        else
+            fail(kind, why);
+    }
 };
 
 ImageSource::ImageSource(const QString& path)
@@ -223,7 +243,13 @@ ImageSource::ImageSource(const QString& path)
         d->fail(Problem::NotAnImage, QStringLiteral("%1: %2").arg(path, InputFile::kNotRegular));
         return;
     }
-    d->format = ImageFormats::ofFile(path);
+    int refused = 0;
+    const QByteArray head = InputFile::readHead(path, ImageFormats::kHeadBytes, &refused);
+    if (refused != 0) {
+        d->refuse(refused);
+        return;
+    }
+    d->format = ImageFormats::ofContent(head);
     if (!readable(d->format)) {
         d->fail(Problem::NotAnImage, QStringLiteral("Not an image file we can read: %1").arg(path));
         return;
@@ -237,14 +263,14 @@ ImageSource::ImageSource(const QString& path)
         : d->format->format == FileFormat::Jpeg ? FileStructure::jpegProblem(path)
                                                 : QString();
     if (!structure.isEmpty()) {
-        d->fail(Problem::Damaged, QStringLiteral("Damaged file %1: %2").arg(path, structure));
+        d->failFurther(Problem::Damaged, QStringLiteral("Damaged file %1: %2").arg(path, structure));
         return;
     }
 
     QVariantMap& values = d->properties.values();
     if (d->format->format == FileFormat::Bmp) {
         if (!readBmpSize(path, d->width, d->height)) {
-            d->fail(Problem::Damaged, QStringLiteral("Damaged BMP file: %1").arg(path));
+            d->failFurther(Problem::Damaged, QStringLiteral("Damaged BMP file: %1").arg(path));
             return;
         }
         d->pages = 1;
@@ -253,7 +279,7 @@ ImageSource::ImageSource(const QString& path)
     } else {
         const GObjectRef<VipsImage> header = load(*d->format, d->nativePath, 1);
         if (!header) {
-            d->fail(Problem::Damaged, QStringLiteral("Cannot read %1: %2").arg(path, takeVipsError()));
+            d->failFurther(Problem::Damaged, QStringLiteral("Cannot read %1: %2").arg(path, takeVipsError()));
             return;
         }
         VipsImage* im = header.get();
@@ -306,6 +332,7 @@ ImageSource::~ImageSource() = default;
 bool ImageSource::isValid() const { return d->valid; }
 QString ImageSource::errorString() const { return d->error; }
 ImageSource::Problem ImageSource::problem() const { return d->problem; }
+int ImageSource::refusal() const { return d->refusal; }
 QString ImageSource::path() const { return d->path; }
 QString ImageSource::typeIdentifier() const { return d->valid ? d->format->identifier() : QString(); }
 const ImageFormat* ImageSource::format() const { return d->valid ? d->format : nullptr; }

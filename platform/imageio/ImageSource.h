@@ -26,12 +26,15 @@ public:
     ImageSource(const ImageSource&) = delete;
     ImageSource& operator=(const ImageSource&) = delete;
 
-    // Why a source is invalid, for messages to people.
-    enum class Problem { None, NotAnImage, Damaged, TooLarge };
+    // Why a source is invalid, for messages to people. SystemRefused: the system would not open
+    // or read the file (no handles or no memory left, an I/O error), refusal() says why.
+    enum class Problem { None, NotAnImage, Damaged, TooLarge, SystemRefused };
 
     bool isValid() const;
     QString errorString() const;
     Problem problem() const;
+    // The system's error number of a SystemRefused source, else 0.
+    int refusal() const;
     QString path() const;
 
     // Identifier of the file's type from its content ("public.jpeg"), empty when unknown.

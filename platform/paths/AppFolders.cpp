@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace korv::platform {
 namespace {
@@ -12,8 +14,14 @@ bool createFolder(const QString& path, bool privateToUser)
 {
     if (!QDir().mkpath(path))
         return false;
-    if (privateToUser)
-        ::chmod(QFile::encodeName(path).constData(), S_IRWXU);
+    // Only the folder itself is made private, never one a link at its name leads to.
+    if (privateToUser) {
+        const int folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fchmod(folder, S_IRWXU);
+            ::close(folder);
+        }
+    }
     return QFileInfo(path).isDir();
 }
 

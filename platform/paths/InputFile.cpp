@@ -33,7 +33,9 @@ std::optional<QByteArray> readUpTo(int fd, qint64 count, QString* error)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            fail(error, systemText(errno));
+            const int refused = errno;
+            fail(error, systemText(refused));
+            errno = refused;
             return std::nullopt;
         }
         if (got == 0)
@@ -49,23 +51,31 @@ const QString InputFile::kNotRegular = QStringLiteral("not a regular file");
 
 int InputFile::open(const QString& path, QString* error)
 {
+    int refusal = 0;
+    const int fd = open(path, &refusal);
+    if (fd < 0)
+        fail(error, refusal != 0 ? systemText(refusal) : kNotRegular);
+    return fd;
+}
+
+int InputFile::open(const QString& path, int* refusal)
+{
+    *refusal = 0;
     if (path.isEmpty()) {
-        fail(error, systemText(ENOENT));
+        *refusal = ENOENT;
         return -1;
     }
     FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
     if (!file.isOpen() || ::fstat(file.get(), &info) != 0) {
-        fail(error, systemText(errno));
+        *refusal = errno;
         return -1;
     }
-    if (!S_ISREG(info.st_mode)) {
-        fail(error, kNotRegular);
+    if (!S_ISREG(info.st_mode))
         return -1;
-    }
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        fail(error, systemText(errno));
+        *refusal = errno;
         return -1;
     }
     return file.release();
@@ -101,12 +111,19 @@ std::optional<QByteArray> InputFile::readWhole(const QString& path, qint64 limit
     return bytes;
 }
 
-QByteArray InputFile::readHead(const QString& path, qint64 count)
+QByteArray InputFile::readHead(const QString& path, qint64 count, int* refusal)
 {
-    const FileDescriptor file(open(path));
-    if (!file.isOpen())
-        return {};
-    return readUpTo(file.get(), count, nullptr).value_or(QByteArray());
+    int refused = 0;
+    const FileDescriptor file(open(path, &refused));
+    std::optional<QByteArray> head;
+    if (file.isOpen()) {
+        head = readUpTo(file.get(), count, nullptr);
+        if (!head)
+            refused = errno;
+    }
+    if (refusal)
+        *refusal = refused;
+    return head.value_or(QByteArray());
 }
 
 QString InputFile::limitText(qint64 limit)

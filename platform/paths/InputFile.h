@@ -19,13 +19,18 @@ public:
     // The open descriptor of a regular file (blocking reads again), or -1 with error set to the
     // system's reason or kNotRegular. The caller closes it (FileDescriptor).
     static int open(const QString& path, QString* error = nullptr);
+    // The same, the reason as the system's error number in refusal (0 for anything but a
+    // regular file).
+    static int open(const QString& path, int* refusal);
     // True when the path names a regular file, through a link at its name.
     static bool isRegularFile(const QString& path);
     // The whole file when it is a regular file of at most limit bytes; otherwise nothing, and
     // error says why ("the file is larger than 1 MB", kNotRegular, the system's reason).
     static std::optional<QByteArray> readWhole(const QString& path, qint64 limit, QString* error = nullptr);
     // The first count bytes (fewer for a shorter file); empty for anything but a regular file.
-    static QByteArray readHead(const QString& path, qint64 count);
+    // refusal, when given: the system's error number when the file could not be opened or read,
+    // else 0.
+    static QByteArray readHead(const QString& path, qint64 count, int* refusal = nullptr);
     // "1 MB", "64 KB", "100 bytes": how a limit is named in a refusal.
     static QString limitText(qint64 limit);
 };

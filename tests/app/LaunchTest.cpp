@@ -6,6 +6,7 @@
 #include "platform/ui/ImageView.h"
 #include "app/mainAppWindow.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/paths/ScratchFolder.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/NotificationCenter.h"
 #include "services/cSelectedFunction.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTest>
 
@@ -83,6 +85,88 @@ TEST_F(Launch, EmptiesOnlyTheProgramsOwnScratchFolder)
     EXPECT_TRUE(delegate().applicationShouldTerminateAfterLastWindowClosed());
     EXPECT_TRUE(QFileInfo(scratch()).isDir());
     EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/Temp/keep.txt")));
+}
+
+// Every running copy of the program under one home stages its work in the scratch folder: the
+// start and the close of one copy take only what nobody holds, never what another still works on.
+class ScratchFolderShared : public Launch {
+protected:
+    // A copy of the program in the same home, started with the argument.
+    static void start(QProcess& copy, const QString& argument)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        copy.setProcessEnvironment(environment);
+        copy.start(QStringLiteral(KORV_OTHER_COPY), {argument});
+        ASSERT_TRUE(copy.waitForStarted());
+    }
+    // The staging folder another copy holds, once it has told its path.
+    static QString stagedBy(QProcess& copy)
+    {
+        EXPECT_TRUE(copy.waitForReadyRead(60 * 1000));
+        return QString::fromLocal8Bit(copy.readLine()).trimmed();
+    }
+    static void end(QProcess& copy)
+    {
+        copy.closeWriteChannel();
+        ASSERT_TRUE(copy.waitForFinished(2 * 60 * 1000)) << copy.readAllStandardError().toStdString();
+        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copy.exitCode(), 0) << copy.readAllStandardError().toStdString();
+    }
+};
+
+TEST_F(ScratchFolderShared, ThisCopysStartAndCloseLeaveWhatAnotherStillStages)
+{
+    QProcess other;
+    start(other, QStringLiteral("stage"));
+    const QString staged = stagedBy(other);
+    ASSERT_TRUE(staged.startsWith(scratch() + QStringLiteral("/work-"))) << staged.toStdString();
+    // What a copy killed earlier left: nobody holds it.
+    write(scratch() + QStringLiteral("/upload-LEFT01/IMG_2.jpg"));
+    write(scratch() + QStringLiteral("/copy.jpg"));
+
+    launch();
+    EXPECT_TRUE(QFile::exists(staged + QStringLiteral("/IMG_1.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(scratch() + QStringLiteral("/upload-LEFT01")));
+    EXPECT_FALSE(QFileInfo::exists(scratch() + QStringLiteral("/copy.jpg")));
+
+    write(scratch() + QStringLiteral("/later.png"));
+    EXPECT_TRUE(delegate().applicationShouldTerminateAfterLastWindowClosed());
+    EXPECT_TRUE(QFile::exists(staged + QStringLiteral("/IMG_1.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(scratch() + QStringLiteral("/later.png")));
+
+    // Done with it, the other copy takes its folder away itself.
+    end(other);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(staged).path()));
+
+    // One killed while it stages holds nothing any more: the next clean-up takes its folder.
+    QProcess killed;
+    start(killed, QStringLiteral("stage"));
+    const QString left = stagedBy(killed);
+    ASSERT_TRUE(QFile::exists(left + QStringLiteral("/IMG_1.jpg")));
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished());
+    EXPECT_TRUE(delegate().applicationShouldTerminateAfterLastWindowClosed());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(left).path()));
+    EXPECT_EQ(QDir(scratch()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(ScratchFolderShared, AnotherCopysStartAndCloseLeaveWhatThisOneStages)
+{
+    write(scratch() + QStringLiteral("/upload-LEFT01/IMG_2.jpg"));
+    write(scratch() + QStringLiteral("/gallery-LEFT02/IMG_3.jpg"));
+    // This copy makes a gallery meanwhile.
+    const StagingFolder staging(QStringLiteral("gallery-"));
+    ASSERT_TRUE(staging.isValid()) << staging.errorString().toStdString();
+    write(staging.path() + QStringLiteral("/IMG_1.jpg"));
+
+    QProcess other;
+    start(other, QStringLiteral("start-and-close"));
+    end(other);
+
+    EXPECT_TRUE(QFile::exists(staging.path() + QStringLiteral("/IMG_1.jpg")));
+    EXPECT_EQ(QDir(scratch()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(QFileInfo(staging.path()).path()).fileName()});
 }
 
 TEST_F(Launch, AScratchFolderThatIsALinkIsLeftAlone)

@@ -5,6 +5,7 @@
 #include "FileTestHelpers.h"
 #include "platform/imageio/ImageSource.h"
 #include "support/Fixtures.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,9 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using korv::services::BatchRun;
@@ -268,6 +274,63 @@ TEST_F(BatchRunGuard, TheReasonIsWorkedOutFromThePhotoThenTheOutputName)
         ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
         EXPECT_EQ(BatchRun::diagnose(locked, QString(), std::nullopt), Reason::Unreadable);
     }
+}
+
+// A photo the system will not open because the program's handles ran out is told so, in the
+// system's words, not taken for a file that is no image.
+TEST_F(BatchRunGuard, APhotoTheSystemWillNotOpenIsToldWithTheSystemsReason)
+{
+    const QString good = photo(QStringLiteral("good.jpg"));
+    const QString text = file(photos() + "notes.jpg", "this is not a photo\n");
+    // The readers are set up before the handles run out, as in a program that has run a while.
+    ASSERT_TRUE(korv::platform::ImageSource(good).isValid());
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(told[0]);
+        // A lowered limit, every handle under it taken.
+        const struct rlimit limit {64, 64};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            ::_exit(2);
+        while (::open("/dev/null", O_RDONLY | O_CLOEXEC) >= 0) {
+        }
+        if (errno != EMFILE)
+            ::_exit(3);
+        BatchRun run;
+        for (const QString& photo : {good, text})
+            run.failed(photo, BatchRun::diagnose(photo, out() + QFileInfo(photo).fileName(), std::nullopt));
+        const korv::platform::ImageSource source(good);
+        const QByteArray said = run.failureLines().join(QLatin1Char('\n')).toUtf8() + '\n'
+                                + QByteArray::number(int(source.problem())) + ' '
+                                + QByteArray::number(source.refusal());
+        ::_exit(::write(told[1], said.constData(), size_t(said.size())) == said.size() ? 0 : 4);
+    }
+    ASSERT_GT(child, 0);
+    ::close(told[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t got = 0; (got = ::read(told[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, qsizetype(got));
+    ::close(told[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    const QString reason = QStringLiteral("the file cannot be opened: %1").arg(QString::fromLocal8Bit(std::strerror(EMFILE)));
+    EXPECT_EQ(BatchRun::describe(Reason::NoHandlesLeft), reason);
+    EXPECT_EQ(QString::fromUtf8(said).split(QLatin1Char('\n')),
+              (QStringList{good + QStringLiteral(": ") + reason, text + QStringLiteral(": ") + reason,
+                           QStringLiteral("%1 %2").arg(int(korv::platform::ImageSource::Problem::SystemRefused)).arg(EMFILE)}));
+    // With handles to spare, the same photos read as what they are.
+    EXPECT_EQ(BatchRun::diagnose(good, out() + "good.jpg", std::nullopt), Reason::NotWritten);
+    EXPECT_EQ(BatchRun::diagnose(text, out() + "notes.jpg", std::nullopt), Reason::NotAnImage);
+    EXPECT_EQ(BatchRun::refusal(ENFILE), Reason::NoSystemHandlesLeft);
+    EXPECT_EQ(BatchRun::refusal(ENOMEM), Reason::NoMemoryLeft);
+    EXPECT_EQ(BatchRun::refusal(EIO), Reason::Unreadable);
+    EXPECT_EQ(BatchRun::describe(Reason::NoMemoryLeft),
+              QStringLiteral("the file cannot be opened: %1").arg(QString::fromLocal8Bit(std::strerror(ENOMEM))));
 }
 
 // A look taken after the work failed tells of the photo only while it is still the file the work

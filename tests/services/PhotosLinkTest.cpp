@@ -3,6 +3,7 @@
 #include "support/QtPrinters.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AppFolders.h"
+#include "platform/paths/ScratchFolder.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/ArrayController.h"
 #include "platform/ui/UserDefaults.h"
@@ -295,11 +296,16 @@ TEST_F(PhotosLink, FailuresAreLoggedInTheirWordsAndTold)
         EXPECT_TRUE(lines().contains(QString::fromUtf8(c.line))) << lines().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(library->assets().size(), c.assets) << c.line;
         EXPECT_EQ(sha256(photo), before);
-        // A failed import leaves its copy until the scratch folder is emptied.
+        // A failed import leaves its copy, let go of, for the scratch folder's next clean-up.
         const QStringList left = scratchItems();
         EXPECT_EQ(left.size(), c.copyLeft ? 1 : 0) << c.line;
         if (c.copyLeft && !left.isEmpty()) {
-            EXPECT_TRUE(QFileInfo::exists(scratch() + QLatin1Char('/') + left.first() + QStringLiteral("/IMG_1.jpg")));
+            const QDir held(scratch() + QLatin1Char('/') + left.first());
+            const QStringList uploads = held.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            ASSERT_EQ(uploads.size(), 1);
+            EXPECT_TRUE(QFileInfo::exists(held.filePath(uploads.first() + QStringLiteral("/IMG_1.jpg"))));
+            EXPECT_EQ(korv::platform::removeUnheldScratchItems(), 1);
+            EXPECT_TRUE(scratchItems().isEmpty());
         }
     }
     // Without its album the photo went in all the same, outside any album.
