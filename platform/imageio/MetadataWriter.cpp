@@ -14,6 +14,7 @@
 #include "platform/imageio/XmpNamespaceScope.h"
 #include "platform/imageio/XmpPackets.h"
 #include "platform/imageio/XmpTypeTexts.h"
+#include "platform/log/LeftOutLines.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
 #include "platform/paths/FileDescriptor.h"
@@ -580,7 +581,7 @@ bool rewrite(const QString& path, const QByteArray& original, const FileIdentity
         return false;
     // What could not be read could not be carried over.
     if (!unreadable.isEmpty())
-        Log::line(QStringLiteral("%1: metadata written without what could not be read (%2)")
+        LeftOutLines::log(QStringLiteral("%1: metadata written without what could not be read (%2)")
                       .arg(QFileInfo(path).fileName(), unreadable.first()));
     return true;
 }
