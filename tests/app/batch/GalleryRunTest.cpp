@@ -546,6 +546,48 @@ TEST_F(Gallery, AGalleryWithoutPhotosOverAnEarlierOneNamesWhatTheFolderHolds)
     EXPECT_EQ(after, before);
 }
 
+// A folder that holds a person's own pages, index.html among them, and a page an earlier gallery
+// wrote: a gallery with only damaged photos, its files in the way answered "Replace", tells the
+// gallery's page from the person's, which it names as what they are, all untouched.
+TEST_F(Gallery, AGalleryWithoutPhotosNamesAPersonsOwnPagesAsNoGallerys)
+{
+    click(gui().btnExportHtml);
+    typeInPane("tfHTMLfileName", "album");
+    chooseDestinationAndProcess();
+    ASSERT_TRUE(QFile::remove(output() + "index.html"));
+    ASSERT_TRUE(QDir(output() + "QVcss").removeRecursively());
+    for (const char* folder : {"QVimages_b", "QVimages_s"})
+        for (const QString& name : images(folder))
+            ASSERT_TRUE(QFile::remove(output() + folder + "/" + name));
+    QMap<QString, QByteArray> before;
+    for (const auto& [name, text] : {std::pair{"index.html", "<html><body>My own start page</body></html>"},
+                                     std::pair{"notes.html", "<!DOCTYPE html>\n<title>Notes</title>"}}) {
+        QFile page(output() + name);
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write(text);
+        page.close();
+        before.insert(name, text);
+    }
+    before.insert("album.html", fileBytes(output() + "album.html"));
+
+    click(nib->collectionViewController.btnRemoveAll);
+    const QString damaged = photos() + "c.jpg";
+    korv::test::makeCameraJpeg(damaged, 640, 480);
+    ASSERT_TRUE(QFile::resize(damaged, QFileInfo(damaged).size() / 3));
+    add({damaged});
+    typeInPane("tfHTMLfileName", "myIndex");
+    chooseDestinationAndProcess();
+
+    const QString line = "0 photos written to " + output()
+                         + "; no photo went into the gallery, so no page and no stylesheet were written; " + output()
+                         + " holds the earlier gallery's 1 page, and index.html and notes.html, which are not a "
+                           "gallery's pages, untouched; this run added only the folder QVcss/";
+    EXPECT_TRUE(runSummary().startsWith(line + ". ")) << runSummary().toStdString();
+    EXPECT_EQ(lastLoggedRun().value(0), line) << lastLoggedRun().join('\n').toStdString();
+    for (auto page = before.cbegin(); page != before.cend(); ++page)
+        EXPECT_EQ(fileBytes(output() + page.key()), page.value()) << page.key().toStdString();
+}
+
 // A run with a damaged photo whose page 1 no program opens: each answer reaches the person, one
 // sheet after another, none written over another.
 TEST_F(Gallery, EveryAnswerOfTheRunIsReadOneAfterAnother)
