@@ -180,6 +180,7 @@ void cColorWellHandling::controlTextDidEndEditing(QObject* field)
     // The field shows the six digits of the colour it was read as, which is what every reader of
     // it (the well, the presets, the gallery's stylesheet) then takes.
     const QString digits = getHEXValue(*color);
+    korv::services::acceptTypedColor(edit, *color);
     if (edit->text() != digits)
         edit->setText(digits);
     // A colour typed and entered is a person's choice: the well tells what follows it (the live

@@ -20,6 +20,8 @@ namespace {
 constexpr const char* kSwatch = "hexSwatch";
 // The mark beside a field whose text is no hexadecimal colour.
 constexpr const char* kRefusedMark = "unreadColour";
+// The field's property that holds the colour it keeps: the one its last text taken names.
+constexpr const char* kKeptColour = "keptColour";
 
 bool isMarked(const QObject* control)
 {
@@ -49,6 +51,23 @@ std::optional<QColor> typedHexColor(const QString& text)
 void pairWithSwatch(QLineEdit* field, ColorWell* swatch)
 {
     field->setProperty(kSwatch, QVariant::fromValue(QPointer<ColorWell>(swatch)));
+    field->setProperty(kKeptColour, typedHexColor(field->text()).value_or(swatch->color()));
+    // A text set from code (a preset, a design, the well's colour) is taken as it comes; one being
+    // typed only once it is entered.
+    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString& text) {
+        if (field->isModified())
+            return;
+        if (const std::optional<QColor> color = typedHexColor(text))
+            field->setProperty(kKeptColour, *color);
+    });
+}
+
+void acceptTypedColor(QLineEdit* field, const QColor& color) { field->setProperty(kKeptColour, color); }
+
+std::optional<QString> colorDigits(const QString& text)
+{
+    const std::optional<QColor> color = typedHexColor(text);
+    return color ? std::optional<QString>(hexText(*color)) : std::nullopt;
 }
 
 ColorWell* swatchOf(const QObject* control)
@@ -56,8 +75,10 @@ ColorWell* swatchOf(const QObject* control)
     return control ? control->property(kSwatch).value<QPointer<ColorWell>>().data() : nullptr;
 }
 
-void markRefused(QLineEdit* field)
+void markRefused(QLineEdit* field, const std::optional<QColor>& kept)
 {
+    if (kept)
+        field->setProperty(kKeptColour, *kept);
     delete field->findChild<QAction*>(QLatin1String(kRefusedMark), Qt::FindDirectChildrenOnly);
     QAction* mark = field->addAction(field->style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::TrailingPosition);
     mark->setObjectName(QLatin1String(kRefusedMark));
@@ -66,15 +87,16 @@ void markRefused(QLineEdit* field)
         mark->setVisible(false);
         mark->deleteLater();
     });
-    const ColorWell* swatch = swatchOf(field);
-    const QString kept = swatch ? QStringLiteral("; the colour stays %1").arg(hexText(swatch->color())) : QString();
-    mark->setToolTip(QStringLiteral("\"%1\" is not a hexadecimal colour%2.").arg(field->text(), kept));
+    const QVariant colour = field->property(kKeptColour);
+    const QString stays =
+        colour.isValid() ? QStringLiteral("; the colour stays %1").arg(hexText(colour.value<QColor>())) : QString();
+    mark->setToolTip(QStringLiteral("\"%1\" is not a hexadecimal colour%2.").arg(field->text(), stays));
 }
 
 QString keptColorText(const QObject* control)
 {
-    const ColorWell* swatch = swatchOf(control);
-    return swatch && isMarked(control) ? hexText(swatch->color()) : platform::stringValue(control);
+    const QVariant colour = control && swatchOf(control) ? control->property(kKeptColour) : QVariant();
+    return colour.isValid() && isMarked(control) ? hexText(colour.value<QColor>()) : platform::stringValue(control);
 }
 
 }  // namespace korv::services

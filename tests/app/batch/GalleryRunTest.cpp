@@ -11,6 +11,7 @@
 #include "support/GalleryGolden.h"
 
 #include <QDialog>
+#include <QAction>
 #include <QDirIterator>
 #include <QSlider>
 #include <QToolButton>
@@ -225,6 +226,38 @@ TEST_F(Gallery, AColourFieldThatRefusedItsTextGivesTheStylesheetTheColourItKept)
     EXPECT_EQ(alertTitle(), "") << alertMessage().toStdString();
     const QByteArray expected = goldenStylesheet(QStringLiteral("float.css"));
     EXPECT_EQ(fileBytes(stylesheet()), expected) << firstDifference(fileBytes(stylesheet()), expected);
+}
+
+// "Float layout, blue" gives some wells another colour than the text of their field: a text such
+// a field refuses keeps the colour the field named, which its mark names, and the stylesheet
+// stays the one the design wrote.
+TEST_F(Gallery, ARefusedTextBesideAWellOfAnotherColourKeepsTheFieldsColour)
+{
+    click(gui().btnExportHtml);
+    choose(pane<QComboBox>("pubPhotoGalleryModel"), "Float layout, blue");
+    chooseDestinationAndProcess();
+    const QByteArray designed = fileBytes(stylesheet());
+    ASSERT_TRUE(designed.contains("#6B89CB")) << designed.toStdString();
+    const QList<std::pair<const char*, const char*>> fields{
+        {"tfHTMLbackgroundColor", "6B89CB"},      {"tfHTMLbackgroundColorCell", "6B89CB"},
+        {"tfHTMLTitleColor", "8EBDFB"},           {"tfHTMLPhotoNameColor", "1C305E"},
+        {"tfHTMLUserExifCommentColor", "FFFFFF"}, {"tfThumbnailShadowColorValue", "EAEBDC"}};
+    for (const auto& [name, colour] : fields) {
+        QLineEdit* field = pane<QLineEdit>(name);
+        ASSERT_EQ(field->text(), colour) << name;
+        typeInPane(name, "zz12");
+        EXPECT_EQ(field->text(), "zz12") << name;
+        QStringList tips;
+        for (const QAction* action : field->actions())
+            if (action->isVisible())
+                tips << action->toolTip();
+        EXPECT_EQ(tips, QStringList{QStringLiteral("\"zz12\" is not a hexadecimal colour; the colour stays %1.")
+                                        .arg(QLatin1String(colour))})
+            << name;
+    }
+    chooseDestinationAndProcess();
+    EXPECT_EQ(alertTitle(), "") << alertMessage().toStdString();
+    EXPECT_EQ(fileBytes(stylesheet()), designed) << firstDifference(fileBytes(stylesheet()), designed);
 }
 
 TEST_F(Gallery, AStylesheetThatCannotBeWrittenIsNamedWithItsReason)
