@@ -23,6 +23,17 @@ constexpr const char* kRefusedMark = "unreadColour";
 // The field's property that holds the colour it keeps: the one its last text taken names.
 constexpr const char* kKeptColour = "keptColour";
 
+// The colour the field stands for while it refuses its text; invalid for a control that is no
+// paired field.
+QColor keptColour(const QObject* field)
+{
+    const QVariant own = field->property(kKeptColour);
+    if (own.isValid())
+        return own.value<QColor>();
+    const ColorWell* swatch = swatchOf(field);
+    return swatch ? swatch->color() : QColor();
+}
+
 bool isMarked(const QObject* control)
 {
     const auto* mark = control ? control->findChild<QAction*>(QLatin1String(kRefusedMark), Qt::FindDirectChildrenOnly)
@@ -48,9 +59,11 @@ std::optional<QColor> typedHexColor(const QString& text)
     return cNSColorHandling().colorFromHexToRGB(number);
 }
 
-void pairWithSwatch(QLineEdit* field, ColorWell* swatch)
+void pairWithSwatch(QLineEdit* field, ColorWell* swatch, KeptColour kept)
 {
     field->setProperty(kSwatch, QVariant::fromValue(QPointer<ColorWell>(swatch)));
+    if (kept == KeptColour::OfSwatch)
+        return;
     field->setProperty(kKeptColour, typedHexColor(field->text()).value_or(swatch->color()));
     // A text set from code (a preset, a design, the well's colour) is taken as it comes; one being
     // typed only once it is entered.
@@ -62,7 +75,11 @@ void pairWithSwatch(QLineEdit* field, ColorWell* swatch)
     });
 }
 
-void acceptTypedColor(QLineEdit* field, const QColor& color) { field->setProperty(kKeptColour, color); }
+void acceptTypedColor(QLineEdit* field, const QColor& color)
+{
+    if (field->property(kKeptColour).isValid())
+        field->setProperty(kKeptColour, color);
+}
 
 std::optional<QString> colorDigits(const QString& text)
 {
@@ -77,7 +94,7 @@ ColorWell* swatchOf(const QObject* control)
 
 void markRefused(QLineEdit* field, const std::optional<QColor>& kept)
 {
-    if (kept)
+    if (kept && field->property(kKeptColour).isValid())
         field->setProperty(kKeptColour, *kept);
     delete field->findChild<QAction*>(QLatin1String(kRefusedMark), Qt::FindDirectChildrenOnly);
     QAction* mark = field->addAction(field->style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::TrailingPosition);
@@ -87,16 +104,15 @@ void markRefused(QLineEdit* field, const std::optional<QColor>& kept)
         mark->setVisible(false);
         mark->deleteLater();
     });
-    const QVariant colour = field->property(kKeptColour);
-    const QString stays =
-        colour.isValid() ? QStringLiteral("; the colour stays %1").arg(hexText(colour.value<QColor>())) : QString();
+    const QColor colour = kept ? *kept : keptColour(field);
+    const QString stays = colour.isValid() ? QStringLiteral("; the colour stays %1").arg(hexText(colour)) : QString();
     mark->setToolTip(QStringLiteral("\"%1\" is not a hexadecimal colour%2.").arg(field->text(), stays));
 }
 
 QString keptColorText(const QObject* control)
 {
-    const QVariant colour = control && swatchOf(control) ? control->property(kKeptColour) : QVariant();
-    return colour.isValid() && isMarked(control) ? hexText(colour.value<QColor>()) : platform::stringValue(control);
+    const QColor colour = control && isMarked(control) ? keptColour(control) : QColor();
+    return colour.isValid() ? hexText(colour) : platform::stringValue(control);
 }
 
 }  // namespace korv::services
