@@ -109,6 +109,10 @@ public:
     // steps turn the event loop: a slider dragged meanwhile) draws nothing then: the preview is
     // drawn once more after the one in hand, with the controls as they are then.
     void callForPreview();
+    // Sent by name by the preset manager once a preset is applied: the live preview of the
+    // function chosen shows the settings applied at once. A function without a live preview
+    // (the web gallery, whose example picture the preset shows) keeps what the pane shows.
+    Q_INVOKABLE void callForLivePreview();
     // Whether a preview picture drawn or a photo read off the window's thread is still to be shown.
     bool previewBeingDrawn() const { return m_previewWorker.pending() || m_shownPhoto.pending(); }
     // The example picture of the chosen gallery design and its default file name.

@@ -47,8 +47,16 @@ const QStringList& photoTypes()
     return types;
 }
 
+// A file the photo panels take whatever its name says: what it holds is a picture the program
+// reads.
+bool holdsAPhoto(const QString& path)
+{
+    const ImageFormat* format = ImageFormats::ofFile(path);
+    return format && format->image && !format->refused;
+}
+
 // Why the photo panels do not take a document the engine refuses; any other type the panel
-// names by the types it takes.
+// names by the types it takes (neither what the file holds nor its name is one of them).
 QString whyNotAPhoto(const QString& path)
 {
     const ImageFormat* format = ImageFormats::forExtension(QFileInfo(path).suffix());
@@ -149,6 +157,7 @@ void cCollectionViewController::hChoosePhotos(QObject*)
         options.allowedTypes = photoTypes();
         options.typesName = QStringLiteral("Photos");
         options.whyNotTaken = whyNotAPhoto;
+        options.contentAllowed = holdsAPhoto;
     }
     const QList<QUrl> urls = usableUrls(Dialogs::openFiles(wwMainWindow, options));
     if (urls.isEmpty())
@@ -281,6 +290,7 @@ void cCollectionViewController::hInsertPhotos(QObject*)
     options.allowedTypes = photoTypes();
     options.typesName = QStringLiteral("Photos");
     options.whyNotTaken = whyNotAPhoto;
+    options.contentAllowed = holdsAPhoto;
     for (const QUrl& url : usableUrls(Dialogs::openFiles(wwMainWindow, options))) {
         const QString path = url.toLocalFile();
         const korv::LoadedPhoto photo = loadSafely(path, true, korv::pixelRatioOf(myPhotoCollectionView));

@@ -94,6 +94,14 @@ void cCollectionViewController::callForPreview()
     m_drawingPreview = false;
 }
 
+void cCollectionViewController::callForLivePreview()
+{
+    const korv::EditFunction* function =
+        korv::editFunctionForKey(cSelectedFunction::sharedModel().myString().value_or(QString()));
+    if (function && function->preview && state(cbShowPreview) == 1)
+        callForPreview();
+}
+
 void cCollectionViewController::drawPreview()
 {
     using Base = korv::PreviewDecision::Base;

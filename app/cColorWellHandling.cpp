@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -85,6 +86,14 @@ constexpr std::array<const char*, 27> kHexFields{
     "tfMonochromeHexColor",
 };
 
+// The gallery's fields whose text the stylesheet writes: the colour each stands for is its text's,
+// whatever colour a design or preset gave the well beside it.
+constexpr std::array<const char*, 9> kStylesheetFields{
+    "tfNSColorWellObjBGCt",           "tfNSColorWellObjBGCc",     "tfNSColorWellObjBCc",
+    "tfHTMLTitleColor",               "tfHTMLPhotoNameColor",     "tfHTMLUserExifCommentColor",
+    "tfNSColorWellObjThumbnailShadow", "tfNSColorWellObjLightBox", "tfNSColorWellObjLightBoxShadow",
+};
+
 // The wells whose tags name hexadecimal fields.
 constexpr std::array<const char*, 16> kTaggedWells{
     "ascNSColorWellObjBGCt", "ascNSColorWellObjBGCc", "cwNSColorWellObjBCc", "myPresetNSColorWellObjTCt",
@@ -147,8 +156,13 @@ void cColorWellHandling::bindOutlets(korv::platform::OutletBinder& binder)
         QLineEdit* field = nullptr;
         if (!binder.bind(QLatin1String(name), field))
             continue;
+        const bool textIsColour = std::find_if(kStylesheetFields.cbegin(), kStylesheetFields.cend(), [name](const char* f) {
+                                      return qstrcmp(f, name) == 0;
+                                  }) != kStylesheetFields.cend();
         if (ColorWell* swatch = swatchFor(field, taggedWells))
-            korv::services::pairWithSwatch(field, swatch);
+            korv::services::pairWithSwatch(field, swatch,
+                                           textIsColour ? korv::services::KeptColour::OfText
+                                                        : korv::services::KeptColour::OfSwatch);
         connect(field, &QLineEdit::editingFinished, this, [this, field] { controlTextDidEndEditing(field); });
     }
 }
@@ -180,6 +194,7 @@ void cColorWellHandling::controlTextDidEndEditing(QObject* field)
     // The field shows the six digits of the colour it was read as, which is what every reader of
     // it (the well, the presets, the gallery's stylesheet) then takes.
     const QString digits = getHEXValue(*color);
+    korv::services::acceptTypedColor(edit, *color);
     if (edit->text() != digits)
         edit->setText(digits);
     // A colour typed and entered is a person's choice: the well tells what follows it (the live

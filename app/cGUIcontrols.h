@@ -658,10 +658,12 @@ private:
     // The comment run (cGUIcontrolsComment.cpp): the metadata panel's comment and IPTC fields
     // written into every marked photo in place, side by side on the batch pool. Needs no
     // destination. `planned` hears how many photos the run takes, `done` in list order of each
-    // photo nothing when it was written, otherwise why not as the write found it (mMeta's
-    // CommentFailure); `stopRequested`, asked before each photo starts, ends the run early.
-    using CommentSink =
-        std::function<void(const QString& path, const std::optional<korv::services::BatchRun::Failure>& failure)>;
+    // photo nothing when it was written (with the lines naming what its write left out),
+    // otherwise why not as the write found it (mMeta's CommentFailure); `stopRequested`, asked
+    // before each photo starts, ends the run early.
+    using CommentSink = std::function<void(const QString& path,
+                                           const std::optional<korv::services::BatchRun::Failure>& failure,
+                                           const QStringList& leftOut)>;
     void runComment(const CommentSink& done, const std::function<void(int)>& planned,
                     const std::function<bool()>& stopRequested);
     // The upload run (cGUIcontrolsUpload.cpp): a copy of every marked photo, with the upload

@@ -17,6 +17,7 @@
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
+#include "platform/log/LeftOutLines.h"
 #include "platform/paths/HeldFolder.h"
 #include "platform/paths/HeldOutputs.h"
 #include "platform/paths/LeftoverTemporaries.h"
@@ -202,6 +203,8 @@ struct cGUIcontrols::PhotoTask {
     QStringList faceOutputs;
     QString missing;
     bool replacesPhoto = false;
+    // What the worker's writes named as left out of the photo's outputs (LeftOutLines).
+    QStringList leftOut;
     // The photo's working bytes where a function counts them itself.
     std::function<qint64()> workingBytes;
 };
@@ -326,11 +329,14 @@ void cGUIcontrols::hLoadImages(QObject*)
                          QStringLiteral("\rUse the \"Generate code\" button at the left pane to generate the code."));
         } else if (key == QLatin1String("batchExifUC")) {
             run.function = titleOfSelectedItem(pubFileManagementSelect);
-            runComment([&run](const QString& path, const std::optional<BatchRun::Failure>& failure) {
-                if (failure)
+            runComment([&run](const QString& path, const std::optional<BatchRun::Failure>& failure,
+                              const QStringList& leftOut) {
+                if (failure) {
                     run.guard.failed(path, failure->reason, failure->detail);
-                else
+                } else {
                     run.guard.succeeded();
+                    run.guard.leftOut(leftOut);
+                }
             }, [&run](int planned) { run.planned = planned; }, [&run] { return run.stopHere(); });
             // The photos themselves changed: no folder was written into.
             showRunResults(run.guard, run.function, QString(), run.planned, run.stopped, &commentWrittenLine);
@@ -445,9 +451,11 @@ void cGUIcontrols::runPhotos(RunContext& run, std::vector<PhotoTask>& tasks, int
         task.photoFound = BatchRun::photoIdentity(task.path);
         ImageDestination::takeSystemFailure();
         const HeldOutputs outputs(run.outputs);
+        const LeftOutLines leftOut;
         work(task, own.engines);
         task.placed << outputs.placed();
         task.writeFailure = ImageDestination::takeSystemFailure();
+        task.leftOut = leftOut.lines();
     };
     // A close while photos are in the works is told to wait for them; only a request that comes
     // after that, never one that came with it (a quit arrives as two), stops waiting.
@@ -460,10 +468,15 @@ void cGUIcontrols::runPhotos(RunContext& run, std::vector<PhotoTask>& tasks, int
             showProgressStatus(index + 1, run.planned, task.path);
         advanceCollectedPB(index + 1, int(tasks.size()));
         const QMutexLocker lock(&run.guardLock);
-        if (task.refused)
+        if (task.refused) {
             run.guard.failed(task.path, *task.refused);
-        else
-            outcome(task);
+            return;
+        }
+        const int written = run.guard.writtenCount();
+        outcome(task);
+        // What a photo's outputs lack is told only where they were written.
+        if (run.guard.writtenCount() > written)
+            run.guard.leftOut(task.leftOut);
     };
     plan.stopRequested = [&run] { return run.stopHere(); };
     plan.leaveUnfinished = [this, &run, &requestsWhenTold] {

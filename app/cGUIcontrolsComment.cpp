@@ -3,6 +3,7 @@
 #include "app/PhotoListModel.h"
 #include "app/cGUIcontrols.h"
 #include "platform/imageio/MetadataWriter.h"
+#include "platform/log/LeftOutLines.h"
 #include "platform/paths/FolderFlushes.h"
 #include "platform/ui/Controls.h"
 #include "services/mMeta.h"
@@ -21,6 +22,8 @@ namespace {
 struct CommentResult {
     bool written = false;
     mMeta::CommentFailure failure;
+    // What the write named as left out of the photo's metadata (LeftOutLines).
+    QStringList leftOut;
 };
 
 }  // namespace
@@ -43,17 +46,19 @@ void cGUIcontrols::runComment(const CommentSink& done, const std::function<void(
         plan.workingBytes = [&photos](int index) { return MetadataWriter::workingBytes(photos[index]); };
         plan.work = [&](int index, int) {
             CommentResult& result = results[size_t(index)];
+            const LeftOutLines leftOut;
             result.written = mMeta::writeComment(photos[index], write, &result.failure, &folders) == QLatin1String("OK");
+            result.leftOut = leftOut.lines();
         };
         plan.finished = [&](int index) {
             showProgressStatus(index + 1, int(photos.size()), photos[index]);
             advanceCollectedPB(index + 1, int(photos.size()));
             const CommentResult& result = results[size_t(index)];
             if (result.written)
-                done(photos[index], std::nullopt);
+                done(photos[index], std::nullopt, result.leftOut);
             else
-                done(photos[index], korv::services::BatchRun::Failure{photos[index], result.failure.reason,
-                                                                       result.failure.detail});
+                done(photos[index],
+                     korv::services::BatchRun::Failure{photos[index], result.failure.reason, result.failure.detail}, {});
         };
         plan.stopRequested = stopRequested;
         korv::BatchPool::run(plan);

@@ -37,7 +37,7 @@ void cGUIcontrols::showDestinationMoved(const BatchRun& run, const QString& func
         more << run.replacedLine();
     more << run.notes();
     const QStringList failures = run.failureLines();
-    const bool logged = RunLog::appendRun(function, lines + failures + more);
+    const bool logged = RunLog::appendRun(function, lines + failures + run.leftOutLines() + more);
     if (!logged)
         Log::line(QStringLiteral("The run log could not be written: %1").arg(RunLog::path()));
     showRunSummary(lines.first());

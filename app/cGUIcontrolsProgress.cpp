@@ -78,7 +78,7 @@ void cGUIcontrols::showRunResults(const korv::services::BatchRun& run, const QSt
     const QString written =
         writtenLine ? writtenLine(run.writtenCount()) : BatchRun::writtenLine(run.writtenCount(), folder);
     QStringList lines{written};
-    lines << run.failureLines();
+    lines << run.failureLines() << run.leftOutLines();
     if (!run.noFaceLine().isEmpty())
         lines << run.noFaceLine();
     if (!run.renamedLine().isEmpty())

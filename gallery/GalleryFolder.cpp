@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using korv::platform::FileDescriptor;
 using korv::platform::HeldFolder;
@@ -106,6 +107,29 @@ QStringList galleryFilesIn(const HeldFolder& folder, const QStringList& subFolde
             add(sub.get(), name, QString());
     }
     return files;
+}
+
+QByteArray headOfFileIn(const HeldFolder& folder, const QString& name, qsizetype count)
+{
+    if (!folder.isOpen())
+        return {};
+    const FileDescriptor file(::openat(folder.fd(), QFile::encodeName(name).constData(),
+                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    QByteArray head(count, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(file.get(), head.data() + got, size_t(count - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    head.truncate(got);
+    return head;
 }
 
 QString freeFolderBeside(const QString& folder)

@@ -29,6 +29,11 @@ QString makeSubFolders(const korv::platform::HeldFolder& folder, const QStringLi
 // sub-folder named (ending in "/") as "<name><file>" ("QVcss/qvGScss.css"). Regular files only.
 QStringList galleryFilesIn(const korv::platform::HeldFolder& folder, const QStringList& subFolders);
 
+// The first count bytes (fewer for a shorter file) of the regular file `name` directly in the
+// held folder F, opened from F's handle without following a link and never waited on (a fifo
+// gives nothing); empty for anything else.
+QByteArray headOfFileIn(const korv::platform::HeldFolder& folder, const QString& name, qsizetype count);
+
 // The first path "<F>_2/", "<F>_3/", ... beside the folder F (a path ending in "/") where nothing
 // stands, a dangling link included; makes nothing. Empty when there is none.
 QString freeFolderBeside(const QString& folder);

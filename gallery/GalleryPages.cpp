@@ -15,6 +15,10 @@ const QString kDoctype = QStringLiteral(
     "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n");
 const QString kNamespace = QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\">\n");
 
+const QString kStylesheetLink = QStringLiteral("<link href=\"QVcss/qvGScss.css\" rel=\"stylesheet\" type=\"text/css\">\n");
+const QString kIndexTitle = QStringLiteral("<title>my first responsive designed picture gallery</title>\n");
+const QString kIndexScript = QStringLiteral("<script>window.location.href = ");
+
 // The pane's design 2 is the grid layout, any other the float layout.
 bool grid(const PageModel& model) { return model.settings.galleryModel == 2; }
 
@@ -32,7 +36,7 @@ QString top(const PageModel& model, int pages)
     QString html = pageHead();
     html += QStringLiteral("<title>") + htmlText(model.settings.pageTitle) + QStringLiteral("</title>\n");
     html += comment(model, grid(model) ? QStringLiteral("responsive design") : QStringLiteral("responsive design - Begin"));
-    html += QStringLiteral("<link href=\"QVcss/qvGScss.css\" rel=\"stylesheet\" type=\"text/css\">\n");
+    html += kStylesheetLink;
     html += comment(model, QStringLiteral("lightbox"));
     html += QStringLiteral("<script type=\"text/javascript\" src=\"") + htmlText(model.addresses.jQueryAddress())
             + QStringLiteral("\"></script>\n");
@@ -172,9 +176,19 @@ QString galleryPage(const PageModel& model, int z)
 
 QString indexRedirectPage(const QString& name)
 {
-    return pageHead() + QStringLiteral("<title>my first responsive designed picture gallery</title>\n")
-           + QStringLiteral("<script>window.location.href = ") + scriptString(urlSegment(pageFileName(name, 1)))
+    return pageHead() + kIndexTitle + kIndexScript + scriptString(urlSegment(pageFileName(name, 1)))
            + QStringLiteral("</script>\n</head>\n<body></body>");
+}
+
+bool isGalleryPage(QByteArrayView head)
+{
+    const QByteArray opening = (pageHead() + QStringLiteral("<title>")).toUtf8();
+    return head.startsWith(opening) && head.indexOf(kStylesheetLink.toUtf8(), opening.size()) >= 0;
+}
+
+bool isGalleryIndex(QByteArrayView head)
+{
+    return head.startsWith((pageHead() + kIndexTitle + kIndexScript).toUtf8());
 }
 
 }  // namespace korv::gallery

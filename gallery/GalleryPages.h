@@ -58,4 +58,11 @@ QString galleryPage(const PageModel& model, int z);
 // The index page, which sends the browser to page 1.
 QString indexRedirectPage(const QString& name);
 
+// Whether the first bytes of a file (kPageHeadBytes are enough) are those a gallery writes: a
+// page begins with pageHead() and its title, and links its stylesheet after it; the index page
+// begins with pageHead() and the title and script of indexRedirectPage().
+constexpr qsizetype kPageHeadBytes = 64 * 1024;
+bool isGalleryPage(QByteArrayView head);
+bool isGalleryIndex(QByteArrayView head);
+
 }  // namespace korv::gallery

@@ -100,7 +100,8 @@ public:
     // which no photo came through, which has no page to show: its answer's `withoutPhotos` says
     // what the folder holds of the gallery all the same (its sub-folders and the lightbox's files)
     // and, where an earlier gallery lies there, its pages, stylesheets and pictures, untouched,
-    // beside what this run wrote there.
+    // beside what this run wrote there; ".html" files that do not begin as a gallery's pages do
+    // are named as what they are, never as a gallery's.
     Export hCreateResponsiveHTML(const QString& destination, korv::services::BatchRun* results = nullptr,
                                  const korv::gallery::PhotoRunner& runner = {},
                                  const ExistingFilesQuestion& existing = {});
@@ -111,8 +112,9 @@ public:
     // the folder before any sub-folder is made. What it made and wrote is kept for the answer.
     QString hCreateFolderStructure(const korv::platform::HeldFolder& folder);
     // The answer's `withoutPhotos` for the folder at its path (ending in "/") and held: what it
-    // holds of the gallery and, where an earlier gallery lies there, what this run wrote beside
-    // it; `strays` are the pictures written for photos that are not in the gallery.
+    // holds of the gallery and, where an earlier gallery or other ".html" files lie there, what
+    // this run wrote beside them; `strays` are the pictures written for photos that are not in
+    // the gallery.
     QString withoutPhotosLine(const QString& folder, const korv::platform::HeldFolder& held,
                               const QStringList& strays) const;
     // The photo's thumbnail and lightbox image at the names claimed for it, by the settings,

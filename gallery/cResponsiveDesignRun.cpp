@@ -132,26 +132,39 @@ QString counted(qsizetype count, const QString& one, const QString& many)
     return count == 1 ? one : many.arg(count);
 }
 
-// What an earlier gallery left in the folder, as this run found it at its end: the index page, the
-// other pages, the stylesheets and the pictures; the pictures this run wrote are not among them.
-QString earlierGallery(const HeldFolder& held, const QString& folder, const QStringList& strays)
+// What the folder holds of what a gallery writes, as this run found it at its end: what an
+// earlier gallery left there (the index page and the other pages, each told a gallery's by how
+// it begins, the stylesheets and the pictures in the gallery's own folders; the pictures this
+// run wrote are not among them), and the ".html" files beside them that are no gallery's.
+struct FolderHoldings {
+    QString gallery;
+    QString others;
+};
+
+FolderHoldings folderHoldings(const HeldFolder& held, const QString& folder, const QStringList& strays)
 {
     QSet<QString> ownPictures;
     for (const QString& path : strays)
         ownPictures.insert(path.mid(folder.size()));
     bool index = false;
     qsizetype pages = 0;
+    QStringList others;
     QStringList stylesheets;
     qsizetype pictures = 0;
     for (const QString& name : korv::gallery::galleryFilesIn(held, {kCss, kImagesBig, kImagesSmall})) {
-        if (name == QLatin1String("index.html"))
-            index = true;
-        else if (name.startsWith(kCss))
+        if (name.startsWith(kCss)) {
             stylesheets << name;
-        else if (name.startsWith(kImagesBig) || name.startsWith(kImagesSmall))
+        } else if (name.startsWith(kImagesBig) || name.startsWith(kImagesSmall)) {
             pictures += ownPictures.contains(name) ? 0 : 1;
-        else
-            ++pages;
+        } else {
+            const QByteArray head = korv::gallery::headOfFileIn(held, name, korv::gallery::kPageHeadBytes);
+            if (name == QLatin1String("index.html") && korv::gallery::isGalleryIndex(head))
+                index = true;
+            else if (korv::gallery::isGalleryPage(head))
+                ++pages;
+            else
+                others << name;
+        }
     }
     QStringList parts;
     if (index)
@@ -159,12 +172,26 @@ QString earlierGallery(const HeldFolder& held, const QString& folder, const QStr
     if (pages > 0)
         parts << counted(pages, QStringLiteral("1 page"), QStringLiteral("%1 pages"));
     if (!stylesheets.isEmpty())
-        parts << (stylesheets.size() == 1 ? QStringLiteral("the stylesheet %1").arg(stylesheets.first())
-                                          : QStringLiteral("%1 stylesheets in %2").arg(stylesheets.size()).arg(kCss));
+        parts << (stylesheets.size() > 1 ? QStringLiteral("%1 stylesheets in %2").arg(stylesheets.size()).arg(kCss)
+                  : parts.isEmpty()      ? QStringLiteral("stylesheet %1").arg(stylesheets.first())
+                                         : QStringLiteral("the stylesheet %1").arg(stylesheets.first()));
     if (pictures > 0)
         parts << counted(pictures, QStringLiteral("1 picture"), QStringLiteral("%1 pictures"))
                      + QStringLiteral(" in %1 and %2").arg(kImagesBig, kImagesSmall);
-    return listed(parts);
+    FolderHoldings holdings;
+    if (!parts.isEmpty())
+        holdings.gallery = QStringLiteral("the earlier gallery's ") + listed(parts);
+    constexpr qsizetype kNamed = 3;
+    if (others.size() == 1) {
+        holdings.others = QStringLiteral("%1, which is not a gallery's page").arg(others.first());
+    } else if (others.size() > kNamed) {
+        holdings.others = QStringLiteral("%1 and %2 more .html files, which are not a gallery's pages")
+                              .arg(others.mid(0, kNamed).join(QStringLiteral(", ")))
+                              .arg(others.size() - kNamed);
+    } else if (!others.isEmpty()) {
+        holdings.others = QStringLiteral("%1, which are not a gallery's pages").arg(listed(others));
+    }
+    return holdings;
 }
 
 }  // namespace
@@ -173,8 +200,8 @@ QString cResponsiveDesign::withoutPhotosLine(const QString& folder, const HeldFo
                                              const QStringList& strays) const
 {
     const QString nothing = QStringLiteral("no photo went into the gallery, so no page and no stylesheet were written");
-    const QString earlier = earlierGallery(held, folder, strays);
-    if (earlier.isEmpty())
+    const FolderHoldings holdings = folderHoldings(held, folder, strays);
+    if (holdings.gallery.isEmpty() && holdings.others.isEmpty())
         return QStringLiteral("%1; of the gallery, %2 holds only its folders %3 and the lightbox's files in %4")
             .arg(nothing, folder, QStringList{kCss, kImagesBig, kImagesSmall, kLightbox}.join(QStringLiteral(", ")),
                  kLightbox);
@@ -188,8 +215,13 @@ QString cResponsiveDesign::withoutPhotosLine(const QString& folder, const HeldFo
         wrote << counted(m_lightboxFilesWritten.size(), QStringLiteral("1 of the lightbox's files"),
                          QStringLiteral("%1 of the lightbox's files"))
                      + QStringLiteral(" in %1").arg(kLightbox);
-    return QStringLiteral("%1; %2 holds the earlier gallery's %3, untouched; this run %4")
-        .arg(nothing, folder, earlier,
+    QStringList holds;
+    if (!holdings.gallery.isEmpty())
+        holds << holdings.gallery;
+    if (!holdings.others.isEmpty())
+        holds << holdings.others;
+    return QStringLiteral("%1; %2 holds %3, untouched; this run %4")
+        .arg(nothing, folder, holds.join(QStringLiteral(", and ")),
              wrote.isEmpty() ? QStringLiteral("wrote nothing there") : QStringLiteral("added only ") + listed(wrote));
 }
 

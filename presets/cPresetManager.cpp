@@ -166,6 +166,9 @@ void cPresetManager::hApplySelectedPreset(QObject*)
         return;
     m_unapplied.clear();
     (this->*(function->loader))(row);
+    // The live preview shows what the run would write with the settings applied, at once.
+    if (cCollectionViewControllerOutlet)
+        QMetaObject::invokeMethod(cCollectionViewControllerOutlet, "callForLivePreview");
     if (m_unapplied.isEmpty())
         return;
     const QString name = listRow->value(kName).toString();

@@ -4,6 +4,7 @@
 
 #include "platform/ui/ArrayController.h"
 #include "platform/log/Log.h"
+#include "platform/ui/ColorWell.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/NumberText.h"
 #include "platform/ui/PanelContainer.h"
@@ -299,11 +300,15 @@ void cPresetManager::applyValue(const PresetColumn& column, const QString& value
         return;
     }
     case Form::Text: {
-        const QString text = appliedText(column, value);
+        QString text = appliedText(column, value);
+        // A colour field reads a stored text as it reads one typed: "0f0" shows as 0000F0, the
+        // colour every reader of the field then takes.
+        if (korv::services::swatchOf(control))
+            text = korv::services::colorDigits(text).value_or(text);
         setStringValue(control, text);
         // A text the field refuses leaves the colour of its swatch.
         if (column.hexWell && !isRefusedColor(control, text))
-            setColor(outlet(QLatin1String(column.hexWell)), cNSColorHandling().colorFromHexToRGB(value));
+            setColor(outlet(QLatin1String(column.hexWell)), cNSColorHandling().colorFromHexToRGB(text));
         return;
     }
     case Form::Tab:
@@ -444,7 +449,7 @@ void cPresetManager::markRefusedColor(const PresetColumn& column, const QString&
     auto* field = qobject_cast<QLineEdit*>(outlet(QLatin1String(column.outlet)));
     if (column.form == Form::Text && field && value.size() <= longestValue(column.form)
         && isRefusedColor(field, appliedText(column, value)))
-        korv::services::markRefused(field);
+        korv::services::markRefused(field, color(korv::services::swatchOf(field)));
 }
 
 // ---- The text watermark's rename-action list ------------------------------------------------------

@@ -219,6 +219,10 @@ public:
     void note(const QString& sentence);
     // The sentences noted, once a photo was written: a run that wrote none drew nothing.
     QStringList notes() const { return m_written > 0 ? m_notes : QStringList(); }
+    // The lines naming what the outputs of a photo written were written without (metadata a
+    // file could not carry), in run order, for the run log.
+    void leftOut(const QStringList& lines) { m_leftOut << lines; }
+    const QStringList& leftOutLines() const { return m_leftOut; }
     // "1 photo written to /x/out/" / "20 photos written to /x/out/"; the folder as given. With
     // no folder: "1 photo changed in place" / "20 photos changed in place".
     static QString writtenLine(int count, const QString& destination);
@@ -250,6 +254,7 @@ private:
     QList<Failure> m_failures;
     QStringList m_noFace;
     QStringList m_notes;
+    QStringList m_leftOut;
     int m_written = 0;
 };
 

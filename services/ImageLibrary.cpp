@@ -1,5 +1,6 @@
 #include "services/ImageLibrary.h"
 
+#include "platform/imageio/ImageFormats.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/log/Log.h"
 #include "platform/paths/InputFile.h"
@@ -135,6 +136,17 @@ bool ImageLibrary::chooseImage(QWidget* window, int lookUpIndex, QLineEdit* path
     options.allowsMultipleSelection = false;
     options.allowedTypes = types;
     options.typesName = QStringLiteral("Images");
+    // A picture saved without its extension is taken for what it holds.
+    options.contentAllowed = [types](const QString& path) {
+        const korv::platform::ImageFormat* format = korv::platform::ImageFormats::ofFile(path);
+        if (!format || !format->image || format->refused)
+            return false;
+        for (const korv::platform::ImageFormat::Type& type : format->types)
+            for (const QString& extension : type.extensions)
+                if (types.contains(extension, Qt::CaseInsensitive))
+                    return true;
+        return false;
+    };
     const QStringList chosen = Dialogs::openFiles(window, options);
     if (chosen.isEmpty())
         return false;

@@ -8,6 +8,7 @@
 #include "platform/imageio/PngCompression.h"
 #include "platform/imageio/VipsFormatCalls.h"
 #include "platform/imageio/VipsRuntime.h"
+#include "platform/log/LeftOutLines.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
 
@@ -196,7 +197,7 @@ bool ImageDestination::writeVipsImage(VipsImage* vi)
             leftOut << QStringLiteral("its source's IPTC (a %1 output carries EXIF and XMP only)")
                            .arg(format.name.toUpper());
         for (const QString& part : leftOut)
-            Log::line(QStringLiteral("%1 written without %2").arg(m_path, part));
+            LeftOutLines::log(QStringLiteral("%1 written without %2").arg(m_path, part));
     }
     return true;
 }

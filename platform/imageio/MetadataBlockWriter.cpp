@@ -1,6 +1,7 @@
 #include "platform/imageio/MetadataBlockWriter.h"
 
 #include "platform/imageio/Exiv2Messages.h"
+#include "platform/log/LeftOutLines.h"
 #include "platform/log/Log.h"
 
 #include <exiv2/exiv2.hpp>
@@ -171,7 +172,7 @@ void MetadataBlockWriter::log() const
     QStringList parts;
     for (const LeftOut& leftOut : m_leftOut)
         parts << QStringLiteral("its %1 (%2)").arg(nameOf(leftOut.block), leftOut.reason);
-    Log::line(QStringLiteral("%1 written without %2").arg(m_name, parts.join(QStringLiteral(" and "))));
+    LeftOutLines::log(QStringLiteral("%1 written without %2").arg(m_name, parts.join(QStringLiteral(" and "))));
 }
 
 }  // namespace korv::platform

@@ -11,6 +11,7 @@
 #include "platform/imageio/XmpPackets.h"
 #include "platform/imageio/XmpNamespaceScope.h"
 #include "platform/imageio/XmpTypeTexts.h"
+#include "platform/log/LeftOutLines.h"
 #include "platform/log/Log.h"
 
 #include <exiv2/exiv2.hpp>
@@ -548,7 +549,7 @@ QByteArray MetadataCodec::exifForOutput(const ImageProperties& properties, int w
     Exiv2::ExifData exif;
     Exiv2::ByteOrder order = Exiv2::littleEndian;
     if (const auto damage = damageOf([&] { return exifForOutputData(properties, width, height, exif, order); })) {
-        Log::line(QStringLiteral("%1 written without its EXIF metadata (%2)").arg(name, *damage));
+        LeftOutLines::log(QStringLiteral("%1 written without its EXIF metadata (%2)").arg(name, *damage));
         if (properties.orientation() == 1)
             return {};
     }
@@ -556,7 +557,7 @@ QByteArray MetadataCodec::exifForOutput(const ImageProperties& properties, int w
     try {
         return encodeExif(exif, order);
     } catch (const std::exception& e) {
-        Log::line(QStringLiteral("%1 written without its EXIF metadata (%2)").arg(name, messages.reason(&e)));
+        LeftOutLines::log(QStringLiteral("%1 written without its EXIF metadata (%2)").arg(name, messages.reason(&e)));
         return {};
     }
 }

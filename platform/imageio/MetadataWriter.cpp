@@ -16,6 +16,7 @@
 #include "platform/imageio/XmpNamespaceScope.h"
 #include "platform/imageio/XmpPackets.h"
 #include "platform/imageio/XmpTypeTexts.h"
+#include "platform/log/LeftOutLines.h"
 #include "platform/log/Log.h"
 #include "platform/paths/AtomicFile.h"
 #include "platform/paths/FileDescriptor.h"
@@ -595,7 +596,7 @@ bool rewrite(const QString& path, QByteArray& original, const FileIdentity& iden
         return false;
     // What could not be read could not be carried over.
     if (!unreadable.isEmpty())
-        Log::line(QStringLiteral("%1: metadata written without what could not be read (%2)")
+        LeftOutLines::log(QStringLiteral("%1: metadata written without what could not be read (%2)")
                       .arg(QFileInfo(path).fileName(), unreadable.first()));
     return true;
 }

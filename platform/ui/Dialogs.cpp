@@ -175,7 +175,8 @@ QStringList FileDialogProvider::runOpenPanel(QWidget* parent, const OpenPanelOpt
     QStringList chosen;
     QStringList notTaken;
     for (const QString& path : std::as_const(named)) {
-        if (foldersOnly || anyType || QFileInfo(path).isDir() || hasAllowedType(path, options.allowedTypes))
+        if (foldersOnly || anyType || QFileInfo(path).isDir() || hasAllowedType(path, options.allowedTypes)
+            || (options.contentAllowed && options.contentAllowed(path)))
             chosen << withoutTrailingSlash(path);
         else
             notTaken << path;

@@ -31,6 +31,10 @@ struct OpenPanelOptions {
     // ("Photoshop documents are not supported"); empty, or not given: that its type is not one
     // the panel takes.
     std::function<QString(const QString& path)> whyNotTaken;
+    // Where given, a chosen file whose name ends in none of allowedTypes is taken all the same
+    // when this finds what it holds to be of an allowed type (a photo saved without its
+    // extension): a file's type comes from its content, the name only lets it through sooner.
+    std::function<bool(const QString& path)> contentAllowed;
 };
 
 struct SavePanelOptions {

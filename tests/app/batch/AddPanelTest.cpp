@@ -133,4 +133,23 @@ TEST_F(AddPanel, ANamePastedIntoThePanelThatItsFilterHidesIsNamedWithWhy)
     expectTakenAndNamed(names);
 }
 
+// A JPEG saved without an extension and a text named without one, typed under "Photos": the
+// panel judges each by what it holds, adds the photo and names the text with the types it takes.
+TEST_F(AddPanel, AFileWithoutAnExtensionIsJudgedByWhatItHolds)
+{
+    korv::test::makeCameraJpeg(photos() + QStringLiteral("IMG_0042"), 64, 48);
+    {
+        QFile file(photos() + QStringLiteral("shopping"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("milk\n");
+    }
+    chooseInThePanel({QStringLiteral("IMG_0042"), QStringLiteral("shopping")});
+    QTest::mouseClick(nib->collectionViewController.btnChoosePhotos, Qt::LeftButton);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("IMG_0042")});
+    ASSERT_EQ(alerts->alerts().size(), 1);
+    EXPECT_EQ(alerts->alerts().first().title, "A chosen file was not taken.");
+    EXPECT_EQ(alerts->alerts().first().message, QStringLiteral("\u201cshopping\u201d: its type is not one of ")
+                                                    + korv::platform::ImageFormats::readExtensions().join(", "));
+}
+
 }  // namespace

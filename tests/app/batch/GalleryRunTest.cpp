@@ -11,6 +11,7 @@
 #include "support/GalleryGolden.h"
 
 #include <QDialog>
+#include <QAction>
 #include <QDirIterator>
 #include <QSlider>
 #include <QToolButton>
@@ -225,6 +226,38 @@ TEST_F(Gallery, AColourFieldThatRefusedItsTextGivesTheStylesheetTheColourItKept)
     EXPECT_EQ(alertTitle(), "") << alertMessage().toStdString();
     const QByteArray expected = goldenStylesheet(QStringLiteral("float.css"));
     EXPECT_EQ(fileBytes(stylesheet()), expected) << firstDifference(fileBytes(stylesheet()), expected);
+}
+
+// "Float layout, blue" gives some wells another colour than the text of their field: a text such
+// a field refuses keeps the colour the field named, which its mark names, and the stylesheet
+// stays the one the design wrote.
+TEST_F(Gallery, ARefusedTextBesideAWellOfAnotherColourKeepsTheFieldsColour)
+{
+    click(gui().btnExportHtml);
+    choose(pane<QComboBox>("pubPhotoGalleryModel"), "Float layout, blue");
+    chooseDestinationAndProcess();
+    const QByteArray designed = fileBytes(stylesheet());
+    ASSERT_TRUE(designed.contains("#6B89CB")) << designed.toStdString();
+    const QList<std::pair<const char*, const char*>> fields{
+        {"tfHTMLbackgroundColor", "6B89CB"},      {"tfHTMLbackgroundColorCell", "6B89CB"},
+        {"tfHTMLTitleColor", "8EBDFB"},           {"tfHTMLPhotoNameColor", "1C305E"},
+        {"tfHTMLUserExifCommentColor", "FFFFFF"}, {"tfThumbnailShadowColorValue", "EAEBDC"}};
+    for (const auto& [name, colour] : fields) {
+        QLineEdit* field = pane<QLineEdit>(name);
+        ASSERT_EQ(field->text(), colour) << name;
+        typeInPane(name, "zz12");
+        EXPECT_EQ(field->text(), "zz12") << name;
+        QStringList tips;
+        for (const QAction* action : field->actions())
+            if (action->isVisible())
+                tips << action->toolTip();
+        EXPECT_EQ(tips, QStringList{QStringLiteral("\"zz12\" is not a hexadecimal colour; the colour stays %1.")
+                                        .arg(QLatin1String(colour))})
+            << name;
+    }
+    chooseDestinationAndProcess();
+    EXPECT_EQ(alertTitle(), "") << alertMessage().toStdString();
+    EXPECT_EQ(fileBytes(stylesheet()), designed) << firstDifference(fileBytes(stylesheet()), designed);
 }
 
 TEST_F(Gallery, AStylesheetThatCannotBeWrittenIsNamedWithItsReason)
@@ -544,6 +577,48 @@ TEST_F(Gallery, AGalleryWithoutPhotosOverAnEarlierOneNamesWhatTheFolderHolds)
         after.insert(path, fileBytes(path));
     }
     EXPECT_EQ(after, before);
+}
+
+// A folder that holds a person's own pages, index.html among them, and a page an earlier gallery
+// wrote: a gallery with only damaged photos, its files in the way answered "Replace", tells the
+// gallery's page from the person's, which it names as what they are, all untouched.
+TEST_F(Gallery, AGalleryWithoutPhotosNamesAPersonsOwnPagesAsNoGallerys)
+{
+    click(gui().btnExportHtml);
+    typeInPane("tfHTMLfileName", "album");
+    chooseDestinationAndProcess();
+    ASSERT_TRUE(QFile::remove(output() + "index.html"));
+    ASSERT_TRUE(QDir(output() + "QVcss").removeRecursively());
+    for (const char* folder : {"QVimages_b", "QVimages_s"})
+        for (const QString& name : images(folder))
+            ASSERT_TRUE(QFile::remove(output() + folder + "/" + name));
+    QMap<QString, QByteArray> before;
+    for (const auto& [name, text] : {std::pair{"index.html", "<html><body>My own start page</body></html>"},
+                                     std::pair{"notes.html", "<!DOCTYPE html>\n<title>Notes</title>"}}) {
+        QFile page(output() + name);
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write(text);
+        page.close();
+        before.insert(name, text);
+    }
+    before.insert("album.html", fileBytes(output() + "album.html"));
+
+    click(nib->collectionViewController.btnRemoveAll);
+    const QString damaged = photos() + "c.jpg";
+    korv::test::makeCameraJpeg(damaged, 640, 480);
+    ASSERT_TRUE(QFile::resize(damaged, QFileInfo(damaged).size() / 3));
+    add({damaged});
+    typeInPane("tfHTMLfileName", "myIndex");
+    chooseDestinationAndProcess();
+
+    const QString line = "0 photos written to " + output()
+                         + "; no photo went into the gallery, so no page and no stylesheet were written; " + output()
+                         + " holds the earlier gallery's 1 page, and index.html and notes.html, which are not a "
+                           "gallery's pages, untouched; this run added only the folder QVcss/";
+    EXPECT_TRUE(runSummary().startsWith(line + ". ")) << runSummary().toStdString();
+    EXPECT_EQ(lastLoggedRun().value(0), line) << lastLoggedRun().join('\n').toStdString();
+    for (auto page = before.cbegin(); page != before.cend(); ++page)
+        EXPECT_EQ(fileBytes(output() + page.key()), page.value()) << page.key().toStdString();
 }
 
 // A run with a damaged photo whose page 1 no program opens: each answer reaches the person, one

@@ -4,6 +4,7 @@
 #include "PresetRowTables.h"
 
 #include "platform/ui/ColorWell.h"
+#include "platform/ui/ImageView.h"
 #include "presets/PresetColor.h"
 #include "support/Fixtures.h"
 #include "support/InputSteps.h"
@@ -62,6 +63,13 @@ protected:
                           .arg(QLatin1String(f.process)));
     }
     static QString hex(const QColor& color) { return color.name().mid(1).toUpper(); }
+    // The live preview's overlay once the picture drawn off the window's thread, if any, is shown.
+    QImage overlay() const
+    {
+        const cCollectionViewController& browser = nib->collectionViewController;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !browser.previewBeingDrawn(); }));
+        return korv::imageOf(browser.myTemplateOverlayPreview);
+    }
     // The colour of a pixel of the picture as ImageMagick reads it, six hexadecimal digits.
     static QString pixel(const QString& path, int x, int y)
     {
@@ -104,6 +112,35 @@ TEST_F(PresetColourFields, ATextTheFieldRefusedIsKeptAsTheColourKeptAndComesBack
         EXPECT_EQ(hexField->text(), "10A0F0");
         EXPECT_FALSE(marked(hexField));
         EXPECT_EQ(hex(swatch(f)->color()), "10A0F0");
+    }
+}
+
+// With the live preview on, applying a preset shows its colour at once: the preview is the one
+// the colour typed draws, not the one of the colour before, which the run would not write.
+TEST_F(PresetColourFields, ThePreviewShowsTheColourOfAPresetAppliedAtOnce)
+{
+    const QString photo = photos() + QStringLiteral("grey.png");
+    korv::test::convert({QStringLiteral("-size"), QStringLiteral("120x80"), QStringLiteral("xc:rgb(128,128,128)"), photo});
+    addPhotos({photo});
+    for (const ColourField& f : {kFields[0], kFields[1]}) {
+        SCOPED_TRACE(f.field);
+        chooseEdit(f.menu);
+        if (korv::platform::state(gui().cbShowPreview) != 1)
+            korv::test::tick(qobject_cast<QAbstractButton*>(gui().cbShowPreview));
+        enter(field(f), QStringLiteral("0000FF"), Qt::Key_Return);
+        const QImage blue = overlay();
+        openSheet();
+        add(QStringLiteral("blue"));
+        closeSheet();
+        enter(field(f), QStringLiteral("FFFFFF"), Qt::Key_Return);
+        ASSERT_NE(overlay(), blue);
+
+        openSheet();
+        apply(int(listed().indexOf(QStringLiteral("blue"))));
+        closeSheet();
+        EXPECT_EQ(takeAlert(), QString());
+        ASSERT_EQ(field(f)->text(), "0000FF");
+        EXPECT_EQ(overlay(), blue);
     }
 }
 

@@ -283,8 +283,9 @@ TEST_F(PresetGalleryRow, ColourTextsThatAnOlderFileGivesBackAsNumbersGetTheirZer
         const char* stored;
         const char* applied;
     };
+    // A text that names a colour is then read as one typed; "-12" names none and stays.
     for (const Case& c : {Case{"0", "000000"}, Case{"12345", "012345"}, Case{"000000", "000000"},
-                          Case{"1234567", "1234567"}, Case{"ff", "ff"}, Case{"", ""}, Case{" 12", " 12"},
+                          Case{"1234567", "234567"}, Case{"ff", "0000FF"}, Case{"", ""}, Case{" 12", "000012"},
                           Case{"-12", "-12"}}) {
         cPresetManager::Row row = saved;
         row.insert(QStringLiteral("StrField27"), QLatin1String(c.stored));
@@ -293,6 +294,43 @@ TEST_F(PresetGalleryRow, ColourTextsThatAnOlderFileGivesBackAsNumbersGetTheirZer
         EXPECT_EQ(stringValue(control("tfHTMLPhotoNameColor")), c.applied) << c.stored;
         EXPECT_EQ(stringValue(control("tfHTMLUserExifCommentColor")), c.applied) << c.stored;
     }
+}
+
+// A row an earlier build kept with colour texts as typed ("0f0", "#abc", "80FF0000"): applied,
+// each field shows the six digits it reads the text as, as it does for a text typed, and the
+// stylesheet writes those colours, never the text as it was stored.
+TEST_F(PresetGalleryRow, AStoredColourTextIsReadAsATypedOneInTheFieldAndTheStylesheet)
+{
+    const QString photo = photos() + QStringLiteral("a.jpg");
+    korv::test::makeCameraJpeg(photo, 64, 48);
+    launch();
+    panels->answer({photo});
+    click(nib->collectionViewController.btnChoosePhotos);
+    ASSERT_EQ(nib->photoList.count(), 1);
+    click(gui().btnExportHtml);
+    openSheet();
+    add(QStringLiteral("typed"));
+    closeSheet();
+    insertRaw(QStringLiteral("UPDATE Presets SET StrField8 = '0f0', StrField9 = '#abc', StrField18 = '80FF0000'"));
+
+    openSheet();
+    apply(0);
+    closeSheet();
+    EXPECT_EQ(takeAlert(), QString());
+    const QList<std::pair<const char*, const char*>> shown{
+        {"tfHTMLbackgroundColor", "0000F0"}, {"tfHTMLbackgroundColorCell", "000ABC"}, {"tfHTMLTitleColor", "FF0000"}};
+    for (const auto& [name, digits] : shown)
+        EXPECT_EQ(stringValue(control(name)), digits) << name;
+
+    const QString folder = root() + QStringLiteral("/gallery");
+    processInto(folder);
+    QFile file(folder + QStringLiteral("/QVcss/qvGScss.css"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray css = file.readAll();
+    for (const char* colour : {"#0000F0", "#000ABC", "#FF0000"})
+        EXPECT_TRUE(css.contains(colour)) << colour;
+    for (const char* text : {"#0f0", "#abc", "#80FF0000"})
+        EXPECT_FALSE(css.contains(text)) << text;
 }
 
 TEST_F(PresetGalleryRow, AHostileColourArchiveIsNamedAndTheRestApplied)
