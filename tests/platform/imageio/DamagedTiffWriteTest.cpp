@@ -4,6 +4,7 @@
 // large layered file's size.
 #include "platform/imageio/MetadataWriter.h"
 #include "FileBytes.h"
+#include "support/AddressSpaceCap.h"
 #include "support/CraftedFiles.h"
 #include "support/Fixtures.h"
 #include "support/QtPrinters.h"
@@ -23,21 +24,6 @@ using namespace korv::platform;
 using namespace korv::test;
 
 namespace {
-
-// Caps the address space of this process at what it holds now and `more` bytes.
-void capAddressSpace(qint64 more)
-{
-    rlimit used{};
-    getrlimit(RLIMIT_AS, &used);
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    qint64 kilobytes = 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:"))
-            kilobytes = line.mid(7).trimmed().split(' ').first().toLongLong();
-    const rlimit cap{rlim_t(kilobytes * 1024 + more), used.rlim_max};
-    setrlimit(RLIMIT_AS, &cap);
-}
 
 // The directories of the page chain exiftool finds (IFD0, IFD1, ...).
 int exiftoolPages(const QString& path)

@@ -8,6 +8,7 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/MetadataCodec.h"
 #include "FileBytes.h"
+#include "support/AddressSpaceCap.h"
 #include "support/CraftedFiles.h"
 #include "support/Fixtures.h"
 #include "support/QtPrinters.h"
@@ -28,21 +29,6 @@ namespace {
 
 // Bytes past the 64 MB Exiv2 may be given of one photo.
 constexpr qsizetype kLarge = 70 * 1024 * 1024;
-
-// Caps the address space of this process at what it holds now and `more` bytes.
-void capAddressSpace(qint64 more)
-{
-    rlimit used{};
-    getrlimit(RLIMIT_AS, &used);
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    qint64 kilobytes = 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:"))
-            kilobytes = line.mid(7).trimmed().split(' ').first().toLongLong();
-    const rlimit cap{rlim_t(kilobytes * 1024 + more), used.rlim_max};
-    setrlimit(RLIMIT_AS, &cap);
-}
 
 class MetadataBoundsTest : public ::testing::Test {
 protected:
