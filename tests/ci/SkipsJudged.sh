@@ -47,13 +47,15 @@ expect 1 "" "CI: preset_colour_fuzz skipped (Disabled), and it is not on the lis
 # A guard that needs an ordinary user, skipped by root as CI runs: run once more as an ordinary
 # user, in a temporary folder of its own, in both runs (the second as on Linux 6.1), and judged by
 # that run; a failure or a skip there fails the run. Run by anyone else it is judged as it ran.
+# Only the second run preloads the tree's library (a caller may preload one of its own, as when a
+# whole run plays Linux 6.1).
 if [[ $(id -u) -eq 0 ]]; then
   for guard in "" pass; do
     : > "$work/guards-run"
     GUARD=$guard expect 0 "CI: $root_only passed as the ordinary user nobody" "" \
       "$all_ran $root_only:notrun" "$root_only${tab}root may write every file"
     runs=$(< "$work/guards-run")
-    if [[ $(grep -c "^$root_only nobody /" <<< "$runs") -ne 2 || $(grep -c "libkorv_tmpfs_without_user_attributes" <<< "$runs") -ne 1 ]]
+    if [[ $(grep -c "^$root_only nobody /" <<< "$runs") -ne 2 || $(grep -cF "$work/build/tests/ci/libkorv_tmpfs_without_user_attributes.so" <<< "$runs") -ne 1 ]]
     then
       echo "FAILED: $root_only did not run as nobody once in each run: $runs" >&2
       failures=$((failures + 1))
